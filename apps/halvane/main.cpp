@@ -1,5 +1,6 @@
 #include "common/ProgramState.h"
 #include "companion/CompanionCommandLine.h"
+#include "monitor/dashboard/DashboardView.h"
 #include "monitor/shell/frmPerfMain.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     const CompanionCommandLine commandLine = CompanionCommandLine::Read(QApplication::arguments().mid(1));
 
     frmPerfMain window;
+    RegisterDashboard(window);
     if (!window.Load(commandLine))
         return 0;
     const int rc = QApplication::exec();

@@ -5,6 +5,7 @@
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldLatch.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <chrono>
@@ -124,6 +125,43 @@ TEST(EmbeddedInstanceViews, StatisticsCountWhatTheSessionsDid)
               QStringList({"Idle"}));
     // SYS.V_$ names the same views.
     EXPECT_EQ(Rows(db, "SELECT NAME FROM SYS.V_$STATNAME ORDER BY 1"), Rows(db, "SELECT NAME FROM V$STATNAME ORDER BY 1"));
+}
+
+TEST(EmbeddedInstanceViews, HardParsesAreTranslationsAnewAndSortsAreTheCursorsSorts)
+{
+    auto db = Logon("system/manager");
+    // One text for all three, so that reading them is itself a call the cache already holds.
+    auto read = [&db] {
+        const QString row = Rows(db, "SELECT (SELECT VALUE FROM V$SYSSTAT WHERE NAME = 'parse count (hard)'),"
+                                     " (SELECT VALUE FROM V$SYSSTAT WHERE NAME = 'sorts (memory)'),"
+                                     " (SELECT VALUE FROM V$SYSSTAT WHERE NAME = 'sorts (disk)') FROM DUAL")
+                                .value(0);
+        return std::vector<qint64>{RowField(row, 0), RowField(row, 1), RowField(row, 2)};
+    };
+    read();
+    read();
+    const std::vector<qint64> idle = read();
+    const std::vector<qint64> before = read();
+    EXPECT_EQ(before[0] - idle[0], 0) << "reading them is no hard parse";
+    EXPECT_EQ(before[1] - idle[1], 0) << "nor a sort";
+    const QString query = QStringLiteral("SELECT LAST_NAME AS N%1 FROM DEMO.EMPLOYEES ORDER BY SALARY")
+                              .arg(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_FALSE(Rows(db, query).isEmpty());
+    const std::vector<qint64> once = read();
+    EXPECT_EQ(once[0] - before[0], 1) << "the new text was translated anew";
+    EXPECT_EQ(once[1] - before[1], 1) << "its ORDER BY sorted once";
+    Rows(db, query);
+    const std::vector<qint64> twice = read();
+    EXPECT_EQ(twice[0] - once[0], 0) << "the same text again comes from the cache";
+    // Its second parse also makes its plan, which may sort on its own.
+    EXPECT_GE(twice[1] - once[1], 1);
+    // The instance keeps its temporary data in memory: no sort spills to a file.
+    EXPECT_EQ(twice[2], before[2]);
+    // The session's own figures under the same names.
+    const QString sid = Rows(db, "SELECT SID FROM V$SESSION WHERE STATUS = 'ACTIVE'").value(0);
+    EXPECT_GE(Number(db, QStringLiteral("SELECT s.VALUE FROM V$SESSTAT s, V$STATNAME n WHERE s.STATISTIC# = n.STATISTIC#"
+                                        " AND n.NAME = 'sorts (memory)' AND s.SID = %1").arg(sid)),
+              2);
 }
 
 TEST(EmbeddedInstanceViews, SharedSqlAreaHoldsTheStatementsRun)

@@ -1334,7 +1334,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
-    EmbeddedStatistics::Get().CursorOpened(st, written);
+    EmbeddedStatistics::Get().CursorOpened(st, written, m_sid);
     // A fetch after the statement has returned is checked here; Execute checks its own.
     auto cursor = std::make_unique<EmbeddedCursor>(st,
                                             [this, sql](int code) {

@@ -45,6 +45,7 @@ thread_local QString t_refused;
 thread_local void (*t_onLock)(void*) = nullptr;
 thread_local void* t_onLockArg = nullptr;
 thread_local qint64 t_readMicros = 0;
+thread_local qint64 t_tempFiles = 0;
 
 int ShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -141,6 +142,8 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     auto* cf = reinterpret_cast<CountedFile*>(f);
     cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
     const int rc = g_base->xOpen(g_base, name, cf->real, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_TEMP_JOURNAL))
+        ++t_tempFiles;
     if (rc != SQLITE_OK || !cf->real->pMethods) {
         // A base file left half open is closed here: SQLite will not call this layer's close.
         if (cf->real->pMethods)
@@ -235,4 +238,9 @@ void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
 qint64 EmbeddedIoCounters::ThreadReadMicros()
 {
     return t_readMicros;
+}
+
+qint64 EmbeddedIoCounters::ThreadTempFiles()
+{
+    return t_tempFiles;
 }

@@ -39,6 +39,8 @@ public:
     static QMap<QString, Counts> All();
     // The time the calling thread has spent in file reads, microseconds.
     static qint64 ThreadReadMicros();
+    // Temporary files (a sort's spill files) this thread has had opened.
+    static qint64 ThreadTempFiles();
 
     // The file whose write lock the calling thread was refused last (full path).
     static QString RefusedWriteLock();

@@ -108,7 +108,7 @@ std::unique_ptr<OraCursor> EmbeddedPlsqlHost::Dynamic(const QString& sql, QVecto
 std::shared_ptr<OraCursor> EmbeddedPlsqlHost::ClientCursor(sqlite3_stmt* st, const EmbeddedDialect::Result& translated,
                                                            const QString& sql)
 {
-    EmbeddedStatistics::Get().CursorOpened(st, sql);
+    EmbeddedStatistics::Get().CursorOpened(st, sql, Sid());
     // A failure of a later fetch is the session's, as of its own cursors.
     auto cursor = std::make_shared<EmbeddedCursor>(
         st, [this, translated, sql](int code) { Raise(code, translated, sql); }, -1, QString());

@@ -35,6 +35,8 @@ const FigureColumn kFigures[] = {
     {"cache_writes", &Figures::cacheWrites, false}, {"idle_waits", &Figures::idleWaits, false},
     {"idle_micros", &Figures::idleMicros, false},  {"idle_max_micros", &Figures::idleMaxMicros, true},
     {"lock_waits", &Figures::lockWaits, false},    {"lock_micros", &Figures::lockMicros, false},
+    {"hard_parses", &Figures::hardParses, false},  {"cursor_sorts", &Figures::sorts, false},
+    {"disk_sorts", &Figures::diskSorts, false},
 };
 
 struct IoColumn {

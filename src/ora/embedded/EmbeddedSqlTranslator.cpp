@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedViewDml.h"
 
@@ -165,6 +166,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     }
     if (m_dropped.remove(key))
         CountLibrary(EmbeddedInstanceCounters::Library::Reloads);
+    EmbeddedStatistics::Call::HardParse();
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
         Bind(s, sql, m_outer.function || m_outer.name ? &m_outer : nullptr);

@@ -17,13 +17,21 @@
 
 namespace {
 
+// Whether the call running on this thread had its text translated anew.
+thread_local bool t_hardParse = false;
+
 using Clock = std::chrono::steady_clock;
 
 struct State {
     mutable EmbeddedLatch mutex{"shared pool"};
     QMap<int, EmbeddedStatistics::Session> sessions;
     QMap<int, Clock::time_point> lastCallEnd;
-    QMap<const sqlite3_stmt*, QString> cursors;
+    struct Cursor {
+        QString sql;
+        int sid = -1;
+        qint64 tempFiles = 0; // the thread's temporary files when it opened
+    };
+    QMap<const sqlite3_stmt*, Cursor> cursors;
     // What belongs to no open session and the state file does not hold yet.
     EmbeddedStatistics::Session ended = EmbeddedStatistics::Session::None();
     QMap<QString, EmbeddedStatistics::Statement> pendingStatements;
@@ -98,6 +106,9 @@ void EmbeddedStatistics::Session::Add(const Session& d)
     idleMaxMicros = qMax(idleMaxMicros, d.idleMaxMicros);
     lockWaits += d.lockWaits;
     lockMicros += d.lockMicros;
+    hardParses += d.hardParses;
+    sorts += d.sorts;
+    diskSorts += d.diskSorts;
 }
 
 void EmbeddedStatistics::Statement::Add(const Statement& d)
@@ -212,8 +223,9 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
     : m_sid(sid), m_db(db), m_sql(sql), m_cpuStart(ThreadCpuMicros()), m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_lockStart(0),
-      m_readStart(EmbeddedIoCounters::ThreadReadMicros())
+      m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_outerHard(t_hardParse)
 {
+    t_hardParse = false;
     {
         State& s = S();
         std::lock_guard<EmbeddedLatch> lock(s.mutex);
@@ -248,6 +260,8 @@ EmbeddedStatistics::Call::~Call()
         Session& one = Figures(s, m_sid);
         ++one.executes;
         ++one.parses;
+        if (t_hardParse)
+            ++one.hardParses;
         one.cpuMicros += cpu;
         one.cacheHits += hits;
         one.cacheMisses += misses;
@@ -268,13 +282,16 @@ EmbeddedStatistics::Call::~Call()
         st.lastElapsedMicros = elapsed;
         st.lastActive = QDateTime::currentMSecsSinceEpoch();
     }
+    t_hardParse = m_outerHard;
     EmbeddedInstance::Get().CallEnded(m_sid, m_db);
 }
 
-void EmbeddedStatistics::CursorOpened(sqlite3_stmt* st, const QString& sql)
+void EmbeddedStatistics::Call::HardParse() { t_hardParse = true; }
+
+void EmbeddedStatistics::CursorOpened(sqlite3_stmt* st, const QString& sql, int sid)
 {
     std::lock_guard<EmbeddedLatch> lock(S().mutex);
-    S().cursors.insert(st, sql);
+    S().cursors.insert(st, {sql, sid, EmbeddedIoCounters::ThreadTempFiles()});
 }
 
 void EmbeddedStatistics::CursorEnded(sqlite3_stmt* st, qint64 rows)
@@ -284,11 +301,21 @@ void EmbeddedStatistics::CursorEnded(sqlite3_stmt* st, qint64 rows)
     auto it = s.cursors.find(st);
     if (it == s.cursors.end())
         return;
-    Statement& one = PendingStatement(s, *it);
+    Statement& one = PendingStatement(s, it->sql);
     one.rows += rows;
     // A query's rows come with its fetches, after its call has ended.
     one.lastRows = rows;
-    one.sorts += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0);
+    const int sorts = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0);
+    one.sorts += sorts;
+    if (sorts > 0 && s.sessions.contains(it->sid)) {
+        // A sort that outgrows its memory spills to temporary files, which the file layer sees
+        // opened; none open while the instance keeps its temporary data in memory.
+        const qint64 spilled = qBound(qint64(0), EmbeddedIoCounters::ThreadTempFiles() - it->tempFiles, qint64(sorts));
+        Session& session = s.sessions[it->sid];
+        session.sorts += sorts;
+        session.diskSorts += spilled;
+        ++s.version;
+    }
     s.cursors.erase(it);
 }
 

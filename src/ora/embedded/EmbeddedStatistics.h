@@ -23,6 +23,9 @@ public:
         qint64 cacheHits = 0, cacheMisses = 0, cacheWrites = 0;
         qint64 idleWaits = 0, idleMicros = 0, idleMaxMicros = 0; // between calls
         qint64 lockWaits = 0, lockMicros = 0;
+        // Calls whose text had to be translated anew; sorts of the cursors, those that spilled
+        // to temporary files among them.
+        qint64 hardParses = 0, sorts = 0, diskSorts = 0;
         // Nothing counted.
         static Session None();
         void Add(const Session& d);
@@ -57,6 +60,8 @@ public:
         Call(int sid, sqlite3* db, const QString& sql);
         ~Call();
         void Rows(qint64 n) { m_rows = n; }
+        // The call's text was not in the translation cache: it is translated and prepared anew.
+        static void HardParse();
 
     private:
         int m_sid;
@@ -67,10 +72,11 @@ public:
         qint64 m_lockStart, m_readStart;
         std::chrono::steady_clock::time_point m_start;
         int m_hits, m_misses, m_writes;
+        bool m_outerHard;
     };
     // A cursor's statement: its text as written, so the rows and sorts of its fetches count
     // for that text.
-    void CursorOpened(sqlite3_stmt* st, const QString& sql);
+    void CursorOpened(sqlite3_stmt* st, const QString& sql, int sid = -1);
     void CursorEnded(sqlite3_stmt* st, qint64 rows);
     void Committed(int sid);
     void RolledBack(int sid);

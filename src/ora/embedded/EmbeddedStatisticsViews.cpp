@@ -18,6 +18,7 @@ const StatName kNames[] = {
     {0, "logons cumulative", 1},    {1, "user commits", 1},          {2, "user rollbacks", 1},
     {3, "execute count", 64},       {4, "consistent gets", 8},       {5, "physical reads", 8},
     {6, "db block gets", 8},        {7, "CPU used by this session", 1}, {8, "parse count (total)", 64},
+    {9, "parse count (hard)", 64},  {10, "sorts (memory)", 64},      {11, "sorts (disk)", 64},
 };
 
 qint64 Value(int number, const EmbeddedStatistics::Session& s)
@@ -32,6 +33,9 @@ qint64 Value(int number, const EmbeddedStatistics::Session& s)
     case 6: return s.cacheWrites;
     case 7: return s.cpuMicros / 10000; // centiseconds
     case 8: return s.parses;
+    case 9: return s.hardParses;
+    case 10: return s.sorts - s.diskSorts;
+    case 11: return s.diskSorts;
     }
     return 0;
 }

@@ -364,7 +364,7 @@ void PlsqlTriggers::Install(sqlite3* db, const QString& database, const QString&
 // ---------------------------------------------------------------------------------------------
 // Firing
 
-PlsqlTriggers::Table& PlsqlTriggers::TableOf(const QString& owner, const QString& table)
+std::shared_ptr<PlsqlTriggers::Table> PlsqlTriggers::TableOf(const QString& owner, const QString& table)
 {
     if (m_generation != PlsqlEngine::Generation()) {
         m_generation = PlsqlEngine::Generation();
@@ -373,7 +373,7 @@ PlsqlTriggers::Table& PlsqlTriggers::TableOf(const QString& owner, const QString
     const QString key = owner + u'.' + table;
     auto it = m_tables.find(key);
     if (it != m_tables.end())
-        return **it;
+        return *it;
     auto t = std::make_shared<Table>();
     t->owner = owner;
     t->name = table;
@@ -411,7 +411,7 @@ PlsqlTriggers::Table& PlsqlTriggers::TableOf(const QString& owner, const QString
         place(trig, 0);
     t->triggers = ordered;
     m_tables.insert(key, t);
-    return *t;
+    return t;
 }
 
 const PlsqlTriggers::Compiled& PlsqlTriggers::Ready(Trigger& t)
@@ -511,7 +511,8 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (argc < 3)
             throw PlsqlException(909, QStringLiteral("invalid number of arguments"));
         const QString owner = text(0), table = text(1), point = text(2);
-        Table& tab = TableOf(owner, table);
+        const std::shared_ptr<Table> held = TableOf(owner, table);
+        Table& tab = *held;
         const QChar timing = point.at(0), ev = point.at(1);
         const QString event = ev == QLatin1Char('I') ? QStringLiteral("INSERT") : ev == QLatin1Char('U') ? QStringLiteral("UPDATE")
                                                                                                          : QStringLiteral("DELETE");
@@ -606,11 +607,11 @@ std::unique_ptr<PlsqlTriggers::Statement> PlsqlTriggers::Starting(const QString&
             m_writes.clear();
         known = m_writes.insert(oracleSql, w);
     }
-    const Written& w = *known;
+    // A copy: another session's DDL may make TableOf forget the statements read so far.
+    const Written w = *known;
     if (w.table.isEmpty())
         return nullptr;
-    Table& tab = TableOf(w.owner, w.table);
-    if (tab.triggers.isEmpty())
+    if (TableOf(w.owner, w.table)->triggers.isEmpty())
         return nullptr;
     Context c;
     c.key = w.owner + u'.' + w.table;
@@ -644,7 +645,9 @@ void PlsqlTriggers::Statement::After()
 
 void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing)
 {
-    Table& tab = TableOf(owner, table);
+    // Held: a trigger's own DDL, or another session's, may make the cache forget the table.
+    const std::shared_ptr<Table> held = TableOf(owner, table);
+    Table& tab = *held;
     const Context* context = ContextOf(owner + u'.' + table);
     for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
         Trigger& t = *tp;

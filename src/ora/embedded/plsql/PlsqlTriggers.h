@@ -83,7 +83,7 @@ private:
 
     std::shared_ptr<Compiled> Make(const QString& owner, const QString& name, const QString& text, PlsqlDiagnostics& errors,
                                    QVector<PlsqlUnit::Dependency>* dependencies);
-    Table& TableOf(const QString& owner, const QString& table);
+    std::shared_ptr<Table> TableOf(const QString& owner, const QString& table);
     const Compiled& Ready(Trigger& t);
     // Runs one trigger for a row or a statement; firstSlots as the compiled form lays them out.
     // Whether its WHEN condition let it run.
