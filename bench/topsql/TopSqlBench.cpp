@@ -1,8 +1,8 @@
 // The shared SQL area's cost on DEMO: distinct single-row queries, each parsed for the first
-// time, with the area published and plans made, beside the same with both off (rounds in
-// turn): within 1.3x. Then the same queries once more, when each one's plan is made: the
-// cost of a plan. Prints the times per statement.
-//   bench_topsql [statements]
+// time, with the area published, beside the same with it off (rounds in turn): within 1.3x.
+// A statement's plan is made when the plan views are first read, not as it runs: the first
+// read of V$SQL_PLAN makes those of the area's statements, whose time a plan is printed too.
+//   bench_topsql [statements]   (each side; 10,000 when not given)
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "ora/OraDatabase.h"
@@ -11,7 +11,6 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedPublisher.h"
-#include "ora/embedded/EmbeddedSqlPlans.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,7 +39,6 @@ double Distinct(const OraDatabasePtr& db, int n)
 void SetArea(bool on)
 {
     EmbeddedPublisher::Get().SetPaused(!on);
-    EmbeddedSqlPlans::SetEnabled(on);
 }
 
 } // namespace
@@ -55,7 +53,7 @@ int main(int argc, char** argv)
     db->ExecuteSQL(QStringLiteral("CREATE TABLE BENCH_ROW (ID NUMBER PRIMARY KEY, N NUMBER)"));
     db->ExecuteSQL(QStringLiteral("INSERT INTO BENCH_ROW VALUES (1, 0)"));
     double on = 0, off = 0;
-    const int round = std::max(1, statements / 10);
+    const int round = std::max(1, statements / 5);
     for (int r = 0; r < 5; ++r) {
         SetArea(true);
         on += Distinct(db, round);
@@ -63,35 +61,26 @@ int main(int argc, char** argv)
         off += Distinct(db, round);
     }
     SetArea(true);
-    // The queries of the rounds with the area on again: now each one is planned.
-    QElapsedTimer again;
-    again.start();
-    int first = 0, lastOn = 0;
-    for (int i = 1; i <= 10 * round; ++i) {
-        if ((i - 1) / round % 2 != 0)
-            continue;
-        ++first;
-        lastOn = i;
-        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(i), OraDyn::ReadOnly);
-        for (; !dyn->IsEOF(); dyn->MoveNext())
-            dyn->Fields()[0].Value();
-    }
-    const double planned = double(again.nsecsElapsed()) / 1e6;
     const int each = round * 5;
     const double ratio = on / std::max(1.0, off);
-    std::printf("%d distinct queries on DEMO with the shared SQL area and plans: %.0f ms (%.3f ms a statement);"
+    std::printf("%d distinct queries on DEMO with the shared SQL area: %.0f ms (%.3f ms a statement);"
                 " without: %.0f ms (%.3f ms a statement); ratio %.3f (limit 1.30)\n",
                 each, on, on / each, off, off / each, ratio);
-    // The last plan made is in V$SQL_PLAN.
-    const QString last = QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(lastOn);
-    int lines = 0;
     OraDatabasePtr sys = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
-    for (auto dyn = sys->CreateDynaset(QStringLiteral("SELECT p.ID FROM V$SQL_PLAN p, V$SQLAREA a WHERE p.ADDRESS = a.ADDRESS"
-                                                      " AND a.SQL_TEXT = '") + last + QStringLiteral("'"),
-                                       OraDyn::ReadOnly);
-         !dyn->IsEOF(); dyn->MoveNext())
-        ++lines;
-    std::printf("the same %d queries again, each one planned now: %.3f ms a statement\n", first, planned / first);
-    std::printf("plan lines of the last query planned: %d\n", lines);
+    const auto count = [&](const QString& sql) {
+        auto dyn = sys->CreateDynaset(sql, OraDyn::ReadOnly);
+        return dyn->IsEOF() ? 0 : dyn->Fields()[0].Value().ToInvariantString().toInt();
+    };
+    QElapsedTimer read;
+    read.start();
+    const int planned = count(QStringLiteral("SELECT COUNT(DISTINCT ADDRESS) FROM V$SQL_PLAN"));
+    const double planMs = double(read.nsecsElapsed()) / 1e6;
+    std::printf("first read of V$SQL_PLAN: %d statements of the area planned in %.0f ms (%.3f ms a plan)\n", planned,
+                planMs, planMs / std::max(1, planned));
+    // The last query run has its plan.
+    const QString last = QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(g_next);
+    const int lines = count(QStringLiteral("SELECT COUNT(*) FROM V$SQL_PLAN p, V$SQLAREA a WHERE p.ADDRESS = a.ADDRESS"
+                                           " AND a.SQL_TEXT = '") + last + QStringLiteral("'"));
+    std::printf("plan lines of the last query: %d\n", lines);
     return BenchSmoke::Exit(lines > 0, ratio <= 1.3);
 }

@@ -1,35 +1,5 @@
 #include "schema/IndexForm.h"
 
-namespace {
-const QString kMaxExtents = QStringLiteral("2147483645");
-
-// A text field: emptied, the value put in when there is one, the tag kept.
-void Text(LoadedField& f, const QString& value)
-{
-    f.text.clear();
-    if (!value.isEmpty())
-        f.text = value;
-    f.KeepText();
-}
-
-// A size in bytes, shown in kilobytes.
-void Size(LoadedField& f, LoadedField& unit, const QString& bytes)
-{
-    f.text.clear();
-    unit.text = QStringLiteral("KBytes");
-    if (!bytes.isEmpty())
-        f.text = IndexForm::Kilobytes(bytes);
-    f.KeepText();
-}
-
-bool AtLeastUnlimited(const QString& value)
-{
-    bool ok = false;
-    const qint64 v = value.trimmed().toLongLong(&ok);
-    return ok && v >= kMaxExtents.toLongLong();
-}
-} // namespace
-
 IndexForm::IndexForm()
 {
     // an index has no PCTUSED: the page shows the field, no statement writes it
@@ -40,15 +10,7 @@ IndexForm::IndexForm()
 
 QString IndexForm::Kilobytes(const QString& bytes)
 {
-    bool ok = false;
-    const qint64 b = bytes.trimmed().toLongLong(&ok);
-    if (!ok)
-        return QString();
-    qint64 k = b / 1024;
-    const qint64 rest = b % 1024;
-    if (rest * 2 > 1024 || (rest * 2 == 1024 && k % 2 != 0))
-        ++k;
-    return QString::number(k);
+    return PhysicalAttributes::Kilobytes(bytes);
 }
 
 void IndexForm::InitObject(const QString& owner)
@@ -83,31 +45,7 @@ void IndexForm::Load(const QHash<QString, QString>& row)
     else if (type == QLatin1String("BITMAP"))
         chkBitmap.checked = true;
 
-    Text(a.txtPCTFREE, v("PCT_FREE"));
-    Text(a.txtINITRANS, v("INI_TRANS"));
-    Text(a.txtMAXTRANS, v("MAX_TRANS"));
-    Size(a.txtINITIAL, a.cmbInit, v("INITIAL_EXTENT"));
-    Size(a.txtNEXT, a.cmbNext, v("NEXT_EXTENT"));
-    Text(a.txtMINEXTENTS, v("MIN_EXTENTS"));
-
-    const QString maxExtents = v("MAX_EXTENTS");
-    a.chkUnlimited.checked = false;
-    a.txtMAXEXTENTS.enabled = true;
-    a.txtMAXEXTENTS.text.clear();
-    if (!maxExtents.isEmpty() && AtLeastUnlimited(maxExtents))
-        ClickUnlimited(true);
-    else if (!maxExtents.isEmpty())
-        a.txtMAXEXTENTS.text = maxExtents;
-    a.chkUnlimited.KeepCheck();
-    a.txtMAXEXTENTS.KeepText();
-
-    Text(a.txtPCTINCREASE, v("PCT_INCREASE"));
-    Text(a.txtFREELISTS, v("FREELISTS"));
-    Text(a.txtFREELISTGROUPS, v("FREELIST_GROUPS"));
-
-    const QString pool = v("BUFFER_POOL");
-    a.cmbBuffer.text = pool == QLatin1String("KEEP") || pool == QLatin1String("RECYCLE") ? pool : QStringLiteral("DEFAULT");
-    a.cmbBuffer.KeepText();
+    a.Load(row, false);
 
     // A degree other than 1 (a number, or DEFAULT) is shown as a value; Parallel stays
     // unchecked either way, so that only the user's own tick writes a statement.
@@ -126,29 +64,16 @@ void IndexForm::Load(const QHash<QString, QString>& row)
     chkParallel.KeepCheck();
     optPallValue.KeepOption();
     optPallDefault.KeepOption();
-
-    const QString logging = v("LOGGING");
-    a.chkLogging.checked = a.chkNoLogging.checked = false;
-    if (logging == QLatin1String("YES"))
-        ClickLogging(true);
-    else if (logging == QLatin1String("NO"))
-        ClickNoLogging(true);
-    a.chkLogging.KeepCheck();
-    a.chkNoLogging.KeepCheck();
 }
 
 void IndexForm::ClickLogging(bool checked)
 {
-    attributes.chkLogging.checked = checked;
-    if (checked)
-        attributes.chkNoLogging.checked = false;
+    attributes.ClickLogging(checked);
 }
 
 void IndexForm::ClickNoLogging(bool checked)
 {
-    attributes.chkNoLogging.checked = checked;
-    if (checked)
-        attributes.chkLogging.checked = false;
+    attributes.ClickNoLogging(checked);
 }
 
 void IndexForm::ClickParallel(bool checked)
@@ -188,10 +113,7 @@ void IndexForm::SetDegreeText(const QString& text)
 
 void IndexForm::ClickUnlimited(bool checked)
 {
-    attributes.chkUnlimited.checked = checked;
-    if (checked)
-        attributes.txtMAXEXTENTS.text.clear();
-    attributes.txtMAXEXTENTS.enabled = !checked;
+    attributes.ClickUnlimited(checked);
 }
 
 void IndexForm::ClickReverse(bool checked)

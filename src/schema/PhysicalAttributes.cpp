@@ -10,9 +10,9 @@ void Plain(QString& out, const LoadedField& f, const char* keyword, const char* 
 }
 
 // A size with the unit letter of its list, read only when the size itself changed.
-void Size(QString& out, const LoadedField& size, const LoadedField& unit, const char* keyword, const char* zero)
+void Size(QString& out, const LoadedField& size, const LoadedField& unit, bool unitsCompared, const char* keyword, const char* zero)
 {
-    if (!size.TextChanged())
+    if (!size.TextChanged() && !(unitsCompared && unit.TextChanged()))
         return;
     if (size.text.isEmpty()) {
         out += QLatin1String(zero);
@@ -23,7 +23,94 @@ void Size(QString& out, const LoadedField& size, const LoadedField& unit, const 
                                                                   : QString();
     out += QLatin1String(keyword) + size.text + letter + u' ';
 }
+// A text field: emptied, the value put in when there is one, the tag kept.
+void Fill(LoadedField& f, const QString& value)
+{
+    f.text = value;
+    f.KeepText();
+}
 } // namespace
+
+QString PhysicalAttributes::Kilobytes(const QString& bytes)
+{
+    bool ok = false;
+    const qint64 b = bytes.trimmed().toLongLong(&ok);
+    if (!ok)
+        return QString();
+    qint64 k = b / 1024;
+    const qint64 rest = b % 1024;
+    if (rest * 2 > 1024 || (rest * 2 == 1024 && k % 2 != 0))
+        ++k;
+    return QString::number(k);
+}
+
+void PhysicalAttributes::Load(const QHash<QString, QString>& row, bool withPctUsed)
+{
+    const auto v = [&row](const char* column) { return row.value(QLatin1String(column)); };
+    Fill(txtPCTFREE, v("PCT_FREE"));
+    if (withPctUsed)
+        Fill(txtPCTUSED, v("PCT_USED"));
+    Fill(txtINITRANS, v("INI_TRANS"));
+    Fill(txtMAXTRANS, v("MAX_TRANS"));
+    // the units are always kilobytes after a load
+    cmbInit.text = cmbNext.text = QStringLiteral("KBytes");
+    cmbInit.KeepText();
+    cmbNext.KeepText();
+    Fill(txtINITIAL, Kilobytes(v("INITIAL_EXTENT")));
+    Fill(txtNEXT, Kilobytes(v("NEXT_EXTENT")));
+    Fill(txtMINEXTENTS, v("MIN_EXTENTS"));
+
+    const QString maxExtents = v("MAX_EXTENTS");
+    bool ok = false;
+    const qint64 most = maxExtents.trimmed().toLongLong(&ok);
+    ClickUnlimited(false);
+    txtMAXEXTENTS.text.clear();
+    if (ok && most >= 2147483645)
+        ClickUnlimited(true);
+    else
+        txtMAXEXTENTS.text = maxExtents;
+    chkUnlimited.KeepCheck();
+    txtMAXEXTENTS.KeepText();
+
+    Fill(txtPCTINCREASE, v("PCT_INCREASE"));
+    Fill(txtFREELISTS, v("FREELISTS"));
+    Fill(txtFREELISTGROUPS, v("FREELIST_GROUPS"));
+
+    const QString pool = v("BUFFER_POOL");
+    cmbBuffer.text = pool == QLatin1String("KEEP") || pool == QLatin1String("RECYCLE") ? pool : QStringLiteral("DEFAULT");
+    cmbBuffer.KeepText();
+
+    const QString logging = v("LOGGING").trimmed();
+    chkLogging.checked = chkNoLogging.checked = false;
+    if (logging == QLatin1String("YES"))
+        ClickLogging(true);
+    else if (logging == QLatin1String("NO"))
+        ClickNoLogging(true);
+    chkLogging.KeepCheck();
+    chkNoLogging.KeepCheck();
+}
+
+void PhysicalAttributes::ClickUnlimited(bool checked)
+{
+    chkUnlimited.checked = checked;
+    if (checked)
+        txtMAXEXTENTS.text.clear();
+    txtMAXEXTENTS.enabled = !checked;
+}
+
+void PhysicalAttributes::ClickLogging(bool checked)
+{
+    chkLogging.checked = checked;
+    if (checked)
+        chkNoLogging.checked = false;
+}
+
+void PhysicalAttributes::ClickNoLogging(bool checked)
+{
+    chkNoLogging.checked = checked;
+    if (checked)
+        chkLogging.checked = false;
+}
 
 QString PhysicalAttributes::GetAttributeItems(bool withPctUsed) const
 {
@@ -39,8 +126,8 @@ QString PhysicalAttributes::GetAttributeItems(bool withPctUsed) const
 QString PhysicalAttributes::GetStorageItems() const
 {
     QString out;
-    Size(out, txtINITIAL, cmbInit, " INITIAL ", " INITIAL 0 ");
-    Size(out, txtNEXT, cmbNext, " NEXT ", " NEXT 0 ");
+    Size(out, txtINITIAL, cmbInit, unitsCompared, " INITIAL ", " INITIAL 0 ");
+    Size(out, txtNEXT, cmbNext, unitsCompared, " NEXT ", " NEXT 0 ");
     Plain(out, txtMINEXTENTS, " MINEXTENTS ", " MINEXTENTS 0 ");
     if (txtMAXEXTENTS.TextChanged() || chkUnlimited.CheckChanged("Unlimited")) {
         out += chkUnlimited.checked       ? QStringLiteral(" MAXEXTENTS UNLIMITED ")

@@ -2,6 +2,7 @@
 
 #include "schema/LoadedField.h"
 
+#include <QHash>
 #include <QString>
 
 // The storage and option fields of an index, a partition or a subpartition, and the clause
@@ -16,6 +17,19 @@ public:
     LoadedField txtMINEXTENTS, txtMAXEXTENTS, chkUnlimited, txtPCTINCREASE, txtFREELISTS, txtFREELISTGROUPS;
     LoadedField cmbBuffer; // "DEFAULT", "KEEP", "RECYCLE"
     LoadedField chkLogging, chkNoLogging;
+    // A changed unit list counts as a change of its size (the table editor's pages); the
+    // index editor's never do.
+    bool unitsCompared = false;
+
+    // Fills the fields from a dictionary row (column name -> display text) and keeps their
+    // tags: sizes in kilobytes, a MAX_EXTENTS of 2147483645 or more as Unlimited, a buffer
+    // pool other than KEEP or RECYCLE as DEFAULT, LOGGING YES or NO as one of its boxes.
+    void Load(const QHash<QString, QString>& row, bool withPctUsed);
+    void ClickUnlimited(bool checked);
+    void ClickLogging(bool checked);
+    void ClickNoLogging(bool checked);
+    // Bytes as the pages show them: kilobytes, rounded half to even; empty for no number.
+    static QString Kilobytes(const QString& bytes);
 
     // PCTFREE, [PCTUSED,] INITRANS, MAXTRANS; PCTUSED only for table partitions and subpartitions.
     QString GetAttributeItems(bool withPctUsed) const;

@@ -2,7 +2,9 @@
 
 #include "schema/frmCreateTable.h"
 #include "schema/frmEditIndex.h"
+#include "schema/frmEditTable.h"
 #include "schema/frmScriptOption.h"
+#include "schema/ucEditTable.h"
 #include "schema/ucIndex.h"
 
 void RegisterSchemaWindowKinds()
@@ -11,4 +13,6 @@ void RegisterSchemaWindowKinds()
     frmEditIndex::Register();
     frmScriptOption::Register();
     frmCreateTable::Register();
+    ucEditTable::Register();
+    frmEditTable::Register();
 }

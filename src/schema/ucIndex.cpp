@@ -15,6 +15,7 @@
 #include "objects/KindTabStrip.h"
 #include "ora/OraDatabase.h"
 #include "schema/AlterScriptRunner.h"
+#include "schema/ScriptPane.h"
 #include "schema/IndexQueries.h"
 #include "schema/ucPartInfo.h"
 #include "platform/Dialogs.h"
@@ -372,37 +373,11 @@ void ucIndex::BuildInformation(QWidget* page)
 
 void ucIndex::BuildScriptPane()
 {
-    frmScript = new QGroupBox(QStringLiteral(" Script "), m_top);
-    frmScript->setObjectName(QStringLiteral("frmScript"));
-    auto* l = new QVBoxLayout(frmScript);
-    auto* title = new QWidget(frmScript);
-    title->setObjectName(QStringLiteral("picTitle"));
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(pal);
-    auto* tl = new QHBoxLayout(title);
-    tl->setContentsMargins(4, 2, 4, 2);
-    lbClose = new QLabel(QStringLiteral("CLOSE"), title);
-    lbClose->setObjectName(QStringLiteral("lbClose"));
-    lbClose->setAlignment(Qt::AlignCenter);
-    lbClose->setCursor(Qt::PointingHandCursor);
-    tl->addWidget(lbClose);
-    title->installEventFilter(this);
-    lbClose->installEventFilter(this);
-    title->setFixedHeight(qMax(Twips::ToPixelsY(300), lbClose->sizeHint().height() + 4));
-    l->addWidget(title);
-    m_top->addWidget(frmScript);
-}
-
-bool ucIndex::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && (watched == lbClose || (lbClose && watched == lbClose->parentWidget()))) {
-        ShowScriptPane(false);
-        return true;
-    }
-    return DetailPanel::eventFilter(watched, event);
+    m_pane = new ScriptPane(m_top);
+    frmScript = m_pane;
+    lbClose = m_pane->lbClose;
+    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
+    m_top->addWidget(m_pane);
 }
 
 // ------------------------------------------------------------------------- fields and form
@@ -759,14 +734,7 @@ void ucIndex::DescribeTable()
 
 void ucIndex::PrepareScriptPane()
 {
-    if (rTxtScript)
-        return;
-    rTxtScript = new rtCM(frmScript);
-    rTxtScript->setObjectName(QStringLiteral("rTxtScript"));
-    static_cast<QVBoxLayout*>(frmScript->layout())->addWidget(rTxtScript, 1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorEditor(rTxtScript, ColorIndex);
-    rTxtScript->show();
+    rTxtScript = m_pane->Editor(ColorIndex);
 }
 
 void ucIndex::ShowScriptPane(bool shown)

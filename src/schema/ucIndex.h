@@ -19,6 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class rtCM;
+class ScriptPane;
 class ucMyGrid;
 
 // The index editor: one existing index in seven tabs (its table and columns, partitions,
@@ -99,9 +100,6 @@ public:
     QLabel* lbClose = nullptr;
     rtCM* rTxtScript = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void BuildGeneral(QWidget* page);
     void BuildStorage(QWidget* page);
@@ -128,6 +126,7 @@ private:
     PanelRunner m_run;
     IndexForm m_form;
     QStackedWidget* m_top = nullptr; // the tabs, or the script pane over them
+    ScriptPane* m_pane = nullptr;
     QHash<QLineEdit*, LoadedField*> m_texts;
     bool m_partitioned = false;
     bool m_running = false;

@@ -202,9 +202,9 @@ void ucPlan::BuildPlanTree(const QString& statementId, const QString& sqlAddress
         m_plan->setRows(0);
         return;
     }
-    PlanTree tree;
+    QVector<QStringList> lines;
     QString failure;
-    bool emptied = false;
+    bool read = false;
     try {
         if (!oraDatabase)
             throw std::runtime_error("Object variable not set");
@@ -222,23 +222,13 @@ void ucPlan::BuildPlanTree(const QString& statementId, const QString& sqlAddress
         }
         oraDatabase->LastServerErrReset();
         sqldynaset = oraDatabase->CreateDynaset(sql, 2);
-        emptied = true;
+        read = true;
         OraDynaset& d = *sqldynaset;
         while (!d.IsEOF()) {
-            PlanLine l;
-            l.id = GetFieldText(d, 0);
-            l.parent_id = GetFieldText(d, 1);
-            l.operation = GetFieldText(d, 2);
-            l.options = GetFieldText(d, 3);
-            l.optimizer = GetFieldText(d, 5);
-            l.cost = GetFieldText(d, 6);
-            l.cardinality = GetFieldText(d, 7);
-            l.bytes = GetFieldText(d, 8);
-            l.object_owner = GetFieldText(d, 9);
-            l.object_name = GetFieldText(d, 10);
-            l.partition_start = GetFieldText(d, 11);
-            l.partition_stop = GetFieldText(d, 12);
-            tree.Add(l);
+            QStringList cells;
+            for (int f = 0; f <= 12; ++f)
+                cells << GetFieldText(d, f);
+            lines << cells;
             d.MoveNext();
         }
     } catch (const std::exception& e) {
@@ -246,9 +236,41 @@ void ucPlan::BuildPlanTree(const QString& statementId, const QString& sqlAddress
         if (failure.isEmpty())
             failure = QStringLiteral("Unknown error");
     }
+    FillPlanTree(lines, read, failure, oraDatabase ? oraDatabase->LastServerErrText() : QString());
+}
+
+void ucPlan::ShowPlanRows(const QVector<QStringList>& rows, const QString& failure)
+{
+    FillPlanTree(rows, true, failure, failure);
+}
+
+void ucPlan::FillPlanTree(const QVector<QStringList>& lines, bool read, QString failure, const QString& serverText)
+{
+    PlanTree tree;
+    try {
+        for (const QStringList& c : lines) {
+            PlanLine l;
+            l.id = c.value(0);
+            l.parent_id = c.value(1);
+            l.operation = c.value(2);
+            l.options = c.value(3);
+            l.optimizer = c.value(5);
+            l.cost = c.value(6);
+            l.cardinality = c.value(7);
+            l.bytes = c.value(8);
+            l.object_owner = c.value(9);
+            l.object_name = c.value(10);
+            l.partition_start = c.value(11);
+            l.partition_stop = c.value(12);
+            tree.Add(l);
+        }
+    } catch (const std::exception& e) {
+        if (failure.isEmpty())
+            failure = ErrorText(e);
+    }
     {
         RedrawOff off(m_plan);
-        if (emptied) {
+        if (read) {
             m_plan->setRows(0);
             const QVector<PlanRow>& rows = tree.Rows();
             for (int i = 0; i < rows.size(); ++i) {
@@ -274,7 +296,7 @@ void ucPlan::BuildPlanTree(const QString& statementId, const QString& sqlAddress
     }
     if (!failure.isEmpty()) {
         Dialogs::Get().MsgBox(failure, Mb::OKOnly);
-        emit ExecuteError(oraDatabase ? oraDatabase->LastServerErrText() : QString());
+        emit ExecuteError(serverText);
     }
     ExpandNode();
 }
@@ -370,7 +392,9 @@ void ucPlan::FillStatistics(ucMyGrid3* grid, bool tables, const QString& stateme
     if (statementId.isEmpty() && sqlAddress.isEmpty())
         return;
     setCursor(Qt::WaitCursor);
+    QVector<QStringList> rows;
     QString failure;
+    bool read = false;
     try {
         if (!oraDatabase)
             throw std::runtime_error("Object variable not set");
@@ -380,40 +404,57 @@ void ucPlan::FillStatistics(ucMyGrid3* grid, bool tables, const QString& stateme
         BindInput(*oraDatabase, QStringLiteral("pid"), cached ? sqlAddress : statementId);
         oraDatabase->LastServerErrReset();
         sqldynaset = oraDatabase->CreateDynaset(sql, 2);
+        read = true;
+        OraDynaset& d = *sqldynaset;
+        const int lastField = tables ? 9 : 11;
+        while (!d.IsEOF()) {
+            if (rows.size() >= PlanTree::kMaxRows)
+                throw std::runtime_error("Overflow");
+            QStringList cells;
+            for (int f = 0; f <= lastField; ++f)
+                cells << GetFieldText(d, f);
+            rows << cells;
+            d.MoveNext();
+        }
+    } catch (const std::exception& e) {
+        failure = ErrorText(e);
+        const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
+        if (!server.isEmpty())
+            failure = server;
+    }
+    FillStatGrid(grid, tables, rows, read, failure);
+    unsetCursor();
+}
+
+void ucPlan::ShowStatRows(bool tables, const QVector<QStringList>& rows, const QString& failure)
+{
+    FillStatGrid(tables ? m_table : m_index, tables, rows, true, failure);
+}
+
+void ucPlan::FillStatGrid(ucMyGrid3* grid, bool tables, const QVector<QStringList>& rows, bool read, const QString& failure)
+{
+    if (read) {
         RedrawOff off(grid);
         SetupStatGrid(grid, tables ? kTableHeaders : kIndexHeaders);
         grid->setRows(0);
         const int textFields = tables ? 4 : 5;
         const int lastField = tables ? 9 : 11;
-        try {
-            OraDynaset& d = *sqldynaset;
-            while (!d.IsEOF()) {
-                if (grid->rows() >= PlanTree::kMaxRows)
-                    throw std::runtime_error("Overflow");
-                const int n = grid->rows() + 1;
-                grid->setRows(n);
-                for (int f = 0; f <= lastField; ++f) {
-                    const QString text = GetFieldText(d, f);
-                    grid->SetTextMatrix(n, f + 1, f < textFields ? text : PlanTree::FormatStatFigure(text));
-                }
-                d.MoveNext();
+        for (const QStringList& cells : rows) {
+            const int n = grid->rows() + 1;
+            grid->setRows(n);
+            for (int f = 0; f <= lastField; ++f) {
+                const QString text = cells.value(f);
+                grid->SetTextMatrix(n, f + 1, f < textFields ? text : PlanTree::FormatStatFigure(text));
             }
-        } catch (const std::exception& e) {
-            failure = ErrorText(e);
         }
         for (int c = 1; c <= lastField + 1; ++c)
             grid->SetColAlignment(c, c <= textFields ? 0 : 2);
         grid->AutosizeCols(80);
-    } catch (const std::exception& e) {
-        failure = ErrorText(e);
     }
     if (!failure.isEmpty()) {
-        const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
-        const QString text = server.isEmpty() ? failure : server;
-        emit ExecuteError(text);
-        Dialogs::Get().MsgBox(text, Mb::OKOnly);
+        emit ExecuteError(failure);
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly);
     }
-    unsetCursor();
 }
 
 void ucPlan::TabClick(const QString& pkey)

@@ -4,6 +4,8 @@
 #include "ora/OraPtr.h"
 
 #include <QList>
+#include <QStringList>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +51,11 @@ public:
     void ShowTabs(bool pShow);
     void LoadTableStat(const QString& pSQLAddress);
     void LoadIndexStat(const QString& pSQLAddress);
+    // What ExecutePlan (cached, no child number), LoadTableStat and LoadIndexStat show, from
+    // rows their queries (PlanSql) gave elsewhere, each field as display text: a host that
+    // reads them on its worker. failure, when not empty, is reported after the rows before it.
+    void ShowPlanRows(const QVector<QStringList>& rows, const QString& failure = QString());
+    void ShowStatRows(bool tables, const QVector<QStringList>& rows, const QString& failure = QString());
     void TabClick(const QString& pkey);
     void NT_SQLExecuteStmtList(const QString& sqlQuery);
     QList<QWidget*> GetControls() const;
@@ -86,6 +93,9 @@ private:
     int m_browseImageIndex = -1;
 
     void BuildPlanTree(const QString& statementId, const QString& sqlAddress, const QString& childNumber);
+    // read: whether the query ran (the grid is replaced); serverText goes with ExecuteError.
+    void FillPlanTree(const QVector<QStringList>& lines, bool read, QString failure, const QString& serverText);
+    void FillStatGrid(ucMyGrid3* grid, bool tables, const QVector<QStringList>& rows, bool read, const QString& failure);
     void SetPlanRowIcon(int row, const QString& key);
     void FillTableStatistics(const QString& statementId, const QString& sqlAddress);
     void FillIndexStatistics(const QString& statementId, const QString& sqlAddress);

@@ -1,5 +1,6 @@
 #include "dba/topsql/frmSQLAdv.h"
 
+#include "common/BindParameters.h"
 #include "common/Clipboard.h"
 #include "common/ImageLists.h"
 #include "common/SqlTuningAdvisor.h"
@@ -12,14 +13,16 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
-
 using namespace TopSqlUi;
+
 frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
 {
     setWindowTitle(QStringLiteral("SQL Tuning Advisor"));
@@ -37,6 +40,8 @@ frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(st
     m_editor = new rtCM(this);
     m_editor->setObjectName(QStringLiteral("txtAdv"));
     connect(m_editor, &rtCM::Change, this, [this] { m_toolbar->Button(QStringLiteral("save"))->setEnabled(true); });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
     resize(Twips::ToPixelsX(9435), Twips::ToPixelsY(7575));
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -73,8 +78,13 @@ bool frmSQLAdv::SaveEnabled() const
 
 bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
 {
-    if (m_running)
+    const QString statement = pSQL_ID.isEmpty() ? pAdd : pSQL_ID;
+    if (m_running) {
+        m_status->setText(QStringLiteral("Busy: %1 was not advised (a run is on).").arg(statement));
+        m_status->setToolTip(QStringLiteral("The advisor still runs for %1.").arg(m_runningFor));
         return false;
+    }
+    m_unloadAfterRun = false;
     if (pAdd.isEmpty() && pSQL_ID.isEmpty()) {
         m_editor->SetText(QString());
         return true;
@@ -89,6 +99,9 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     m_editor->SetText(QString());
     m_fileName.clear();
     m_running = true;
+    m_runningFor = statement;
+    m_status->setText(QStringLiteral("Running the advisor for %1 ...").arg(statement));
+    m_status->setToolTip(QString());
     const bool started = WorkerJob::Start(
         *m_worker, this,
         [db, result, pAdd] {
@@ -98,15 +111,38 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
         [this, result, wait]() mutable {
             wait.reset();
             m_running = false;
+            m_status->clear();
             m_sqlId = result->sqlId;
             m_editor->SetText(result->text);
             m_toolbar->Button(QStringLiteral("save"))->setEnabled(true);
+            if (m_unloadAfterRun)
+                Unload();
             if (!result->failure.isEmpty())
                 Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
         });
-    if (!started)
+    if (!started) {
         m_running = false;
+        m_status->clear();
+    }
     return started;
+}
+
+void frmSQLAdv::Unload()
+{
+    // The run binds on the database: its parameters go once it is over.
+    if (m_running) {
+        m_unloadAfterRun = true;
+        return;
+    }
+    m_unloadAfterRun = false;
+    Step([&] { ClearParameters(oraDatabase); });
+    oraDatabase.reset();
+}
+
+void frmSQLAdv::closeEvent(QCloseEvent* e)
+{
+    Unload();
+    QWidget::closeEvent(e);
 }
 
 void frmSQLAdv::ToolbarClick(const QString& key)
@@ -167,6 +203,9 @@ void frmSQLAdv::resizeEvent(QResizeEvent* e)
     m_toolbar->adjustSize();
     m_toolbar->move(0, 0);
     m_toolbar->resize(width(), m_toolbar->sizeHint().height());
+    const int statusLeft = m_toolbar->sizeHint().width() + 12;
+    m_status->setGeometry(statusLeft, 0, qMax(0, width() - statusLeft), m_toolbar->height());
+    m_toolbar->resize(qMin(width(), m_toolbar->sizeHint().width()), m_toolbar->height());
     const int top = m_toolbar->height() + Twips::ToPixelsY(20);
     m_editor->setGeometry(0, top, width(), qMax(0, height() - top));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class KeyedToolbar;
+class QLabel;
 class WorkerThread;
 class rtCM;
 
@@ -21,8 +22,11 @@ public:
 
     OraDatabasePtr oraDatabase;
 
-    // False when a run is still going on (the request is dropped).
+    // False when a run is still going on (the request is dropped, and the status says so).
     bool GetAdv(const QString& pAdd, const QString& pSQL_ID);
+    // Closing the window: the parameters of the database go and the window lets it go (after
+    // the run, when one is going on); the report stays.
+    void Unload();
     bool IsRunning() const;
     void WaitForRun();
     void SaveFile();
@@ -32,20 +36,25 @@ public:
 
     rtCM* txtAdv() const { return m_editor; }
     KeyedToolbar* Toolbar() const { return m_toolbar; }
+    QLabel* StatusText() const { return m_status; }
     QString FileName() const { return m_fileName; }
     QString SqlId() const { return m_sqlId; }
     bool SaveEnabled() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     bool WriteTo(const QString& file);
 
     KeyedToolbar* m_toolbar = nullptr;
     rtCM* m_editor = nullptr;
+    QLabel* m_status = nullptr;
     std::unique_ptr<WorkerThread> m_worker;
     QString m_fileName;
     QString m_sqlId;
     bool m_running = false;
+    QString m_runningFor;
+    bool m_unloadAfterRun = false;
 };

@@ -15,7 +15,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 
 
 using namespace TopSqlUi;
@@ -31,6 +34,19 @@ frmTopSQL::frmTopSQL(QWidget* parent) : QWidget(parent), m_worker(std::make_uniq
     Picture2->setAutoFillBackground(true);
     Picture2->setCursor(Qt::SplitVCursor);
     Picture2->installEventFilter(this);
+    // The grip at the bar's left, 75 by 75 twips.
+    auto* img2 = new QLabel(Picture2);
+    img2->setObjectName(QStringLiteral("img2"));
+    const QSize grip(qMax(4, Twips::ToPixelsX(75)), qMax(4, Twips::ToPixelsY(75)));
+    QPixmap dots(grip);
+    dots.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&dots);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawRect(0, 0, grip.width() - 1, grip.height() - 1);
+    p.end();
+    img2->setPixmap(dots);
+    img2->setGeometry(QRect(QPoint(0, 0), grip));
+    img2->setAttribute(Qt::WA_TransparentForMouseEvents);
     PaintSplitter(false);
     ucSQLDetails1 = new ucSQLDetails(this);
     ucSQLDetails1->setObjectName(QStringLiteral("ucSQLDetails1"));

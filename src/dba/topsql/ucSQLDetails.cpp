@@ -331,7 +331,6 @@ void ucSQLDetails::LoadGeneral(const QString& address)
     const QString identity = QStringLiteral("General ") + address;
     if (Busy(QStringLiteral("the General page"), identity))
         return;
-    m_loadingWhat = identity;
     struct Result {
         SqlAreaFetch figures, text;
     };
@@ -340,20 +339,14 @@ void ucSQLDetails::LoadGeneral(const QString& address)
     const int version = m_version;
     const QString figuresSql = SqlFigures::Query(version), textSql = SqlFigures::TextQuery();
     SqlAreaFetch::Bind(db, {{SqlFigures::AddressBind(), address}});
-    auto wait = std::make_shared<WaitCursor>();
-    m_loading = true;
-    m_status->clear();
-    const bool started = WorkerJob::Start(
-        Worker(), this,
+    RunOnWorker(
+        identity, QStringLiteral("the General page"),
         [db, result, figuresSql, textSql] {
             result->figures = SqlAreaFetch::Run(db, figuresSql, 1);
             if (!result->figures.failed && !result->figures.rows.isEmpty())
                 result->text = SqlAreaFetch::Run(db, textSql);
         },
-        [this, result, wait, address, version]() mutable {
-            m_loading = false;
-            m_loadingWhat.clear();
-            wait.reset();
+        [this, result, address, version] {
             if (result->figures.failed || result->text.failed) {
                 Dialogs::Get().MsgBox(result->figures.failed ? result->figures.error : result->text.error, Mb::OKOnly,
                                       QString(), this);
@@ -385,10 +378,6 @@ void ucSQLDetails::LoadGeneral(const QString& address)
             m_text->SetText(SqlFigures::StatementText(pieces, m_format->isChecked()));
             m_general->update();
         });
-    if (!started) {
-        m_loading = false;
-        Busy(QStringLiteral("the General page"));
-    }
 }
 
 // ---- plan, object statistics, plan statistics, advisor --------------------------------------
@@ -407,22 +396,68 @@ void ucSQLDetails::HandOverToPlan()
 void ucSQLDetails::LoadPlan(const QString& address)
 {
     ShowPage(m_plan);
-    if (Busy(QStringLiteral("the execution plan")))
+    const QString identity = QStringLiteral("Plan ") + address;
+    if (Busy(QStringLiteral("the execution plan"), identity))
         return;
     HandOverToPlan();
-    Step([&] { m_plan->ExecutePlan(address); });
     Step([&] { m_plan->TabClick(QStringLiteral("plan")); });
+    if (PlanSql::IsNoStatementAddress(address)) {
+        m_plan->ShowPlanRows({});
+        return;
+    }
+    const OraDatabasePtr db = oraDatabase;
+    SqlAreaFetch::Bind(db, {{QStringLiteral("stid"), address}});
+    auto result = std::make_shared<SqlAreaFetch>();
+    RunOnWorker(identity, QStringLiteral("the execution plan"), [db, result] { *result = SqlAreaFetch::Run(db, PlanSql::CachedPlanQuery()); },
+                [this, result] { m_plan->ShowPlanRows(result->rows, result->error); });
 }
 
 void ucSQLDetails::LoadObjectStatistics(const QString& address)
 {
     ShowPage(m_plan);
-    if (Busy(QStringLiteral("the object statistics")))
+    const QString identity = QStringLiteral("Statistics ") + address;
+    if (Busy(QStringLiteral("the object statistics"), identity))
         return;
     HandOverToPlan();
-    Step([&] { m_plan->LoadTableStat(address); });
-    Step([&] { m_plan->LoadIndexStat(address); });
     Step([&] { m_plan->TabClick(QStringLiteral("statistics")); });
+    if (address.isEmpty())
+        return;
+    const OraDatabasePtr db = oraDatabase;
+    SqlAreaFetch::Bind(db, {{QStringLiteral("pid"), address}});
+    struct Result {
+        SqlAreaFetch tables, indexes;
+    };
+    auto result = std::make_shared<Result>();
+    RunOnWorker(
+        identity, QStringLiteral("the object statistics"),
+        [db, result] {
+            result->tables = SqlAreaFetch::Run(db, PlanSql::TableStatsCachedQuery());
+            result->indexes = SqlAreaFetch::Run(db, PlanSql::IndexStatsCachedQuery());
+        },
+        [this, result] {
+            m_plan->ShowStatRows(true, result->tables.rows, result->tables.error);
+            m_plan->ShowStatRows(false, result->indexes.rows, result->indexes.error);
+        });
+}
+
+void ucSQLDetails::RunOnWorker(const QString& identity, const QString& what, std::function<void()> work,
+                               std::function<void()> show)
+{
+    m_loadingWhat = identity;
+    auto wait = std::make_shared<WaitCursor>();
+    m_loading = true;
+    m_status->clear();
+    const bool started = WorkerJob::Start(Worker(), this, std::move(work), [this, wait, show]() mutable {
+        m_loading = false;
+        m_loadingWhat.clear();
+        wait.reset();
+        show();
+    });
+    if (!started) {
+        m_loading = false;
+        m_loadingWhat.clear();
+        Busy(what);
+    }
 }
 
 void ucSQLDetails::LoadPlanStatistics(const QString& address, bool last)
@@ -431,32 +466,20 @@ void ucSQLDetails::LoadPlanStatistics(const QString& address, bool last)
     const QString identity = (last ? QStringLiteral("PlanStatLast ") : QStringLiteral("PlanStat ")) + address;
     if (Busy(QStringLiteral("the plan statistics"), identity))
         return;
-    m_loadingWhat = identity;
     const OraDatabasePtr db = oraDatabase;
     const QString sql = PlanStatSql::Query(last);
     SqlAreaFetch::Bind(db, {{QStringLiteral("stid"), address}});
     auto result = std::make_shared<SqlAreaFetch>();
-    auto wait = std::make_shared<WaitCursor>();
-    m_loading = true;
-    m_status->clear();
-    const bool started = WorkerJob::Start(
-        Worker(), this, [db, sql, result] { *result = SqlAreaFetch::Run(db, sql); },
-        [this, result, wait]() mutable {
-            m_loading = false;
-            m_loadingWhat.clear();
-            wait.reset();
-            if (result->failed) {
-                Dialogs::Get().MsgBox(result->error, Mb::OKOnly, QString(), this);
-                return;
-            }
-            QString error;
-            if (!m_planStat->Fill(*result, error))
-                Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        });
-    if (!started) {
-        m_loading = false;
-        Busy(QStringLiteral("the plan statistics"));
-    }
+    RunOnWorker(identity, QStringLiteral("the plan statistics"), [db, sql, result] { *result = SqlAreaFetch::Run(db, sql); },
+                [this, result] {
+                    if (result->failed) {
+                        Dialogs::Get().MsgBox(result->error, Mb::OKOnly, QString(), this);
+                        return;
+                    }
+                    QString error;
+                    if (!m_planStat->Fill(*result, error))
+                        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+                });
 }
 
 bool ucSQLDetails::RunAdvisor(const QString& address)

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -86,6 +87,9 @@ private:
     void Describe(const QString& owner, const QString& name);
     void Layout();
     WorkerThread& Worker();
+    // Runs work on the worker under the wait pointer and then show on this thread; a busy
+    // worker drops it with a word in the status text.
+    void RunOnWorker(const QString& identity, const QString& what, std::function<void()> work, std::function<void()> show);
 
     SqlDetailsDispatch m_dispatch;
     QTabBar* m_tabs = nullptr;

@@ -92,7 +92,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         + QStringLiteral(
         " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
         " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
-        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
+        " '         1' AS INSTANCES, substr('     ' || %6, -5) AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
         " %4 AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
         " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, %5 AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
         " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
@@ -100,7 +100,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
         .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed,
              EmbeddedPartitionViews::Partitioned(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), "TABLE"),
-             EmbeddedPartitionViews::RowMovement(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")))
+             EmbeddedPartitionViews::RowMovement(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")),
+             attribute("cache", "'N'"))
         + tables + EmbeddedSegments::Join(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), QStringLiteral("'TABLE'"))
         + QStringLiteral(" LEFT JOIN tvkcat.tab_stats st ON st.owner = t.OWNER AND st.table_name = t.TABLE_NAME"),
          QStringLiteral("OWNER"));

@@ -1,10 +1,12 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
+#include "ora/embedded/EmbeddedColumnModify.h"
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -209,6 +211,70 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, co
     }
     throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
 }
+
+// Gives the column a new declared type in the table's stored definition, after the server's
+// checks of the values it holds; the rows, indexes, keys, triggers, comments and grants stay
+// the table's. Values a CHAR now pads are fitted again.
+void StoreType(sqlite3* db, const QString& database, const QString& owner, const QString& table, const QString& column,
+               const QString& newType)
+{
+    const QStringList found = EmbeddedSql::Rows(db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table'"
+                                                                   " AND upper(name) = ?1").arg(database),
+                                                {table.toUpper()})
+                                  .value(0);
+    const QString name = found.value(0), sql = found.value(1);
+    if (sql.isEmpty())
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    int open = 0;
+    while (open < t.size() && t[open].text != QLatin1String("("))
+        ++open;
+    const int close = open < t.size() ? AfterClose(t, open) : -1;
+    if (close < 0)
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
+    static const EmbeddedWordSet stops{"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES",
+                                       "ENABLE", "DISABLE", "COLLATE", "GENERATED", "AS"};
+    for (const Definition& d : Definitions(sql, t, open + 1, close)) {
+        if (d.column.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        int end = d.whole.to;
+        for (int i = 0, depth = 0; i < t.size(); ++i) {
+            if (t[i].pos < d.name.to || t[i].pos >= d.whole.to)
+                continue;
+            if (depth == 0 && t[i].kind == Kind::Word && stops.contains(t[i].text)) {
+                end = t[i].pos;
+                break;
+            }
+            depth += EmbeddedLexer::Nesting(t[i].text);
+        }
+        const QString declared = sql.mid(d.name.to, end - d.name.to).trimmed();
+        const QString columnRef = sql.mid(d.name.from, d.name.to - d.name.from).trimmed();
+        const QString tableRef = database + u'.' + SqlQuote::Name(name);
+        EmbeddedColumnModify::Values values;
+        const QStringList held =
+            EmbeddedSql::Rows(db, QStringLiteral("SELECT count(%1), coalesce(max(length(%1)), 0) FROM %2").arg(columnRef, tableRef), {})
+                .value(0);
+        values.nonNull = held.value(0).toLongLong();
+        values.longest = held.value(1).toLongLong();
+        const bool refit = EmbeddedColumnModify::Check(declared, newType, values);
+        EmbeddedColumnRules::Remove(db, database, name);
+        EmbeddedTableConstraints::StoreTableText(db, database, name,
+                                                 sql.left(d.name.to) + u' ' + newType + u' ' + sql.mid(end));
+        if (refit) {
+            char* error = nullptr;
+            const QString fit = QStringLiteral("UPDATE %1 SET %2 = ora_fit(%2, %3) WHERE %2 IS NOT NULL")
+                                    .arg(tableRef, columnRef, SqlQuote::Literal(newType.simplified()));
+            if (sqlite3_exec(db, fit.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+                const QString text = QString::fromUtf8(error ? error : "");
+                sqlite3_free(error);
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(text));
+            }
+        }
+        EmbeddedColumnRules::Install(db, database, owner, name);
+        return;
+    }
+    throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
+}
 } // namespace
 
 QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate& translate)
@@ -286,7 +352,8 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     for (const Definition& d : defs) {
         if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
             return false;
-        if (modify && d.expression.IsEmpty() && !notNullAlone(d) && !nullAlone(d))
+        // a MODIFY that names no type nor any of these is another statement's
+        if (modify && d.expression.IsEmpty() && !notNullAlone(d) && !nullAlone(d) && Text(ddl, {d.name.to, d.whole.to}).isEmpty())
             return false;
     }
     if (defs.isEmpty())
@@ -311,6 +378,13 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
 {
     const auto notNullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NOT NULL"); };
     const auto nullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NULL"); };
+    const QString tableRef = database + u'.' + (quotedTable ? u'"' + table + u'"' : table);
+    // NOT NULL: the rows there hold a value first.
+    const auto makeNotNull = [&](const Definition& d) {
+        if (!EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(tableRef, Text(ddl, d.name))).isEmpty())
+            throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
+        StoreDefault(db, database, table, d.column, QString(), true);
+    };
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
@@ -319,25 +393,43 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
             continue;
         }
         if (notNullAlone(d)) {
-            // The rows there hold a value first.
-            sqlite3_stmt* st = nullptr;
-            const QString find = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
-                                     .arg(database, quotedTable ? u'"' + table + u'"' : table, Text(ddl, d.name));
-            bool nulls = false;
-            if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-                nulls = sqlite3_step(st) == SQLITE_ROW;
-            sqlite3_finalize(st);
-            if (nulls)
-                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
-            StoreDefault(db, database, table, column, QString(), true);
+            makeNotNull(d);
             continue;
         }
         if (modify) {
-            // Only the default changes here; a new type or constraint is another matter.
-            if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())
-                throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of more than a DEFAULT in the demo instance)"));
-            const QString declared = DeclaredType(db, database, table, column);
-            StoreDefault(db, database, table, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
+            // [type] [DEFAULT expression] [NOT NULL | NULL], in this order
+            QString type = Text(ddl, {d.name.to, d.clause.IsEmpty() ? d.whole.to : d.clause.from});
+            QString rest = d.clause.IsEmpty() ? QString() : Text(ddl, {d.clause.to, d.whole.to});
+            static const QRegularExpression nullity(QStringLiteral("(?:^|\\s)(NOT\\s+NULL|NULL)$"), QRegularExpression::CaseInsensitiveOption);
+            std::optional<bool> notNull;
+            QString& last = d.clause.IsEmpty() ? type : rest;
+            if (const QRegularExpressionMatch m = nullity.match(last); m.hasMatch()) {
+                notNull = m.captured(1).size() > 4;
+                last = last.left(m.capturedStart()).trimmed();
+            }
+            if (!rest.isEmpty())
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (a constraint in MODIFY in the demo instance)"));
+            if (!type.isEmpty())
+                StoreType(db, database, owner, table, column, type);
+            if (!d.expression.IsEmpty()) {
+                const QString declared = DeclaredType(db, database, table, column);
+                StoreDefault(db, database, table, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
+            }
+            if (notNull && !*notNull) {
+                EmbeddedTableKeys::DropNotNull(db, ownSchema.toUpper(), owner, table, column);
+            } else if (notNull) {
+                makeNotNull(d);
+            }
+            continue;
+        }
+        if (d.notNull && d.expression.IsEmpty()) {
+            // a mandatory column without a default has no value for the rows there
+            if (!EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableRef)).isEmpty())
+                throw OraError::Server(1758, QStringLiteral("table must be empty to add mandatory (NOT NULL) column"));
+            QString bare = def;
+            bare.replace(QRegularExpression(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption), QString());
+            run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, bare.trimmed()));
+            StoreDefault(db, database, table, column, QString(), true);
             continue;
         }
         const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);

@@ -11,9 +11,9 @@
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
-#include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
@@ -707,6 +707,20 @@ QString EmbeddedConnection::EngineSql(const QString& sql)
     return Translated(DmlThroughSynonym(sql)).sql;
 }
 
+QString EmbeddedConnection::EngineSqlIn(const QString& schema, const QString& sql)
+{
+    if (schema.isEmpty() || schema == m_user)
+        return EngineSql(sql);
+    if (!m_schemas.contains(schema))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
+    if (m_apart.contains(schema))
+        ReachSchemas({schema});
+    // Names without an owner are the schema's, as in a stored unit of its owner.
+    EmbeddedSqlBinder::Outer outer;
+    outer.schema = schema;
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), outer).sql;
+}
+
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 {
     const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
@@ -1362,7 +1376,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSqlAreaViews::Reads(upper))
-        EmbeddedSqlAreaViews::Refresh(m_db, upper);
+        EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
         EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
 }
@@ -2212,6 +2226,24 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        // A key other tables refer to, or a constraint of several columns, goes only with
+        // CASCADE CONSTRAINTS.
+        const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        for (const QString& column : change->dropped) {
+            const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
+                                              " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
+                                              " AND k.COLUMN_NAME = %3")
+                                   .arg(Quote(owner), Quote(name.toUpper()), Quote(column));
+            const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
+                " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+            if (!parent.isEmpty() && !cascade)
+                throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
+            if (!several.isEmpty() && !cascade)
+                throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+        }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
@@ -2292,6 +2324,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             out = std::make_unique<OraNoRowsCursor>(0);
             return true;
         }
+    }
+    if (word == QLatin1String("ALTER") && EmbeddedTableAlter::Run(DdlSession<EmbeddedTableAlter::Session>(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
     }
     if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2401,7 +2437,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     ++m_executeCount;
     m_previousStatement = m_lastStatement;
     m_lastStatement = written;
-    EmbeddedStatistics::Call call(m_sid, m_db, written);
+    EmbeddedStatistics::Call call(m_sid, m_db, written, CurrentSchema());
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -2430,8 +2466,6 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
-    // The shared SQL area's plan, made as the statement is first parsed.
-    EmbeddedSqlPlans::Capture(*this, written);
     const bool ddl = IsDdlWord(word);
     if (ddl) {
         m_session.TransactionEnded();
@@ -2558,6 +2592,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                        m_translator.reset();
                        run(checks(step));
                    })) {
+            m_translator.reset(); // a column may have a new type
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             // An identity column's sequence is made with its table, or neither is.

@@ -65,6 +65,9 @@ public:
     // the statement the session ran before the one now running.
     sqlite3* Db() const { return m_db; }
     QString EngineSql(const QString& sql);
+    // The same with the names without an owner resolved in schema (the one that parsed a
+    // statement of the shared SQL area).
+    QString EngineSqlIn(const QString& schema, const QString& sql);
     const QString& PreviousStatement() const { return m_previousStatement; }
 
 private:

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedPlanEstimate.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 
 #include <sqlite3.h>
@@ -316,6 +317,12 @@ EmbeddedExplain::Node EmbeddedExplain::Convert(const QVector<EqpRow>& rows, cons
     PNode root = Make(word + QStringLiteral(" STATEMENT"));
     if (word == QLatin1String("SELECT")) {
         root.kids << (hasBody ? body : Make(QStringLiteral("FAST DUAL")));
+    } else if (word == QLatin1String("MERGE")) {
+        // The VIEW over the join comes with the estimate (Plan), which takes unnamed views out.
+        PNode merge = Make(word, QString(), target.owner, target.table);
+        if (hasBody)
+            merge.kids << body;
+        root.kids << merge;
     } else {
         PNode dml = word == QLatin1String("INSERT")
                         ? Make(QStringLiteral("LOAD TABLE CONVENTIONAL"), QString(), target.owner, target.table)
@@ -399,35 +406,14 @@ QMap<QString, EmbeddedExplain::TableRef> EmbeddedExplain::Aliases(const QString&
     return out;
 }
 
-QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled)
+EmbeddedExplain::Dictionary EmbeddedExplain::ReadDictionary(EmbeddedConnection& conn)
 {
-    const QString word = EmbeddedDialect::FirstWord(statement);
-    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
-        && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
-        throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
-
-    // The plan of what the engine runs: the statement as the session's front end writes it.
-    // It is only planned, so its placeholders need no values.
-    const QByteArray engine = (QStringLiteral("EXPLAIN QUERY PLAN ") + conn.EngineSql(statement)).toUtf8();
-    QVector<EqpRow> rows;
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(conn.Db(), engine.constData(), int(engine.size()), &st, nullptr);
-    if (rc != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
-        // A statement the front end passes and SQLite refuses fails as it would when run.
-        conn.Raise(rc == SQLITE_OK ? SQLITE_ERROR : rc, statement);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW)
-        rows << EqpRow{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
-    sqlite3_finalize(st);
-
+    Dictionary d;
+    QMap<QString, QSet<QString>>& tables = d.tables;
+    Catalog& catalog = d.catalog;
     QVector<OraBind> none;
-    QMap<QString, QSet<QString>> tables;
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
         tables[r[0].ToString()].insert(EmbeddedNames::Engine(r[1].ToString()));
-    Catalog catalog;
-    catalog.names = Aliases(statement, tables, conn.UserName());
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
         catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + EmbeddedNames::Engine(r[1].ToString()));
     // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
@@ -444,20 +430,82 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
             catalog.rowidKeys.insert(owner + r[0].ToString(), r[3].ToString());
         }
     }
+    d.estimateTables = EmbeddedPlanEstimate::NewTables();
+    return d;
+}
+
+bool EmbeddedExplain::Plans(const QString& statement)
+{
+    const QString word = EmbeddedDialect::FirstWord(statement);
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("INSERT")
+           || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") || word == QLatin1String("MERGE");
+}
+
+QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled,
+                                                     const QString& schema, const Dictionary* dictionary)
+{
+    if (!Plans(statement))
+        throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    const QString word = EmbeddedDialect::FirstWord(statement);
+    const QString own = schema.isEmpty() ? conn.UserName() : schema;
+    // MERGE reads the join of its source with its target (outer when it inserts the rows
+    // that match none), as the server's VIEW under the MERGE line.
+    QString planned = statement;
+    if (word == QLatin1String("MERGE")) {
+        const EmbeddedSqlParser::MergeParts m = EmbeddedSqlParser::ReadMerge(statement);
+        planned = QStringLiteral("SELECT * FROM %1 %2 %3 ON (%4)")
+                      .arg(m.source, m.inserts ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), m.target, m.on);
+    }
+
+    // The plan of what the engine runs: the statement as the session's front end writes it.
+    // It is only planned, so its placeholders need no values.
+    const QByteArray engine = (QStringLiteral("EXPLAIN QUERY PLAN ") + conn.EngineSqlIn(schema, planned)).toUtf8();
+    QVector<EqpRow> rows;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(conn.Db(), engine.constData(), int(engine.size()), &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        // A statement the front end passes and SQLite refuses fails as it would when run.
+        conn.Raise(rc == SQLITE_OK ? SQLITE_ERROR : rc, statement);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows << EqpRow{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
+    sqlite3_finalize(st);
+
+    Dictionary read;
+    if (!dictionary) {
+        read = ReadDictionary(conn);
+        dictionary = &read;
+    }
+    Catalog catalog = dictionary->catalog;
+    catalog.names = Aliases(planned, dictionary->tables, own);
 
     TableRef target;
-    const auto t = QRegularExpression(EmbeddedNames::Pattern(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)")),
+    const auto t = QRegularExpression(EmbeddedNames::Pattern(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?|MERGE\\s+INTO)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)")),
                                       QRegularExpression::CaseInsensitiveOption)
                        .match(statement);
     if (t.hasMatch()) {
         const QString name = t.captured(1);
         const QString key = Unquote(name.section(QLatin1Char('.'), -1));
-        target = catalog.names.value(key, TableRef{conn.UserName(), key});
+        target = catalog.names.value(key, TableRef{own, key});
     }
 
     Node root = Convert(rows, word, target, catalog);
-    EmbeddedPlanEstimate estimate(conn, statement, catalog.names);
+    EmbeddedPlanEstimate estimate(conn, planned, catalog.names,
+                                  std::static_pointer_cast<EmbeddedPlanEstimate::Tables>(dictionary->estimateTables));
     estimate.Apply(root);
+    if (word == QLatin1String("MERGE") && !root.kids.isEmpty() && !root.kids[0].kids.isEmpty()) {
+        // The rows the MERGE line reads: the join as a view, with the join's figures.
+        Node& join = root.kids[0].kids[0];
+        Node view = Make(QStringLiteral("VIEW"));
+        view.cardinality = join.cardinality;
+        view.width = join.width;
+        view.io = join.io;
+        view.cpu = join.cpu;
+        view.kids << join;
+        join = view;
+    }
     if (sampled)
         *sampled = estimate.Sampled();
     return Flatten(root);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class EmbeddedConnection;
 
 // EXPLAIN PLAN on the demo instance: SQLite's query plan of the statement as the session's
@@ -60,9 +62,23 @@ public:
     static QString CreatePlanTableStatement();
     // Answers "EXPLAIN PLAN [SET STATEMENT_ID = '...'] [INTO table] FOR statement".
     static void Run(EmbeddedConnection& conn, const QString& sql);
-    // The plan lines of a query or DML with their figures; sampled: whether a table without
-    // statistics was measured from its rows. Raises the statement's own error.
-    static QVector<Line> Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled = nullptr);
+    // What a plan reads of the dictionary: the tables the session sees (owner -> upper-case
+    // names) and the catalogue without a statement's names. Read once for many plans.
+    struct Dictionary {
+        QMap<QString, QSet<QString>> tables;
+        Catalog catalog;
+        // The tables' statistics and columns as the estimates read them (EmbeddedPlanEstimate).
+        std::shared_ptr<void> estimateTables;
+    };
+    static Dictionary ReadDictionary(EmbeddedConnection& conn);
+    // Whether Plan takes the statement: a query, DML or MERGE.
+    static bool Plans(const QString& statement);
+    // The plan lines of a query, DML or MERGE with their figures; sampled: whether a table
+    // without statistics was measured from its rows; schema: where names without an owner
+    // are (empty: the session's user); dictionary: read for this plan when not given.
+    // Raises the statement's own error.
+    static QVector<Line> Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled = nullptr,
+                              const QString& schema = QString(), const Dictionary* dictionary = nullptr);
     // What tells one plan's shape from another, as PLAN_HASH_VALUE.
     static quint32 PlanHash(const QVector<Line>& lines);
 

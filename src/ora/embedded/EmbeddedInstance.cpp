@@ -35,7 +35,7 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions; partitions";
+                             " segment records and index expressions; partitions; tables' cache";
 
 OraError LogonDenied()
 {

@@ -18,9 +18,16 @@ constexpr qint64 kUnlimited = 2147483645;
     throw OraError::Server(code, QString::fromLatin1(text), at < t.size() ? t[at].pos : -1);
 }
 
-// What an index statement says of a clause it does not take.
+bool IsTable(Place place)
+{
+    return place == Place::CreateTable || place == Place::AlterTable || place == Place::MoveTable;
+}
+
+// What a statement says of a clause it does not take.
 [[noreturn]] void NotHere(Place place, const QVector<Token>& t, int at)
 {
+    if (place == Place::AlterTable || place == Place::MoveTable)
+        Refuse(1735, "invalid ALTER TABLE option", t, at);
     if (place == Place::CreateIndex)
         Refuse(2158, "invalid CREATE INDEX option", t, at);
     Refuse(2243, "invalid ALTER INDEX or ALTER MATERIALIZED VIEW option", t, at);
@@ -59,8 +66,8 @@ qint64 SizeAt(const QVector<Token>& t, int& at)
 // extentAt gets the first item that changes how later extents are sized.
 int ReadStorage(const QVector<Token>& t, int open, Place place, EmbeddedPhysicalClause::Attributes& a, int& extentAt)
 {
-    const bool newSegment = place != Place::AlterIndex;
-    const bool create = place == Place::CreateIndex || place == Place::CreateTable;
+    const bool newSegment = place != Place::AlterIndex && place != Place::AlterTable;
+    const bool create = place == Place::CreateIndex || place == Place::CreateTable || place == Place::MoveTable;
     int at = open + 1;
     while (at < t.size() && !IsPunct(t, at, ")")) {
         const int item = at;
@@ -161,8 +168,7 @@ int ReadParallel(const QVector<Token>& t, int at, EmbeddedPhysicalClause::Attrib
 // Words a CREATE TABLE may write among its physical clauses that the record does not keep.
 int SkipTableOption(const QVector<Token>& t, int at)
 {
-    static const EmbeddedWordSet alone{"NOCOMPRESS", "CACHE", "NOCACHE", "MONITORING", "NOMONITORING", "ROWDEPENDENCIES",
-                                       "NOROWDEPENDENCIES"};
+    static const EmbeddedWordSet alone{"NOCOMPRESS", "MONITORING", "NOMONITORING", "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
     const QString& w = t[at].text;
     if (alone.contains(w))
         return at + 1;
@@ -198,7 +204,7 @@ int SkipIndexOption(const QVector<Token>& t, int at, Place place)
 bool EmbeddedPhysicalClause::Attributes::Any() const
 {
     return tablespace || pctFree || pctUsed || iniTrans || maxTrans || initial || next || minExtents || maxExtents || pctIncrease
-           || freelists || freelistGroups || bufferPool || logging || degree || reverse;
+           || freelists || freelistGroups || bufferPool || logging || degree || reverse || cache;
 }
 
 std::optional<qint64> EmbeddedPhysicalClause::Size(const QString& number, const QString& unit)
@@ -232,7 +238,7 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
     Attributes a;
     int extentAt = -1;
     const bool table = place == Place::CreateTable;
-    const bool index = !table;
+    const bool index = !IsTable(place);
     while (at < t.size() && !IsPunct(t, at, ";")) {
         const int clause = at;
         if (t[at].kind != Kind::Word) {
@@ -259,7 +265,7 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
         } else if (w == QLatin1String("STORAGE") && IsPunct(t, at + 1, "(")) {
             at = ReadStorage(t, at + 1, place, a, extentAt);
         } else if (w == QLatin1String("TABLESPACE")) {
-            if (place == Place::AlterIndex)
+            if (place == Place::AlterIndex || place == Place::AlterTable)
                 NotHere(place, t, at);
             if (at + 1 >= t.size() || !EmbeddedLexer::IsName(t[at + 1]))
                 Refuse(2216, "tablespace name expected", t, at + 1);
@@ -275,13 +281,18 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
         } else if (w == QLatin1String("NOPARALLEL")) {
             a.degree = QStringLiteral("1");
             ++at;
+        } else if (!index && (w == QLatin1String("CACHE") || w == QLatin1String("NOCACHE"))) {
+            a.cache = w == QLatin1String("CACHE") ? QStringLiteral("Y") : QStringLiteral("N");
+            ++at;
+        } else if (place == Place::MoveTable && w == QLatin1String("ONLINE")) {
+            ++at;
         } else if (index && (w == QLatin1String("REVERSE") || w == QLatin1String("NOREVERSE"))) {
             if (place == Place::AlterIndex || (place == Place::CreateIndex && w == QLatin1String("NOREVERSE")))
                 NotHere(place, t, at);
             a.reverse = w == QLatin1String("REVERSE");
             ++at;
         } else {
-            const int next = table ? SkipTableOption(t, at) : SkipIndexOption(t, at, place);
+            const int next = table ? SkipTableOption(t, at) : index ? SkipIndexOption(t, at, place) : -1;
             if (next < 0) {
                 if (table)
                     break;

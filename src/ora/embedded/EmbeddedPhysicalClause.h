@@ -19,6 +19,8 @@ public:
         CreateIndex,  // after an index's columns
         AlterIndex,   // ALTER INDEX ... without REBUILD: no PCTFREE, INITIAL or MINEXTENTS, no extent sizing
         RebuildIndex, // ALTER INDEX ... REBUILD: a new segment
+        AlterTable,   // ALTER TABLE ... without MOVE: no TABLESPACE, INITIAL, MINEXTENTS or FREELIST GROUPS
+        MoveTable,    // ALTER TABLE ... MOVE: a new segment
     };
 
     // What was written; a member left unset was not.
@@ -30,6 +32,7 @@ public:
         std::optional<QString> logging; // "YES" or "NO"
         std::optional<QString> degree;  // "1", a number, or "DEFAULT"
         std::optional<bool> reverse;    // REVERSE / NOREVERSE (indexes)
+        std::optional<QString> cache;   // "Y" or "N": CACHE / NOCACHE (tables)
         bool Any() const;
     };
 

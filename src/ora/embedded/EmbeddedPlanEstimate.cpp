@@ -74,6 +74,11 @@ QString Upper(const QString& s, bool quoted)
 }
 } // namespace
 
+struct EmbeddedPlanEstimate::Tables {
+    std::map<QString, std::optional<Stats::Table>> stats;
+    QMap<QString, QStringList> columnNames;
+};
+
 struct EmbeddedPlanEstimate::Impl {
     EmbeddedConnection& conn;
     QString statement;
@@ -82,8 +87,9 @@ struct EmbeddedPlanEstimate::Impl {
     QVector<Block> blocks;
     QMap<QString, Alias> aliases;
     QVector<Conjunct> conjuncts;
-    std::map<QString, std::optional<Stats::Table>> stats;
-    QMap<QString, QStringList> columnNames;
+    std::shared_ptr<Tables> tables;
+    std::map<QString, std::optional<Stats::Table>>& stats;
+    QMap<QString, QStringList>& columnNames;
     QMap<QString, double> samples;
     bool sampled = false;
     // The top query block's shape, for the operations SQLite's plan leaves unnamed.
@@ -92,10 +98,13 @@ struct EmbeddedPlanEstimate::Impl {
     QVector<const Expr*> groupBy, selected;
     bool distinct = false;
 
-    Impl(EmbeddedConnection& c, const QString& s, const QMap<QString, EmbeddedExplain::TableRef>& n)
+    Impl(EmbeddedConnection& c, const QString& s, const QMap<QString, EmbeddedExplain::TableRef>& n, std::shared_ptr<Tables> t)
         : conn(c)
         , statement(s)
         , names(n)
+        , tables(t ? std::move(t) : NewTables())
+        , stats(tables->stats)
+        , columnNames(tables->columnNames)
     {
     }
 
@@ -147,10 +156,10 @@ struct EmbeddedPlanEstimate::Impl {
             } catch (const OraError&) {
                 // a table the session cannot read has no figures
             }
-            if (t && !t->gathered)
-                sampled = true;
             it = stats.emplace(key, std::move(t)).first;
         }
+        if (it->second && !it->second->gathered)
+            sampled = true;
         return it->second ? &*it->second : nullptr;
     }
 
@@ -1029,9 +1038,14 @@ struct EmbeddedPlanEstimate::Impl {
 
 };
 
+std::shared_ptr<EmbeddedPlanEstimate::Tables> EmbeddedPlanEstimate::NewTables()
+{
+    return std::make_shared<Tables>();
+}
+
 EmbeddedPlanEstimate::EmbeddedPlanEstimate(EmbeddedConnection& conn, const QString& statement,
-                                           const QMap<QString, EmbeddedExplain::TableRef>& names)
-    : d(std::make_unique<Impl>(conn, statement, names))
+                                           const QMap<QString, EmbeddedExplain::TableRef>& names, std::shared_ptr<Tables> tables)
+    : d(std::make_unique<Impl>(conn, statement, names, std::move(tables)))
 {
     d->Collect();
 }

@@ -16,9 +16,15 @@ public:
         qint64 cost = 0, cardinality = 0, bytes = 0, cpuCost = 0, ioCost = 0, time = 0;
     };
 
-    // names: the statement's tables and aliases (upper case) as the plan names them.
+    // What the estimates of many plans read of the same tables (statistics, columns), kept
+    // for all of them.
+    struct Tables;
+    static std::shared_ptr<Tables> NewTables();
+
+    // names: the statement's tables and aliases (upper case) as the plan names them; tables:
+    // shared with other estimates, or this one's own when not given.
     EmbeddedPlanEstimate(EmbeddedConnection& conn, const QString& statement,
-                         const QMap<QString, EmbeddedExplain::TableRef>& names);
+                         const QMap<QString, EmbeddedExplain::TableRef>& names, std::shared_ptr<Tables> tables = nullptr);
     ~EmbeddedPlanEstimate();
 
     // Fills every node's figures and predicates, and adds the operations SQLite's plan does

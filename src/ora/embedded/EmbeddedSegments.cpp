@@ -38,6 +38,7 @@ QVector<QPair<const char*, QString>> Written(const Attributes& a)
     text("buffer_pool", a.bufferPool);
     text("logging", a.logging);
     text("degree", a.degree);
+    text("cache", a.cache);
     return out;
 }
 
@@ -46,7 +47,8 @@ void Write(sqlite3* db, const QString& owner, const QString& name, const QString
     for (const auto& [column, value] : Written(a)) {
         // numbers stay numbers, so that the views give NUMBER columns
         const bool number = QByteArray(column) != "tablespace" && QByteArray(column) != "buffer_pool"
-                            && QByteArray(column) != "logging" && QByteArray(column) != "degree";
+                            && QByteArray(column) != "logging" && QByteArray(column) != "degree"
+                            && QByteArray(column) != "cache";
         EmbeddedSql::Run(db,
                          QStringLiteral("UPDATE tvkcat.segments SET %1 = %2 WHERE owner = ?1 AND name = ?2 AND type = ?3")
                              .arg(QLatin1String(column), number ? QStringLiteral("CAST(?4 AS INTEGER)") : QStringLiteral("?4")),
@@ -81,7 +83,7 @@ const char* EmbeddedSegments::CatalogTables()
     return "CREATE TABLE IF NOT EXISTS segments(owner TEXT, name TEXT, type TEXT, tablespace TEXT, pct_free INTEGER,"
            " pct_used INTEGER, ini_trans INTEGER, max_trans INTEGER, initial_extent INTEGER, next_extent INTEGER,"
            " min_extents INTEGER, max_extents INTEGER, pct_increase INTEGER, freelists INTEGER, freelist_groups INTEGER,"
-           " buffer_pool TEXT, logging TEXT, degree TEXT, index_type TEXT, PRIMARY KEY(owner, name, type));";
+           " buffer_pool TEXT, logging TEXT, degree TEXT, index_type TEXT, cache TEXT, PRIMARY KEY(owner, name, type));";
 }
 
 void EmbeddedSegments::Created(sqlite3* db, const QString& owner, const QString& name, const QString& type, const Attributes& a,

@@ -244,7 +244,8 @@ const char* EmbeddedSharedSessions::Tables()
         " sorts INTEGER NOT NULL DEFAULT 0, cpu_micros INTEGER NOT NULL DEFAULT 0, elapsed_micros INTEGER NOT NULL DEFAULT 0,"
         " last_active INTEGER NOT NULL DEFAULT 0, lock_wait_micros INTEGER NOT NULL DEFAULT 0,"
         " read_micros INTEGER NOT NULL DEFAULT 0, last_rows INTEGER NOT NULL DEFAULT 0, last_buffer_gets INTEGER NOT NULL DEFAULT 0,"
-        " last_disk_reads INTEGER NOT NULL DEFAULT 0, last_elapsed_micros INTEGER NOT NULL DEFAULT 0, plan TEXT);"
+        " last_disk_reads INTEGER NOT NULL DEFAULT 0, last_elapsed_micros INTEGER NOT NULL DEFAULT 0, plan TEXT,"
+        " parsing_schema TEXT);"
         "CREATE INDEX IF NOT EXISTS sql_area_active ON sql_area(last_active);"
         "CREATE TABLE IF NOT EXISTS instance(id INTEGER PRIMARY KEY CHECK (id = 1), startup TEXT NOT NULL,"
         " next_audsid INTEGER NOT NULL DEFAULT 1);"
@@ -424,12 +425,12 @@ void EmbeddedSharedSessions::Publish(sqlite3* db, const QVector<Row>& own, const
     }
     if (statements.isEmpty())
         return;
-    // The last execution's figures are those of the latest one, wherever it ran.
+    // The last execution's figures, and its time, are those of the latest one, wherever it ran.
     Stmt up(db, QStringLiteral(
                     "INSERT INTO sql_area(sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
                     " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, lock_wait_micros, read_micros, last_rows,"
-                    " last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan)"
-                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"
+                    " last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan, parsing_schema)"
+                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)"
                     " ON CONFLICT(sql_text) DO UPDATE SET"
                     " first_load = min(first_load, excluded.first_load), executions = executions + excluded.executions,"
                     " parse_calls = parse_calls + excluded.parse_calls, rows_processed = rows_processed + excluded.rows_processed,"
@@ -441,17 +442,30 @@ void EmbeddedSharedSessions::Publish(sqlite3* db, const QVector<Row>& own, const
                     " last_buffer_gets = iif(excluded.executions > 0, excluded.last_buffer_gets, last_buffer_gets),"
                     " last_disk_reads = iif(excluded.executions > 0, excluded.last_disk_reads, last_disk_reads),"
                     " last_elapsed_micros = iif(excluded.executions > 0, excluded.last_elapsed_micros, last_elapsed_micros),"
-                    " last_active = excluded.last_active, plan = coalesce(excluded.plan, plan)"));
+                    " last_active = max(last_active, excluded.last_active), plan = coalesce(excluded.plan, plan),"
+                    " parsing_schema = coalesce(parsing_schema, excluded.parsing_schema)"));
+    // A plan made for a statement is no run of it: it leaves the figures and the age alone.
+    Stmt planned(db, QStringLiteral("UPDATE sql_area SET plan = ?2 WHERE sql_text = ?1 AND plan IS NULL"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const Statement& s : statements) {
+        if (s.executions == 0 && s.parseCalls == 0 && s.rows == 0 && s.sorts == 0) {
+            if (!s.plan.isEmpty()) {
+                planned.Reset();
+                planned.Bind(1, s.text).Bind(2, s.plan);
+                planned.Run();
+            }
+            continue;
+        }
         up.Reset();
         up.Bind(1, s.text).Bind(2, qint64(s.hash)).Bind(3, s.sqlId).Bind(4, s.firstLoad.toString(QLatin1String(kLoadForm)));
         const qint64 values[] = {s.executions,     s.parseCalls,     s.rows,          s.bufferGets,        s.diskReads,
                                  s.sorts,          s.cpuMicros,      s.elapsedMicros, s.lockWaitMicros,    s.readMicros,
-                                 s.lastRows,       s.lastBufferGets, s.lastDiskReads, s.lastElapsedMicros, now};
+                                 s.lastRows,       s.lastBufferGets, s.lastDiskReads, s.lastElapsedMicros,
+                                 s.lastActive > 0 ? s.lastActive : now};
         for (int i = 0; i < int(std::size(values)); ++i)
             up.Bind(i + 5, values[i]);
         up.Bind(20, s.plan.isEmpty() ? QString() : s.plan);
+        up.Bind(21, s.schema.isEmpty() ? QString() : s.schema);
         up.Run();
     }
     Stmt(db, QStringLiteral("DELETE FROM sql_area WHERE last_active < (SELECT last_active FROM sql_area"
@@ -556,7 +570,8 @@ QMap<QString, Statement> EmbeddedSharedSessions::SqlArea(sqlite3* db)
     QMap<QString, Statement> area;
     Stmt q(db, QStringLiteral("SELECT sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
                               " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, lock_wait_micros, read_micros,"
-                              " last_rows, last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan FROM sql_area"));
+                              " last_rows, last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan, parsing_schema"
+                              " FROM sql_area"));
     while (q.Next()) {
         Statement st;
         st.text = q.Text(0);
@@ -570,6 +585,7 @@ QMap<QString, Statement> EmbeddedSharedSessions::SqlArea(sqlite3* db)
         for (int i = 0; i < int(std::size(fields)); ++i)
             *fields[i] = q.Int(i + 4);
         st.plan = q.Text(19);
+        st.schema = q.Text(20);
         area.insert(st.text, st);
     }
     return area;

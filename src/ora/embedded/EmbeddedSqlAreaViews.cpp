@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 
+#include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatistics.h"
@@ -15,7 +16,7 @@ const char* const kAreaColumns =
     " ROWS_PROCESSED NUMBER, BUFFER_GETS NUMBER, DISK_READS NUMBER, SORTS NUMBER, LOADS NUMBER, INVALIDATIONS NUMBER,"
     " FIRST_LOAD_TIME VARCHAR2(19), LAST_ACTIVE_TIME DATE, CPU_TIME NUMBER, ELAPSED_TIME NUMBER,"
     " APPLICATION_WAIT_TIME NUMBER, CONCURRENCY_WAIT_TIME NUMBER, CLUSTER_WAIT_TIME NUMBER, USER_IO_WAIT_TIME NUMBER,"
-    " PLSQL_EXEC_TIME NUMBER, JAVA_EXEC_TIME NUMBER, VERSION_COUNT NUMBER";
+    " PLSQL_EXEC_TIME NUMBER, JAVA_EXEC_TIME NUMBER, VERSION_COUNT NUMBER, PARSING_SCHEMA_NAME VARCHAR2(128)";
 
 const char* const kPlanColumns =
     "ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13), PLAN_HASH_VALUE NUMBER, CHILD_ADDRESS VARCHAR2(16),"
@@ -78,8 +79,9 @@ bool EmbeddedSqlAreaViews::Reads(const QString& upperSql)
     return re.match(upperSql).hasMatch();
 }
 
-void EmbeddedSqlAreaViews::Refresh(sqlite3* db, const QString& upperSql)
+void EmbeddedSqlAreaViews::Refresh(EmbeddedConnection& conn, const QString& upperSql)
 {
+    sqlite3* db = conn.Db();
     const auto reads = [&](const char* view) {
         return QRegularExpression(QStringLiteral("V_?\\$%1\\b").arg(QLatin1String(view))).match(upperSql).hasMatch();
     };
@@ -87,8 +89,12 @@ void EmbeddedSqlAreaViews::Refresh(sqlite3* db, const QString& upperSql)
                newlines = reads("SQLTEXT_WITH_NEWLINES"), plan = reads("SQL_PLAN") || reads("SQL_PLAN_STATISTICS_ALL"),
                stats = reads("SQL_PLAN_STATISTICS") || reads("SQL_PLAN_STATISTICS_ALL");
     QVector<QVector<QVariant>> areaRows, sqlRows, textRows, newlineRows, planRows, statRows;
-    const QVector<EmbeddedStatistics::Statement> statements = EmbeddedStatistics::Get().SharedSqlArea();
-    for (const EmbeddedStatistics::Statement& s : statements) {
+    QVector<EmbeddedStatistics::Statement> statements = EmbeddedStatistics::Get().SharedSqlArea();
+    // A plan is made when something asks for it: the plan views, or the plan's hash.
+    if (plan || stats || upperSql.contains(QLatin1String("PLAN_HASH_VALUE")))
+        EmbeddedSqlPlans::MakeMissing(conn, statements);
+    for (EmbeddedStatistics::Statement& s : statements) {
+        s.text = EmbeddedNames::Decoded(s.text); // quoted names as the session wrote them
         const QString address = QStringLiteral("%1").arg(s.hash, 16, 16, QLatin1Char('0')).toUpper();
         const int command = EmbeddedStatistics::CommandOf(s.text);
         const quint32 planHash = EmbeddedSqlPlans::HashOf(s.plan);
@@ -98,7 +104,8 @@ void EmbeddedSqlAreaViews::Refresh(sqlite3* db, const QString& upperSql)
         const QVector<QVariant> row = {s.text.left(1000), s.text, s.sqlId, qint64(s.hash), address, qint64(planHash),
                                        command, QStringLiteral("ALL_ROWS"), s.executions, s.parseCalls, s.rows,
                                        s.bufferGets, s.diskReads, s.sorts, 1, 0, LoadTime(s.firstLoad), lastActive,
-                                       s.cpuMicros, s.elapsedMicros, s.lockWaitMicros, 0, 0, s.readMicros, 0, 0, 1};
+                                       s.cpuMicros, s.elapsedMicros, s.lockWaitMicros, 0, 0, s.readMicros, 0, 0, 1,
+                                       TextOrNull(s.schema)};
         if (area)
             areaRows << row;
         if (sql)

@@ -472,6 +472,15 @@ QStringList EmbeddedSqlParser::MergeAsDml(const QString& sql)
     return steps;
 }
 
+EmbeddedSqlParser::MergeParts EmbeddedSqlParser::ReadMerge(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    p.Merge();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return p.m_merge;
+}
+
 QStringList EmbeddedSqlParser::Merge()
 {
     TakeWord("MERGE");
@@ -497,6 +506,7 @@ QStringList EmbeddedSqlParser::Merge()
     const ExprPtr onExpr = Expression();
     const QString on = Span(at);
     ExpectPunct(")", 907, "missing right parenthesis");
+    m_merge = MergeParts{targetText, source, on, false};
     // The target's columns the ON condition reads, which no update may change.
     QStringList onColumns;
     const std::function<void(const Expr&)> collect = [&](const Expr& e) {
@@ -549,6 +559,7 @@ QStringList EmbeddedSqlParser::Merge()
         } else {
             if (!TakeWord("INSERT"))
                 Fail(905, "missing keyword");
+            m_merge.inserts = true;
             QString columns;
             if (IsPunct("(")) {
                 at = Pos();

@@ -17,6 +17,13 @@ public:
     // both Oracle SQL over the same binds. The UPDATE comes after a query that counts the
     // target rows more than one source row would update (ORA-30926 unless 0). Raises OraError.
     static QStringList MergeAsDml(const QString& sql);
+    // MERGE's parts as written: the target with its alias, the source, the ON condition, and
+    // whether the rows that match none are inserted. Raises OraError.
+    struct MergeParts {
+        QString target, source, on;
+        bool inserts = false;
+    };
+    static MergeParts ReadMerge(const QString& sql);
     // INSERT ALL | FIRST as its parts, in Oracle SQL as written: each INTO clause with the
     // place of its WHEN (-1 for none, the count of conditions for ELSE), and the query.
     struct MultiInsert {
@@ -148,6 +155,7 @@ private:
 
     std::shared_ptr<void> m_nodes;
     QString m_sql;
+    MergeParts m_merge; // what Merge() read
     QVector<EmbeddedLexer::Token> m_tokens;
     QVector<uchar> m_flags; // of each token: kReserved, kClause
     int m_at = 0;

@@ -1,36 +1,27 @@
 #include "ora/embedded/EmbeddedSqlPlans.h"
 
-#include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedLatch.h"
-#include "ora/embedded/EmbeddedStatistics.h"
 
-#include <QHash>
-#include <QQueue>
+#include <QSet>
 
-#include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace {
 
-// As many statements as the state file keeps per program.
-constexpr int kKnown = 1000;
-
-// A text seen once, or planned.
-enum class Seen { Once, Planned };
-
-struct Known {
+// Statements a session could not plan, by reader and text: not tried again at every read.
+struct Failed {
     EmbeddedLatch mutex{"sql plans"};
-    QHash<QString, Seen> texts;
-    QQueue<QString> order;
+    QSet<QString> keys;
 };
 
-Known& K()
+Failed& F()
 {
-    static Known k;
-    return k;
+    static Failed f;
+    return f;
 }
 
-std::atomic<bool> g_enabled{true};
 thread_local int t_depth = 0;
 
 const QChar kLineEnd(0x1e);
@@ -38,48 +29,38 @@ const QChar kFieldEnd(0x1f);
 
 } // namespace
 
-void EmbeddedSqlPlans::SetEnabled(bool on)
+void EmbeddedSqlPlans::MakeMissing(EmbeddedConnection& conn, QVector<EmbeddedStatistics::Statement>& statements)
 {
-    g_enabled = on;
-}
-
-void EmbeddedSqlPlans::Capture(EmbeddedConnection& conn, const QString& text)
-{
-    // The plan's own dictionary reads plan nothing.
-    if (!g_enabled || t_depth > 0)
+    if (t_depth > 0)
         return;
-    const QString word = EmbeddedDialect::FirstWord(text);
-    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
-        && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
-        return;
-    {
-        Known& k = K();
-        std::lock_guard<EmbeddedLatch> lock(k.mutex);
-        // A plan costs some thirty statements' time: a statement run once (a script's
-        // literals) gets none, one run again gets its plan as it is parsed again.
-        auto it = k.texts.find(text);
-        if (it == k.texts.end()) {
-            k.texts.insert(text, Seen::Once);
-            k.order.enqueue(text);
-            while (k.order.size() > kKnown)
-                k.texts.remove(k.order.dequeue());
-            return;
-        }
-        if (*it == Seen::Planned)
-            return;
-        *it = Seen::Planned;
-    }
     ++t_depth;
     struct Leave {
         ~Leave() { --t_depth; }
     } leave;
-    QString plan;
-    try {
-        plan = Encode(EmbeddedExplain::Plan(conn, text));
-    } catch (const std::exception&) {
-        return; // the statement's own run reports what is wrong with it
+    // One read of the dictionary serves every plan made here.
+    std::optional<EmbeddedExplain::Dictionary> dictionary;
+    for (EmbeddedStatistics::Statement& s : statements) {
+        if (!s.plan.isEmpty() || !EmbeddedExplain::Plans(s.text))
+            continue;
+        const QString key = conn.UserName() + QChar(0) + s.text;
+        {
+            std::lock_guard<EmbeddedLatch> lock(F().mutex);
+            if (F().keys.contains(key))
+                continue;
+        }
+        try {
+            if (!dictionary)
+                dictionary = EmbeddedExplain::ReadDictionary(conn);
+            s.plan = Encode(EmbeddedExplain::Plan(conn, s.text, nullptr, s.schema, &*dictionary));
+        } catch (const std::exception&) {
+            std::lock_guard<EmbeddedLatch> lock(F().mutex);
+            if (F().keys.size() >= 1000)
+                F().keys.clear();
+            F().keys.insert(key);
+            continue;
+        }
+        EmbeddedStatistics::Get().PlanMade(s.text, s.plan);
     }
-    EmbeddedStatistics::Get().PlanMade(text, plan);
 }
 
 QString EmbeddedSqlPlans::Encode(const QVector<EmbeddedExplain::Line>& lines)

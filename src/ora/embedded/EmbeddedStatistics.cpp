@@ -1,6 +1,5 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 
-#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
@@ -136,6 +135,8 @@ void EmbeddedStatistics::Statement::Add(const Statement& d)
     }
     if (!d.plan.isEmpty())
         plan = d.plan;
+    if (schema.isEmpty())
+        schema = d.schema;
 }
 
 EmbeddedStatistics& EmbeddedStatistics::Get()
@@ -176,6 +177,7 @@ int EmbeddedStatistics::CommandOf(const QString& text)
            : first == QLatin1String("INSERT")                                  ? 2
            : first == QLatin1String("UPDATE")                                  ? 6
            : first == QLatin1String("DELETE")                                  ? 7
+           : first == QLatin1String("MERGE")                                   ? 189
                                                                                : 47;
 }
 
@@ -219,8 +221,8 @@ void EmbeddedStatistics::SessionClosed(int sid)
     EmbeddedInstanceCounters::Get().Flush(2000);
 }
 
-EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
-    : m_sid(sid), m_db(db), m_sql(sql), m_cpuStart(ThreadCpuMicros()), m_start(Clock::now()),
+EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const QString& schema)
+    : m_sid(sid), m_db(db), m_sql(sql), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_lockStart(0),
       m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_outerHard(t_hardParse)
@@ -281,6 +283,8 @@ EmbeddedStatistics::Call::~Call()
         st.lastDiskReads = misses;
         st.lastElapsedMicros = elapsed;
         st.lastActive = QDateTime::currentMSecsSinceEpoch();
+        if (st.schema.isEmpty())
+            st.schema = m_schema;
     }
     t_hardParse = m_outerHard;
     EmbeddedInstance::Get().CallEnded(m_sid, m_db);
@@ -389,16 +393,13 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea() const
         std::lock_guard<EmbeddedLatch> lock(S().mutex);
         for (const Statement& st : S().pendingStatements) {
             auto it = area.find(st.text);
-            if (it == area.end())
-                area.insert(st.text, st);
-            else
+            if (it != area.end())
                 it->Add(st);
+            else if (st.executions > 0 || st.parseCalls > 0 || st.rows > 0 || st.sorts > 0)
+                area.insert(st.text, st); // not a plan alone of a statement gone meanwhile
         }
     }
-    QVector<Statement> out = area.values().toVector();
-    for (Statement& st : out)
-        st.text = EmbeddedNames::Decoded(st.text); // quoted names as the session wrote them
-    return out;
+    return area.values().toVector();
 }
 
 quint64 EmbeddedStatistics::Version() const

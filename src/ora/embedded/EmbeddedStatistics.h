@@ -41,8 +41,11 @@ public:
         // The last execution's figures, and when it ended (ms since the epoch): of the
         // latest execution wherever it ran.
         qint64 lastRows = 0, lastBufferGets = 0, lastDiskReads = 0, lastElapsedMicros = 0, lastActive = 0;
-        // The plan made when the statement was first parsed (EmbeddedSqlPlans' encoding), or empty.
+        // The plan (EmbeddedSqlPlans' encoding), made when a session first reads the plan
+        // views after the statement ran; empty until then.
         QString plan;
+        // The schema its names were resolved in when it was first parsed.
+        QString schema;
         void Add(const Statement& d);
     };
 
@@ -57,7 +60,8 @@ public:
     // One call of a session, from its start to its end.
     class Call {
     public:
-        Call(int sid, sqlite3* db, const QString& sql);
+        // schema: the one the statement's names resolve in.
+        Call(int sid, sqlite3* db, const QString& sql, const QString& schema);
         ~Call();
         void Rows(qint64 n) { m_rows = n; }
         // The call's text was not in the translation cache: it is translated and prepared anew.
@@ -67,6 +71,7 @@ public:
         int m_sid;
         sqlite3* m_db;
         QString m_sql;
+        QString m_schema;
         qint64 m_rows = 0;
         qint64 m_cpuStart;
         qint64 m_lockStart, m_readStart;
@@ -81,7 +86,7 @@ public:
     void Committed(int sid);
     void RolledBack(int sid);
     void LockWaited(int sid, qint64 micros);
-    // The plan of a statement, made when this program first parsed it.
+    // The plan of a statement of the area, made by a session that read the plan views.
     void PlanMade(const QString& text, const QString& plan);
 
     // This process's open sessions' figures by SID.
@@ -91,6 +96,7 @@ public:
     QMap<int, Session> AllSessions() const;
     // The instance's totals since it started: ended sessions and the open ones of every program.
     Session InstanceTotals() const;
+    // Every program's statements, their texts as the engine keeps them (EmbeddedNames).
     QVector<Statement> SharedSqlArea() const;
 
     // For the publisher: what changed since the figures were last handed over, and the
@@ -103,7 +109,7 @@ public:
 
     static quint32 HashOf(const QString& text);
     static QString SqlIdOf(const QString& text);
-    // The server's command type of a statement (3 query, 2 insert, 6 update, 7 delete, 47 PL/SQL).
+    // The server's command type of a statement (3 query, 2 insert, 6 update, 7 delete, 189 merge, 47 PL/SQL).
     static int CommandOf(const QString& text);
 
 private:

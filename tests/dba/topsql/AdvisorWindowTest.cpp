@@ -4,11 +4,14 @@
 #include "controls/editor/rtCM.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/ucSQLAdv.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,8 +46,17 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     w.oraDatabase = db;
     driver->ClearCalls();
     ASSERT_TRUE(w.GetAdv("00000000ABCD0001", ""));
-    EXPECT_FALSE(w.GetAdv("00000000ABCD0002", "")); // one run at a time
+    EXPECT_EQ(w.StatusText()->text(), "Running the advisor for 00000000ABCD0001 ...");
+    EXPECT_FALSE(w.GetAdv("00000000ABCD0002", "")); // one run at a time, and it says so
+    EXPECT_EQ(w.StatusText()->text(), "Busy: 00000000ABCD0002 was not advised (a run is on).");
+    EXPECT_EQ(w.StatusText()->toolTip(), "The advisor still runs for 00000000ABCD0001.");
+    // Closed meanwhile: the run ends first, then the window lets go of the parameters.
+    w.close();
+    EXPECT_TRUE(w.oraDatabase);
     w.WaitForRun();
+    EXPECT_TRUE(w.StatusText()->text().isEmpty());
+    EXPECT_FALSE(w.oraDatabase);
+    EXPECT_EQ(db->Parameters().Count(), 0);
     const QStringList sent = driver->Statements();
     ASSERT_GE(sent.size(), 6) << sent.join("\n").toStdString();
     EXPECT_EQ(sent.mid(0, 4), QStringList({SqlTuningAdvisor::SqlIdLookup(), SqlTuningAdvisor::DropBlock(),

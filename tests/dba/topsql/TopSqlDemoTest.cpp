@@ -4,6 +4,7 @@
 #include "common/ImageLists.h"
 #include "controls/editor/rtCM.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "dba/plan/ucPlan.h"
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/SqlFigures.h"
@@ -127,22 +128,27 @@ TEST_F(TopSqlDemo, StatementsRunShowInTheListWithTheirCounts)
     EXPECT_EQ(g->TextMatrix(1, 3), "1");
 }
 
-TEST_F(TopSqlDemo, AStatementOfTwoProgramsCountsOnceWithBothRuns)
+TEST_F(TopSqlDemo, AStatementOfTwoProgramsCountsOnceWithBothRunsAndHasItsPlan)
 {
     if (DemoPeer::ServeIfPeer())
         return;
     const QString join = Join();
     DemoPeer peer;
     ASSERT_TRUE(peer.Logon().ok);
-    EXPECT_TRUE(peer.Call("repeat 2 " + join).ok);
+    // Once in each program: neither has parsed it twice.
+    EXPECT_TRUE(peer.Call("repeat 1 " + join).ok);
     Rows(demo, join);
-    const QString sql = "SELECT EXECUTIONS, PLAN_HASH_VALUE FROM V$SQLAREA WHERE SQL_TEXT = " + Quoted(join);
-    const QStringList rows = RowsOnceThey(sys, sql, [](const QStringList& r) { return r.value(0).startsWith("3|"); });
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0].startsWith("3|"));
-    EXPECT_NE(rows[0], "3|0"); // a plan came with it
-    EXPECT_EQ(Rows(sys, "SELECT CHILD_NUMBER, EXECUTIONS FROM V$SQL WHERE SQL_TEXT = " + Quoted(join)),
-              QStringList{"0|3"});
+    const QString sql = "SELECT EXECUTIONS FROM V$SQLAREA WHERE SQL_TEXT = " + Quoted(join);
+    EXPECT_EQ(RowsOnceThey(sys, sql, [](const QStringList& r) { return r == QStringList{"2"}; }), QStringList{"2"});
+    EXPECT_EQ(Rows(sys, "SELECT CHILD_NUMBER, EXECUTIONS, PARSING_SCHEMA_NAME FROM V$SQL WHERE SQL_TEXT = " + Quoted(join)),
+              QStringList{"0|2|DEMO"});
+    const QString address = AddressOf(join);
+    const QString planned = "SELECT count(*) FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "'";
+    EXPECT_NE(Rows(sys, planned), QStringList{"0"});
+    EXPECT_NE(Rows(sys, "SELECT PLAN_HASH_VALUE FROM V$SQLAREA WHERE ADDRESS = '" + address + "'"), QStringList{"0"});
+    // The other program shows the same plan.
+    const DemoPeer::Answer there = peer.Call("rows SELECT PLAN_HASH_VALUE FROM V$SQLAREA WHERE ADDRESS = '" + address + "'");
+    EXPECT_EQ(there.text.trimmed(), Rows(sys, "SELECT PLAN_HASH_VALUE FROM V$SQLAREA WHERE ADDRESS = '" + address + "'").value(0));
     peer.Exit();
 }
 
@@ -152,17 +158,21 @@ TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
     Rows(demo, join);
     const QString address = AddressOf(join);
     ASSERT_FALSE(address.isEmpty());
-    // Run once, as a script's statements are: no plan is made for it.
-    EXPECT_EQ(Rows(sys, "SELECT count(*) FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "'"), QStringList{"0"});
-    Rows(demo, join);
+    const QString figures = "SELECT EXECUTIONS, PARSE_CALLS, BUFFER_GETS, CPU_TIME, ELAPSED_TIME, LAST_ACTIVE_TIME"
+                            " FROM V$SQLAREA WHERE ADDRESS = '" + address + "'";
+    const QStringList before = Rows(sys, figures);
     demo->ExecuteSQL("EXPLAIN PLAN SET STATEMENT_ID = 'topsql' FOR " + join);
     const QString columns = "ID, PARENT_ID, DEPTH, POSITION, OPERATION, OPTIONS, OBJECT_OWNER, OBJECT_NAME, OPTIMIZER,"
                             " COST, CARDINALITY, ACCESS_PREDICATES, FILTER_PREDICATES";
     const QStringList explained = Rows(demo, "SELECT " + columns + " FROM PLAN_TABLE WHERE STATEMENT_ID = 'topsql' ORDER BY ID");
+    // Run once, by DEMO; planned as SYSTEM reads the plan, with DEMO's names.
     const QStringList cached = Rows(sys, "SELECT " + columns + " FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "' ORDER BY ID");
     ASSERT_GE(explained.size(), 3);
     EXPECT_EQ(cached, explained);
+    // Making the plan is no run of the statement.
+    EXPECT_EQ(Rows(sys, figures), before);
 
+    Rows(demo, join);
     // The root line holds the statement's figures, the lines below none.
     const QStringList stats = Rows(sys, "SELECT OPERATION_ID, EXECUTIONS, OUTPUT_ROWS, LAST_OUTPUT_ROWS, CR_BUFFER_GETS,"
                                         " ELAPSED_TIME FROM V$SQL_PLAN_STATISTICS WHERE ADDRESS = '" + address + "' ORDER BY OPERATION_ID");
@@ -184,6 +194,55 @@ TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
     const SqlAreaFetch last = SqlAreaFetch::Run(sys, PlanStatSql::Query(true));
     ASSERT_FALSE(last.failed) << last.error.toStdString();
     EXPECT_EQ(last.rows.size(), f.rows.size());
+}
+
+TEST_F(TopSqlDemo, EveryStatementOfTheAreaHasItsPlanAsTheServerPlansIt)
+{
+    demo->ExecuteSQL("CREATE TABLE " + QString("TS_MERGE_SRC") + " (ID NUMBER PRIMARY KEY, V NUMBER)");
+    struct Drop {
+        OraDatabasePtr db;
+        ~Drop() { db->ExecuteSQL("DROP TABLE TS_MERGE_SRC"); }
+    } drop{demo};
+    demo->ExecuteSQL("INSERT INTO TS_MERGE_SRC VALUES (100, 1)");
+    const QString tag = Tagged("1 = 1").section("AND ", 1);
+    struct Case {
+        QString sql;
+        QStringList operations; // OPERATION OPTIONS OBJECT_NAME, by ID
+    };
+    const QVector<Case> cases = {
+        {"MERGE INTO EMPLOYEES e USING TS_MERGE_SRC s ON (e.EMP_ID = s.ID AND " + tag + ")"
+         " WHEN MATCHED THEN UPDATE SET e.SALARY = e.SALARY",
+         {"MERGE STATEMENT||", "MERGE||EMPLOYEES", "VIEW||", "NESTED LOOPS||"}},
+        {"MERGE INTO EMPLOYEES e USING TS_MERGE_SRC s ON (e.EMP_ID = s.ID AND " + tag + ")"
+         " WHEN MATCHED THEN UPDATE SET e.SALARY = e.SALARY WHEN NOT MATCHED THEN INSERT (EMP_ID) VALUES (s.ID)",
+         {"MERGE STATEMENT||", "MERGE||EMPLOYEES", "VIEW||", "NESTED LOOPS|OUTER|"}},
+        {"UPDATE EMPLOYEES SET SALARY = SALARY WHERE EMP_ID = 100 AND " + tag, {"UPDATE STATEMENT||", "UPDATE||EMPLOYEES"}},
+        {"DELETE FROM EMPLOYEES WHERE EMP_ID = -1 AND " + tag, {"DELETE STATEMENT||", "DELETE||EMPLOYEES"}},
+    };
+    for (const Case& c : cases) {
+        demo->ExecuteSQL(c.sql);
+        demo->ExecuteSQL("ROLLBACK");
+        const QString address = AddressOf(c.sql);
+        ASSERT_FALSE(address.isEmpty()) << c.sql.toStdString();
+        const QStringList lines = Rows(sys, "SELECT OPERATION, OPTIONS, OBJECT_NAME FROM V$SQL_PLAN WHERE ADDRESS = '" + address
+                                                + "' ORDER BY ID");
+        ASSERT_GE(lines.size(), c.operations.size()) << c.sql.toStdString();
+        EXPECT_EQ(lines.mid(0, c.operations.size()), c.operations) << c.sql.toStdString() << "\n" << lines.join('\n').toStdString();
+        if (c.sql.startsWith("MERGE")) {
+            // Both tables below the join, the source first.
+            EXPECT_TRUE(lines.join('\n').contains("TS_MERGE_SRC")) << lines.join('\n').toStdString();
+            // EXPLAIN PLAN gives the same lines.
+            demo->ExecuteSQL("EXPLAIN PLAN SET STATEMENT_ID = 'tsmerge' FOR " + c.sql);
+            EXPECT_EQ(Rows(demo, "SELECT OPERATION, OPTIONS, OBJECT_NAME FROM PLAN_TABLE WHERE STATEMENT_ID = 'tsmerge' ORDER BY ID"),
+                      lines);
+            demo->ExecuteSQL("DELETE FROM PLAN_TABLE WHERE STATEMENT_ID = 'tsmerge'");
+        }
+    }
+    // Every statement V$SQL holds that is a query, DML or MERGE has plan lines; a block has none.
+    const QStringList unplanned = Rows(sys, "SELECT SQL_TEXT FROM V$SQL s WHERE COMMAND_TYPE IN (2, 3, 6, 7, 189)"
+                                            " AND NOT EXISTS (SELECT 1 FROM V$SQL_PLAN p WHERE p.ADDRESS = s.ADDRESS)"
+                                            " AND SQL_TEXT LIKE '%" + tag.section("'", 1, 1) + "%'");
+    EXPECT_TRUE(unplanned.isEmpty()) << unplanned.join('\n').toStdString();
 }
 
 TEST_F(TopSqlDemo, TheTextKeepsItsLineBreaksOnlyInTheViewWithNewlines)
@@ -239,8 +298,27 @@ TEST_F(TopSqlDemo, ThePanelShowsTheStatementOnEachTab)
     panel.WaitForLoad();
     EXPECT_EQ(stat->TextMatrix(1, 3), QLocale().toString(rows));
 
+    // The plan and the objects it reads come from the worker: the tab returns at once, and
+    // a tab chosen meanwhile is dropped with a word, as on the other tabs.
+    ucMyGrid3* plan = panel.ucPlan1()->ucMyPlan();
+    plan->setRows(0);
     panel.ChooseTab("Plan");
     EXPECT_EQ(panel.VisiblePage(), (QWidget*)panel.ucPlan1());
+    EXPECT_TRUE(panel.IsBusy());
+    EXPECT_EQ(plan->rows(), 0);
+    panel.ChooseTab("Statistics");
+    EXPECT_TRUE(panel.StatusText()->text().contains("the object statistics was not loaded")) << panel.StatusText()->text().toStdString();
+    panel.WaitForLoad();
+    ASSERT_GE(plan->rows(), 3);
+    EXPECT_EQ(plan->TextMatrix(1, 1).section(' ', 0, 1), "SELECT STATEMENT");
+    panel.ChooseTab("Statistics");
+    EXPECT_TRUE(panel.StatusText()->text().isEmpty());
+    panel.WaitForLoad();
+    QStringList tables;
+    for (int r = 1; r <= panel.ucPlan1()->msflexTable()->rows(); ++r)
+        tables << panel.ucPlan1()->msflexTable()->TextMatrix(r, 2);
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"DEPARTMENTS", "EMPLOYEES"}));
 
     // The demo has no tuning package: the server's own error is the report.
     panel.ChooseTab("Advisor");

@@ -29,31 +29,60 @@ TEST(TopSqlQuery, TheTabsOfAServerAreItsVersions)
 
 TEST(TopSqlQuery, EachTabComposesItsStatementWithTheSearchBound)
 {
+    // Every tab, with a blank, a padded, a quoting and wildcard search in turn; the first
+    // server version that offers the tab.
     struct Case {
         const char* key;
         const char* search;
         const char* sql;
         const char* header;
         const char* bound; // nullptr: no bind
+        int fromVersion;
     } cases[] = {
-        {"Executions", "", "SELECT address, sql_text, executions, decode(s.s, 0, 0, executions / s.s * 100) PCT FROM v$sqlarea,"
-                           " (SELECT sum(executions) s FROM v$sqlarea) s ORDER BY executions DESC",
-         "Executions", nullptr},
-        {"BufferGets", "  employees ", "SELECT address, sql_text, BUFFER_GETS, decode(s.s, 0, 0, BUFFER_GETS / s.s * 100) PCT"
-                                       " FROM v$sqlarea, (SELECT sum(BUFFER_GETS) s FROM v$sqlarea) s"
-                                       " WHERE upper(sql_text) LIKE :sqlsearch ORDER BY BUFFER_GETS DESC",
-         "Buffer Gets", "%EMPLOYEES%"},
-        {"Loads", "   ", "SELECT address, sql_text, loads, decode(s.s, 0, 0, loads / s.s * 100) PCT FROM v$sqlarea,"
-                         " (SELECT sum(loads) s FROM v$sqlarea) s ORDER BY loads DESC",
-         "Reloads", nullptr},
-        {"cpu10g", "o'brien_%", "SELECT address, sql_text, round(CPU_TIME/10000 ,0), decode(s,0,0, round((CPU_TIME/10000/ s.s * 100),2)) PCT"
-                                " FROM v$sqlarea, (SELECT sum(CPU_TIME/10000) s FROM v$sqlarea) s"
-                                " WHERE upper(sql_text) LIKE :sqlsearch order by CPU_TIME/10000 desc",
-         "CPU Time(1/100 s)", "%O'BRIEN_%%"},
-        {"plsql", "", "SELECT address, sql_text, round(PLSQL_EXEC_TIME/10000 ,0), decode(s,0,0, round((PLSQL_EXEC_TIME/10000/ s.s * 100),2)) PCT"
-                      " FROM v$sqlarea, (SELECT sum(PLSQL_EXEC_TIME/10000) s FROM v$sqlarea) s order by PLSQL_EXEC_TIME/10000 desc",
-         "PL/SQL Exe  Wait(1/100 s)", nullptr},
+        {"Executions", "",
+         "SELECT address, sql_text, executions, decode(s.s, 0, 0, executions / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(executions) s FROM v$sqlarea) s ORDER BY executions DESC",
+         "Executions", nullptr, 9},
+        {"BufferGets", "  employees ",
+         "SELECT address, sql_text, BUFFER_GETS, decode(s.s, 0, 0, BUFFER_GETS / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(BUFFER_GETS) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch ORDER BY BUFFER_GETS DESC",
+         "Buffer Gets", "%EMPLOYEES%", 9},
+        {"PhyReads", "   ",
+         "SELECT address, sql_text, DISK_READS, decode(s.s, 0, 0, DISK_READS / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(DISK_READS) s FROM v$sqlarea) s ORDER BY DISK_READS DESC",
+         "Disk Reads", nullptr, 9},
+        {"Sorts", "o'brien_%",
+         "SELECT address, sql_text, sorts, decode(s.s, 0, 0, sorts / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(sorts) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch ORDER BY sorts DESC",
+         "Sorts", "%O'BRIEN_%%", 9},
+        {"Rows", "",
+         "SELECT address, sql_text, ROWS_PROCESSED, decode(s.s, 0, 0, ROWS_PROCESSED / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(ROWS_PROCESSED) s FROM v$sqlarea) s ORDER BY ROWS_PROCESSED DESC",
+         "Rows Return", nullptr, 9},
+        {"Loads", "  employees ",
+         "SELECT address, sql_text, loads, decode(s.s, 0, 0, loads / s.s * 100) PCT FROM v$sqlarea, (SELECT sum(loads) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch ORDER BY loads DESC",
+         "Reloads", "%EMPLOYEES%", 9},
+        {"application", "   ",
+         "SELECT address, sql_text, round(APPLICATION_WAIT_TIME/10000 ,0), decode(s,0,0, round((APPLICATION_WAIT_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(APPLICATION_WAIT_TIME/10000) s FROM v$sqlarea) s order by APPLICATION_WAIT_TIME/10000 desc",
+         "Application Wait(1/100 s)", nullptr, 10},
+        {"concurrency", "o'brien_%",
+         "SELECT address, sql_text, round(CONCURRENCY_WAIT_TIME/10000 ,0), decode(s,0,0, round((CONCURRENCY_WAIT_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(CONCURRENCY_WAIT_TIME/10000) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch order by CONCURRENCY_WAIT_TIME/10000 desc",
+         "Concurrency Wait(1/100 s)", "%O'BRIEN_%%", 10},
+        {"cluster", "",
+         "SELECT address, sql_text, round(CLUSTER_WAIT_TIME/10000 ,0), decode(s,0,0, round((CLUSTER_WAIT_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(CLUSTER_WAIT_TIME/10000) s FROM v$sqlarea) s order by CLUSTER_WAIT_TIME/10000 desc",
+         "Cluster Wait(1/100 s)", nullptr, 10},
+        {"userio", "  employees ",
+         "SELECT address, sql_text, round(USER_IO_WAIT_TIME/10000 ,0), decode(s,0,0, round((USER_IO_WAIT_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(USER_IO_WAIT_TIME/10000) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch order by USER_IO_WAIT_TIME/10000 desc",
+         "User IO Wait(1/100 s)", "%EMPLOYEES%", 10},
+        {"plsql", "   ",
+         "SELECT address, sql_text, round(PLSQL_EXEC_TIME/10000 ,0), decode(s,0,0, round((PLSQL_EXEC_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(PLSQL_EXEC_TIME/10000) s FROM v$sqlarea) s order by PLSQL_EXEC_TIME/10000 desc",
+         "PL/SQL Exe  Wait(1/100 s)", nullptr, 10},
+        {"java", "o'brien_%",
+         "SELECT address, sql_text, round(JAVA_EXEC_TIME/10000 ,0), decode(s,0,0, round((JAVA_EXEC_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(JAVA_EXEC_TIME/10000) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch order by JAVA_EXEC_TIME/10000 desc",
+         "Java Exe Wait(1/100 s)", "%O'BRIEN_%%", 10},
+        {"cpu10g", "",
+         "SELECT address, sql_text, round(CPU_TIME/10000 ,0), decode(s,0,0, round((CPU_TIME/10000/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum(CPU_TIME/10000) s FROM v$sqlarea) s order by CPU_TIME/10000 desc",
+         "CPU Time(1/100 s)", nullptr, 10},
+        {"total", "  employees ",
+         "SELECT address, sql_text, round((APPLICATION_WAIT_TIME/10000 + CONCURRENCY_WAIT_TIME/10000 + CLUSTER_WAIT_TIME/10000 + USER_IO_WAIT_TIME/10000 + PLSQL_EXEC_TIME/10000 + JAVA_EXEC_TIME/10000 + CPU_TIME/10000) ,0), decode(s,0,0, round(((APPLICATION_WAIT_TIME/10000 + CONCURRENCY_WAIT_TIME/10000 + CLUSTER_WAIT_TIME/10000 + USER_IO_WAIT_TIME/10000 + PLSQL_EXEC_TIME/10000 + JAVA_EXEC_TIME/10000 + CPU_TIME/10000)/ s.s * 100),2)) PCT FROM v$sqlarea, (SELECT sum((APPLICATION_WAIT_TIME/10000 + CONCURRENCY_WAIT_TIME/10000 + CLUSTER_WAIT_TIME/10000 + USER_IO_WAIT_TIME/10000 + PLSQL_EXEC_TIME/10000 + JAVA_EXEC_TIME/10000 + CPU_TIME/10000)) s FROM v$sqlarea) s WHERE upper(sql_text) LIKE :sqlsearch order by (APPLICATION_WAIT_TIME/10000 + CONCURRENCY_WAIT_TIME/10000 + CLUSTER_WAIT_TIME/10000 + USER_IO_WAIT_TIME/10000 + PLSQL_EXEC_TIME/10000 + JAVA_EXEC_TIME/10000 + CPU_TIME/10000) desc",
+         "Total Time(1/100 s)", "%EMPLOYEES%", 10},
     };
+    ASSERT_EQ(std::size(cases), size_t(TopSqlQuery::Measures().size()));
     for (const Case& c : cases) {
         TopSqlQuery::Text t;
         ASSERT_TRUE(TopSqlQuery::Compose(c.key, c.search, t)) << c.key;
@@ -69,6 +98,12 @@ TEST(TopSqlQuery, EachTabComposesItsStatementWithTheSearchBound)
         // The search text never becomes part of the statement.
         if (c.bound)
             EXPECT_FALSE(t.sql.contains(QString(c.search).trimmed().toUpper())) << c.key;
+        for (const int version : {9, 19}) {
+            bool offered = false;
+            for (const auto& m : TopSqlQuery::MeasuresFor(version))
+                offered = offered || m.key == QLatin1String(c.key);
+            EXPECT_EQ(offered, version >= c.fromVersion) << c.key << " on " << version;
+        }
     }
     TopSqlQuery::Text none;
     EXPECT_FALSE(TopSqlQuery::Compose("Nothing", "", none));

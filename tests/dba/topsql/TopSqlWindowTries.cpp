@@ -171,6 +171,9 @@ TEST_F(TopSqlWindowTries, AsANewUser)
     adv->oraDatabase = w->oraDatabase;
     adv->show();
     adv->GetAdv(w->List()->SQLAddress(), QString());
+    // A second request while the first runs: dropped, and the window says so.
+    adv->GetAdv("00000000DEADBEEF", QString());
+    adv->grab().save(PictureFolder::Path() + "/topsql_12a_advisor_busy.png");
     adv->WaitForRun();
     Pump(300);
     adv->grab().save(PictureFolder::Path() + "/topsql_12_advisor_window.png");

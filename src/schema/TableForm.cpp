@@ -1,0 +1,117 @@
+#include "schema/TableForm.h"
+
+namespace {
+void Fill(LoadedField& f, const QString& value)
+{
+    f.text = value;
+    f.KeepText();
+}
+} // namespace
+
+TableForm::TableForm()
+{
+    attributes.unitsCompared = true;
+    attributes.cmbInit.text = attributes.cmbNext.text = QStringLiteral("KBytes");
+    attributes.cmbBuffer.text = QStringLiteral("DEFAULT");
+    ClickParallel(false);
+}
+
+void TableForm::Clear()
+{
+    PhysicalAttributes& a = attributes;
+    for (LoadedField* f : {&txtTBName, &txtOwner, &cmbTablespace, &a.txtPCTFREE, &a.txtPCTUSED, &a.txtINITRANS, &a.txtMAXTRANS,
+                           &a.txtINITIAL, &a.txtNEXT, &a.txtMINEXTENTS, &a.txtMAXEXTENTS, &a.txtPCTINCREASE, &a.txtFREELISTS,
+                           &a.txtFREELISTGROUPS, &txtPallValue}) {
+        f->text.clear();
+        f->tag.clear();
+    }
+    for (LoadedField* f : {&a.chkUnlimited, &a.chkLogging, &a.chkNoLogging, &chkCache, &chkNOCACHE, &chkParallel}) {
+        f->checked = false;
+        f->KeepCheck();
+    }
+    a.ClickUnlimited(false);
+    ClickParallel(false);
+}
+
+void TableForm::Load(const QHash<QString, QString>& row)
+{
+    const auto v = [&row](const char* column) { return row.value(QLatin1String(column)); };
+    Fill(cmbTablespace, v("TABLESPACE_NAME"));
+    attributes.Load(row, true);
+
+    // Any degree but 1 (a number, or DEFAULT) is a parallel table: Parallel shows ticked
+    // with the degree as its value, so clearing it is a change to serial.
+    const QString degree = v("DEGREE").trimmed();
+    txtPallValue.text.clear();
+    chkParallel.checked = false;
+    optPallValue.checked = optPallDefault.checked = false;
+    optPallValue.enabled = optPallDefault.enabled = txtPallValue.enabled = false;
+    if (!degree.isEmpty() && degree != QLatin1String("1")) {
+        ClickParallel(true);
+        SetDegreeText(degree);
+    }
+    txtPallValue.KeepText();
+    chkParallel.KeepCheck();
+    optPallValue.KeepOption();
+    optPallDefault.KeepOption();
+
+    const QString cache = v("CACHE").trimmed();
+    chkCache.checked = chkNOCACHE.checked = false;
+    if (cache == QLatin1String("Y"))
+        ClickCache(true);
+    else if (cache == QLatin1String("N"))
+        ClickNoCache(true);
+    chkCache.KeepCheck();
+    chkNOCACHE.KeepCheck();
+}
+
+void TableForm::ClickCache(bool checked)
+{
+    chkCache.checked = checked;
+    if (checked)
+        chkNOCACHE.checked = false;
+}
+
+void TableForm::ClickNoCache(bool checked)
+{
+    chkNOCACHE.checked = checked;
+    if (checked)
+        chkCache.checked = false;
+}
+
+void TableForm::ClickParallel(bool checked)
+{
+    chkParallel.checked = checked;
+    if (checked) {
+        optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = true;
+        return;
+    }
+    txtPallValue.text.clear();
+    optPallDefault.checked = true;
+    optPallValue.checked = false;
+    optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = false;
+}
+
+void TableForm::ChooseDefault()
+{
+    optPallDefault.checked = true;
+    optPallValue.checked = false;
+    txtPallValue.text.clear();
+    txtPallValue.enabled = false;
+}
+
+void TableForm::ChooseValue()
+{
+    optPallValue.checked = true;
+    optPallDefault.checked = false;
+    txtPallValue.enabled = true;
+}
+
+void TableForm::SetDegreeText(const QString& text)
+{
+    txtPallValue.text = text;
+    if (!text.isEmpty()) {
+        optPallDefault.checked = false;
+        optPallValue.checked = true;
+    }
+}
