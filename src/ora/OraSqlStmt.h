@@ -22,6 +22,8 @@ public:
     void Start();
 
     int NonBlockingState();
+    // Whether a non-blocking statement still runs, read without taking its result.
+    bool Executing() const { return m_running; }
     void Cancel();
     // Runs the statement again with the parameters' current values (blocking statements).
     void Refresh();

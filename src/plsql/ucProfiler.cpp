@@ -33,7 +33,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         m_base->paint(painter, option, index);
-        const auto it = m_bars->constFind(index.row());
+        // The grid's fixed row and column are its headers: model row 0 is grid row 1.
+        const auto it = m_bars->constFind(index.row() + 1);
         if (it == m_bars->constEnd())
             return;
         const QPixmap& bar = *it;
@@ -115,7 +116,8 @@ ucProfiler::ucProfiler(QWidget* parent) : QWidget(parent)
     msGrid->setObjectName(QStringLiteral("msGrid"));
     ColorThemes::SetGridFont(msGrid);
     ResetGrid();
-    msGrid->setItemDelegateForColumn(4, new BarDelegate(msGrid->itemDelegate(), &m_bars, msGrid));
+    // Grid column 4, Tot(%), behind the fixed column.
+    msGrid->setItemDelegateForColumn(3, new BarDelegate(msGrid->itemDelegate(), &m_bars, msGrid));
     connect(cmbRun, qOverload<int>(&QComboBox::activated), this, [this] {
         if (isLoading)
             return;

@@ -52,10 +52,15 @@ QStringList Texts(const RecordingDialogs& d)
 }
 } // namespace
 
-TEST(DebugWindow, StartOnTheDemoInstanceGivesOracleErrorOnceAndStaysIdle)
+// On the demo instance the run is debugged for real: it stops in RAISE_SALARY at the first
+// call, shows its line and call stack, and a step over its last line ends the run.
+TEST(DebugWindow, ARunOnTheDemoInstanceStopsInRaiseSalaryAndEnds)
 {
     RecordingDialogs dialogs;
-    auto w = Window(Logon());
+    auto db = Logon();
+    const QString emp = Rows(db, "select min(emp_id) from employees").value(0);
+    const QString salary = Rows(db, "select salary from employees where emp_id = " + emp).value(0);
+    auto w = Window(db);
     EXPECT_TRUE(w->Button("run")->isEnabled());
     EXPECT_FALSE(w->Button("start")->isEnabled());
     EXPECT_FALSE(w->Button("step")->isEnabled());
@@ -66,21 +71,33 @@ TEST(DebugWindow, StartOnTheDemoInstanceGivesOracleErrorOnceAndStaysIdle)
     EXPECT_EQ(Texts(dialogs), QStringList{"No program in script window !"});
     EXPECT_EQ(w->Run().TargetSession(), nullptr);
 
-    dialogs.shown.clear();
-    w->Script()->SetText("begin\r\n  RAISE_SALARY(1, 10);\r\nend;");
-    w->CreateDebugSession();
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-")) << dialogs.Last().text.toStdString();
-    EXPECT_EQ(w->Run().TargetSession(), nullptr); // released
-    EXPECT_TRUE(w->Button("run")->isEnabled());
-    EXPECT_FALSE(w->Button("start")->isEnabled());
-    EXPECT_FALSE(w->Script()->Locked());
-
     // A debug command whose button is off does nothing.
     dialogs.shown.clear();
     w->StartDebuger();
     w->StepOver();
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    w->Script()->SetText("begin\r\n  RAISE_SALARY(" + emp + ", 10);\r\nend;");
+    w->CreateDebugSession();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w->Button("start")->isEnabled());
+    EXPECT_TRUE(w->Script()->Locked());
+
+    w->StartDebuger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w->Button("step")->isEnabled());
+    EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "DEMO.RAISE_SALARY");
+    ASSERT_EQ(w->msflexTrace->Rows(), 3);
+    EXPECT_EQ(w->msflexTrace->TextMatrix(2, 1), "RAISE_SALARY");
+    EXPECT_EQ(w->msflexTrace->TextMatrix(2, 2), "3");
+
+    w->StepOver();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w->Button("run")->isEnabled());
+    EXPECT_FALSE(w->Button("step")->isEnabled());
+    EXPECT_FALSE(w->Script()->Locked());
+    EXPECT_DOUBLE_EQ(Rows(db, "select salary from employees where emp_id = " + emp).value(0).toDouble(), salary.toDouble() * 1.1);
+    db->ExecuteSQL("update employees set salary = " + salary + " where emp_id = " + emp);
 }
 
 TEST(DebugWindow, SourceTabsOfStoredUnits)

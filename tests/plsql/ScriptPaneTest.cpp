@@ -299,33 +299,37 @@ TEST(ScriptPane, ProfilerResultCodesAndMessages)
     }
 }
 
-// On the demo instance the profiler package does not exist: the run is refused with the
-// server's error and the advice, and the block is not sent.
-TEST(ScriptPane, TheProfilerOnTheDemoInstanceRefusesTheRun)
+// On the demo instance the profiler counts the run for real: the pane shows the procedure's
+// lines with how often the loop ran each and the time they took.
+TEST(ScriptPane, TheProfilerOnTheDemoInstanceShowsTheLinesOfTheRun)
 {
     RecordingDialogs dialogs;
     dialogs.Answer(Mb::Yes); // "Enable PL/SQL Profiler?"
     auto db = Logon();
+    db->ExecuteSQL("create or replace procedure prof_pane (n in number) is\n  v number := 0;\nbegin\n  for i in 1 .. n loop\n"
+                   "    v := v + i;\n    if mod(i, 2) = 0 then\n      v := v - 1;\n    end if;\n  end loop;\nend;");
     auto w = Window(db);
     const int n = w->SelectedIndex();
     w->Button("profiler")->trigger();
     ASSERT_TRUE(w->Button("profiler")->isChecked());
     EXPECT_EQ(w->MessageTabImage("profiler"), "PROFILER_ENABLE");
-    w->SetOutput(true, "1000000");
-    w->ScriptPane(n)->SetText("BEGIN DBMS_OUTPUT.PUT_LINE('ran'); END;");
+    w->ScriptPane(n)->SetText("BEGIN prof_pane(4); END;");
     dialogs.shown.clear();
     w->RunScript();
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-")) << dialogs.Last().text.toStdString();
-    EXPECT_TRUE(dialogs.Last().text.contains("\r\nPlease execute the files $ORACLE_HOME/rdbms/admin/PROFLOAD.SQL"));
-    EXPECT_EQ(w->OutputPane(n)->Text(), "");
-
-    // Answering No leaves it off.
-    dialogs.Answer(Mb::No);
-    w->Button("profiler")->trigger(); // off without a question
-    w->Button("profiler")->trigger();
-    EXPECT_FALSE(w->Button("profiler")->isChecked());
-    EXPECT_EQ(w->MessageTabImage("profiler"), "PROFILER_DISABLE");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    ucProfiler* pane = w->ProfilerPane(n);
+    EXPECT_TRUE(pane->cmbRun->itemText(0).contains(":DEMO ")) << pane->cmbRun->itemText(0).toStdString();
+    EXPECT_EQ(pane->cmbUnit->itemText(0), "2:DEMO.PROF_PANE");
+    ASSERT_EQ(pane->msGrid->Rows(), 11);
+    // Line, Count: the loop's body four times, the IF's THEN twice; the header line ran no statement.
+    const QStringList counts = {"1:", "4:1", "5:4", "6:4", "7:2", "10:"};
+    for (const QString& c : counts) {
+        const int line = c.section(':', 0, 0).toInt();
+        EXPECT_EQ(pane->msGrid->TextMatrix(line, 0), QString::number(line));
+        EXPECT_EQ(pane->msGrid->TextMatrix(line, 1), c.section(':', 1)) << line;
+    }
+    EXPECT_TRUE(pane->msGrid->TextMatrix(5, 5).contains("v := v + i;"));
+    db->ExecuteSQL("drop procedure prof_pane");
 }
 
 // Around a run on a real server: start, the block, stop, flush, then the pane's queries.

@@ -1,7 +1,8 @@
 // The debugger as a new user meets it on DEMO: open RAISE_SALARY from the object panel, set
-// two margin breakpoints, compile it with debug information, make a test script, Start it,
-// save it as a file, start a new one, close the window, open a second debugger through the
-// logon and the file again from the recent files. Kept as pictures where
+// a margin breakpoint, compile it with debug information, make a test script, Start it, stop in
+// the procedure with a watch on its parameter, step to the end, save the script as a file,
+// start a new one, close the window, open a second debugger through the logon and the file
+// again from the recent files. Kept as pictures where
 // TVK_SCREENSHOTS names a folder.
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucEditGrid.h"
@@ -57,8 +58,8 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     ASSERT_EQ(w->Tabstrip1->count(), 2);
     rtCM* unit = w->Editor(1);
     ASSERT_TRUE(unit->Text().contains("RAISE_SALARY"));
-    unit->SetBookmarkAt(3);
-    unit->SetBookmarkAt(4);
+    unit->SetBookmarkAt(3); // the UPDATE line, where a statement starts
+
     Shot(frame, "debug-02-raise-salary-marks.png");
 
     dialogs.shown.clear();
@@ -71,14 +72,40 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     EXPECT_TRUE(w->Script()->Text().contains("RAISE_SALARY"));
     Shot(frame, "debug-03-test-script.png");
 
+    // The parameters' values, as a user types them into the grid.
+    QString emp, percent;
+    for (int r = 1; r < w->ucEGParameter->rows(); ++r) {
+        const QString name = w->ucEGParameter->TextMatrix(r, 2).toUpper();
+        if (name.contains("EMP"))
+            w->ucEGParameter->SetTextMatrix(r, 3, "101");
+        else if (name.contains("PERCENT"))
+            w->ucEGParameter->SetTextMatrix(r, 3, "10");
+    }
+    w->AddWatch("p_percent");
     dialogs.shown.clear();
     w->CreateDebugSession();
     Pump(300);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w->Button("start")->isEnabled());
+    Shot(frame, "debug-04-target-waiting.png");
+
+    // Start: the run stops in RAISE_SALARY on its UPDATE line, p_percent in the variables.
+    w->StartDebuger();
+    Pump(300);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "DEMO.RAISE_SALARY");
+    EXPECT_EQ(w->ucEGVariables->TextMatrix(1, 3), "10");
+    Shot(frame, "debug-05-stopped-in-raise-salary.png");
+    w->TabStrip2->setCurrentIndex(2);
+    Pump(100);
+
+    // Over the UPDATE: the run ends and the window is idle again.
+    w->StepOver();
+    Pump(300);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(w->Button("run")->isEnabled());
     EXPECT_FALSE(w->Button("start")->isEnabled());
-    Shot(frame, "debug-04-started-idle.png");
+    Shot(frame, "debug-06-run-ended.png");
 
     const QString path = QDir(ProgramFolder::Path()).filePath("raise.spt");
     dialogs.Answer(path);
@@ -106,5 +133,5 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     Pump(300);
     EXPECT_EQ(w->Script()->Text(), text);
     EXPECT_EQ(w->TabImage(1), "NEW");
-    Shot(frame, "debug-05-reopened.png");
+    Shot(frame, "debug-07-reopened.png");
 }

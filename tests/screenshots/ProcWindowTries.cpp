@@ -4,6 +4,8 @@
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "ora/OraDatabase.h"
+#include "plsql/ucProfiler.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ucObjFm.h"
 #include "platform/ProgramFolder.h"
@@ -176,24 +178,24 @@ TEST_F(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
     Pump(300);
     Shot(*frame, "proc-14-output.png");
 
+    // The profiler on a loop of a procedure: its lines' counts and times in the profiler tab.
+    w->oraDatabase->ExecuteSQL("create or replace procedure try_profiled (n in number) is\n  v number := 0;\nbegin\n"
+                               "  for i in 1 .. n loop\n    v := v + i;\n    if mod(i, 5) = 0 then\n      v := v / 2;\n"
+                               "    end if;\n  end loop;\n  dbms_output.put_line(v);\nend;");
     dialogs.Answer(Mb::Yes); // enable the profiler
     w->Button("profiler")->trigger();
     dialogs.shown.clear();
-    {
-        ModalAnswer answer([&](QWidget* m) {
-            if (auto* v = qobject_cast<frmVariables*>(m))
-                v->RunButton()->click();
-            else
-                m->close();
-        });
-        w->RunScript();
-    }
+    w->ScriptPane(n)->SetText("BEGIN try_profiled(2000); END;");
+    w->RunScript();
     for (const auto& d : dialogs.shown)
         std::printf("profiler run: %s\n", qPrintable(d.text));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
     w->SelectMessageTab("profiler");
     Pump(300);
-    Shot(*frame, "proc-15-profiler-refused.png");
+    EXPECT_EQ(w->ProfilerPane(n)->msGrid->TextMatrix(5, 1), "2,000");
+    Shot(*frame, "proc-15-profiler-run.png");
     w->Button("profiler")->trigger();
+    w->oraDatabase->ExecuteSQL("drop procedure try_profiled");
 
     rtCM* e = w->Editor(n);
     e->SetText("CREATE OR REPLACE PROCEDURE TRY_LOOP IS\r\n  i NUMBER := 0;\r\nBEGIN\r\n    \r\nEND;");

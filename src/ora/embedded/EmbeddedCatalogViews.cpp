@@ -287,6 +287,14 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " tvk_text(text) AS TEXT, 'ERROR' AS ATTRIBUTE,"
         " CASE WHEN text GLOB 'PLS-[0-9][0-9][0-9][0-9][0-9]:*' THEN CAST(substr(text, 5, 5) AS INTEGER) ELSE 0 END AS MESSAGE_NUMBER"
         " FROM tvkcat.errors"), QStringLiteral("OWNER"));
+    view(QStringLiteral("PLSQL_OBJECT_SETTINGS"), QStringLiteral(
+        "SELECT o.owner AS OWNER, tvk_text(o.name) AS NAME, o.type AS TYPE,"
+        " CASE WHEN s.debug = 1 THEN 1 ELSE 2 END AS PLSQL_OPTIMIZE_LEVEL, 'INTERPRETED' AS PLSQL_CODE_TYPE,"
+        " CASE WHEN s.debug = 1 THEN 'TRUE' ELSE 'FALSE' END AS PLSQL_DEBUG, 'DISABLE:ALL' AS PLSQL_WARNINGS,"
+        " 'BYTE' AS NLS_LENGTH_SEMANTICS, NULL AS PLSQL_CCFLAGS, 'IDENTIFIERS:NONE' AS PLSCOPE_SETTINGS"
+        " FROM tvkcat.objects o LEFT JOIN tvkcat.plsql_settings s ON s.owner = o.owner AND s.name = o.name AND s.type = o.type"
+        " WHERE o.type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER', 'TYPE', 'TYPE BODY')"),
+         QStringLiteral("OWNER"));
     view(QStringLiteral("SEQUENCES"), QStringLiteral(
         "SELECT owner AS SEQUENCE_OWNER, tvk_text(name) AS SEQUENCE_NAME, ora_num(min_value) AS MIN_VALUE,"
         " ora_num(max_value) AS MAX_VALUE, increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG,"

@@ -65,6 +65,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -1596,6 +1597,9 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
                  .arg(Quote(owner), Quote(name), Quote(type), Quote(errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")));
     // The argument rows follow the header that compiled; a unit with errors has none.
     stmts << ArgumentStatements(owner, name, type, text, errors.isEmpty());
+    stmts << QStringLiteral("INSERT OR REPLACE INTO tvkcat.plsql_settings VALUES (%1, %2, %3, %4)")
+                 .arg(Quote(owner), Quote(name), Quote(type))
+                 .arg(m_compileDebug || (m_plsql && m_plsql->DebugInfo()) ? 1 : 0);
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i)
         stmts << QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
@@ -1811,7 +1815,8 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type IN (%3)").arg(Quote(owner), Quote(name), quoted.join(QStringLiteral(", ")));
     Exec(QStringLiteral("SAVEPOINT tvk_drop"));
     try {
-        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1;"
+                            " DELETE FROM tvkcat.plsql_settings WHERE %1").arg(key));
         for (const QString& t : types)
             for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
                 Exec(st);
@@ -1932,7 +1937,7 @@ bool EmbeddedConnection::CompileStored(const QString& sql)
     // the stored source is checked again, as a CREATE would check it.
     const QRegularExpressionMatch m =
         Re("^\\s*ALTER\\s+(PROCEDURE|FUNCTION|PACKAGE)\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s*\\.\\s*(\"[^\"]+\"|[A-Za-z][\\w$#]*))?"
-           "\\s+COMPILE(?:\\s+DEBUG)?(?:\\s+(PACKAGE|SPECIFICATION|BODY))?(?:\\s+REUSE\\s+SETTINGS)?\\s*;?\\s*$")
+           "\\s+COMPILE(\\s+DEBUG)?(?:\\s+(PACKAGE|SPECIFICATION|BODY))?(?:\\s+REUSE\\s+SETTINGS)?\\s*;?\\s*$")
             .match(sql);
     if (!m.hasMatch())
         return false;
@@ -1944,7 +1949,10 @@ bool EmbeddedConnection::CompileStored(const QString& sql)
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(unit));
     if (owner != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    const QString part = m.captured(4).toUpper();
+    const QString part = m.captured(5).toUpper();
+    // COMPILE DEBUG: the units stored below carry debug information.
+    m_compileDebug = !m.captured(4).isEmpty();
+    const auto debugDone = qScopeGuard([this] { m_compileDebug = false; });
     QStringList types;
     if (kind != QLatin1String("PACKAGE") || part != QLatin1String("BODY"))
         types << kind;
@@ -2496,7 +2504,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
     Reach(sql);
     // neither DDL nor part of the transaction
-    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql))
+    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql) || (m_plsql && m_plsql->AlterSession(sql)))
         return std::make_unique<OraNoRowsCursor>(0);
     CheckCurrentSchemaHolds(sql);
     if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))

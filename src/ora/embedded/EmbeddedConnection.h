@@ -220,6 +220,7 @@ private:
     // The lost transaction has been reported but could not begin again yet.
     bool m_beginOwed = false;
     bool m_dba = false;
+    bool m_compileDebug = false; // ALTER ... COMPILE DEBUG is storing its units
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     EmbeddedLockWait::Waiter m_waiter;

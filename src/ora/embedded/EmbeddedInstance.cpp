@@ -175,7 +175,10 @@ void EmbeddedInstance::Create(const QString& folder)
              " type_subname TEXT, pls_type TEXT);"
              "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
              "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
-             "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
+             "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);"
+             // Whether a unit was compiled with debug information (COMPILE DEBUG, PLSQL_DEBUG).
+             "CREATE TABLE IF NOT EXISTS plsql_settings(owner TEXT, name TEXT, type TEXT, debug INTEGER,"
+             " PRIMARY KEY(owner, name, type));");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedObjectTimes::CatalogTables());

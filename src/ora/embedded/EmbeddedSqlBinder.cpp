@@ -1426,6 +1426,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     case K::Function: {
         if (m_outer && m_outer->function && !e.over && m_outer->function(e))
             break;
+        if (!e.fields.isEmpty())
+            Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.fields.front()), e.pos);
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);

@@ -1749,6 +1749,10 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
                 m_at += 3;
             } else {
                 e = Function(e);
+                while (IsPunct(".") && (Peek(1).kind == Kind::Word || Peek(1).kind == Kind::Quoted) && !IsPunct("(", 2)) {
+                    e->fields << Peek(1).text;
+                    m_at += 2;
+                }
             }
         }
     } else {

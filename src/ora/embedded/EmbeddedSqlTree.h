@@ -61,6 +61,8 @@ public:
         bool outerJoin = false;
         // Compare against ANY/SOME or ALL of a list or a sub-query.
         QString quantifier;
+        // f(x).a.b: the fields of the record a call gives (a PL/SQL collection's element).
+        QStringList fields;
     };
 
     struct Item {

@@ -132,3 +132,9 @@ QString PlsqlCatalog::Status(const QString& owner, const QString& name, const QS
 {
     return First(QStringLiteral("SELECT status FROM tvkcat.objects WHERE owner = ?1 AND name = ?2 AND type = ?3"), {owner, name, type});
 }
+
+bool PlsqlCatalog::DebugInfo(const QString& owner, const QString& name, const QString& type)
+{
+    return First(QStringLiteral("SELECT debug FROM tvkcat.plsql_settings WHERE owner = ?1 AND name = ?2 AND type = ?3"), {owner, name, type})
+        == QLatin1String("1");
+}

@@ -40,6 +40,8 @@ public:
     QString Source(const QString& owner, const QString& name, const QString& type);
     // The stored status of a unit (VALID, INVALID), read now; empty when there is none.
     QString Status(const QString& owner, const QString& name, const QString& type);
+    // Whether the unit was compiled with debug information, read now.
+    bool DebugInfo(const QString& owner, const QString& name, const QString& type);
     void Forget();
 
 private:

@@ -6,10 +6,12 @@
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
+#include "ora/embedded/plsql/PlsqlSessionPackages.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -55,6 +57,14 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
     , m_catalog(host)
     , m_runtime(host, *this)
     , m_triggers(std::make_unique<PlsqlTriggers>(host, *this, m_catalog))
+    , m_session(std::make_unique<PlsqlSessionPackages>(
+          host, m_runtime,
+          PlsqlDebug::Engine{[this](const QString& o, const QString& n, const QString& t) { return Unit(o, n, t); },
+                             [this](const QString& o, const QString& n) -> PlsqlFrame* {
+                                 const auto it = m_instances.constFind(o + u'.' + n);
+                                 return it == m_instances.constEnd() ? nullptr : &(*it)->frame;
+                             },
+                             [this](const PlsqlUnit& u) { return u.name.isEmpty() ? m_debugInfo : m_catalog.DebugInfo(u.owner, u.name, u.type); }}))
 {
 }
 
@@ -74,6 +84,7 @@ void PlsqlEngine::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
     m_triggers->Register();
+    m_session->Register();
 }
 
 qint64 PlsqlEngine::DataVersion()
@@ -368,7 +379,24 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
     if (!m_runtime.Running())
         Check();
     return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog, m_host.Schema(),
-                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); })
+        || PlsqlSessionPackages::Claim(call);
+}
+
+bool PlsqlEngine::AlterSession(const QString& sql)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+PLSQL_DEBUG\\s*=\\s*(TRUE|FALSE)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(sql);
+    if (!m.hasMatch())
+        return false;
+    m_debugInfo = m.captured(1).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+PlsqlValue PlsqlEngine::SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args)
+{
+    return m_session->Call(routine, args);
 }
 
 bool PlsqlEngine::ClaimName(EmbeddedSqlTree::Expr& name)

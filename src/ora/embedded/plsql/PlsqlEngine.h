@@ -13,6 +13,7 @@
 #include <memory>
 
 class PlsqlHost;
+class PlsqlSessionPackages;
 class PlsqlTriggers;
 struct sqlite3_context;
 struct sqlite3_value;
@@ -42,6 +43,10 @@ public:
     // The same for a name no table holds: a stored function called without arguments.
     bool ClaimName(EmbeddedSqlTree::Expr& name);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
+    bool AlterSession(const QString& sql);
+    // Whether the units this session compiles get debug information.
+    bool DebugInfo() const { return m_debugInfo; }
     PlsqlTriggers& Triggers() override { return *m_triggers; }
     // A trigger's body or WHEN condition: a block of the owner's with the names given before
     // its own declarations. Compiled against the catalogue as it is now.
@@ -80,6 +85,7 @@ private:
     std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) override;
     PlsqlFrame& Package(const PlsqlRoutine& package) override;
     PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) override { return Unit(owner, name, type); }
+    PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) override;
     void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     qint64 DataVersion();
@@ -88,13 +94,15 @@ private:
     PlsqlCatalog m_catalog;
     PlsqlRuntime m_runtime;
     std::unique_ptr<PlsqlTriggers> m_triggers;
+    std::unique_ptr<PlsqlSessionPackages> m_session; // DBMS_PROFILER, DBMS_DEBUG
     QHash<QString, PlsqlUnitPtr> m_blocks;
     QHash<QString, PlsqlUnitPtr> m_units;
     QSet<QString> m_built; // every unit compiled to run, for the library cache's reloads
     QHash<QString, PlsqlUnitPtr> m_specs;
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
-    bool m_creating = false; // compiling for CREATE or ALTER ... COMPILE, not to run
+    bool m_creating = false;
+    bool m_debugInfo = false; // ALTER SESSION SET PLSQL_DEBUG = TRUE // compiling for CREATE or ALTER ... COMPILE, not to run
     quint64 m_generation = 0;
     qint64 m_dataVersion = -1;
     int m_nextException = 1;

@@ -1138,6 +1138,19 @@ PlsqlTypePtr PlsqlExprBinder::Value(const ExprPtr& e)
         e->writable = true;
         if (!e->parts.isEmpty())
             m_c.Error(e->at, QStringLiteral("PLS-00049: bad bind variable '%1'").arg(e->text + u'.' + e->parts.join(u'.')));
+        if (e->hasArgs) {
+            if (e->type->kind != TK::HostArray || e->args.size() != 1)
+                m_c.Error(e->at, QStringLiteral("PLS-00049: bad bind variable '%1'").arg(e->text));
+            auto array = std::make_shared<PlsqlTree::Expr>(*e);
+            array->hasArgs = false;
+            array->args.clear();
+            const ExprPtr index = e->args[0].value;
+            if (!PlsqlType::Assignable(*PlsqlType::IntegerType(), *Value(index)))
+                m_c.Error(index->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+            e->op = Op::Element;
+            e->operands = {array, index};
+            e->type = array->type->element;
+        }
         return e->type;
     }
     case EK::Name:
@@ -1425,6 +1438,9 @@ PlsqlTypePtr PlsqlExprBinder::Type(PlsqlTree::TypeRef& t, bool variable)
                && m_c.catalog.Find(n[0], n[1])->type == QLatin1String("TYPE")) {
         m_c.Depend(n[0], n[1], QStringLiteral("TYPE"));
         out = PlsqlObjectType::Resolve(m_c.host.Db(), n[0], n[1]);
+    } else if (const PlsqlTypePtr supplied = PlsqlStandard::Type(n.value(n.size() - 2), n.back());
+               supplied && (n.size() == 2 || (n.size() == 3 && n[0] == QLatin1String("SYS")))) {
+        out = supplied; // DBMS_DEBUG.RUNTIME_INFO ...
     } else {
         // A type a package declares.
         auto e = std::make_shared<PlsqlTree::Expr>();
@@ -1469,6 +1485,7 @@ PlsqlTree::ExprPtr PlsqlExprBinder::SqlName(EmbeddedSqlTree::Expr& name)
         e->parts = QStringList{name.text.toUpper()};
         e->hasArgs = true;
         e->args = {{QString(), e->at, index}};
+        e->keywords = name.fields; // v(i).field
         Value(e);
         return e;
     }

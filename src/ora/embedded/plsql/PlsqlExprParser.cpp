@@ -436,6 +436,11 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::NamePath(bool target)
             e->quoted << (m_t.Peek().kind == TokKind::Quoted);
             m_t.Next();
         }
+        // :arr(i), an element of a host array
+        if (e->parts.isEmpty() && m_t.IsPunct("(")) {
+            e->hasArgs = true;
+            e->args = Arguments();
+        }
         Finish(e);
         return e;
     }

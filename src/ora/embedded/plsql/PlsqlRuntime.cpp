@@ -151,7 +151,8 @@ void PlsqlRuntime::StartCall()
 
 void PlsqlRuntime::EndCall()
 {
-    --m_depth;
+    if (--m_depth == 0 && Q_UNLIKELY(m_watcher))
+        m_watcher->Ended();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -655,6 +656,8 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
     case Op::Element: {
         const PlsqlValue index = Eval(*e.operands[1], f);
         PlsqlValue& base = Ref(*e.operands[0], f);
+        if (e.operands[0]->type->kind == PlsqlType::Kind::HostArray)
+            return HostElement(base, index);
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
         PlsqlValue& element = base.MutableCollection().Element(index);
@@ -665,6 +668,19 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
     default:
         throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
     }
+}
+
+PlsqlValue& PlsqlRuntime::HostElement(PlsqlValue& array, const PlsqlValue& index)
+{
+    const qint64 i = index.IsNull() ? 0 : PlsqlScalars::ToNumber(index).Round(0).ToInt64().value_or(0);
+    if (i < 1)
+        throw PlsqlException(6532, QStringLiteral("Subscript outside of limit"));
+    QVector<PlsqlValue> elements = array.GetKind() == PlsqlValue::Kind::Array ? array.ArrayValue() : QVector<PlsqlValue>();
+    if (elements.size() < i)
+        elements.resize(int(i));
+    // The array is this value's own now: its element may be written in place.
+    array = PlsqlValue::Array(std::move(elements));
+    return const_cast<PlsqlValue&>(array.ArrayValue()[int(i - 1)]);
 }
 
 PlsqlException PlsqlRuntime::Uninitialised()
@@ -828,6 +844,10 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         // The collection is read in place: an element of a large one costs no copy of it.
         PlsqlValue held;
         const PlsqlValue& base = Value(*e.operands[0], f, held);
+        if (e.operands[0]->type->kind == PlsqlType::Kind::HostArray) {
+            PlsqlValue copy = base;
+            return HostElement(copy, operand(1));
+        }
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
         if (Leaf(*e.operands[1])) {
@@ -1148,6 +1168,8 @@ PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<Pls
     using N = PlsqlStandard::Native;
     PlsqlPackages::Context c{m_host, m_formats, caller.handling};
     const N native = N(r.native);
+    if (PlsqlStandard::OfSession(native))
+        return m_units.SessionCall(r, args);
     if (native == N::OutputGetLines && operands.value(0))
         for (const auto& h : caller.unit->hostBinds)
             if (h.slot == operands[0]->slot)
@@ -1616,6 +1638,24 @@ void PlsqlRuntime::Dynamic(const Stmt& s, PlsqlFrame& f)
             Store(*targets[i], PlsqlConvert::FromOra(binds[i].value, *targets[i]->type), f);
     m_sqlRan = true;
     m_sqlRows = out ? out->RowsAffected() : 0;
+}
+
+void PlsqlRuntime::Ddl(const QString& sql)
+{
+    if (m_fromSql > 0)
+        throw OraError::Server(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    sqlite3* db = m_host.Db();
+    // As DDL of dynamic SQL: what came before is committed, the block's savepoint made anew.
+    if (m_host.ClientTransaction())
+        m_host.Commit();
+    else if (m_blockSavepoint)
+        ExecSql(db, "RELEASE tvk_call");
+    const auto resume = OnExit([&] {
+        if (m_blockSavepoint)
+            ExecSql(db, "SAVEPOINT tvk_call");
+    });
+    QVector<OraBind> none;
+    m_host.Dynamic(sql, none);
 }
 
 void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)

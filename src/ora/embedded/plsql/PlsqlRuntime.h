@@ -51,12 +51,16 @@ public:
         virtual PlsqlTriggers& Triggers() = 0;
         // The unit compiled to run (an object type's TYPE BODY ...); null when there is none.
         virtual PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) = 0;
+        // A subprogram of a package the session itself keeps state of (DBMS_PROFILER).
+        virtual PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) = 0;
     };
     // Called before each statement when set.
     class Watcher {
     public:
         virtual ~Watcher() = default;
         virtual void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) = 0;
+        // The outermost call has ended.
+        virtual void Ended() {}
     };
 
     PlsqlRuntime(PlsqlHost& host, Units& units);
@@ -77,7 +81,12 @@ public:
     void EnterStatement(bool dml) { m_sql.push_back(dml); }
     void LeaveStatement() { m_sql.pop_back(); }
     bool Running() const { return m_depth > 0; }
+    // A DDL statement of the engine's own (a supplied package's tables), made as dynamic SQL
+    // makes one: it commits. Raises OraError.
+    void Ddl(const QString& sql);
     void SetWatcher(Watcher* w) { m_watcher = w; }
+    // The calls running, innermost last (what a debugger's backtrace shows).
+    const QVector<const PlsqlFrame*>& Frames() const { return m_frames; }
 
 private:
     friend class PlsqlForallBinds;
@@ -115,6 +124,8 @@ private:
     // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
+    // Element i (from 1) of a host array, which grows to hold it.
+    static PlsqlValue& HostElement(PlsqlValue& array, const PlsqlValue& index);
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
     PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);

@@ -55,6 +55,7 @@ void PlsqlSqlCompiler::MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, c
     e.kind = EmbeddedSqlTree::Expr::Kind::Bind;
     e.text = name;
     e.parts.clear();
+    e.fields.clear();
     e.quoted.clear();
     e.type = type.SqlType();
     e.declared = type.Declared();

@@ -40,6 +40,50 @@ PlsqlRoutine::Param Out(const char* name, const PlsqlTypePtr& type, int mode = 1
     return p;
 }
 
+PlsqlRoutine::Param Typed(const char* name, const PlsqlTypePtr& type, bool hasDefault = false)
+{
+    PlsqlRoutine::Param p;
+    p.name = QLatin1String(name);
+    p.type = type;
+    p.hasDefault = hasDefault;
+    return p;
+}
+
+// DBMS_DEBUG's records and tables, as the package specification declares them.
+struct DebugTypes {
+    PlsqlTypePtr programInfo, runtimeInfo, backtraceTable, breakpointInfo, breakpointTable;
+};
+
+const DebugTypes& Debug()
+{
+    static const DebugTypes t = [] {
+        DebugTypes d;
+        const PlsqlTypePtr integer = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+        const PlsqlTypePtr name = PlsqlType::Constrained(PlsqlType::Builtin(QStringLiteral("VARCHAR2")), 128, -1, false);
+        d.programInfo = PlsqlType::Record(QStringLiteral("PROGRAM_INFO"),
+                                          {{QStringLiteral("NAMESPACE"), integer}, {QStringLiteral("NAME"), name},
+                                           {QStringLiteral("OWNER"), name}, {QStringLiteral("DBLINK"), name},
+                                           {QStringLiteral("LINE#"), integer}, {QStringLiteral("LIBUNITTYPE"), integer},
+                                           {QStringLiteral("ENTRYPOINTNAME"), name}});
+        d.runtimeInfo = PlsqlType::Record(QStringLiteral("RUNTIME_INFO"),
+                                          {{QStringLiteral("LINE#"), integer}, {QStringLiteral("TERMINATED"), integer},
+                                           {QStringLiteral("BREAKPOINT"), integer}, {QStringLiteral("STACKDEPTH"), integer},
+                                           {QStringLiteral("INTERPRETERDEPTH"), integer}, {QStringLiteral("REASON"), integer},
+                                           {QStringLiteral("PROGRAM"), d.programInfo},
+                                           {QStringLiteral("OER"), PlsqlType::Builtin(QStringLiteral("PLS_INTEGER"))}});
+        d.backtraceTable = PlsqlType::Collection(QStringLiteral("BACKTRACE_TABLE"), PlsqlType::Form::Associative, d.programInfo,
+                                                 integer, 0);
+        d.breakpointInfo = PlsqlType::Record(QStringLiteral("BREAKPOINT_INFO"),
+                                             {{QStringLiteral("NAME"), name}, {QStringLiteral("OWNER"), name},
+                                              {QStringLiteral("DBLINK"), name}, {QStringLiteral("LINE#"), integer},
+                                              {QStringLiteral("LIBUNITTYPE"), integer}, {QStringLiteral("STATUS"), integer}});
+        d.breakpointTable = PlsqlType::Collection(QStringLiteral("BREAKPOINT_TABLE"), PlsqlType::Form::Associative,
+                                                  d.breakpointInfo, integer, 0);
+        return d;
+    }();
+    return t;
+}
+
 const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
 {
     static const QHash<QString, QVector<PlsqlRoutinePtr>> all = [] {
@@ -98,6 +142,62 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
                          {Out("LOB_LOC", type, 2), In("CACHE", "BOOLEAN"), In("DUR", "PLS_INTEGER", true)}));
             add(Supplied("DBMS_LOB", "FREETEMPORARY", Native::LobFreeTemporary, {Out("LOB_LOC", type, 2)}));
         }
+        // DBMS_PROFILER: each a function that returns the status and a procedure that raises it.
+        const PlsqlTypePtr status = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+        for (const PlsqlTypePtr& returns : {status, PlsqlTypePtr()}) {
+            add(Supplied("DBMS_PROFILER", "START_PROFILER", Native::ProfilerStart,
+                         {In("RUN_COMMENT", "VARCHAR2", true), In("RUN_COMMENT1", "VARCHAR2", true)}, returns));
+            add(Supplied("DBMS_PROFILER", "START_PROFILER", Native::ProfilerStartRun,
+                         {In("RUN_COMMENT", "VARCHAR2", true), In("RUN_COMMENT1", "VARCHAR2", true), Out("RUN_NUMBER", status)},
+                         returns));
+            add(Supplied("DBMS_PROFILER", "STOP_PROFILER", Native::ProfilerStop, {}, returns));
+            add(Supplied("DBMS_PROFILER", "FLUSH_DATA", Native::ProfilerFlush, {}, returns));
+            add(Supplied("DBMS_PROFILER", "PAUSE_PROFILER", Native::ProfilerPause, {}, returns));
+            add(Supplied("DBMS_PROFILER", "RESUME_PROFILER", Native::ProfilerResume, {}, returns));
+        }
+        add(Supplied("DBMS_PROFILER", "INTERNAL_VERSION_CHECK", Native::ProfilerVersionCheck, {}, status));
+        // DBMS_DEBUG: the target session's calls, then the debug session's.
+        const DebugTypes& d = Debug();
+        add(Supplied("DBMS_DEBUG", "INITIALIZE", Native::DebugInitialize,
+                     {In("DEBUG_SESSION_ID", "VARCHAR2", true), In("DIAGNOSTICS", "BINARY_INTEGER", true)}, text));
+        add(Supplied("DBMS_DEBUG", "DEBUG_ON", Native::DebugOn,
+                     {In("NO_CLIENT_SIDE_PLSQL_ENGINE", "BOOLEAN", true), In("IMMEDIATE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_DEBUG", "DEBUG_OFF", Native::DebugOff, {}));
+        add(Supplied("DBMS_DEBUG", "SET_TIMEOUT", Native::DebugSetTimeout, {In("TIMEOUT", "BINARY_INTEGER")}, status));
+        add(Supplied("DBMS_DEBUG", "SET_TIMEOUT_BEHAVIOUR", Native::DebugSetTimeoutBehaviour, {In("BEHAVIOUR", "PLS_INTEGER")}));
+        add(Supplied("DBMS_DEBUG", "GET_TIMEOUT_BEHAVIOUR", Native::DebugGetTimeoutBehaviour, {}, status));
+        add(Supplied("DBMS_DEBUG", "ATTACH_SESSION", Native::DebugAttach,
+                     {In("DEBUG_SESSION_ID", "VARCHAR2"), In("DIAGNOSTICS", "BINARY_INTEGER", true)}));
+        add(Supplied("DBMS_DEBUG", "DETACH_SESSION", Native::DebugDetach, {}));
+        add(Supplied("DBMS_DEBUG", "SYNCHRONIZE", Native::DebugSynchronize,
+                     {Out("RUN_INFO", d.runtimeInfo), In("INFO_REQUESTED", "BINARY_INTEGER", true)}, status));
+        add(Supplied("DBMS_DEBUG", "CONTINUE", Native::DebugContinue,
+                     {Out("RUN_INFO", d.runtimeInfo, 2), In("BREAKFLAGS", "BINARY_INTEGER"), In("INFO_REQUESTED", "BINARY_INTEGER", true)},
+                     status));
+        add(Supplied("DBMS_DEBUG", "GET_RUNTIME_INFO", Native::DebugRuntimeInfo,
+                     {In("INFO_REQUESTED", "BINARY_INTEGER"), Out("RUN_INFO", d.runtimeInfo)}, status));
+        add(Supplied("DBMS_DEBUG", "SET_BREAKPOINT", Native::DebugSetBreakpoint,
+                     {Typed("PROGRAM", d.programInfo), In("LINE#", "BINARY_INTEGER"), Out("BREAKPOINT#", status),
+                      In("FUZZY", "BINARY_INTEGER", true), In("ITERATIONS", "BINARY_INTEGER", true)},
+                     status));
+        add(Supplied("DBMS_DEBUG", "DELETE_BREAKPOINT", Native::DebugDeleteBreakpoint, {In("BREAKPOINT", "BINARY_INTEGER")}, status));
+        add(Supplied("DBMS_DEBUG", "ENABLE_BREAKPOINT", Native::DebugEnableBreakpoint, {In("BREAKPOINT", "BINARY_INTEGER")}, status));
+        add(Supplied("DBMS_DEBUG", "DISABLE_BREAKPOINT", Native::DebugDisableBreakpoint, {In("BREAKPOINT", "BINARY_INTEGER")}, status));
+        add(Supplied("DBMS_DEBUG", "SHOW_BREAKPOINTS", Native::DebugShowBreakpoints, {Out("LISTING", d.breakpointTable)}));
+        add(Supplied("DBMS_DEBUG", "GET_VALUE", Native::DebugGetValue,
+                     {In("VARIABLE_NAME", "VARCHAR2"), In("FRAME#", "BINARY_INTEGER"), Out("SCALAR_VALUE", text),
+                      In("FORMAT", "VARCHAR2", true)},
+                     status));
+        add(Supplied("DBMS_DEBUG", "GET_VALUE", Native::DebugGetPackageValue,
+                     {In("VARIABLE_NAME", "VARCHAR2"), Typed("HANDLE", d.programInfo), Out("SCALAR_VALUE", text),
+                      In("FORMAT", "VARCHAR2", true)},
+                     status));
+        add(Supplied("DBMS_DEBUG", "SET_VALUE", Native::DebugSetValue,
+                     {In("FRAME#", "BINARY_INTEGER"), In("ASSIGNMENT_STATEMENT", "VARCHAR2")}, status));
+        add(Supplied("DBMS_DEBUG", "SET_VALUE", Native::DebugSetPackageValue,
+                     {Typed("HANDLE", d.programInfo), In("ASSIGNMENT_STATEMENT", "VARCHAR2")}, status));
+        add(Supplied("DBMS_DEBUG", "PRINT_BACKTRACE", Native::DebugBacktrace, {Out("BACKTRACE", d.backtraceTable)}));
+
         add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
                      {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
                       In("OBJECT_TYPE", "VARCHAR2", true)}));
@@ -182,7 +282,8 @@ bool PlsqlStandard::IsPackage(const QString& name)
     return name == QLatin1String("DBMS_OUTPUT") || name == QLatin1String("DBMS_APPLICATION_INFO")
            || name == QLatin1String("DBMS_METADATA") || name == QLatin1String("DBMS_STANDARD")
            || name == QLatin1String("DBMS_LOB") || name == QLatin1String("DBMS_UTILITY") || name == QLatin1String("DBMS_SESSION")
-           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS");
+           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS")
+           || name == QLatin1String("DBMS_PROFILER") || name == QLatin1String("DBMS_DEBUG");
 }
 
 QVector<PlsqlRoutinePtr> PlsqlStandard::Routines(const QString& package, const QString& member)
@@ -203,7 +304,77 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
         *type = PlsqlType::Builtin(QStringLiteral("PLS_INTEGER"));
         return PlsqlValue::Int(member == QLatin1String("SESSION") ? 10 : 12);
     }
+    // DBMS_PROFILER's return codes.
+    if (package == QLatin1String("DBMS_PROFILER")) {
+        static const QHash<QString, int> codes{{QStringLiteral("SUCCESS"), 0}, {QStringLiteral("ERROR_PARAM"), 1},
+                                               {QStringLiteral("ERROR_IO"), 2}, {QStringLiteral("ERROR_VERSION"), -1},
+                                               {QStringLiteral("MAJOR_VERSION"), 2}, {QStringLiteral("MINOR_VERSION"), 0}};
+        const auto it = codes.constFind(member);
+        if (it != codes.constEnd()) {
+            *type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+            return PlsqlValue::Int(*it);
+        }
+    }
+    // DBMS_DEBUG's return codes, break and information flags, namespaces, reasons and the rest.
+    if (package == QLatin1String("DBMS_DEBUG")) {
+        static const QHash<QString, int> codes{
+            {QStringLiteral("SUCCESS"), 0}, {QStringLiteral("ERROR_BOGUS_FRAME"), 1}, {QStringLiteral("ERROR_NO_DEBUG_INFO"), 2},
+            {QStringLiteral("ERROR_NO_SUCH_OBJECT"), 3}, {QStringLiteral("ERROR_UNKNOWN_TYPE"), 4},
+            {QStringLiteral("ERROR_ILLEGAL_VALUE"), 5}, {QStringLiteral("ERROR_ILLEGAL_NULL"), 6},
+            {QStringLiteral("ERROR_VALUE_MALFORMED"), 7}, {QStringLiteral("ERROR_OTHER"), 8},
+            {QStringLiteral("ERROR_NAME_INCOMPLETE"), 11}, {QStringLiteral("ERROR_ILLEGAL_LINE"), 12},
+            {QStringLiteral("ERROR_NO_SUCH_BREAKPT"), 13}, {QStringLiteral("ERROR_IDLE_BREAKPT"), 14},
+            {QStringLiteral("ERROR_STALE_BREAKPT"), 15}, {QStringLiteral("ERROR_BAD_HANDLE"), 16},
+            {QStringLiteral("ERROR_UNIMPLEMENTED"), 17}, {QStringLiteral("ERROR_INDEXED_TABLE"), 18},
+            {QStringLiteral("ERROR_ILLEGAL_INDEX"), 19}, {QStringLiteral("ERROR_DEFERRED"), 27},
+            {QStringLiteral("ERROR_EXCEPTION"), 28}, {QStringLiteral("ERROR_COMMUNICATION"), 29},
+            {QStringLiteral("ERROR_TIMEOUT"), 31}, {QStringLiteral("ERROR_NULLVALUE"), 32},
+            {QStringLiteral("ERROR_NULLCOLLECTION"), 40},
+            {QStringLiteral("BREAK_EXCEPTION"), 2}, {QStringLiteral("BREAK_ANY_CALL"), 12}, {QStringLiteral("BREAK_RETURN"), 16},
+            {QStringLiteral("BREAK_NEXT_LINE"), 32}, {QStringLiteral("BREAK_ANY_RETURN"), 512}, {QStringLiteral("BREAK_HANDLER"), 2048},
+            {QStringLiteral("ABORT_EXECUTION"), 8192},
+            {QStringLiteral("INFO_GETSTACKDEPTH"), 2}, {QStringLiteral("INFO_GETBREAKPOINT"), 4}, {QStringLiteral("INFO_GETLINEINFO"), 8},
+            {QStringLiteral("INFO_GETOERINFO"), 32},
+            {QStringLiteral("NAMESPACE_CURSOR"), 0}, {QStringLiteral("NAMESPACE_PKGSPEC_OR_TOPLEVEL"), 1},
+            {QStringLiteral("NAMESPACE_PKG_BODY"), 2}, {QStringLiteral("NAMESPACE_TRIGGER"), 3}, {QStringLiteral("NAMESPACE_NONE"), 255},
+            {QStringLiteral("LIBUNITTYPE_CURSOR"), 0}, {QStringLiteral("LIBUNITTYPE_PROCEDURE"), 7}, {QStringLiteral("LIBUNITTYPE_FUNCTION"), 8},
+            {QStringLiteral("LIBUNITTYPE_PACKAGE"), 9}, {QStringLiteral("LIBUNITTYPE_PACKAGE_BODY"), 11},
+            {QStringLiteral("LIBUNITTYPE_TRIGGER"), 12}, {QStringLiteral("LIBUNITTYPE_UNKNOWN"), -1},
+            {QStringLiteral("REASON_NONE"), 0}, {QStringLiteral("REASON_INTERPRETER_STARTING"), 2}, {QStringLiteral("REASON_BREAKPOINT"), 3},
+            {QStringLiteral("REASON_ENTER"), 6}, {QStringLiteral("REASON_RETURN"), 7}, {QStringLiteral("REASON_FINISH"), 8},
+            {QStringLiteral("REASON_LINE"), 9}, {QStringLiteral("REASON_INTERRUPT"), 10}, {QStringLiteral("REASON_EXCEPTION"), 11},
+            {QStringLiteral("REASON_EXIT"), 15}, {QStringLiteral("REASON_HANDLER"), 16}, {QStringLiteral("REASON_TIMEOUT"), 17},
+            {QStringLiteral("REASON_INSTANTIATE"), 20}, {QStringLiteral("REASON_ABORT"), 21}, {QStringLiteral("REASON_KNL_EXIT"), 25},
+            {QStringLiteral("BREAKPOINT_STATUS_UNUSED"), 0}, {QStringLiteral("BREAKPOINT_STATUS_ACTIVE"), 1},
+            {QStringLiteral("BREAKPOINT_STATUS_DISABLED"), 4}, {QStringLiteral("BREAKPOINT_STATUS_REMOTE"), 8},
+            {QStringLiteral("RETRY_ON_TIMEOUT"), 0}, {QStringLiteral("CONTINUE_ON_TIMEOUT"), 1}, {QStringLiteral("NODEBUG_ON_TIMEOUT"), 2},
+            {QStringLiteral("ABORT_ON_TIMEOUT"), 3}, {QStringLiteral("DEFAULT_TIMEOUT"), 3600},
+        };
+        const auto it = codes.constFind(member);
+        if (it != codes.constEnd()) {
+            *type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+            return PlsqlValue::Int(*it);
+        }
+    }
     return std::nullopt;
+}
+
+PlsqlTypePtr PlsqlStandard::Type(const QString& package, const QString& name)
+{
+    if (package != QLatin1String("DBMS_DEBUG"))
+        return nullptr;
+    const DebugTypes& d = Debug();
+    if (name == QLatin1String("PROGRAM_INFO"))
+        return d.programInfo;
+    if (name == QLatin1String("RUNTIME_INFO"))
+        return d.runtimeInfo;
+    if (name == QLatin1String("BACKTRACE_TABLE"))
+        return d.backtraceTable;
+    if (name == QLatin1String("BREAKPOINT_INFO"))
+        return d.breakpointInfo;
+    if (name == QLatin1String("BREAKPOINT_TABLE"))
+        return d.breakpointTable;
+    return nullptr;
 }
 
 PlsqlRoutinePtr PlsqlStandard::RaiseApplicationError()

@@ -32,13 +32,23 @@ public:
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
         SetModule, SetAction, SetClientInfo, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
         Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats,
-        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary
+        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary,
+        // The session's own packages, which the engine runs: DBMS_PROFILER, DBMS_DEBUG.
+        ProfilerStart, ProfilerStartRun, ProfilerStop, ProfilerFlush, ProfilerPause, ProfilerResume, ProfilerVersionCheck,
+        DebugInitialize, DebugOn, DebugOff, DebugSetTimeout, DebugSetTimeoutBehaviour, DebugGetTimeoutBehaviour,
+        DebugAttach, DebugDetach, DebugSynchronize, DebugContinue, DebugRuntimeInfo, DebugSetBreakpoint,
+        DebugDeleteBreakpoint, DebugEnableBreakpoint, DebugDisableBreakpoint, DebugShowBreakpoints, DebugGetValue,
+        DebugGetPackageValue, DebugSetValue, DebugSetPackageValue, DebugBacktrace
     };
+    // Whether the engine of the session runs it, not PlsqlPackages.
+    static bool OfSession(Native n) { return n >= Native::ProfilerStart; }
     static bool IsPackage(const QString& name);
     // The package's subprograms of that name, each overload a routine; empty when it has none.
     static QVector<PlsqlRoutinePtr> Routines(const QString& package, const QString& member);
     // A constant of a supplied package (DBMS_METADATA.SESSION_TRANSFORM).
     static std::optional<PlsqlValue> Constant(const QString& package, const QString& member, PlsqlTypePtr* type);
+    // A type a supplied package declares (DBMS_DEBUG.RUNTIME_INFO); null for none.
+    static PlsqlTypePtr Type(const QString& package, const QString& name);
     // RAISE_APPLICATION_ERROR, which DBMS_STANDARD gives every unit.
     static PlsqlRoutinePtr RaiseApplicationError();
 };

@@ -1,0 +1,625 @@
+#include "ora/embedded/plsql/PlsqlDebug.h"
+
+#include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlDebugValues.h"
+#include "ora/embedded/plsql/PlsqlErrors.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlRuntime.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+using Native = PlsqlStandard::Native;
+
+// DBMS_DEBUG's codes and flags.
+enum : int {
+    Success = 0, ErrorBogusFrame = 1, ErrorNoDebugInfo = 2, ErrorNoSuchObject = 3, ErrorIllegalLine = 12, ErrorNoSuchBreakpt = 13,
+    ErrorIdleBreakpt = 14, ErrorBadHandle = 16, ErrorCommunication = 29, ErrorTimeout = 31,
+};
+enum : int { BreakAnyCall = 12, BreakReturn = 16, BreakNextLine = 32, BreakAnyReturn = 512, AbortExecution = 8192 };
+enum : int { ReasonStarting = 2, ReasonBreakpoint = 3, ReasonEnter = 6, ReasonReturn = 7, ReasonLine = 9, ReasonKnlExit = 25 };
+enum : int { RetryOnTimeout = 0, ContinueOnTimeout = 1, NodebugOnTimeout = 2, AbortOnTimeout = 3 };
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+qint64 Whole(const std::optional<PlsqlValue>& v, qint64 otherwise = 0)
+{
+    return v && !v->IsNull() ? PlsqlScalars::ToNumber(*v).Round(0).ToInt64().value_or(otherwise) : otherwise;
+}
+
+QString Text(const std::optional<PlsqlValue>& v)
+{
+    return v && !v->IsNull() ? PlsqlScalars::ToText(*v, PlsqlScalars::Formats()) : QString();
+}
+
+PlsqlValue Field(const PlsqlValue& record, const char* name)
+{
+    if (record.GetKind() != PlsqlValue::Kind::Record)
+        return {};
+    const int i = record.RecordValue().type->FieldIndex(QLatin1String(name));
+    return i < 0 ? PlsqlValue() : record.RecordValue().fields[i];
+}
+
+void SetField(PlsqlValue& record, const char* name, const PlsqlValue& v)
+{
+    const int i = record.RecordValue().type->FieldIndex(QLatin1String(name));
+    if (i >= 0)
+        record.MutableRecord().fields[i] = v;
+}
+
+PlsqlValue Program(const PlsqlDebugChannel::Program& p)
+{
+    PlsqlValue v = PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("PROGRAM_INFO")));
+    SetField(v, "NAMESPACE", PlsqlValue::Int(p.nameSpace));
+    SetField(v, "NAME", PlsqlValue::Text(p.name));
+    SetField(v, "OWNER", PlsqlValue::Text(p.owner));
+    SetField(v, "LINE#", PlsqlValue::Int(p.line));
+    SetField(v, "LIBUNITTYPE", PlsqlValue::Int(p.libunittype));
+    return v;
+}
+
+// The namespace a unit type's breakpoints are set in.
+int NameSpace(const QString& type)
+{
+    if (type.isEmpty())
+        return 0;
+    if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY"))
+        return 2;
+    if (type == QLatin1String("TRIGGER"))
+        return 3;
+    return 1;
+}
+} // namespace
+
+PlsqlDebug::PlsqlDebug(PlsqlHost& host, PlsqlRuntime& runtime, Engine engine)
+    : m_host(host)
+    , m_runtime(runtime)
+    , m_engine(std::move(engine))
+{
+}
+
+PlsqlDebug::~PlsqlDebug()
+{
+    // Neither side is left waiting for a session that is gone.
+    Channel::Close(m_target);
+    if (m_debugged) {
+        std::lock_guard<std::mutex> guard(m_debugged->lock);
+        m_debugged->attached = false;
+        m_debugged->detached = true;
+        m_debugged->changed.notify_all();
+    }
+}
+
+PlsqlScalars::Formats PlsqlDebug::Formats() const
+{
+    return {EmbeddedSessionState::DateFormat(m_host.Db()), EmbeddedSessionState::TimestampFormat(m_host.Db())};
+}
+
+bool PlsqlDebug::WaitFor(Channel& c, std::unique_lock<std::mutex>& held, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+    while (!done()) {
+        if (m_host.Cancelling())
+            throw PlsqlErrors::Cancelled();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        c.changed.wait_for(held, kPoll);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The target
+
+QString PlsqlDebug::Initialize(const QString& id)
+{
+    Channel::Close(m_target);
+    m_target = Channel::Open(id, m_host.Sid());
+    m_inRun = false;
+    return m_target->id;
+}
+
+PlsqlDebugChannel::Program PlsqlDebug::ProgramOf(const PlsqlUnit& unit)
+{
+    Channel::Program p;
+    p.nameSpace = NameSpace(unit.type);
+    if (!unit.name.isEmpty()) {
+        p.owner = EmbeddedNames::Oracle(unit.owner);
+        p.name = EmbeddedNames::Oracle(unit.name);
+    }
+    static const QHash<QString, int> kinds{{QStringLiteral("PROCEDURE"), 7},  {QStringLiteral("FUNCTION"), 8},
+                                           {QStringLiteral("PACKAGE"), 9},    {QStringLiteral("PACKAGE BODY"), 11},
+                                           {QStringLiteral("TRIGGER"), 12},   {QString(), 0}};
+    p.libunittype = kinds.value(unit.type, -1);
+    return p;
+}
+
+bool PlsqlDebug::Breaks(const PlsqlUnit& unit, int line, int& breakpoint)
+{
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    const Channel::Program p = ProgramOf(unit);
+    for (int i = 0; i < m_target->breakpoints.size(); ++i) {
+        const Channel::Breakpoint& b = m_target->breakpoints[i];
+        if (b.enabled && !b.deleted && b.line == line && b.unit.nameSpace == p.nameSpace && b.unit.name == p.name
+            && (p.name.isEmpty() || b.unit.owner == p.owner)) {
+            breakpoint = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
+{
+    if (!m_on || !m_target || m_calling)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_target->lock);
+        if (m_target->detached)
+            return;
+    }
+    const int depth = int(m_runtime.Frames().size());
+    int reason = 0, breakpoint = 0;
+    if (m_starting) {
+        m_starting = false;
+        m_inRun = true;
+        m_mode = 0;
+        reason = ReasonStarting;
+    } else if (Breaks(unit, line, breakpoint)) {
+        reason = ReasonBreakpoint;
+    } else if (m_mode & BreakAnyCall) {
+        reason = depth > m_stepDepth ? ReasonEnter : ReasonLine;
+    } else if ((m_mode & BreakNextLine) && depth <= m_stepDepth) {
+        reason = ReasonLine;
+    } else if ((m_mode & (BreakAnyReturn | BreakReturn)) && depth < m_stepDepth) {
+        reason = ReasonReturn;
+    }
+    if (reason)
+        Stop(unit, line, depth, reason, breakpoint);
+}
+
+void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint)
+{
+    Channel& c = *m_target;
+    std::unique_lock<std::mutex> held(c.lock);
+    c.last = Channel::Event();
+    c.last.program = ProgramOf(unit);
+    c.last.program.line = line;
+    c.last.line = line;
+    c.last.depth = depth;
+    c.last.reason = reason;
+    c.last.breakpoint = breakpoint;
+    c.waiting = true;
+    ++c.events;
+    c.changed.notify_all();
+    const auto letGo = [&] {
+        c.waiting = false;
+        c.changed.notify_all();
+    };
+    while (true) {
+        int flags = 0;
+        bool commanded = false;
+        const bool answered = WaitFor(c, held, [&] { return c.go || (c.request && !c.requestDone) || c.detached || c.targetGone; });
+        if (!answered) {
+            // Nobody came: what SET_TIMEOUT_BEHAVIOUR asked for.
+            if (m_behaviour == RetryOnTimeout)
+                continue;
+            letGo();
+            if (m_behaviour == NodebugOnTimeout)
+                m_on = false;
+            if (m_behaviour == AbortOnTimeout)
+                throw PlsqlErrors::Cancelled();
+            m_mode = 0;
+            return;
+        }
+        if (c.request && !c.requestDone) {
+            const auto request = c.request;
+            held.unlock();
+            request(*this);
+            held.lock();
+            c.requestDone = true;
+            c.changed.notify_all();
+            continue;
+        }
+        if (c.go) {
+            c.go = false;
+            flags = c.breakFlags;
+            commanded = true;
+        }
+        letGo();
+        if (!commanded) {
+            m_mode = 0; // the debugger let go: the run goes on by itself
+            return;
+        }
+        m_mode = flags;
+        m_stepDepth = depth;
+        if (flags & AbortExecution)
+            throw PlsqlErrors::Cancelled();
+        return;
+    }
+}
+
+void PlsqlDebug::Ended()
+{
+    m_calling = false;
+    if (!m_target)
+        return;
+    if (m_inRun) {
+        std::lock_guard<std::mutex> guard(m_target->lock);
+        m_target->last = Channel::Event();
+        m_target->last.terminated = true;
+        m_target->last.reason = ReasonKnlExit;
+        m_target->waiting = false;
+        ++m_target->events;
+        m_target->changed.notify_all();
+    }
+    m_inRun = false;
+    m_mode = 0;
+    m_starting = m_on;
+}
+
+int PlsqlDebug::ReadValue(const QString& name, int frame, QString& text)
+{
+    const auto& frames = m_runtime.Frames();
+    if (frame < 0 || frame >= frames.size())
+        return ErrorBogusFrame;
+    const PlsqlFrame* f = frames[frames.size() - 1 - frame];
+    // Without debug information a unit's values cannot be seen, as on the server.
+    if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
+        return ErrorNoDebugInfo;
+    for (const PlsqlFrame* at = f; at; at = at->parent)
+        if (at->routine) {
+            const auto known = PlsqlDebugValues::RoutineSlots(*at->routine);
+            if (PlsqlDebugValues::Holds(name, known))
+                return PlsqlDebugValues::Get(name, known, at->vars, Formats(), text);
+        }
+    // The package's own variables, for a frame of one of its subprograms.
+    if (f->unit && f->unit->type.startsWith(QLatin1String("PACKAGE")))
+        return PackageValue(f->unit->owner, f->unit->name, name, nullptr, text);
+    return ErrorNoSuchObject;
+}
+
+int PlsqlDebug::WriteValue(int frame, const QString& assignment)
+{
+    const auto& frames = m_runtime.Frames();
+    if (frame < 0 || frame >= frames.size())
+        return ErrorBogusFrame;
+    // The target is stopped in the hook: its frames are not in use.
+    PlsqlFrame* f = const_cast<PlsqlFrame*>(frames[frames.size() - 1 - frame]);
+    if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
+        return ErrorNoDebugInfo;
+    if (!assignment.contains(QStringLiteral(":=")))
+        return PlsqlDebugValues::ValueMalformed;
+    const QString name = assignment.section(QStringLiteral(":="), 0, 0).trimmed();
+    for (PlsqlFrame* at = f; at; at = at->parent)
+        if (at->routine) {
+            const auto known = PlsqlDebugValues::RoutineSlots(*at->routine);
+            if (PlsqlDebugValues::Holds(name, known))
+                return PlsqlDebugValues::Set(assignment, known, at->vars, Formats());
+        }
+    QString unused;
+    if (f->unit && f->unit->type.startsWith(QLatin1String("PACKAGE")))
+        return PackageValue(f->unit->owner, f->unit->name, name, &assignment, unused);
+    return ErrorNoSuchObject;
+}
+
+int PlsqlDebug::PackageValue(const QString& owner, const QString& name, const QString& variable, const QString* assignment, QString& text)
+{
+    PlsqlFrame* instance = m_engine.package ? m_engine.package(owner, name) : nullptr;
+    if (!instance || !instance->unit)
+        return ErrorNoSuchObject;
+    const auto known = PlsqlDebugValues::PackageSlots(*instance->unit);
+    if (assignment)
+        return PlsqlDebugValues::Set(*assignment, known, instance->vars, Formats());
+    return PlsqlDebugValues::Get(variable, known, instance->vars, Formats(), text);
+}
+
+PlsqlValue PlsqlDebug::Backtrace()
+{
+    auto table = std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("BACKTRACE_TABLE")));
+    const auto& frames = m_runtime.Frames();
+    // The oldest call first, the one running last.
+    for (int i = 0; i < frames.size(); ++i) {
+        Channel::Program p = frames[i]->unit ? ProgramOf(*frames[i]->unit) : Channel::Program();
+        p.line = frames[i]->line;
+        table->Element(PlsqlValue::Int(i + 1)) = Program(p);
+    }
+    return PlsqlValue::Collection(table);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The debug session
+
+std::shared_ptr<PlsqlDebugChannel> PlsqlDebug::Debugged()
+{
+    if (!m_debugged && !m_attachedTo.isEmpty()) {
+        // The target may initialise after the attach.
+        m_debugged = Channel::Find(m_attachedTo);
+        if (m_debugged) {
+            std::lock_guard<std::mutex> guard(m_debugged->lock);
+            m_debugged->attached = true;
+            m_debugged->detached = false;
+            m_debugged->breakpoints = m_breakpoints;
+        }
+    }
+    return m_debugged;
+}
+
+PlsqlValue PlsqlDebug::RuntimeInfo(const Channel::Event& e)
+{
+    PlsqlValue v = PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("RUNTIME_INFO")));
+    SetField(v, "LINE#", PlsqlValue::Int(e.line));
+    SetField(v, "TERMINATED", PlsqlValue::Int(e.terminated ? 1 : 0));
+    SetField(v, "BREAKPOINT", PlsqlValue::Int(e.breakpoint));
+    SetField(v, "STACKDEPTH", PlsqlValue::Int(e.depth));
+    SetField(v, "INTERPRETERDEPTH", PlsqlValue::Int(e.terminated ? 0 : 1));
+    SetField(v, "REASON", PlsqlValue::Int(e.reason));
+    SetField(v, "PROGRAM", e.terminated ? PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("PROGRAM_INFO")))
+                                        : Program(e.program));
+    SetField(v, "OER", PlsqlValue::Int(e.oer));
+    return v;
+}
+
+int PlsqlDebug::Synchronize(PlsqlValue& info)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+    while (!Debugged()) {
+        if (m_attachedTo.isEmpty())
+            return ErrorCommunication;
+        if (m_host.Cancelling())
+            throw PlsqlErrors::Cancelled();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ErrorTimeout;
+        std::this_thread::sleep_for(kPoll);
+    }
+    Channel& c = *m_debugged;
+    std::unique_lock<std::mutex> held(c.lock);
+    if (!WaitFor(c, held, [&] { return c.waiting || c.targetGone; }))
+        return ErrorTimeout;
+    if (!c.waiting)
+        return ErrorCommunication;
+    info = RuntimeInfo(c.last);
+    return Success;
+}
+
+int PlsqlDebug::Continue(PlsqlValue& info, int flags)
+{
+    const auto c = Debugged();
+    if (!c)
+        return ErrorCommunication;
+    std::unique_lock<std::mutex> held(c->lock);
+    if (!c->waiting)
+        return ErrorCommunication;
+    const quint64 seen = c->events;
+    c->breakFlags = flags;
+    c->go = true;
+    c->changed.notify_all();
+    if (!WaitFor(*c, held, [&] { return c->events != seen || c->targetGone; }))
+        return ErrorTimeout;
+    if (c->events == seen)
+        return ErrorCommunication;
+    info = RuntimeInfo(c->last);
+    return Success;
+}
+
+bool PlsqlDebug::Ask(const std::function<void(PlsqlDebug&)>& request)
+{
+    const auto c = Debugged();
+    if (!c)
+        return false;
+    std::unique_lock<std::mutex> held(c->lock);
+    if (!c->waiting || c->request)
+        return false;
+    c->request = request;
+    c->requestDone = false;
+    c->changed.notify_all();
+    const bool done = WaitFor(*c, held, [&] { return c->requestDone || c->targetGone; }) && c->requestDone;
+    c->request = nullptr;
+    c->requestDone = false;
+    return done;
+}
+
+void PlsqlDebug::ShareBreakpoints()
+{
+    if (!m_debugged)
+        return;
+    std::lock_guard<std::mutex> guard(m_debugged->lock);
+    m_debugged->breakpoints = m_breakpoints;
+}
+
+int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
+{
+    Channel::Breakpoint b;
+    b.unit.nameSpace = int(Whole(Field(program, "NAMESPACE"), 255));
+    b.unit.name = Text(Field(program, "NAME"));
+    b.unit.owner = Text(Field(program, "OWNER"));
+    b.line = line;
+    if (b.unit.owner.isEmpty() && !b.unit.name.isEmpty())
+        b.unit.owner = EmbeddedNames::Oracle(m_host.Schema());
+    if (!b.unit.name.isEmpty()) {
+        QStringList types;
+        if (b.unit.nameSpace == 1)
+            types = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
+        else if (b.unit.nameSpace == 2)
+            types = {QStringLiteral("PACKAGE BODY")};
+        else if (b.unit.nameSpace == 3)
+            types = {QStringLiteral("TRIGGER")};
+        PlsqlUnitPtr unit;
+        for (const QString& t : types)
+            if (!unit && m_engine.unit)
+                unit = m_engine.unit(EmbeddedNames::Engine(b.unit.owner), EmbeddedNames::Engine(b.unit.name), t);
+        if (!unit || !unit->Valid())
+            return ErrorBadHandle;
+        // A breakpoint goes on a line where a statement starts.
+        if (!PlsqlDebugValues::Lines(*unit).contains(line))
+            return ErrorIllegalLine;
+    } else if (b.unit.nameSpace != 0 || line < 1) {
+        return ErrorIllegalLine;
+    }
+    m_breakpoints.push_back(b);
+    number = int(m_breakpoints.size());
+    ShareBreakpoints();
+    return Success;
+}
+
+int PlsqlDebug::ChangeBreakpoint(int number, bool remove, bool enable)
+{
+    if (number < 1 || number > m_breakpoints.size())
+        return ErrorNoSuchBreakpt;
+    Channel::Breakpoint& b = m_breakpoints[number - 1];
+    if (b.deleted)
+        return ErrorIdleBreakpt;
+    if (remove)
+        b.deleted = true;
+    else
+        b.enabled = enable;
+    ShareBreakpoints();
+    return Success;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& args)
+{
+    const auto arg = [&](int i) { return i < args.size() ? args[i] : std::nullopt; };
+    switch (native) {
+    case Native::DebugInitialize:
+        return PlsqlValue::Text(Initialize(Text(arg(0))));
+    case Native::DebugOn:
+        m_on = true;
+        m_starting = true;
+        m_calling = m_runtime.Running(); // debugging starts with the next call
+        return {};
+    case Native::DebugOff:
+        m_on = false;
+        m_starting = false;
+        return {};
+    case Native::DebugSetTimeout:
+        m_timeout = int(qMax<qint64>(1, Whole(arg(0), m_timeout)));
+        return PlsqlValue::Int(m_timeout);
+    case Native::DebugSetTimeoutBehaviour: {
+        const qint64 b = Whole(arg(0), -1);
+        if (b < RetryOnTimeout || b > AbortOnTimeout)
+            throw PlsqlException(3001, QStringLiteral("unimplemented feature"));
+        m_behaviour = int(b);
+        return {};
+    }
+    case Native::DebugGetTimeoutBehaviour:
+        return PlsqlValue::Int(m_behaviour);
+    case Native::DebugAttach:
+        if (m_debugged) {
+            std::lock_guard<std::mutex> guard(m_debugged->lock);
+            m_debugged->attached = false;
+        }
+        m_debugged.reset();
+        m_attachedTo = Text(arg(0));
+        Debugged();
+        return {};
+    case Native::DebugDetach:
+        if (m_debugged) {
+            std::lock_guard<std::mutex> guard(m_debugged->lock);
+            m_debugged->attached = false;
+            m_debugged->detached = true;
+            m_debugged->changed.notify_all();
+        }
+        m_debugged.reset();
+        m_attachedTo.clear();
+        m_breakpoints.clear();
+        return {};
+    case Native::DebugSynchronize: {
+        PlsqlValue info = args[0] ? *args[0] : RuntimeInfo(Channel::Event());
+        const int status = Synchronize(info);
+        args[0] = info;
+        return PlsqlValue::Int(status);
+    }
+    case Native::DebugContinue: {
+        PlsqlValue info = args[0] && !args[0]->IsNull() ? *args[0] : RuntimeInfo(Channel::Event());
+        const int status = Continue(info, int(Whole(arg(1))));
+        args[0] = info;
+        return PlsqlValue::Int(status);
+    }
+    case Native::DebugRuntimeInfo: {
+        const auto c = Debugged();
+        if (!c)
+            return PlsqlValue::Int(ErrorCommunication);
+        std::lock_guard<std::mutex> guard(c->lock);
+        if (!c->waiting)
+            return PlsqlValue::Int(ErrorCommunication);
+        args[1] = RuntimeInfo(c->last);
+        return PlsqlValue::Int(Success);
+    }
+    case Native::DebugSetBreakpoint: {
+        int number = 0;
+        const int status = SetBreakpoint(arg(0).value_or(PlsqlValue()), int(Whole(arg(1))), number);
+        if (status == Success)
+            args[2] = PlsqlValue::Int(number);
+        return PlsqlValue::Int(status);
+    }
+    case Native::DebugDeleteBreakpoint:
+        return PlsqlValue::Int(ChangeBreakpoint(int(Whole(arg(0))), true, false));
+    case Native::DebugEnableBreakpoint:
+        return PlsqlValue::Int(ChangeBreakpoint(int(Whole(arg(0))), false, true));
+    case Native::DebugDisableBreakpoint:
+        return PlsqlValue::Int(ChangeBreakpoint(int(Whole(arg(0))), false, false));
+    case Native::DebugShowBreakpoints: {
+        auto table = std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("BREAKPOINT_TABLE")));
+        for (int i = 0; i < m_breakpoints.size(); ++i) {
+            const Channel::Breakpoint& b = m_breakpoints[i];
+            if (b.deleted)
+                continue;
+            PlsqlValue v = PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("BREAKPOINT_INFO")));
+            SetField(v, "NAME", PlsqlValue::Text(b.unit.name));
+            SetField(v, "OWNER", PlsqlValue::Text(b.unit.owner));
+            SetField(v, "LINE#", PlsqlValue::Int(b.line));
+            SetField(v, "LIBUNITTYPE", PlsqlValue::Int(b.unit.libunittype));
+            SetField(v, "STATUS", PlsqlValue::Int(b.enabled ? 1 : 4));
+            table->Element(PlsqlValue::Int(i + 1)) = v;
+        }
+        args[0] = PlsqlValue::Collection(table);
+        return {};
+    }
+    case Native::DebugGetValue:
+    case Native::DebugGetPackageValue: {
+        const QString name = Text(arg(0));
+        const PlsqlValue where = arg(1).value_or(PlsqlValue());
+        int status = ErrorBogusFrame;
+        QString text;
+        Ask([&](PlsqlDebug& target) {
+            if (native == Native::DebugGetValue)
+                status = target.ReadValue(name, int(Whole(where)), text);
+            else
+                status = target.PackageValue(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
+                                             EmbeddedNames::Engine(Text(Field(where, "NAME"))), name, nullptr, text);
+        });
+        args[2] = status == Success ? PlsqlValue::Text(text) : PlsqlValue();
+        return PlsqlValue::Int(status);
+    }
+    case Native::DebugSetValue:
+    case Native::DebugSetPackageValue: {
+        const QString assignment = Text(arg(1));
+        const PlsqlValue where = arg(0).value_or(PlsqlValue());
+        int status = ErrorBogusFrame;
+        Ask([&](PlsqlDebug& target) {
+            QString unused;
+            if (native == Native::DebugSetValue)
+                status = target.WriteValue(int(Whole(where)), assignment);
+            else
+                status = target.PackageValue(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
+                                             EmbeddedNames::Engine(Text(Field(where, "NAME"))), QString(), &assignment, unused);
+        });
+        return PlsqlValue::Int(status);
+    }
+    case Native::DebugBacktrace: {
+        PlsqlValue table = PlsqlValue::Collection(
+            std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("BACKTRACE_TABLE"))));
+        Ask([&](PlsqlDebug& target) { table = target.Backtrace(); });
+        args[0] = table;
+        return {};
+    }
+    default:
+        return {};
+    }
+}

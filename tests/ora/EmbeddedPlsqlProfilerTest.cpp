@@ -1,0 +1,97 @@
+// DBMS_PROFILER on the demo instance: a run started and stopped from SQL as the procedure
+// window does it, and from PL/SQL with its run number, counts each line of the units that ran
+// as often as it ran and times it in nanoseconds into the user's PLSQL_PROFILER_* tables.
+#include "ora/OraDatabase.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "support/ora/DemoQueries.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kLoop = "create or replace procedure prof_loop (n in number) is\n"
+                          "  v number := 0;\n"
+                          "begin\n"
+                          "  for i in 1 .. n loop\n"
+                          "    v := v + i;\n"
+                          "    if mod(i, 3) = 0 then\n"
+                          "      v := v - 1;\n"
+                          "    end if;\n"
+                          "  end loop;\n"
+                          "  dbms_output.put_line(v);\n"
+                          "end;";
+
+// "line:count" of each line of the unit the run counted, in line order.
+QStringList Counts(const OraDatabasePtr& db, const QString& run, const QString& unit)
+{
+    return Rows(db, QStringLiteral("select d.line# || ':' || d.total_occur from plsql_profiler_data d, plsql_profiler_units u"
+                                   " where u.runid = %1 and u.unit_name = '%2' and d.runid = u.runid"
+                                   " and d.unit_number = u.unit_number order by d.line#")
+                        .arg(run, unit));
+}
+
+QString LastRun(const OraDatabasePtr& db)
+{
+    return Rows(db, QStringLiteral("select max(runid) from plsql_profiler_runs")).value(0);
+}
+} // namespace
+
+TEST(EmbeddedPlsqlProfiler, ARunCountsEachLineAsOftenAsTheLoopRanIt)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLoop));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.start_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    db->ExecuteSQL(QStringLiteral("begin prof_loop(10); prof_loop(2); end;"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.stop_profiler FROM  dual")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.flush_data FROM  dual")), QStringList{QStringLiteral("0")});
+    const QString run = LastRun(db);
+    ASSERT_FALSE(run.isEmpty());
+    // Two calls: the loop's body 12 times, its IF's THEN for i = 3, 6, 9.
+    EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_LOOP")),
+              (QStringList{QStringLiteral("4:2"), QStringLiteral("5:12"), QStringLiteral("6:12"), QStringLiteral("7:3"),
+                           QStringLiteral("10:2")}));
+    EXPECT_EQ(Rows(db, QStringLiteral("select unit_number || '|' || unit_type || '|' || unit_owner || '|' || unit_name"
+                                      " || '|' || nvl2(unit_timestamp, 'dated', 'undated') from plsql_profiler_units"
+                                      " where runid = %1 order by unit_number").arg(run)),
+              (QStringList{QStringLiteral("1|ANONYMOUS BLOCK|<anonymous>|<anonymous>|undated"),
+                           QStringLiteral("2|PROCEDURE|DEMO|PROF_LOOP|dated")}));
+    // Nanoseconds: each line took time, its fastest run no longer than its slowest, nor than all of them.
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from plsql_profiler_data where runid = %1"
+                                      " and not (min_time > 0 and min_time <= max_time and max_time <= total_time)").arg(run)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(db, QStringLiteral("select run_owner || '|' || nvl2(run_date, 'dated', '-') || '|' || sign(run_total_time)"
+                                      " from plsql_profiler_runs where runid = %1").arg(run)),
+              QStringList{QStringLiteral("DEMO|dated|1")});
+    db->ExecuteSQL(QStringLiteral("drop procedure prof_loop"));
+}
+
+TEST(EmbeddedPlsqlProfiler, ThePlsqlFormsGiveTheRunNumberAndLeavePausedLinesOut)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLoop));
+    OraParameters& p = db->Parameters();
+    p.Add(QStringLiteral("run"), OraValue(), OraParamDir::Output, OraType::Number);
+    p.Add(QStringLiteral("status"), OraValue(), OraParamDir::Output, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("begin dbms_profiler.start_profiler('nightly', 'second comment', :run); end;"));
+    const QString run = p[QStringLiteral("run")].Value().ToInvariantString();
+    ASSERT_FALSE(run.isEmpty());
+    db->ExecuteSQL(QStringLiteral("begin prof_loop(3); dbms_profiler.pause_profiler; prof_loop(5);"
+                                  " dbms_profiler.resume_profiler; prof_loop(1); :status := dbms_profiler.flush_data;"
+                                  " prof_loop(1); dbms_profiler.stop_profiler; end;"));
+    EXPECT_EQ(p[QStringLiteral("status")].Value().ToInvariantString(), QStringLiteral("0"));
+    // 3 + 1 + 1 iterations counted, over two flushes; the 5 while paused not at all.
+    EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_LOOP")),
+              (QStringList{QStringLiteral("4:3"), QStringLiteral("5:5"), QStringLiteral("6:5"), QStringLiteral("7:1"),
+                           QStringLiteral("10:3")}));
+    EXPECT_EQ(Rows(db, QStringLiteral("select run_comment || '|' || run_comment1 from plsql_profiler_runs where runid = %1").arg(run)),
+              QStringList{QStringLiteral("nightly|second comment")});
+    // A later run has a number of its own.
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.start_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.stop_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    EXPECT_GT(LastRun(db).toLongLong(), run.toLongLong());
+    p.Remove(QStringLiteral("run"));
+    p.Remove(QStringLiteral("status"));
+    db->ExecuteSQL(QStringLiteral("drop procedure prof_loop"));
+}
