@@ -377,7 +377,7 @@ TEST_F(CreateTableDialogTest, TheConstraintGridsRowMenusAddAndDeleteRows)
     EXPECT_EQ(Text(c, 0, 1), "UNIQUE");
     EXPECT_EQ(Names(def), "A|");
     EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n"
-                                 ",  UNIQUE(\"A\") \r\n)\r\n");
+                                 ",  UNIQUE(\"A\") \r\n)\r\n\r\n");
     // the only constraint row is emptied, its pairs with it
     while (c->rowCount() > 1)
         Choose(RightClickRow(c, c->rowCount() - 1), "Delete a Row");
@@ -388,7 +388,7 @@ TEST_F(CreateTableDialogTest, TheConstraintGridsRowMenusAddAndDeleteRows)
     EXPECT_EQ(c->currentColumn(), 0);
     Choose(d->MnuConTable, "Add a Row");
     EXPECT_EQ(c->rowCount(), 2);
-    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n)\r\n");
+    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n)\r\n\r\n");
 }
 
 TEST_F(CreateTableDialogTest, StorageAndOptionBoxesExcludeAndEnableEachOther)
@@ -398,7 +398,10 @@ TEST_F(CreateTableDialogTest, StorageAndOptionBoxesExcludeAndEnableEachOther)
     Fill(d->FlxGd, {"A"});
     const auto clause = [&] {
         const QString sql = d->GetCreateSQL();
-        return sql.mid(sql.indexOf(")\r\n") + 3);
+        const QString tail = sql.mid(sql.indexOf(")\r\n") + 3);
+        // the partition page opens in Range mode: with no key it adds one empty line
+        EXPECT_TRUE(tail.endsWith("\r\n"));
+        return tail.chopped(2);
     };
     EXPECT_EQ(clause(), "");
     d->chkLogging->click();
