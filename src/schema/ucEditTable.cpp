@@ -88,7 +88,7 @@ QCheckBox* Check(const char* caption, const char* name, QWidget* parent)
 }
 } // namespace
 
-ucEditTable::ucEditTable(QWidget* parent) : DetailPanel(parent), m_run(*this)
+ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -552,32 +552,6 @@ void ucEditTable::ResizeUserControl()
 
 // ------------------------------------------------------------------------------ the tabs
 
-QString ucEditTable::SelectedTabKey() const
-{
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
-}
-
-void ucEditTable::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key) {
-            if (TabStrip1->currentIndex() == i)
-                OnTabClick();
-            else
-                TabStrip1->setCurrentIndex(i);
-            return;
-        }
-}
-
-void ucEditTable::OnTabClick()
-{
-    WaitCursor wait;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TabStrip1->setEnabled(false);
-    RefreshTab();
-    TabStrip1->setEnabled(true);
-}
-
 void ucEditTable::SetButtons()
 {
     const QString key = SelectedTabKey();
@@ -585,11 +559,7 @@ void ucEditTable::SetButtons()
     for (const Tab& t : kTabs)
         if (key == QLatin1String(t.key))
             offered = t.buttons;
-    const bool on = offered && !sUser.isEmpty() && !m_running;
-    cmdShowSQL->setEnabled(on);
-    cmdRefresh->setEnabled(on);
-    cmdCreate->setEnabled(on);
-    cmdClose->setEnabled(!m_running);
+    EnableButtons(offered, cmdClose);
 }
 
 void ucEditTable::RefreshTab()
@@ -619,16 +589,8 @@ void ucEditTable::ShowPartitionPanel()
         if (ColorIndex >= 0)
             ColorThemes::ColorControls(ucPartInfo1->GetControls(), ColorIndex);
     }
-    ucPartInfo1->oraDatabase = oraDatabase;
-    ucPartInfo1->oraSession = oraSession;
-    ucPartInfo1->ColorIndex = ColorIndex;
-    ucPartInfo1->isSelectAnyTable = isSelectAnyTable;
-    ucPartInfo1->username = username;
-    ucPartInfo1->servername = servername;
-    ucPartInfo1->sessionWorker = sessionWorker;
-    ucPartInfo1->show();
-    ucPartInfo1->DescObject(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("TABLE") : QStringLiteral("TABLESUB"),
-                            m_form.txtOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
+    DescribePartitions(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("TABLE") : QStringLiteral("TABLESUB"),
+                       m_form.txtOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
 }
 
 // ---------------------------------------------------------------------- lists and grid
@@ -713,21 +675,6 @@ QVector<TableColumnRow> ucEditTable::ColumnRows() const
 
 // ---------------------------------------------------------------------- script and Apply
 
-void ucEditTable::PrepareScriptPane()
-{
-    rTxtScript = m_pane->Editor(ColorIndex);
-}
-
-void ucEditTable::ShowScriptPane(bool shown)
-{
-    m_top->setCurrentIndex(shown ? 1 : 0);
-}
-
-bool ucEditTable::ScriptPaneShown() const
-{
-    return m_top->currentIndex() == 1;
-}
-
 AlterTableBuilder::Script ucEditTable::Build()
 {
     // the logon's user as the session holds it: hosts need not fill the panel's user name
@@ -743,40 +690,16 @@ QString ucEditTable::GetSQL()
     return Build().Text();
 }
 
-void ucEditTable::ShowSQL()
-{
-    PrepareScriptPane();
-    rTxtScript->SetText(GetSQL());
-    ShowScriptPane(true);
-}
-
 void ucEditTable::Refresh()
 {
     if (!m_running)
         LoadTable(sUser, sObject);
 }
 
-QString ucEditTable::ExecuteSQL(const QString& statement)
-{
-    if (!oraDatabase)
-        return QStringLiteral("Not connected.");
-    const PanelFetch f = m_run.Execute(statement);
-    if (f.ok)
-        return QString();
-    return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-}
-
 void ucEditTable::Apply()
 {
-    if (m_running)
+    if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the table name!")))
         return;
-    if (m_form.txtTBName.text.trimmed().isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("Please enter the table name!"), Mb::OKOnly, QString(), this);
-        txtTBName->setFocus();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->LastServerErrReset();
     const AlterTableBuilder::Script script = Build();
     if (!script.refusal.isEmpty())
         return;
@@ -789,25 +712,9 @@ void ucEditTable::Apply()
     QString note;
     for (const QString& s : leftOut)
         note += QStringLiteral("-- done by the last Apply, left out: ") + s + QStringLiteral("\r\n");
-    // the user sees what would run before saying yes
-    if (!text.isEmpty()) {
-        PrepareScriptPane();
-        rTxtScript->SetText(note + text);
-        ShowScriptPane(true);
-    }
-    if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
+    if (!ConfirmScript(note + text, text))
         return;
-    m_running = true;
-    SetButtons();
-    AlterScriptRunner::Result r;
-    {
-        WaitCursor wait;
-        rTxtScript->SetText(note);
-        r = AlterScriptRunner::Run(pending, [this](const QString& s) { return ExecuteSQL(s); },
-                                   [this, &note](const QString& log) { rTxtScript->SetText(note + log); });
-    }
-    m_running = false;
-    SetButtons();
+    const AlterScriptRunner::Result r = RunScript(pending, note);
     const QString typed = m_form.txtTBName.text.trimmed();
     if (!r.Complete()) {
         for (int i = 0; i < r.failedAt; ++i)

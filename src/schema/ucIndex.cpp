@@ -100,7 +100,7 @@ void SetText(QComboBox* c, const QString& text)
 }
 } // namespace
 
-ucIndex::ucIndex(QWidget* parent) : DetailPanel(parent), m_run(*this)
+ucIndex::ucIndex(QWidget* parent) : AlterPanel(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -577,32 +577,6 @@ void ucIndex::ResizeUserControl()
 
 // ------------------------------------------------------------------------------ the tabs
 
-QString ucIndex::SelectedTabKey() const
-{
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
-}
-
-void ucIndex::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key) {
-            if (TabStrip1->currentIndex() == i)
-                OnTabClick();
-            else
-                TabStrip1->setCurrentIndex(i);
-            return;
-        }
-}
-
-void ucIndex::OnTabClick()
-{
-    WaitCursor wait;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TabStrip1->setEnabled(false);
-    RefreshTab();
-    TabStrip1->setEnabled(true);
-}
-
 void ucIndex::SetButtons()
 {
     const QString key = SelectedTabKey();
@@ -610,11 +584,7 @@ void ucIndex::SetButtons()
     for (const Tab& t : kTabs)
         if (key == QLatin1String(t.key))
             offered = t.buttons;
-    const bool on = offered && !sUser.isEmpty() && !m_running;
-    cmdShowSQL->setEnabled(on);
-    cmdRefresh->setEnabled(on);
-    cmdCreate->setEnabled(on);
-    cmdCancel->setEnabled(!m_running);
+    EnableButtons(offered, cmdCancel);
 }
 
 void ucIndex::RefreshTab()
@@ -639,15 +609,8 @@ void ucIndex::ShowPartitionPanel()
     ucPartInfo1->setVisible(m_partitioned);
     if (!m_partitioned)
         return;
-    ucPartInfo1->oraDatabase = oraDatabase;
-    ucPartInfo1->oraSession = oraSession;
-    ucPartInfo1->ColorIndex = ColorIndex;
-    ucPartInfo1->isSelectAnyTable = isSelectAnyTable;
-    ucPartInfo1->username = username;
-    ucPartInfo1->servername = servername;
-    ucPartInfo1->sessionWorker = sessionWorker;
-    ucPartInfo1->DescObject(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("INDEX") : QStringLiteral("INDEXSUB"),
-                            m_form.cmbOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
+    DescribePartitions(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("INDEX") : QStringLiteral("INDEXSUB"),
+                       m_form.cmbOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
 }
 
 void ucIndex::ArrangeInfoPanel()
@@ -732,21 +695,6 @@ void ucIndex::DescribeTable()
 
 // ---------------------------------------------------------------------- script and Apply
 
-void ucIndex::PrepareScriptPane()
-{
-    rTxtScript = m_pane->Editor(ColorIndex);
-}
-
-void ucIndex::ShowScriptPane(bool shown)
-{
-    m_top->setCurrentIndex(shown ? 1 : 0);
-}
-
-bool ucIndex::ScriptPaneShown() const
-{
-    return m_top->currentIndex() == 1;
-}
-
 AlterIndexBuilder::Script ucIndex::Build()
 {
     // the logon's user as the session holds it: hosts need not fill the panel's user name
@@ -762,67 +710,27 @@ QString ucIndex::GetSQL()
     return Build().Text();
 }
 
-void ucIndex::ShowSQL()
-{
-    PrepareScriptPane();
-    rTxtScript->SetText(GetSQL());
-    ShowScriptPane(true);
-}
-
 void ucIndex::Refresh()
 {
     LoadIndex(m_form.cmbOwner.text, m_form.txtTBName.text);
 }
 
-QString ucIndex::ExecuteSQL(const QString& statement)
-{
-    if (!oraDatabase)
-        return QStringLiteral("Not connected.");
-    const PanelFetch f = m_run.Execute(statement);
-    if (f.ok)
-        return QString();
-    return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-}
-
 void ucIndex::Apply()
 {
-    if (m_running)
+    if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the index name!")))
         return;
-    if (m_form.txtTBName.text.trimmed().isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("Please enter the index name!"), Mb::OKOnly, QString(), this);
-        txtTBName->setFocus();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->LastServerErrReset();
     const AlterIndexBuilder::Script script = Build();
     const QString text = script.Text();
-    // the user sees what would run before saying yes
-    if (!text.trimmed().isEmpty()) {
-        PrepareScriptPane();
-        rTxtScript->SetText(text);
-        ShowScriptPane(true);
-    }
-    if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
+    if (!ConfirmScript(text, text))
         return;
-    m_running = true;
-    SetButtons();
     QStringList statements;
     for (const AlterIndexBuilder::Statement& s : script.statements)
         statements << s.text;
-    AlterScriptRunner::Result r;
-    {
-        WaitCursor wait;
-        rTxtScript->SetText(QString());
-        r = AlterScriptRunner::Run(statements, [this](const QString& s) { return ExecuteSQL(s); },
-                                   [this](const QString& log) { rTxtScript->SetText(log); });
-    }
+    const AlterScriptRunner::Result r = RunScript(statements);
     // What took effect is out of the next Apply, whether or not the rest ran.
     const int done = r.Complete() ? int(script.statements.size()) : r.failedAt;
     for (int i = 0; i < done; ++i)
         m_form.Applied(script.statements[i].part);
-    m_running = false;
-    SetButtons();
     if (!r.Complete()) {
         // a rename that took effect: the index goes by its new name from now on
         sObject = m_form.txtTBName.tag;
