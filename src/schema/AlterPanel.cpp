@@ -4,19 +4,108 @@
 #include "controls/editor/rtCM.h"
 #include "objects/KindTabStrip.h"
 #include "ora/OraDatabase.h"
+#include "common/MainOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "schema/ScriptPane.h"
 #include "schema/ucPartInfo.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 AlterPanel::AlterPanel(QWidget* parent) : DetailPanel(parent), m_run(*this) {}
 
 AlterPanel::~AlterPanel() = default;
+
+QVBoxLayout* AlterPanel::BuildFrame(const QList<QPair<QString, QString>>& tabs, int pages)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(Twips::ToPixelsY(50));
+    m_top = new QStackedWidget(this);
+    outer->addWidget(m_top, 1);
+
+    auto* tabsPage = new QWidget(m_top);
+    auto* tabsLayout = new QVBoxLayout(tabsPage);
+    tabsLayout->setContentsMargins(0, 0, 0, 0);
+    tabsLayout->setSpacing(0);
+    TabStrip1 = new KindTabStrip(tabsPage);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->SetMultiRow(gObjectMultiRow);
+    for (const auto& t : tabs)
+        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), t.first), t.second);
+    frmDetails = new QStackedWidget(tabsPage);
+    frmDetails->setObjectName(QStringLiteral("frmDetails"));
+    frmDetails->setFrameShape(QFrame::StyledPanel);
+    tabsLayout->addWidget(TabStrip1);
+    tabsLayout->addWidget(frmDetails, 1);
+    m_top->addWidget(tabsPage);
+    for (int i = 0; i < pages; ++i) {
+        auto* page = new QWidget(frmDetails);
+        page->setObjectName(QStringLiteral("frmDetails%1").arg(i));
+        frmDetails->addWidget(page);
+    }
+    return outer;
+}
+
+QVBoxLayout* AlterPanel::BuildPartitionsPage()
+{
+    auto* partitions = new QVBoxLayout(frmDetails->widget(1));
+    lbNotPart = new QLabel(QStringLiteral("--- Not Partitioned ---"), frmDetails->widget(1));
+    lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
+    lbNotPart->setAlignment(Qt::AlignCenter);
+    partitions->addWidget(lbNotPart);
+    return partitions;
+}
+
+void AlterPanel::BuildScriptPane()
+{
+    m_pane = new ScriptPane(m_top);
+    frmScript = m_pane;
+    lbClose = m_pane->lbClose;
+    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
+    m_top->addWidget(m_pane);
+}
+
+QPushButton* AlterPanel::BuildButtons(QVBoxLayout* outer, const QString& closeName)
+{
+    const auto button = [this](const QString& caption, const QString& name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setFixedSize(Twips::ToPixelsX(1215), qMax(Twips::ToPixelsY(300), b->sizeHint().height()));
+        return b;
+    };
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(Twips::ToPixelsX(50));
+    cmdShowSQL = button(QStringLiteral("Show SQL"), QStringLiteral("cmdShowSQL"));
+    cmdRefresh = button(QStringLiteral("Refresh"), QStringLiteral("cmdRefresh"));
+    cmdCreate = button(QStringLiteral("Apply"), QStringLiteral("cmdCreate"));
+    QPushButton* close = button(QStringLiteral("Close"), closeName);
+    buttons->addWidget(cmdShowSQL);
+    buttons->addWidget(cmdRefresh);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCreate);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+    connect(cmdShowSQL, &QPushButton::clicked, this, &AlterPanel::ShowSQL);
+    return close;
+}
+
+void AlterPanel::StartTabs()
+{
+    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
+        if (m_tabsReady)
+            OnTabClick();
+    });
+    m_tabsReady = true;
+}
 
 QString AlterPanel::SelectedTabKey() const
 {

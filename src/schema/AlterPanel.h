@@ -5,6 +5,8 @@
 #include "schema/AlterScriptRunner.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 
 class KindTabStrip;
 class QGroupBox;
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class rtCM;
 class ScriptPane;
 class ucPartInfo;
@@ -52,6 +55,17 @@ public:
     rtCM* rTxtScript = nullptr;
 
 protected:
+    // The panel's frame: the tab strip (caption and key a tab) over that many empty pages;
+    // the panel's layout, for the buttons below.
+    QVBoxLayout* BuildFrame(const QList<QPair<QString, QString>>& tabs, int pages);
+    // Page 1's "--- Not Partitioned ---"; the page's layout, for the partition panel.
+    QVBoxLayout* BuildPartitionsPage();
+    // The script pane over the tabs, after the pages.
+    void BuildScriptPane();
+    // Show SQL and Refresh at the left, Apply and the close button at the right; the close one.
+    QPushButton* BuildButtons(QVBoxLayout* outer, const QString& closeName);
+    // A click on a tab refreshes it from now on.
+    void StartTabs();
     virtual void SetButtons() = 0;
     // Show SQL, Refresh and Apply as the tab offers them and no script runs; close while none runs.
     void EnableButtons(bool offered, QPushButton* close);

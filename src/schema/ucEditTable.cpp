@@ -56,14 +56,6 @@ PanelQuery Bound(const QString& sql, const QString& owner, const QString& name)
     return {sql, {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}}};
 }
 
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedSize(Twips::ToPixelsX(1215), qMax(Twips::ToPixelsY(300), b->sizeHint().height()));
-    return b;
-}
-
 QLineEdit* Field(QWidget* parent, const char* name, int widthTwips = 1100)
 {
     auto* e = new QLineEdit(parent);
@@ -90,56 +82,17 @@ QCheckBox* Check(const char* caption, const char* name, QWidget* parent)
 
 ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(Twips::ToPixelsY(50));
-    m_top = new QStackedWidget(this);
-    outer->addWidget(m_top, 1);
-
-    auto* tabsPage = new QWidget(m_top);
-    auto* tabsLayout = new QVBoxLayout(tabsPage);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
-    tabsLayout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(tabsPage);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
+    QList<QPair<QString, QString>> tabs;
     for (const Tab& t : kTabs)
-        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QLatin1String(t.caption)), QLatin1String(t.key));
-    frmDetails = new QStackedWidget(tabsPage);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    frmDetails->setFrameShape(QFrame::StyledPanel);
-    tabsLayout->addWidget(TabStrip1);
-    tabsLayout->addWidget(frmDetails, 1);
-    m_top->addWidget(tabsPage);
-    for (int i = 0; i < 4; ++i) {
-        auto* page = new QWidget(frmDetails);
-        page->setObjectName(QStringLiteral("frmDetails%1").arg(i));
-        frmDetails->addWidget(page);
-    }
+        tabs.append({QLatin1String(t.caption), QLatin1String(t.key)});
+    QVBoxLayout* outer = BuildFrame(tabs, 4);
     BuildGeneral(frmDetails->widget(0));
-    auto* partitions = new QVBoxLayout(frmDetails->widget(1));
-    lbNotPart = new QLabel(QStringLiteral("--- Not Partitioned ---"), frmDetails->widget(1));
-    lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
-    lbNotPart->setAlignment(Qt::AlignCenter);
-    partitions->addWidget(lbNotPart);
+    BuildPartitionsPage();
     BuildStorage(frmDetails->widget(2));
     BuildOptions(frmDetails->widget(3));
     BuildScriptPane();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(Twips::ToPixelsX(50));
-    cmdShowSQL = Button(QStringLiteral("Show SQL"), "cmdShowSQL", this);
-    cmdRefresh = Button(QStringLiteral("Refresh"), "cmdRefresh", this);
-    cmdCreate = Button(QStringLiteral("Apply"), "cmdCreate", this);
-    cmdClose = Button(QStringLiteral("Close"), "cmdClose", this);
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdRefresh);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, &ucEditTable::ShowSQL);
+    cmdClose = BuildButtons(outer, QStringLiteral("cmdClose"));
     connect(cmdRefresh, &QPushButton::clicked, this, &ucEditTable::Refresh);
     connect(cmdCreate, &QPushButton::clicked, this, &ucEditTable::Apply);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
@@ -154,11 +107,7 @@ ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
     // the column toolbar has its images in every host, the Edit Table window's included
     int kind = 0;
     InitTab(kind);
-    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
-        if (m_tabsReady)
-            OnTabClick();
-    });
-    m_tabsReady = true;
+    StartTabs();
     ResizeUserControl();
     OnTabClick();
 }
@@ -348,15 +297,6 @@ void ucEditTable::BuildOptions(QWidget* page)
     layout->addWidget(logging);
     layout->addWidget(parallel);
     layout->addStretch(1);
-}
-
-void ucEditTable::BuildScriptPane()
-{
-    m_pane = new ScriptPane(m_top);
-    frmScript = m_pane;
-    lbClose = m_pane->lbClose;
-    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
-    m_top->addWidget(m_pane);
 }
 
 // ------------------------------------------------------------------------- fields and form

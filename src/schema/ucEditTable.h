@@ -70,7 +70,6 @@ private:
     void BuildGeneral(QWidget* page);
     void BuildStorage(QWidget* page);
     void BuildOptions(QWidget* page);
-    void BuildScriptPane();
     void SetUpGrid();
     void ConnectFields();
     void ShowForm();

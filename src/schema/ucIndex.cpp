@@ -66,13 +66,6 @@ private:
     std::function<void()> m_fill;
 };
 
-QPushButton* Button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setFixedSize(Twips::ToPixelsX(1215), qMax(Twips::ToPixelsY(300), b->sizeHint().height()));
-    return b;
-}
-
 QLineEdit* Field(QWidget* parent, const char* name, int widthTwips = 1100)
 {
     auto* e = new QLineEdit(parent);
@@ -102,38 +95,12 @@ void SetText(QComboBox* c, const QString& text)
 
 ucIndex::ucIndex(QWidget* parent) : AlterPanel(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(Twips::ToPixelsY(50));
-    m_top = new QStackedWidget(this);
-    outer->addWidget(m_top, 1);
-
-    auto* tabsPage = new QWidget(m_top);
-    auto* tabsLayout = new QVBoxLayout(tabsPage);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
-    tabsLayout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(tabsPage);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
+    QList<QPair<QString, QString>> tabs;
     for (const Tab& t : kTabs)
-        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QLatin1String(t.caption)), QLatin1String(t.key));
-    frmDetails = new QStackedWidget(tabsPage);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    frmDetails->setFrameShape(QFrame::StyledPanel);
-    tabsLayout->addWidget(TabStrip1);
-    tabsLayout->addWidget(frmDetails, 1);
-    m_top->addWidget(tabsPage);
-    for (int i = 0; i < 6; ++i) {
-        auto* page = new QWidget(frmDetails);
-        page->setObjectName(QStringLiteral("frmDetails%1").arg(i));
-        frmDetails->addWidget(page);
-    }
+        tabs.append({QLatin1String(t.caption), QLatin1String(t.key)});
+    QVBoxLayout* outer = BuildFrame(tabs, 6);
     BuildGeneral(frmDetails->widget(0));
-    auto* partitions = new QVBoxLayout(frmDetails->widget(1));
-    lbNotPart = new QLabel(QStringLiteral("--- Not Partitioned ---"), frmDetails->widget(1));
-    lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
-    lbNotPart->setAlignment(Qt::AlignCenter);
-    partitions->addWidget(lbNotPart);
+    QVBoxLayout* partitions = BuildPartitionsPage();
     ucPartInfo1 = new ucPartInfo(frmDetails->widget(1));
     ucPartInfo1->hide();
     partitions->addWidget(ucPartInfo1, 1);
@@ -142,34 +109,13 @@ ucIndex::ucIndex(QWidget* parent) : AlterPanel(parent)
     BuildInformation(frmDetails->widget(5));
     BuildScriptPane();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(Twips::ToPixelsX(50));
-    cmdShowSQL = Button(QStringLiteral("Show SQL"), this);
-    cmdRefresh = Button(QStringLiteral("Refresh"), this);
-    cmdCreate = Button(QStringLiteral("Apply"), this);
-    cmdCancel = Button(QStringLiteral("Close"), this);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdRefresh);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, &ucIndex::ShowSQL);
+    cmdCancel = BuildButtons(outer, QStringLiteral("cmdCancel"));
     connect(cmdRefresh, &QPushButton::clicked, this, &ucIndex::Refresh);
     connect(cmdCreate, &QPushButton::clicked, this, &ucIndex::Apply);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { emit CloseWin(); });
 
     ConnectFields();
-    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
-        if (m_tabsReady)
-            OnTabClick();
-    });
-    m_tabsReady = true;
+    StartTabs();
     ResizeUserControl();
     OnTabClick();
 }
@@ -369,15 +315,6 @@ void ucIndex::BuildInformation(QWidget* page)
     layout->addWidget(tbSubBar);
     layout->addWidget(msFlexFrame, 1);
     layout->addWidget(rtbFrame, 1);
-}
-
-void ucIndex::BuildScriptPane()
-{
-    m_pane = new ScriptPane(m_top);
-    frmScript = m_pane;
-    lbClose = m_pane->lbClose;
-    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
-    m_top->addWidget(m_pane);
 }
 
 // ------------------------------------------------------------------------- fields and form

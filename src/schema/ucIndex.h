@@ -77,7 +77,6 @@ private:
     void BuildStorage(QWidget* page);
     void BuildOptions(QWidget* page);
     void BuildInformation(QWidget* page);
-    void BuildScriptPane();
     void ConnectFields();
     // The fields show the form.
     void ShowForm();
