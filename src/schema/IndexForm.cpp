@@ -76,35 +76,6 @@ void IndexForm::ClickNoLogging(bool checked)
     attributes.ClickNoLogging(checked);
 }
 
-void IndexForm::ClickParallel(bool checked)
-{
-    chkParallel.checked = checked;
-    if (checked) {
-        optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = true;
-        return;
-    }
-    // emptying the degree here is no change of it: the selection is this handler's
-    txtPallValue.text.clear();
-    optPallDefault.checked = true;
-    optPallValue.checked = false;
-    optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = false;
-}
-
-void IndexForm::ChooseDefault()
-{
-    optPallDefault.checked = true;
-    optPallValue.checked = false;
-    txtPallValue.text.clear();
-    txtPallValue.enabled = false;
-}
-
-void IndexForm::ChooseValue()
-{
-    optPallValue.checked = true;
-    optPallDefault.checked = false;
-    txtPallValue.enabled = true;
-}
-
 void IndexForm::SetDegreeText(const QString& text)
 {
     txtPallValue.text = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/LoadedField.h"
+#include "schema/ParallelFields.h"
 #include "schema/PhysicalAttributes.h"
 
 #include <QHash>
@@ -10,7 +11,7 @@
 // that keep the Storage and Options pages consistent while the user edits them. The panel's
 // widgets mirror it; the loader and the user's clicks both go through these methods, so a
 // loaded state follows the same rules as one the user makes.
-class IndexForm {
+class IndexForm : public ParallelFields {
 public:
     IndexForm();
 
@@ -20,7 +21,6 @@ public:
     LoadedField cmbUser, cmbUserTable;
     LoadedField chkUnique, chkBitmap, chkReverse, chkUnsorted;
     PhysicalAttributes attributes;
-    LoadedField chkParallel, optPallDefault, optPallValue, txtPallValue;
 
     // The editing state of an existing index: owner shown and fixed, the table's fields and
     // the kind boxes fixed, units in kilobytes, buffer pool DEFAULT.
@@ -33,9 +33,6 @@ public:
     // The pages' click and change handling.
     void ClickLogging(bool checked);
     void ClickNoLogging(bool checked);
-    void ClickParallel(bool checked);
-    void ChooseDefault();
-    void ChooseValue();
     void SetDegreeText(const QString& text);
     void ClickUnlimited(bool checked);
     void ClickReverse(bool checked);

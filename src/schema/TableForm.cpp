@@ -79,34 +79,6 @@ void TableForm::ClickNoCache(bool checked)
         chkCache.checked = false;
 }
 
-void TableForm::ClickParallel(bool checked)
-{
-    chkParallel.checked = checked;
-    if (checked) {
-        optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = true;
-        return;
-    }
-    txtPallValue.text.clear();
-    optPallDefault.checked = true;
-    optPallValue.checked = false;
-    optPallDefault.enabled = optPallValue.enabled = txtPallValue.enabled = false;
-}
-
-void TableForm::ChooseDefault()
-{
-    optPallDefault.checked = true;
-    optPallValue.checked = false;
-    txtPallValue.text.clear();
-    txtPallValue.enabled = false;
-}
-
-void TableForm::ChooseValue()
-{
-    optPallValue.checked = true;
-    optPallDefault.checked = false;
-    txtPallValue.enabled = true;
-}
-
 void TableForm::SetDegreeText(const QString& text)
 {
     txtPallValue.text = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/LoadedField.h"
+#include "schema/ParallelFields.h"
 #include "schema/PhysicalAttributes.h"
 
 #include <QHash>
@@ -10,7 +11,7 @@
 // loaded value, and the rules that keep the Storage and Options pages consistent while the
 // user edits them. The widgets mirror it; the loader and the user's clicks both go through
 // these methods.
-class TableForm {
+class TableForm : public ParallelFields {
 public:
     TableForm();
 
@@ -19,7 +20,6 @@ public:
     LoadedField cmbTablespace;
     PhysicalAttributes attributes;
     LoadedField chkCache, chkNOCACHE;
-    LoadedField chkParallel, optPallDefault, optPallValue, txtPallValue;
 
     // Every text and check box empty, its tag too ("0" for a check box); the degree
     // controls as an unticked Parallel leaves them.
@@ -31,8 +31,5 @@ public:
     // The pages' click and change handling.
     void ClickCache(bool checked);
     void ClickNoCache(bool checked);
-    void ClickParallel(bool checked);
-    void ChooseDefault();
-    void ChooseValue();
     void SetDegreeText(const QString& text);
 };

@@ -4,15 +4,9 @@
 #include "common/DialogOpeners.h"
 #include "common/MainWindowHost.h"
 #include "ora/OraDatabase.h"
-#include "platform/IconRegistry.h"
-#include "platform/Twips.h"
 #include "schema/ucIndex.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<frmEditIndex>& Window()
@@ -22,25 +16,12 @@ QPointer<frmEditIndex>& Window()
 }
 } // namespace
 
-frmEditIndex::frmEditIndex(QWidget* parent) : QWidget(parent, Qt::Window)
+frmEditIndex::frmEditIndex(QWidget* parent)
+    : EditorWindow(parent, QStringLiteral("frmEditIndex"), QStringLiteral("Edit Index"), QStringLiteral("INDEX"), 7230, 6810)
 {
-    setObjectName(QStringLiteral("frmEditIndex"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // no close box: the panel's Close button ends the window
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(QStringLiteral("Edit Index"));
-    setWindowIcon(IconRegistry::Instance().Icon(QStringLiteral("ilObjectType"), QStringLiteral("INDEX")));
-    resize(Twips::ToPixelsX(7230), Twips::ToPixelsY(6810));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
     ucIndex1 = new ucIndex(this);
     ucIndex1->setObjectName(QStringLiteral("ucIndex1"));
-    layout->addWidget(ucIndex1);
-    connect(ucIndex1, &DetailPanel::CloseWin, this, [this] {
-        m_closing = true;
-        oraDatabase.reset();
-        close();
-    });
+    Hold(ucIndex1);
 }
 
 frmEditIndex::~frmEditIndex() = default;
@@ -65,36 +46,13 @@ void frmEditIndex::InitObject()
     SetCaption();
 }
 
-void frmEditIndex::SetCaption()
-{
-    setWindowTitle(username + u'@' + servername + QStringLiteral(" - Edit Index"));
-}
-
-void frmEditIndex::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        SetCaption();
-}
-
-void frmEditIndex::closeEvent(QCloseEvent* e)
-{
-    if (!m_closing) {
-        e->ignore();
-        return;
-    }
-    oraDatabase.reset();
-    QWidget::closeEvent(e);
-}
-
 frmEditIndex* frmEditIndex::Open(const DialogRequest& request)
 {
     if (!Window()) {
         MainWindowHost* host = MainWindowHost::Get();
         Window() = new frmEditIndex(host ? host->Frame() : nullptr);
-        // centred on the screen the first time it opens
-        if (QScreen* screen = host && host->Frame() ? host->Frame()->screen() : QGuiApplication::primaryScreen())
-            Window()->move(screen->availableGeometry().center() - Window()->rect().center());
+        // centred the first time it opens
+        Window()->Centre();
     }
     frmEditIndex* window = Window();
     window->oraDatabase = request.database;

@@ -4,34 +4,14 @@
 #include "common/DialogOpeners.h"
 #include "common/MainWindowHost.h"
 #include "ora/OraDatabase.h"
-#include "platform/IconRegistry.h"
-#include "platform/Twips.h"
 #include "schema/ucEditTable.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-
-frmEditTable::frmEditTable(QWidget* parent) : QWidget(parent, Qt::Window)
+frmEditTable::frmEditTable(QWidget* parent)
+    : EditorWindow(parent, QStringLiteral("frmEditTable"), QStringLiteral("Edit Table"), QStringLiteral("TABLE"), 7620, 7305)
 {
-    setObjectName(QStringLiteral("frmEditTable"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // no close box: the editor's Close button ends the window
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(QStringLiteral("Edit Table"));
-    setWindowIcon(IconRegistry::Instance().Icon(QStringLiteral("ilObjectType"), QStringLiteral("TABLE")));
-    resize(Twips::ToPixelsX(7620), Twips::ToPixelsY(7305));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
     ucEditTable1 = new ucEditTable(this);
     ucEditTable1->setObjectName(QStringLiteral("ucEditTable1"));
-    layout->addWidget(ucEditTable1);
-    connect(ucEditTable1, &DetailPanel::CloseWin, this, [this] {
-        m_closing = true;
-        oraDatabase.reset();
-        close();
-    });
+    Hold(ucEditTable1);
 }
 
 frmEditTable::~frmEditTable() = default;
@@ -57,38 +37,17 @@ void frmEditTable::LoadTable(const QString& owner, const QString& table)
     ucEditTable1->LoadTable(owner, table);
 }
 
-void frmEditTable::SetCaption()
+void frmEditTable::Activated()
 {
-    setWindowTitle(username + u'@' + servername + QStringLiteral(" - Edit Table"));
-}
-
-void frmEditTable::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-        SetCaption();
-    }
-}
-
-void frmEditTable::closeEvent(QCloseEvent* e)
-{
-    if (!m_closing) {
-        e->ignore();
-        return;
-    }
-    oraDatabase.reset();
-    QWidget::closeEvent(e);
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->SetButtons(this);
 }
 
 frmEditTable* frmEditTable::Open(const DialogRequest& request)
 {
     MainWindowHost* host = MainWindowHost::Get();
     auto* window = new frmEditTable(host ? host->Frame() : nullptr);
-    // centred on the screen
-    if (QScreen* screen = host && host->Frame() ? host->Frame()->screen() : QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->Centre();
     window->oraDatabase = request.database;
     window->sUser = request.schema;
     window->STable = request.names.section(u'\t', 0, 0);

@@ -56,14 +56,6 @@ PanelQuery Bound(const QString& sql, const QString& owner, const QString& name)
     return {sql, {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}}};
 }
 
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedSize(Twips::ToPixelsX(1215), qMax(Twips::ToPixelsY(300), b->sizeHint().height()));
-    return b;
-}
-
 QLineEdit* Field(QWidget* parent, const char* name, int widthTwips = 1100)
 {
     auto* e = new QLineEdit(parent);
@@ -88,58 +80,19 @@ QCheckBox* Check(const char* caption, const char* name, QWidget* parent)
 }
 } // namespace
 
-ucEditTable::ucEditTable(QWidget* parent) : DetailPanel(parent), m_run(*this)
+ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(Twips::ToPixelsY(50));
-    m_top = new QStackedWidget(this);
-    outer->addWidget(m_top, 1);
-
-    auto* tabsPage = new QWidget(m_top);
-    auto* tabsLayout = new QVBoxLayout(tabsPage);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
-    tabsLayout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(tabsPage);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
+    QList<QPair<QString, QString>> tabs;
     for (const Tab& t : kTabs)
-        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QLatin1String(t.caption)), QLatin1String(t.key));
-    frmDetails = new QStackedWidget(tabsPage);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    frmDetails->setFrameShape(QFrame::StyledPanel);
-    tabsLayout->addWidget(TabStrip1);
-    tabsLayout->addWidget(frmDetails, 1);
-    m_top->addWidget(tabsPage);
-    for (int i = 0; i < 4; ++i) {
-        auto* page = new QWidget(frmDetails);
-        page->setObjectName(QStringLiteral("frmDetails%1").arg(i));
-        frmDetails->addWidget(page);
-    }
+        tabs.append({QLatin1String(t.caption), QLatin1String(t.key)});
+    QVBoxLayout* outer = BuildFrame(tabs, 4);
     BuildGeneral(frmDetails->widget(0));
-    auto* partitions = new QVBoxLayout(frmDetails->widget(1));
-    lbNotPart = new QLabel(QStringLiteral("--- Not Partitioned ---"), frmDetails->widget(1));
-    lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
-    lbNotPart->setAlignment(Qt::AlignCenter);
-    partitions->addWidget(lbNotPart);
+    BuildPartitionsPage();
     BuildStorage(frmDetails->widget(2));
     BuildOptions(frmDetails->widget(3));
     BuildScriptPane();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(Twips::ToPixelsX(50));
-    cmdShowSQL = Button(QStringLiteral("Show SQL"), "cmdShowSQL", this);
-    cmdRefresh = Button(QStringLiteral("Refresh"), "cmdRefresh", this);
-    cmdCreate = Button(QStringLiteral("Apply"), "cmdCreate", this);
-    cmdClose = Button(QStringLiteral("Close"), "cmdClose", this);
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdRefresh);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, &ucEditTable::ShowSQL);
+    cmdClose = BuildButtons(outer, QStringLiteral("cmdClose"));
     connect(cmdRefresh, &QPushButton::clicked, this, &ucEditTable::Refresh);
     connect(cmdCreate, &QPushButton::clicked, this, &ucEditTable::Apply);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
@@ -154,11 +107,7 @@ ucEditTable::ucEditTable(QWidget* parent) : DetailPanel(parent), m_run(*this)
     // the column toolbar has its images in every host, the Edit Table window's included
     int kind = 0;
     InitTab(kind);
-    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
-        if (m_tabsReady)
-            OnTabClick();
-    });
-    m_tabsReady = true;
+    StartTabs();
     ResizeUserControl();
     OnTabClick();
 }
@@ -348,15 +297,6 @@ void ucEditTable::BuildOptions(QWidget* page)
     layout->addWidget(logging);
     layout->addWidget(parallel);
     layout->addStretch(1);
-}
-
-void ucEditTable::BuildScriptPane()
-{
-    m_pane = new ScriptPane(m_top);
-    frmScript = m_pane;
-    lbClose = m_pane->lbClose;
-    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
-    m_top->addWidget(m_pane);
 }
 
 // ------------------------------------------------------------------------- fields and form
@@ -552,32 +492,6 @@ void ucEditTable::ResizeUserControl()
 
 // ------------------------------------------------------------------------------ the tabs
 
-QString ucEditTable::SelectedTabKey() const
-{
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
-}
-
-void ucEditTable::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key) {
-            if (TabStrip1->currentIndex() == i)
-                OnTabClick();
-            else
-                TabStrip1->setCurrentIndex(i);
-            return;
-        }
-}
-
-void ucEditTable::OnTabClick()
-{
-    WaitCursor wait;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TabStrip1->setEnabled(false);
-    RefreshTab();
-    TabStrip1->setEnabled(true);
-}
-
 void ucEditTable::SetButtons()
 {
     const QString key = SelectedTabKey();
@@ -585,11 +499,7 @@ void ucEditTable::SetButtons()
     for (const Tab& t : kTabs)
         if (key == QLatin1String(t.key))
             offered = t.buttons;
-    const bool on = offered && !sUser.isEmpty() && !m_running;
-    cmdShowSQL->setEnabled(on);
-    cmdRefresh->setEnabled(on);
-    cmdCreate->setEnabled(on);
-    cmdClose->setEnabled(!m_running);
+    EnableButtons(offered, cmdClose);
 }
 
 void ucEditTable::RefreshTab()
@@ -619,16 +529,8 @@ void ucEditTable::ShowPartitionPanel()
         if (ColorIndex >= 0)
             ColorThemes::ColorControls(ucPartInfo1->GetControls(), ColorIndex);
     }
-    ucPartInfo1->oraDatabase = oraDatabase;
-    ucPartInfo1->oraSession = oraSession;
-    ucPartInfo1->ColorIndex = ColorIndex;
-    ucPartInfo1->isSelectAnyTable = isSelectAnyTable;
-    ucPartInfo1->username = username;
-    ucPartInfo1->servername = servername;
-    ucPartInfo1->sessionWorker = sessionWorker;
-    ucPartInfo1->show();
-    ucPartInfo1->DescObject(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("TABLE") : QStringLiteral("TABLESUB"),
-                            m_form.txtOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
+    DescribePartitions(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("TABLE") : QStringLiteral("TABLESUB"),
+                       m_form.txtOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
 }
 
 // ---------------------------------------------------------------------- lists and grid
@@ -713,21 +615,6 @@ QVector<TableColumnRow> ucEditTable::ColumnRows() const
 
 // ---------------------------------------------------------------------- script and Apply
 
-void ucEditTable::PrepareScriptPane()
-{
-    rTxtScript = m_pane->Editor(ColorIndex);
-}
-
-void ucEditTable::ShowScriptPane(bool shown)
-{
-    m_top->setCurrentIndex(shown ? 1 : 0);
-}
-
-bool ucEditTable::ScriptPaneShown() const
-{
-    return m_top->currentIndex() == 1;
-}
-
 AlterTableBuilder::Script ucEditTable::Build()
 {
     // the logon's user as the session holds it: hosts need not fill the panel's user name
@@ -743,40 +630,16 @@ QString ucEditTable::GetSQL()
     return Build().Text();
 }
 
-void ucEditTable::ShowSQL()
-{
-    PrepareScriptPane();
-    rTxtScript->SetText(GetSQL());
-    ShowScriptPane(true);
-}
-
 void ucEditTable::Refresh()
 {
     if (!m_running)
         LoadTable(sUser, sObject);
 }
 
-QString ucEditTable::ExecuteSQL(const QString& statement)
-{
-    if (!oraDatabase)
-        return QStringLiteral("Not connected.");
-    const PanelFetch f = m_run.Execute(statement);
-    if (f.ok)
-        return QString();
-    return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-}
-
 void ucEditTable::Apply()
 {
-    if (m_running)
+    if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the table name!")))
         return;
-    if (m_form.txtTBName.text.trimmed().isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("Please enter the table name!"), Mb::OKOnly, QString(), this);
-        txtTBName->setFocus();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->LastServerErrReset();
     const AlterTableBuilder::Script script = Build();
     if (!script.refusal.isEmpty())
         return;
@@ -789,25 +652,9 @@ void ucEditTable::Apply()
     QString note;
     for (const QString& s : leftOut)
         note += QStringLiteral("-- done by the last Apply, left out: ") + s + QStringLiteral("\r\n");
-    // the user sees what would run before saying yes
-    if (!text.isEmpty()) {
-        PrepareScriptPane();
-        rTxtScript->SetText(note + text);
-        ShowScriptPane(true);
-    }
-    if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
+    if (!ConfirmScript(note + text, text))
         return;
-    m_running = true;
-    SetButtons();
-    AlterScriptRunner::Result r;
-    {
-        WaitCursor wait;
-        rTxtScript->SetText(note);
-        r = AlterScriptRunner::Run(pending, [this](const QString& s) { return ExecuteSQL(s); },
-                                   [this, &note](const QString& log) { rTxtScript->SetText(note + log); });
-    }
-    m_running = false;
-    SetButtons();
+    const AlterScriptRunner::Result r = RunScript(pending, note);
     const QString typed = m_form.txtTBName.text.trimmed();
     if (!r.Complete()) {
         for (int i = 0; i < r.failedAt; ++i)

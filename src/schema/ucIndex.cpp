@@ -66,13 +66,6 @@ private:
     std::function<void()> m_fill;
 };
 
-QPushButton* Button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setFixedSize(Twips::ToPixelsX(1215), qMax(Twips::ToPixelsY(300), b->sizeHint().height()));
-    return b;
-}
-
 QLineEdit* Field(QWidget* parent, const char* name, int widthTwips = 1100)
 {
     auto* e = new QLineEdit(parent);
@@ -100,40 +93,14 @@ void SetText(QComboBox* c, const QString& text)
 }
 } // namespace
 
-ucIndex::ucIndex(QWidget* parent) : DetailPanel(parent), m_run(*this)
+ucIndex::ucIndex(QWidget* parent) : AlterPanel(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(Twips::ToPixelsY(50));
-    m_top = new QStackedWidget(this);
-    outer->addWidget(m_top, 1);
-
-    auto* tabsPage = new QWidget(m_top);
-    auto* tabsLayout = new QVBoxLayout(tabsPage);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
-    tabsLayout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(tabsPage);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
+    QList<QPair<QString, QString>> tabs;
     for (const Tab& t : kTabs)
-        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QLatin1String(t.caption)), QLatin1String(t.key));
-    frmDetails = new QStackedWidget(tabsPage);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    frmDetails->setFrameShape(QFrame::StyledPanel);
-    tabsLayout->addWidget(TabStrip1);
-    tabsLayout->addWidget(frmDetails, 1);
-    m_top->addWidget(tabsPage);
-    for (int i = 0; i < 6; ++i) {
-        auto* page = new QWidget(frmDetails);
-        page->setObjectName(QStringLiteral("frmDetails%1").arg(i));
-        frmDetails->addWidget(page);
-    }
+        tabs.append({QLatin1String(t.caption), QLatin1String(t.key)});
+    QVBoxLayout* outer = BuildFrame(tabs, 6);
     BuildGeneral(frmDetails->widget(0));
-    auto* partitions = new QVBoxLayout(frmDetails->widget(1));
-    lbNotPart = new QLabel(QStringLiteral("--- Not Partitioned ---"), frmDetails->widget(1));
-    lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
-    lbNotPart->setAlignment(Qt::AlignCenter);
-    partitions->addWidget(lbNotPart);
+    QVBoxLayout* partitions = BuildPartitionsPage();
     ucPartInfo1 = new ucPartInfo(frmDetails->widget(1));
     ucPartInfo1->hide();
     partitions->addWidget(ucPartInfo1, 1);
@@ -142,34 +109,13 @@ ucIndex::ucIndex(QWidget* parent) : DetailPanel(parent), m_run(*this)
     BuildInformation(frmDetails->widget(5));
     BuildScriptPane();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(Twips::ToPixelsX(50));
-    cmdShowSQL = Button(QStringLiteral("Show SQL"), this);
-    cmdRefresh = Button(QStringLiteral("Refresh"), this);
-    cmdCreate = Button(QStringLiteral("Apply"), this);
-    cmdCancel = Button(QStringLiteral("Close"), this);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdRefresh);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, &ucIndex::ShowSQL);
+    cmdCancel = BuildButtons(outer, QStringLiteral("cmdCancel"));
     connect(cmdRefresh, &QPushButton::clicked, this, &ucIndex::Refresh);
     connect(cmdCreate, &QPushButton::clicked, this, &ucIndex::Apply);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { emit CloseWin(); });
 
     ConnectFields();
-    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
-        if (m_tabsReady)
-            OnTabClick();
-    });
-    m_tabsReady = true;
+    StartTabs();
     ResizeUserControl();
     OnTabClick();
 }
@@ -371,15 +317,6 @@ void ucIndex::BuildInformation(QWidget* page)
     layout->addWidget(rtbFrame, 1);
 }
 
-void ucIndex::BuildScriptPane()
-{
-    m_pane = new ScriptPane(m_top);
-    frmScript = m_pane;
-    lbClose = m_pane->lbClose;
-    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
-    m_top->addWidget(m_pane);
-}
-
 // ------------------------------------------------------------------------- fields and form
 
 void ucIndex::ConnectFields()
@@ -577,32 +514,6 @@ void ucIndex::ResizeUserControl()
 
 // ------------------------------------------------------------------------------ the tabs
 
-QString ucIndex::SelectedTabKey() const
-{
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
-}
-
-void ucIndex::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key) {
-            if (TabStrip1->currentIndex() == i)
-                OnTabClick();
-            else
-                TabStrip1->setCurrentIndex(i);
-            return;
-        }
-}
-
-void ucIndex::OnTabClick()
-{
-    WaitCursor wait;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TabStrip1->setEnabled(false);
-    RefreshTab();
-    TabStrip1->setEnabled(true);
-}
-
 void ucIndex::SetButtons()
 {
     const QString key = SelectedTabKey();
@@ -610,11 +521,7 @@ void ucIndex::SetButtons()
     for (const Tab& t : kTabs)
         if (key == QLatin1String(t.key))
             offered = t.buttons;
-    const bool on = offered && !sUser.isEmpty() && !m_running;
-    cmdShowSQL->setEnabled(on);
-    cmdRefresh->setEnabled(on);
-    cmdCreate->setEnabled(on);
-    cmdCancel->setEnabled(!m_running);
+    EnableButtons(offered, cmdCancel);
 }
 
 void ucIndex::RefreshTab()
@@ -639,15 +546,8 @@ void ucIndex::ShowPartitionPanel()
     ucPartInfo1->setVisible(m_partitioned);
     if (!m_partitioned)
         return;
-    ucPartInfo1->oraDatabase = oraDatabase;
-    ucPartInfo1->oraSession = oraSession;
-    ucPartInfo1->ColorIndex = ColorIndex;
-    ucPartInfo1->isSelectAnyTable = isSelectAnyTable;
-    ucPartInfo1->username = username;
-    ucPartInfo1->servername = servername;
-    ucPartInfo1->sessionWorker = sessionWorker;
-    ucPartInfo1->DescObject(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("INDEX") : QStringLiteral("INDEXSUB"),
-                            m_form.cmbOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
+    DescribePartitions(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("INDEX") : QStringLiteral("INDEXSUB"),
+                       m_form.cmbOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
 }
 
 void ucIndex::ArrangeInfoPanel()
@@ -732,21 +632,6 @@ void ucIndex::DescribeTable()
 
 // ---------------------------------------------------------------------- script and Apply
 
-void ucIndex::PrepareScriptPane()
-{
-    rTxtScript = m_pane->Editor(ColorIndex);
-}
-
-void ucIndex::ShowScriptPane(bool shown)
-{
-    m_top->setCurrentIndex(shown ? 1 : 0);
-}
-
-bool ucIndex::ScriptPaneShown() const
-{
-    return m_top->currentIndex() == 1;
-}
-
 AlterIndexBuilder::Script ucIndex::Build()
 {
     // the logon's user as the session holds it: hosts need not fill the panel's user name
@@ -762,67 +647,27 @@ QString ucIndex::GetSQL()
     return Build().Text();
 }
 
-void ucIndex::ShowSQL()
-{
-    PrepareScriptPane();
-    rTxtScript->SetText(GetSQL());
-    ShowScriptPane(true);
-}
-
 void ucIndex::Refresh()
 {
     LoadIndex(m_form.cmbOwner.text, m_form.txtTBName.text);
 }
 
-QString ucIndex::ExecuteSQL(const QString& statement)
-{
-    if (!oraDatabase)
-        return QStringLiteral("Not connected.");
-    const PanelFetch f = m_run.Execute(statement);
-    if (f.ok)
-        return QString();
-    return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-}
-
 void ucIndex::Apply()
 {
-    if (m_running)
+    if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the index name!")))
         return;
-    if (m_form.txtTBName.text.trimmed().isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("Please enter the index name!"), Mb::OKOnly, QString(), this);
-        txtTBName->setFocus();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->LastServerErrReset();
     const AlterIndexBuilder::Script script = Build();
     const QString text = script.Text();
-    // the user sees what would run before saying yes
-    if (!text.trimmed().isEmpty()) {
-        PrepareScriptPane();
-        rTxtScript->SetText(text);
-        ShowScriptPane(true);
-    }
-    if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
+    if (!ConfirmScript(text, text))
         return;
-    m_running = true;
-    SetButtons();
     QStringList statements;
     for (const AlterIndexBuilder::Statement& s : script.statements)
         statements << s.text;
-    AlterScriptRunner::Result r;
-    {
-        WaitCursor wait;
-        rTxtScript->SetText(QString());
-        r = AlterScriptRunner::Run(statements, [this](const QString& s) { return ExecuteSQL(s); },
-                                   [this](const QString& log) { rTxtScript->SetText(log); });
-    }
+    const AlterScriptRunner::Result r = RunScript(statements);
     // What took effect is out of the next Apply, whether or not the rest ran.
     const int done = r.Complete() ? int(script.statements.size()) : r.failedAt;
     for (int i = 0; i < done; ++i)
         m_form.Applied(script.statements[i].part);
-    m_running = false;
-    SetButtons();
     if (!r.Complete()) {
         // a rename that took effect: the index goes by its new name from now on
         sObject = m_form.txtTBName.tag;

@@ -19,6 +19,7 @@
 #include "schema/ucIndex.h"
 #include "Typing.h"
 #include "support/RecordingDialogs.h"
+#include "ObjectWindowTries.h"
 #include "TriesSupport.h"
 
 #include <QApplication>
@@ -45,30 +46,7 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     frame.resize(1280, 820);
     frame.move(10, 10);
     frame.show();
-    frmViewObj* w = OpenOnDemo<frmViewObj>(frame, "mnuOObjWindow");
-    ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
-    int indexTab = -1;
-    for (int i = 0; i < w->TabStrip1->count(); ++i)
-        if (w->TabStrip1->tabText(i) == "INDEX")
-            indexTab = i;
-    ASSERT_GE(indexTab, 0);
-    w->ClickTab(indexTab);
-    Pump(500);
-    ucObjFm* list = w->Panel(1);
-    ASSERT_NE(list, nullptr);
-    int row = -1;
-    for (int r = 0; r < list->Model()->rowCount(); ++r)
-        if (list->Model()->Row(r).name == "EMP_NAME_IX")
-            row = r;
-    ASSERT_GE(row, 0);
-    const QModelIndex at = list->Model()->index(row, 0);
-    list->lvObjects->setCurrentIndex(at);
-    emit list->lvObjects->clicked(at);
-    Pump(800);
-    auto* p = qobject_cast<ucIndex*>(list->DetailPanelShown());
+    auto* p = qobject_cast<ucIndex*>(ShowInObjectWindow(frame, "INDEX", 1, "EMP_NAME_IX"));
     ASSERT_NE(p, nullptr);
     Shot(frame, "index_1_column.png");
     PrintMessages(dialogs, "EMP_NAME_IX shown");

@@ -26,6 +26,7 @@
 #include "Typing.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "ObjectWindowTries.h"
 #include "TriesSupport.h"
 
 #include <QCheckBox>
@@ -61,30 +62,7 @@ TEST(TableEditorTries, ScratchEditedInTheObjectWindowOnDemo)
     PrintMessages(dialogs, "SCRATCH made");
     sql->DiscardAllWorksheets();
 
-    frmViewObj* w = OpenOnDemo<frmViewObj>(frame, "mnuOObjWindow");
-    ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
-    int tableTab = -1;
-    for (int i = 0; i < w->TabStrip1->count(); ++i)
-        if (w->TabStrip1->tabText(i) == "TABLE")
-            tableTab = i;
-    ASSERT_GE(tableTab, 0);
-    w->ClickTab(tableTab);
-    Pump(500);
-    ucObjFm* list = w->Panel(0);
-    ASSERT_NE(list, nullptr);
-    int row = -1;
-    for (int r = 0; r < list->Model()->rowCount(); ++r)
-        if (list->Model()->Row(r).name == "SCRATCH")
-            row = r;
-    ASSERT_GE(row, 0);
-    const QModelIndex at = list->Model()->index(row, 0);
-    list->lvObjects->setCurrentIndex(at);
-    emit list->lvObjects->clicked(at);
-    Pump(800);
-    auto* p = qobject_cast<ucEditTable*>(list->DetailPanelShown());
+    auto* p = qobject_cast<ucEditTable*>(ShowInObjectWindow(frame, "TABLE", 0, "SCRATCH"));
     ASSERT_NE(p, nullptr);
     Shot(frame, "table_1_column.png");
     PrintMessages(dialogs, "SCRATCH shown");
