@@ -1,5 +1,6 @@
 #include "schema/CreateObjectDialog.h"
 
+#include "common/DialogOpeners.h"
 #include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
@@ -8,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
+#include "schema/LookupCombo.h"
 #include "schema/TableDesign.h"
 
 #include <QCheckBox>
@@ -47,6 +49,42 @@ QLineEdit* CreateObjectDialog::NamedField(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+void CreateObjectDialog::RegisterDialog(const QString& name, std::function<ObjectDialog*()> make, bool withExtra)
+{
+    ObjectDialogs::Register(name, std::move(make));
+    DialogOpeners::Register(name, [name, withExtra](const DialogRequest& r) {
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->CreateDBObject(ObjectDialogs::Create(name), r.servername, r.username, r.password, r.schema,
+                                 withExtra ? r.extra : QString());
+    });
+}
+
+void CreateObjectDialog::AddNameRows(QWidget* page, QVBoxLayout* v, const Loader& schemas, const Loader& tablespaces)
+{
+    auto* form = new QFormLayout;
+    txtTBName = NamedField(page, "txtTBName");
+    cmbOwner = new LookupCombo(page);
+    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
+    cmbOwner->SetLoader(schemas);
+    cmbTablespace = new LookupCombo(page);
+    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
+    cmbTablespace->SetLoader(tablespaces);
+    form->addRow(QStringLiteral("Name:"), txtTBName);
+    form->addRow(QStringLiteral("Schema:"), cmbOwner);
+    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
+    v->addLayout(form);
+    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+}
+
+QString CreateObjectDialog::Composed(const QString& refusal, const std::function<QString()>& text)
+{
+    if (!refusal.isEmpty()) {
+        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
+        return QString();
+    }
+    return text();
 }
 
 void CreateObjectDialog::Finish()

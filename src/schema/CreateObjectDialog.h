@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class LookupCombo;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +40,8 @@ public:
     bool ScriptShown() const;
 
     QTabWidget* TabStrip1 = nullptr;
+    QLineEdit* txtTBName = nullptr;
+    LookupCombo *cmbOwner = nullptr, *cmbTablespace = nullptr;
     QLineEdit *txtINITIAL = nullptr, *txtNEXT = nullptr, *txtPCTINCREASE = nullptr, *txtMINEXTENTS = nullptr,
               *txtMAXEXTENTS = nullptr, *txtPCTFREE = nullptr, *txtINITRANS = nullptr, *txtMAXTRANS = nullptr,
               *txtFREELISTS = nullptr, *txtFREELISTGROUPS = nullptr, *txtPallValue = nullptr;
@@ -51,6 +56,14 @@ protected:
     // that the server answered without an error.
     CreateObjectDialog(const QString& name, const QString& helpPage, const QString& created, QWidget* parent);
 
+    // Registers a dialog with ObjectDialogs and the openers under its object name; withExtra
+    // hands the request's extra argument on.
+    static void RegisterDialog(const QString& name, std::function<ObjectDialog*()> make, bool withExtra);
+    using Loader = std::function<std::optional<QStringList>()>;
+    // The rows Name, Schema and Tablespace of the General page, their lists read by the loaders.
+    void AddNameRows(QWidget* page, QVBoxLayout* v, const Loader& schemas, const Loader& tablespaces);
+    // The statement text, or "" after the refusal was shown.
+    QString Composed(const QString& refusal, const std::function<QString()>& text);
     // Adds the Storage and Options pages behind the dialog's own, the script pane and the buttons.
     void Finish();
     // The first state of the units and the buffer pool.

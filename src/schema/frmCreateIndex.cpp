@@ -70,20 +70,8 @@ QWidget* frmCreateIndex::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    txtTBName = NamedField(page, "txtTBName");
-    cmbOwner = new LookupCombo(page);
-    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
     const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
-    cmbOwner->SetLoader(schemas);
-    cmbTablespace = new LookupCombo(page);
-    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader([this] { return Tablespaces(); });
-    form->addRow(QStringLiteral("Name:"), txtTBName);
-    form->addRow(QStringLiteral("Schema:"), cmbOwner);
-    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
-    v->addLayout(form);
-    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+    AddNameRows(page, v, schemas, [this] { return Tablespaces(); });
 
     auto* frame = new QGroupBox(QStringLiteral(" Index on "), page);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -191,12 +179,7 @@ QWidget* frmCreateIndex::BuildGeneral()
 
 void frmCreateIndex::Register()
 {
-    ObjectDialogs::Register(QStringLiteral("frmCreateIndex"), [] { return new frmCreateIndex; });
-    DialogOpeners::Register(QStringLiteral("frmCreateIndex"), [](const DialogRequest& r) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateIndex")), r.servername, r.username,
-                                 r.password, r.schema, r.extra);
-    });
+    RegisterDialog(QStringLiteral("frmCreateIndex"), [] { return new frmCreateIndex; }, true);
 }
 
 void frmCreateIndex::InitObject(const QStringList& arguments)
@@ -378,10 +361,5 @@ IndexDesign frmCreateIndex::Design()
 QString frmCreateIndex::GetCreateSQL()
 {
     const IndexDesign d = Design();
-    const QString refusal = CreateIndexBuilder::Refusal(d);
-    if (!refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
-        return QString();
-    }
-    return CreateIndexBuilder::Text(d);
+    return Composed(CreateIndexBuilder::Refusal(d), [&d] { return CreateIndexBuilder::Text(d); });
 }

@@ -37,8 +37,7 @@ public:
     IndexDesign Design();
     QString GetCreateSQL() override;
 
-    QLineEdit* txtTBName = nullptr;
-    LookupCombo *cmbOwner = nullptr, *cmbTablespace = nullptr, *cmbUser = nullptr;
+    LookupCombo* cmbUser = nullptr;
     QComboBox* cmbUserTable = nullptr;
     QTableWidget* msFlexCols = nullptr;
     QCheckBox *chkUnique = nullptr, *chkBitmap = nullptr, *chkReverse = nullptr;

@@ -95,19 +95,8 @@ QWidget* frmCreateTable::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    txtTBName = NamedField(page, "txtTBName");
-    cmbOwner = new LookupCombo(page);
-    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
-    cmbOwner->SetLoader([this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); });
-    cmbTablespace = new LookupCombo(page);
-    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader([this] { return Tablespaces(); });
-    form->addRow(QStringLiteral("Name:"), txtTBName);
-    form->addRow(QStringLiteral("Schema:"), cmbOwner);
-    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
-    v->addLayout(form);
-    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+    AddNameRows(page, v, [this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); },
+                [this] { return Tablespaces(); });
 
     auto* frame = new QGroupBox(QStringLiteral(" Columns "), page);
     auto* fv = new QVBoxLayout(frame);
@@ -328,12 +317,7 @@ void frmCreateTable::AddOptionGroups(QWidget* page, QVBoxLayout* v)
 
 void frmCreateTable::Register()
 {
-    ObjectDialogs::Register(QStringLiteral("frmCreateTable"), [] { return new frmCreateTable; });
-    DialogOpeners::Register(QStringLiteral("frmCreateTable"), [](const DialogRequest& r) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateTable")), r.servername, r.username,
-                                 r.password, r.schema, QString());
-    });
+    RegisterDialog(QStringLiteral("frmCreateTable"), [] { return new frmCreateTable; }, false);
 }
 
 void frmCreateTable::InitObject(const QStringList& arguments)
@@ -471,12 +455,7 @@ TableDesign frmCreateTable::Design()
 QString frmCreateTable::GetCreateSQL()
 {
     const TableDesign d = Design();
-    const QString refusal = CreateTableBuilder::Refusal(d);
-    if (!refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
-        return QString();
-    }
-    return CreateTableBuilder::Text(d);
+    return Composed(CreateTableBuilder::Refusal(d), [&d] { return CreateTableBuilder::Text(d); });
 }
 
 // ---------------------------------------------------------------- column grid

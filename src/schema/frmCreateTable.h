@@ -51,9 +51,6 @@ public:
     static QString GetResultFieldText(OraDynaset& dynaset, int index);
 
     // Controls
-    QLineEdit* txtTBName = nullptr;
-    LookupCombo* cmbOwner = nullptr;
-    LookupCombo* cmbTablespace = nullptr;
     QTableWidget* FlxGd = nullptr;
     QTableWidget* flexConTable = nullptr;
     QTableWidget* flexConDef = nullptr;
