@@ -38,13 +38,6 @@
 namespace {
 using Choice = IndexKindRules::Choice;
 
-QLineEdit* NamedField(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 QString CellOf(QTableWidget* g, int row, int column)
 {
     const QTableWidgetItem* item = g->item(row, column);
@@ -52,25 +45,15 @@ QString CellOf(QTableWidget* g, int row, int column)
 }
 } // namespace
 
-frmCreateIndex::frmCreateIndex(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
+frmCreateIndex::frmCreateIndex(QWidget* parent)
+    : CreateObjectDialog(QStringLiteral("frmCreateIndex"), QStringLiteral("crIndex.html"), QStringLiteral("Index created successfully"),
+                         parent)
 {
-    setObjectName(QStringLiteral("frmCreateIndex"));
     setWindowTitle(Caption());
-    resize(Twips::ToPixelsX(7375) + 120, Twips::ToPixelsY(7570));
-    auto* top = new QVBoxLayout(this);
-    auto* stackHost = new QWidget(this);
-    m_stack = new QStackedLayout(stackHost);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    TabStrip1 = new QTabWidget(stackHost);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->addTab(BuildGeneral(), QStringLiteral("General"));
     frmPartitions = new PartitionPage(PartitionGrids::Variant::Index);
     TabStrip1->addTab(frmPartitions, QStringLiteral("Partitions"));
-    TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
-    TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
-    m_stack->addWidget(TabStrip1);
-    m_stack->addWidget(BuildScript());
-    top->addWidget(stackHost, 1);
+    Finish();
 
     frmPartitions->SetColumns([this] { return FlxGd; });
     frmPartitions->SetTablespaces([this] { return Tablespaces(); });
@@ -79,29 +62,6 @@ frmCreateIndex::frmCreateIndex(QWidget* parent) : QWidget(parent, Qt::Window), m
         LoadLocalPartitions();
     });
     connect(frmPartitions->optRange, &QRadioButton::clicked, this, [this] { m_kind.choice = Choice::Global; });
-
-    auto* buttons = new QHBoxLayout;
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    cmdCreate = new QPushButton(QStringLiteral("Create"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    for (QPushButton* b : {cmdShowSQL, cmdHelp, cmdCreate, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(Twips::ToPixelsX(1215));
-    }
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    top->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, &frmCreateIndex::ShowSQL);
-    connect(cmdCreate, &QPushButton::clicked, this, &frmCreateIndex::Create);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (!HelpPages::ShowHelpPage(QStringLiteral("crIndex.html")))
-            Dialogs::Get().MsgBox(QStringLiteral("The help page crIndex.html could not be opened."), Mb::OKOnly, QString(), this);
-    });
 }
 
 frmCreateIndex::~frmCreateIndex() = default;
@@ -110,20 +70,8 @@ QWidget* frmCreateIndex::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    txtTBName = NamedField(page, "txtTBName");
-    cmbOwner = new LookupCombo(page);
-    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
     const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
-    cmbOwner->SetLoader(schemas);
-    cmbTablespace = new LookupCombo(page);
-    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader([this] { return Tablespaces(); });
-    form->addRow(QStringLiteral("Name:"), txtTBName);
-    form->addRow(QStringLiteral("Schema:"), cmbOwner);
-    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
-    v->addLayout(form);
-    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+    AddNameRows(page, v, schemas, [this] { return Tablespaces(); });
 
     auto* frame = new QGroupBox(QStringLiteral(" Index on "), page);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -229,144 +177,9 @@ QWidget* frmCreateIndex::BuildGeneral()
     return page;
 }
 
-QWidget* frmCreateIndex::BuildStorage()
-{
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    auto* extents = new QGroupBox(QStringLiteral(" Extents "), page);
-    auto* eg = new QGridLayout(extents);
-    txtINITIAL = NamedField(extents, "txtINITIAL");
-    txtNEXT = NamedField(extents, "txtNEXT");
-    txtPCTINCREASE = NamedField(extents, "txtPCTINCREASE");
-    txtMINEXTENTS = NamedField(extents, "txtMINEXTENTS");
-    txtMAXEXTENTS = NamedField(extents, "txtMAXEXTENTS");
-    cmbInit = new QComboBox(extents);
-    cmbNext = new QComboBox(extents);
-    for (QComboBox* c : {cmbInit, cmbNext})
-        c->addItems({"Bytes", "KBytes", "MBytes"});
-    chkUnlimited = new QCheckBox(QStringLiteral("Unlimited"), extents);
-    const struct {
-        const char* label;
-        QWidget* field;
-        QWidget* unit;
-    } rows[] = {{"Initial Size:", txtINITIAL, cmbInit},      {"Next Size:", txtNEXT, cmbNext},
-                {"Increase Size by:", txtPCTINCREASE, nullptr}, {"Minimum Number:", txtMINEXTENTS, nullptr},
-                {"Maximum Number:", chkUnlimited, nullptr},     {"Value:", txtMAXEXTENTS, nullptr}};
-    for (int r = 0; r < 6; ++r) {
-        eg->addWidget(new QLabel(QString::fromLatin1(rows[r].label)), r, 0);
-        eg->addWidget(rows[r].field, r, 1);
-        if (rows[r].unit)
-            eg->addWidget(rows[r].unit, r, 2);
-    }
-    eg->addWidget(new QLabel(QStringLiteral("%")), 2, 2);
-    connect(chkUnlimited, &QCheckBox::toggled, this, [this](bool on) {
-        txtMAXEXTENTS->clear();
-        txtMAXEXTENTS->setEnabled(!on);
-    });
-    auto* space = new QGroupBox(QStringLiteral(" Space Usage "), page);
-    auto* sf = new QFormLayout(space);
-    txtPCTFREE = NamedField(space, "txtPCTFREE");
-    sf->addRow(QStringLiteral("Percentage free space reserved for updates:"), txtPCTFREE);
-    auto* trans = new QGroupBox(QStringLiteral(" Number of Transactions "), page);
-    auto* tf = new QFormLayout(trans);
-    txtINITRANS = NamedField(trans, "txtINITRANS");
-    txtMAXTRANS = NamedField(trans, "txtMAXTRANS");
-    tf->addRow(QStringLiteral("Initial:"), txtINITRANS);
-    tf->addRow(QStringLiteral("Maximum:"), txtMAXTRANS);
-    auto* lists = new QGroupBox(QStringLiteral(" Free Lists "), page);
-    auto* lf = new QFormLayout(lists);
-    txtFREELISTS = NamedField(lists, "txtFREELISTS");
-    txtFREELISTGROUPS = NamedField(lists, "txtFREELISTGROUPS");
-    lf->addRow(QStringLiteral("Free Lists:"), txtFREELISTS);
-    lf->addRow(QStringLiteral("Groups:"), txtFREELISTGROUPS);
-    auto* pool = new QGroupBox(QStringLiteral(" Buffer Pool "), page);
-    auto* pf = new QFormLayout(pool);
-    cmbBuffer = new QComboBox(pool);
-    cmbBuffer->addItems({"DEFAULT", "KEEP", "RECYCLE"});
-    pf->addRow(QStringLiteral("Buffer Pool:"), cmbBuffer);
-    grid->addWidget(extents, 0, 0, 2, 1);
-    grid->addWidget(space, 2, 0, 1, 2);
-    grid->addWidget(trans, 0, 1);
-    grid->addWidget(lists, 1, 1);
-    grid->addWidget(pool, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
-    return page;
-}
-
-QWidget* frmCreateIndex::BuildOptions()
-{
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    auto* logging = new QGroupBox(QStringLiteral(" Logging Option "), page);
-    auto* lv = new QVBoxLayout(logging);
-    chkLogging = new QCheckBox(QStringLiteral("LOGGING - Redo logs are generated . Updates are slower but recoverable"), logging);
-    chkNoLogging = new QCheckBox(QStringLiteral("NOLOGGING - No redo logs are generated. Update are faster but not recoverable"), logging);
-    lv->addWidget(chkLogging);
-    lv->addWidget(chkNoLogging);
-    connect(chkLogging, &QCheckBox::toggled, this, [this](bool on) { if (on) chkNoLogging->setChecked(false); });
-    connect(chkNoLogging, &QCheckBox::toggled, this, [this](bool on) { if (on) chkLogging->setChecked(false); });
-    auto* parallel = new QGroupBox(QStringLiteral(" Parallel Option "), page);
-    auto* pv = new QVBoxLayout(parallel);
-    chkParallel = new QCheckBox(QStringLiteral("Parallel"), parallel);
-    auto* degree = new QGroupBox(QStringLiteral(" Degree "), parallel);
-    auto* dh = new QHBoxLayout(degree);
-    optPallDefault = new QRadioButton(QStringLiteral("Default"), degree);
-    optPallValue = new QRadioButton(QStringLiteral("Value"), degree);
-    txtPallValue = NamedField(degree, "txtPallValue");
-    dh->addWidget(optPallDefault);
-    dh->addWidget(optPallValue);
-    dh->addWidget(txtPallValue);
-    dh->addStretch(1);
-    pv->addWidget(chkParallel);
-    pv->addWidget(degree);
-    optPallDefault->setChecked(true);
-    const std::initializer_list<QWidget*> degreeParts{optPallDefault, optPallValue, txtPallValue};
-    for (QWidget* w : degreeParts)
-        w->setEnabled(false);
-    connect(chkParallel, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            txtPallValue->clear();
-            optPallDefault->setChecked(true);
-        }
-        for (QWidget* w : {static_cast<QWidget*>(optPallDefault), static_cast<QWidget*>(optPallValue), static_cast<QWidget*>(txtPallValue)})
-            w->setEnabled(on);
-    });
-    connect(optPallDefault, &QRadioButton::clicked, this, [this] {
-        txtPallValue->clear();
-        txtPallValue->setEnabled(false);
-    });
-    connect(optPallValue, &QRadioButton::clicked, this, [this] { txtPallValue->setEnabled(true); });
-    connect(txtPallValue, &QLineEdit::textEdited, this, [this] { optPallValue->setChecked(true); });
-    v->addWidget(logging);
-    v->addWidget(parallel);
-    v->addStretch(1);
-    return page;
-}
-
-QWidget* frmCreateIndex::BuildScript()
-{
-    auto* frame = new QGroupBox(QStringLiteral(" Script "));
-    auto* v = new QVBoxLayout(frame);
-    auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
-    title->setObjectName(QStringLiteral("picTitle"));
-    title->setFlat(true);
-    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
-                                        " text-align: right; padding: 2px 8px; }"));
-    connect(title, &QPushButton::clicked, this, &frmCreateIndex::HideScript);
-    rTxtScript = new rtCM(frame);
-    v->addWidget(title);
-    v->addWidget(rTxtScript, 1);
-    return frame;
-}
-
 void frmCreateIndex::Register()
 {
-    ObjectDialogs::Register(QStringLiteral("frmCreateIndex"), [] { return new frmCreateIndex; });
-    DialogOpeners::Register(QStringLiteral("frmCreateIndex"), [](const DialogRequest& r) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateIndex")), r.servername, r.username,
-                                 r.password, r.schema, r.extra);
-    });
+    RegisterDialog(QStringLiteral("frmCreateIndex"), [] { return new frmCreateIndex; }, true);
 }
 
 void frmCreateIndex::InitObject(const QStringList& arguments)
@@ -382,9 +195,7 @@ void frmCreateIndex::InitObject(const QStringList& arguments)
     cmbUser->setEditText(sUser);
     cmbTablespace->clear();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
-    cmbInit->setCurrentIndex(1);
-    cmbNext->setCurrentIndex(1);
-    cmbBuffer->setCurrentIndex(0);
+    ResetStorage();
     setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());
     LoadTableList(table);
 }
@@ -538,25 +349,7 @@ IndexDesign frmCreateIndex::Design()
     d.reverse = chkReverse->isChecked();
     StorageOptions& s = d.storage;
     s.tablespace = cmbTablespace->currentText();
-    s.pctFree = txtPCTFREE->text();
-    s.iniTrans = txtINITRANS->text();
-    s.maxTrans = txtMAXTRANS->text();
-    s.initial = txtINITIAL->text();
-    s.initialUnit = cmbInit->currentText();
-    s.next = txtNEXT->text();
-    s.nextUnit = cmbNext->currentText();
-    s.minExtents = txtMINEXTENTS->text();
-    s.maxExtents = txtMAXEXTENTS->text();
-    s.unlimited = chkUnlimited->isChecked();
-    s.pctIncrease = txtPCTINCREASE->text();
-    s.freeLists = txtFREELISTS->text();
-    s.freeListGroups = txtFREELISTGROUPS->text();
-    s.bufferPool = cmbBuffer->currentText();
-    s.parallel = chkParallel->isChecked();
-    s.parallelDefault = optPallDefault->isChecked();
-    s.parallelValue = txtPallValue->text();
-    s.logging = chkLogging->isChecked();
-    s.noLogging = chkNoLogging->isChecked();
+    FillStorage(s);
     d.partitioning = frmPartitions->optRange->isChecked() ? IndexDesign::Global
                      : frmPartitions->optLocal->isChecked() ? IndexDesign::Local
                                                             : IndexDesign::NoChoice;
@@ -568,78 +361,5 @@ IndexDesign frmCreateIndex::Design()
 QString frmCreateIndex::GetCreateSQL()
 {
     const IndexDesign d = Design();
-    const QString refusal = CreateIndexBuilder::Refusal(d);
-    if (!refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
-        return QString();
-    }
-    return CreateIndexBuilder::Text(d);
-}
-
-void frmCreateIndex::ShowSQL()
-{
-    rTxtScript->SetText(GetCreateSQL());
-    m_stack->setCurrentIndex(1);
-}
-
-void frmCreateIndex::HideScript()
-{
-    m_stack->setCurrentIndex(0);
-}
-
-bool frmCreateIndex::ScriptShown() const
-{
-    return m_stack->currentIndex() == 1;
-}
-
-void frmCreateIndex::SetBusy(bool busy)
-{
-    m_running = busy;
-    for (QPushButton* b : {cmdShowSQL, cmdCreate})
-        b->setEnabled(!busy);
-    TabStrip1->setEnabled(!busy);
-}
-
-void frmCreateIndex::Create()
-{
-    if (m_running)
-        return;
-    const QString sql = GetCreateSQL();
-    if (sql.trimmed().isEmpty())
-        return;
-    rTxtScript->SetText(sql);
-    m_stack->setCurrentIndex(1);
-    QPointer<frmCreateIndex> alive(this);
-    QString answer;
-    {
-        WaitCursor wait;
-        SetBusy(true);
-        answer = GetRecordSet(sql, m_worker.get());
-        if (!alive)
-            return;
-        SetBusy(false);
-    }
-    Dialogs::Get().MsgBox(answer.isEmpty() ? QStringLiteral("Index created successfully") : answer, Mb::OKOnly, QString(), this);
-}
-
-void frmCreateIndex::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-}
-
-void frmCreateIndex::closeEvent(QCloseEvent* e)
-{
-    if (m_running) {
-        e->ignore();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->Parameters().Clear();
-    oraSession.reset();
-    oraDatabase.reset();
-    sqldynaset.reset();
-    QWidget::closeEvent(e);
+    return Composed(CreateIndexBuilder::Refusal(d), [&d] { return CreateIndexBuilder::Text(d); });
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "common/ObjectDialog.h"
+#include "schema/CreateObjectDialog.h"
 #include "schema/IndexDesign.h"
 #include "schema/IndexKindRules.h"
 
-#include <QWidget>
-
-#include <memory>
 #include <optional>
 
 class CellPicker;
@@ -14,19 +11,12 @@ class LookupCombo;
 class PartitionPage;
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStackedLayout;
-class QTabWidget;
 class QTableWidget;
-class WorkerThread;
-class rtCM;
 
 // The Create Index dialog: the new index's name, schema and tablespace, the table it indexes
 // and its columns in key order, Unique, Bitmap or Reverse, storage and options, and global
 // range or local partitions; composed into CREATE INDEX and run on a session of its own.
-class frmCreateIndex : public QWidget, public ObjectDialog {
+class frmCreateIndex : public CreateObjectDialog {
     Q_OBJECT
 public:
     explicit frmCreateIndex(QWidget* parent = nullptr);
@@ -35,7 +25,6 @@ public:
     // Registers the dialog with ObjectDialogs and the openers of the browser and main window.
     static void Register();
 
-    QWidget* Form() override { return this; }
     QString Caption() const override { return QStringLiteral("Create Index"); }
     // (server, user) or (table, server, user): the caption and the pages' first state, the
     // table preselected by its exact name (the first table when none is given).
@@ -46,37 +35,16 @@ public:
     // The chosen table's change: its columns, the kind cleared, Global selected.
     void TableChanged();
     IndexDesign Design();
-    QString GetCreateSQL();
-    void ShowSQL();
-    void Create();
-    void HideScript();
-    bool ScriptShown() const;
+    QString GetCreateSQL() override;
 
-    QTabWidget* TabStrip1 = nullptr;
-    QLineEdit* txtTBName = nullptr;
-    LookupCombo *cmbOwner = nullptr, *cmbTablespace = nullptr, *cmbUser = nullptr;
+    LookupCombo* cmbUser = nullptr;
     QComboBox* cmbUserTable = nullptr;
     QTableWidget* msFlexCols = nullptr;
     QCheckBox *chkUnique = nullptr, *chkBitmap = nullptr, *chkReverse = nullptr;
     PartitionPage* frmPartitions = nullptr;
-    QLineEdit *txtINITIAL = nullptr, *txtNEXT = nullptr, *txtPCTINCREASE = nullptr, *txtMINEXTENTS = nullptr,
-              *txtMAXEXTENTS = nullptr, *txtPCTFREE = nullptr, *txtINITRANS = nullptr, *txtMAXTRANS = nullptr,
-              *txtFREELISTS = nullptr, *txtFREELISTGROUPS = nullptr, *txtPallValue = nullptr;
-    QComboBox *cmbInit = nullptr, *cmbNext = nullptr, *cmbBuffer = nullptr;
-    QCheckBox *chkUnlimited = nullptr, *chkLogging = nullptr, *chkNoLogging = nullptr, *chkParallel = nullptr;
-    QRadioButton *optPallDefault = nullptr, *optPallValue = nullptr;
-    QPushButton *cmdShowSQL = nullptr, *cmdHelp = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
-    rtCM* rTxtScript = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* BuildGeneral();
-    QWidget* BuildStorage();
-    QWidget* BuildOptions();
-    QWidget* BuildScript();
     // Rows of a look-up on the dialog's session, or nullopt after a failure it has shown.
     std::optional<QVector<QStringList>> Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds = {},
                                              bool report = true);
@@ -89,13 +57,9 @@ private:
     void Apply();
     void ResetIndexColumns();
     void CommitColumns();
-    void SetBusy(bool busy);
 
-    std::unique_ptr<WorkerThread> m_worker;
     CellPicker* m_columnPicker = nullptr;
-    QStackedLayout* m_stack = nullptr;
     QVector<QStringList> FlxGd; // the chosen table's columns: {name, data type}, by name
     IndexKindRules::State m_kind;
-    bool m_running = false;
     bool m_applying = false;
 };

@@ -62,13 +62,6 @@ QTableWidget* Grid(QWidget* parent, const QStringList& headers)
     return g;
 }
 
-QLineEdit* Box(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 bool AskDelete(QWidget* parent, int row)
 {
     return Dialogs::Get().MsgBox(QStringLiteral("Data in Row ") + QString::number(row) + QStringLiteral(".  Delete anyway?"),
@@ -85,50 +78,15 @@ bool RowHasData(QTableWidget* g, int row)
 }
 } // namespace
 
-frmCreateTable::frmCreateTable(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
+frmCreateTable::frmCreateTable(QWidget* parent)
+    : CreateObjectDialog(QStringLiteral("frmCreateTable"), QStringLiteral("crTable.html"), QStringLiteral("Table created successfully"),
+                         parent)
 {
-    setObjectName(QStringLiteral("frmCreateTable"));
     setWindowTitle(Caption());
-    resize(Twips::ToPixelsX(7375) + 120, Twips::ToPixelsY(7570));
-    auto* top = new QVBoxLayout(this);
-    auto* stackHost = new QWidget(this);
-    m_stack = new QStackedLayout(stackHost);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    TabStrip1 = new QTabWidget(stackHost);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->addTab(BuildGeneral(), QStringLiteral("General"));
     TabStrip1->addTab(BuildConstraints(), QStringLiteral("Constraints"));
     TabStrip1->addTab(BuildPartitions(), QStringLiteral("Partitions"));
-    TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
-    TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
-    m_stack->addWidget(TabStrip1);
-    m_stack->addWidget(BuildScript());
-    top->addWidget(stackHost, 1);
-
-    auto* buttons = new QHBoxLayout;
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    cmdCreate = new QPushButton(QStringLiteral("Create"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    for (QPushButton* b : {cmdShowSQL, cmdHelp, cmdCreate, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(Twips::ToPixelsX(1215));
-    }
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    top->addLayout(buttons);
-
-    connect(cmdShowSQL, &QPushButton::clicked, this, &frmCreateTable::ShowSQL);
-    connect(cmdCreate, &QPushButton::clicked, this, &frmCreateTable::Create);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        // a page that cannot open leaves the dialog as it was
-        if (!HelpPages::ShowHelpPage(QStringLiteral("crTable.html")))
-            Dialogs::Get().MsgBox(QStringLiteral("The help page crTable.html could not be opened."), Mb::OKOnly, QString(), this);
-    });
+    Finish();
 }
 
 frmCreateTable::~frmCreateTable() = default;
@@ -137,26 +95,8 @@ QWidget* frmCreateTable::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    txtTBName = Box(page, "txtTBName");
-    cmbOwner = new LookupCombo(page);
-    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
-    cmbOwner->SetLoader([this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); });
-    cmbTablespace = new LookupCombo(page);
-    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader([this]() -> std::optional<QStringList> {
-        std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
-        if (!names) // a user without the DBA view sees the tablespaces open to him
-            names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
-        if (!names)
-            return std::nullopt;
-        return *names << QStringLiteral("<DEFAULT>");
-    });
-    form->addRow(QStringLiteral("Name:"), txtTBName);
-    form->addRow(QStringLiteral("Schema:"), cmbOwner);
-    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
-    v->addLayout(form);
-    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+    AddNameRows(page, v, [this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); },
+                [this] { return Tablespaces(); });
 
     auto* frame = new QGroupBox(QStringLiteral(" Columns "), page);
     auto* fv = new QVBoxLayout(frame);
@@ -352,169 +292,32 @@ QWidget* frmCreateTable::BuildPartitions()
                 columns.append(QStringList{Cell(FlxGd, r, 0), Cell(FlxGd, r, 1)});
         return columns;
     });
-    frmPartitions->SetTablespaces([this]() -> std::optional<QStringList> {
-        std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
-        if (!names)
-            names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
-        if (!names)
-            return std::nullopt;
-        return *names << QStringLiteral("<DEFAULT>");
-    });
+    frmPartitions->SetTablespaces([this] { return Tablespaces(); });
     return frmPartitions;
 }
 
-QWidget* frmCreateTable::BuildStorage()
+void frmCreateTable::AddSpaceRows(QWidget* box, QFormLayout* form)
 {
-    auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
-    auto* extents = new QGroupBox(QStringLiteral(" Extents "), page);
-    auto* eg = new QGridLayout(extents);
-    txtINITIAL = Box(extents, "txtINITIAL");
-    txtNEXT = Box(extents, "txtNEXT");
-    txtPCTINCREASE = Box(extents, "txtPCTINCREASE");
-    txtMINEXTENTS = Box(extents, "txtMINEXTENTS");
-    txtMAXEXTENTS = Box(extents, "txtMAXEXTENTS");
-    cmbInit = new QComboBox(extents);
-    cmbNext = new QComboBox(extents);
-    for (QComboBox* c : {cmbInit, cmbNext})
-        c->addItems({"Bytes", "KBytes", "MBytes"});
-    chkUnlimited = new QCheckBox(QStringLiteral("Unlimited"), extents);
-    eg->addWidget(new QLabel(QStringLiteral("Initial Size:")), 0, 0);
-    eg->addWidget(txtINITIAL, 0, 1);
-    eg->addWidget(cmbInit, 0, 2);
-    eg->addWidget(new QLabel(QStringLiteral("Next Size:")), 1, 0);
-    eg->addWidget(txtNEXT, 1, 1);
-    eg->addWidget(cmbNext, 1, 2);
-    eg->addWidget(new QLabel(QStringLiteral("Increase Size by:")), 2, 0);
-    eg->addWidget(txtPCTINCREASE, 2, 1);
-    eg->addWidget(new QLabel(QStringLiteral("%")), 2, 2);
-    eg->addWidget(new QLabel(QStringLiteral("Minimum Number:")), 3, 0);
-    eg->addWidget(txtMINEXTENTS, 3, 1);
-    eg->addWidget(new QLabel(QStringLiteral("Maximum Number:")), 4, 0);
-    eg->addWidget(chkUnlimited, 4, 1);
-    eg->addWidget(new QLabel(QStringLiteral("Value:")), 5, 0);
-    eg->addWidget(txtMAXEXTENTS, 5, 1);
-    connect(chkUnlimited, &QCheckBox::toggled, this, [this](bool on) {
-        txtMAXEXTENTS->clear();
-        txtMAXEXTENTS->setEnabled(!on);
-    });
-
-    auto* space = new QGroupBox(QStringLiteral(" Space Usage "), page);
-    auto* sf = new QFormLayout(space);
-    txtPCTFREE = Box(space, "txtPCTFREE");
-    txtPCTUSED = Box(space, "txtPCTUSED");
-    sf->addRow(QStringLiteral("Percentage free space reserved for updates:"), txtPCTFREE);
-    sf->addRow(QStringLiteral("Percentage used space threshold for row insertion :"), txtPCTUSED);
-    auto* trans = new QGroupBox(QStringLiteral(" Number of Transactions "), page);
-    auto* tf = new QFormLayout(trans);
-    txtINITRANS = Box(trans, "txtINITRANS");
-    txtMAXTRANS = Box(trans, "txtMAXTRANS");
-    tf->addRow(QStringLiteral("Initial:"), txtINITRANS);
-    tf->addRow(QStringLiteral("Maximum:"), txtMAXTRANS);
-    auto* lists = new QGroupBox(QStringLiteral(" Free Lists "), page);
-    auto* lf = new QFormLayout(lists);
-    txtFREELISTS = Box(lists, "txtFREELISTS");
-    txtFREELISTGROUPS = Box(lists, "txtFREELISTGROUPS");
-    lf->addRow(QStringLiteral("Free Lists:"), txtFREELISTS);
-    lf->addRow(QStringLiteral("Groups:"), txtFREELISTGROUPS);
-    auto* pool = new QGroupBox(QStringLiteral(" Buffer Pool "), page);
-    auto* pf = new QFormLayout(pool);
-    cmbBuffer = new QComboBox(pool);
-    cmbBuffer->addItems({"DEFAULT", "KEEP", "RECYCLE"});
-    pf->addRow(QStringLiteral("Buffer Pool:"), cmbBuffer);
-    grid->addWidget(extents, 0, 0, 2, 1);
-    grid->addWidget(space, 2, 0, 1, 2);
-    grid->addWidget(trans, 0, 1);
-    grid->addWidget(lists, 1, 1);
-    grid->addWidget(pool, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
-    return page;
+    txtPCTUSED = NamedField(box, "txtPCTUSED");
+    form->addRow(QStringLiteral("Percentage used space threshold for row insertion :"), txtPCTUSED);
 }
 
-QWidget* frmCreateTable::BuildOptions()
+void frmCreateTable::AddOptionGroups(QWidget* page, QVBoxLayout* v)
 {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
     auto* caching = new QGroupBox(QStringLiteral("Caching Option "), page);
     auto* cv = new QVBoxLayout(caching);
     chkCache = new QCheckBox(QStringLiteral("Place frequently accessed data to the top of the buffer cache. (CACHE)"), caching);
     chkNOCACHE = new QCheckBox(QStringLiteral("Place least frequently accessed data to the end of the buffer cache. (NOCACHE)"), caching);
     cv->addWidget(chkCache);
     cv->addWidget(chkNOCACHE);
-    auto* logging = new QGroupBox(QStringLiteral(" Logging Option "), page);
-    auto* lv = new QVBoxLayout(logging);
-    chkLogging = new QCheckBox(QStringLiteral("LOGGING - Redo logs are generated . Updates are slower but recoverable"), logging);
-    chkNoLogging = new QCheckBox(QStringLiteral("NOLOGGING - No redo logs are generated. Update are faster but not recoverable"), logging);
-    lv->addWidget(chkLogging);
-    lv->addWidget(chkNoLogging);
-    auto exclusive = [this](QCheckBox* a, QCheckBox* b) {
-        connect(a, &QCheckBox::toggled, this, [b](bool on) { if (on) b->setChecked(false); });
-        connect(b, &QCheckBox::toggled, this, [a](bool on) { if (on) a->setChecked(false); });
-    };
-    exclusive(chkCache, chkNOCACHE);
-    exclusive(chkLogging, chkNoLogging);
-    auto* parallel = new QGroupBox(QStringLiteral(" Parallel Option "), page);
-    auto* pv = new QVBoxLayout(parallel);
-    chkParallel = new QCheckBox(QStringLiteral("Parallel"), parallel);
-    auto* degree = new QGroupBox(QStringLiteral(" Degree "), parallel);
-    auto* dh = new QHBoxLayout(degree);
-    optPallDefault = new QRadioButton(QStringLiteral("Default"), degree);
-    optPallValue = new QRadioButton(QStringLiteral("Value"), degree);
-    txtPallValue = Box(degree, "txtPallValue");
-    dh->addWidget(optPallDefault);
-    dh->addWidget(optPallValue);
-    dh->addWidget(txtPallValue);
-    dh->addStretch(1);
-    pv->addWidget(chkParallel);
-    pv->addWidget(degree);
-    optPallDefault->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{optPallDefault, optPallValue, txtPallValue})
-        w->setEnabled(false);
-    connect(chkParallel, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            txtPallValue->clear();
-            optPallDefault->setChecked(true);
-        }
-        for (QWidget* w : std::initializer_list<QWidget*>{optPallDefault, optPallValue, txtPallValue})
-            w->setEnabled(on);
-    });
-    connect(optPallDefault, &QRadioButton::clicked, this, [this] {
-        txtPallValue->clear();
-        txtPallValue->setEnabled(false);
-    });
-    connect(optPallValue, &QRadioButton::clicked, this, [this] { txtPallValue->setEnabled(true); });
-    connect(txtPallValue, &QLineEdit::textEdited, this, [this] { optPallValue->setChecked(true); });
+    connect(chkCache, &QCheckBox::toggled, this, [this](bool on) { if (on) chkNOCACHE->setChecked(false); });
+    connect(chkNOCACHE, &QCheckBox::toggled, this, [this](bool on) { if (on) chkCache->setChecked(false); });
     v->addWidget(caching);
-    v->addWidget(logging);
-    v->addWidget(parallel);
-    v->addStretch(1);
-    return page;
-}
-
-QWidget* frmCreateTable::BuildScript()
-{
-    auto* frame = new QGroupBox(QStringLiteral(" Script "));
-    auto* v = new QVBoxLayout(frame);
-    auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
-    title->setObjectName(QStringLiteral("picTitle"));
-    title->setFlat(true);
-    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
-                                        " text-align: right; padding: 2px 8px; }"));
-    connect(title, &QPushButton::clicked, this, &frmCreateTable::HideScript);
-    rTxtScript = new rtCM(frame);
-    v->addWidget(title);
-    v->addWidget(rTxtScript, 1);
-    return frame;
 }
 
 void frmCreateTable::Register()
 {
-    ObjectDialogs::Register(QStringLiteral("frmCreateTable"), [] { return new frmCreateTable; });
-    DialogOpeners::Register(QStringLiteral("frmCreateTable"), [](const DialogRequest& r) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateTable")), r.servername, r.username,
-                                 r.password, r.schema, QString());
-    });
+    RegisterDialog(QStringLiteral("frmCreateTable"), [] { return new frmCreateTable; }, false);
 }
 
 void frmCreateTable::InitObject(const QStringList& arguments)
@@ -528,10 +331,18 @@ void frmCreateTable::InitObject(const QStringList& arguments)
     frmPartitions->optList->setEnabled(GetRDBMSMajorVersion(oraDatabase) >= 9);
     cmbTablespace->clear();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
-    cmbInit->setCurrentIndex(1);
-    cmbNext->setCurrentIndex(1);
-    cmbBuffer->setCurrentIndex(0);
+    ResetStorage();
     setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());
+}
+
+std::optional<QStringList> frmCreateTable::Tablespaces()
+{
+    std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
+    if (!names) // a user without the DBA view sees the tablespaces open to him
+        names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
+    if (!names)
+        return std::nullopt;
+    return *names << QStringLiteral("<DEFAULT>");
 }
 
 std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStringList& binds)
@@ -632,26 +443,8 @@ TableDesign frmCreateTable::Design()
     }
     StorageOptions& s = d.storage;
     s.tablespace = cmbTablespace->currentText();
-    s.pctFree = txtPCTFREE->text();
+    FillStorage(s);
     s.pctUsed = txtPCTUSED->text();
-    s.iniTrans = txtINITRANS->text();
-    s.maxTrans = txtMAXTRANS->text();
-    s.initial = txtINITIAL->text();
-    s.initialUnit = cmbInit->currentText();
-    s.next = txtNEXT->text();
-    s.nextUnit = cmbNext->currentText();
-    s.minExtents = txtMINEXTENTS->text();
-    s.maxExtents = txtMAXEXTENTS->text();
-    s.unlimited = chkUnlimited->isChecked();
-    s.pctIncrease = txtPCTINCREASE->text();
-    s.freeLists = txtFREELISTS->text();
-    s.freeListGroups = txtFREELISTGROUPS->text();
-    s.bufferPool = cmbBuffer->currentText();
-    s.parallel = chkParallel->isChecked();
-    s.parallelDefault = optPallDefault->isChecked();
-    s.parallelValue = txtPallValue->text();
-    s.logging = chkLogging->isChecked();
-    s.noLogging = chkNoLogging->isChecked();
     s.cache = chkCache->isChecked();
     s.noCache = chkNOCACHE->isChecked();
     frmPartitions->Commit();
@@ -662,59 +455,7 @@ TableDesign frmCreateTable::Design()
 QString frmCreateTable::GetCreateSQL()
 {
     const TableDesign d = Design();
-    const QString refusal = CreateTableBuilder::Refusal(d);
-    if (!refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
-        return QString();
-    }
-    return CreateTableBuilder::Text(d);
-}
-
-void frmCreateTable::ShowSQL()
-{
-    rTxtScript->SetText(GetCreateSQL());
-    m_stack->setCurrentIndex(1);
-}
-
-void frmCreateTable::HideScript()
-{
-    m_stack->setCurrentIndex(0);
-}
-
-bool frmCreateTable::ScriptShown() const
-{
-    return m_stack->currentIndex() == 1;
-}
-
-void frmCreateTable::SetBusy(bool busy)
-{
-    m_running = busy;
-    for (QPushButton* b : {cmdShowSQL, cmdCreate})
-        b->setEnabled(!busy);
-    TabStrip1->setEnabled(!busy);
-}
-
-void frmCreateTable::Create()
-{
-    if (m_running)
-        return;
-    const QString sql = GetCreateSQL();
-    if (sql.trimmed().isEmpty())
-        return; // nothing composed: nothing is sent
-    // the user sees what runs
-    rTxtScript->SetText(sql);
-    m_stack->setCurrentIndex(1);
-    QPointer<frmCreateTable> alive(this);
-    QString answer;
-    {
-        WaitCursor wait;
-        SetBusy(true);
-        answer = GetRecordSet(sql, m_worker.get());
-        if (!alive)
-            return;
-        SetBusy(false);
-    }
-    Dialogs::Get().MsgBox(answer.isEmpty() ? QStringLiteral("Table created successfully") : answer, Mb::OKOnly, QString(), this);
+    return Composed(CreateTableBuilder::Refusal(d), [&d] { return CreateTableBuilder::Text(d); });
 }
 
 // ---------------------------------------------------------------- column grid
@@ -1005,27 +746,4 @@ bool frmCreateTable::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmCreateTable::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-}
-
-void frmCreateTable::closeEvent(QCloseEvent* e)
-{
-    if (m_running) {
-        // the statement's answer is still due; the session goes when it has come
-        e->ignore();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->Parameters().Clear();
-    oraSession.reset();
-    oraDatabase.reset();
-    sqldynaset.reset();
-    QWidget::closeEvent(e);
 }
