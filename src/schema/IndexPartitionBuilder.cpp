@@ -10,15 +10,12 @@ const QString kIndexLine = QStringLiteral("\r\n");
 
 PartitionScript IndexPartitionBuilder::Build(const PartitionForm& form)
 {
-    PartitionScript script;
     const bool sub = form.isSubPart;
     const LoadedField& nameField = sub ? form.txtSPartName : form.txtPartName;
     const QString n = nameField.text;
-    if (n.isEmpty()) {
-        script.refusal = sub ? QStringLiteral("Table subpartition name cannot be null !") : QStringLiteral("Table partition name cannot be null !");
-        script.focus = sub ? QStringLiteral("txtSPartName") : QStringLiteral("txtPartName");
-        return script;
-    }
+    if (n.isEmpty())
+        return PartitionScript::Unnamed(sub);
+    PartitionScript script;
     try {
         const QString h = QStringLiteral("ALTER INDEX ") + QuoteIfNotPlain(form.txtSchema.text) + u'.' + QuoteIfNotPlain(form.txtTableName.text);
         const QString level = sub ? QStringLiteral("SUBPARTITION") : QStringLiteral("PARTITION");

@@ -10,6 +10,14 @@ struct PartitionScript {
     QString refusal;
     QString focus;
     // Each statement with ";" and CR LF, as Show SQL lists them; Apply cuts there.
+    // What stands for the statements when the (sub)partition has no name.
+    static PartitionScript Unnamed(bool sub)
+    {
+        PartitionScript script;
+        script.refusal = sub ? QStringLiteral("Table subpartition name cannot be null !") : QStringLiteral("Table partition name cannot be null !");
+        script.focus = sub ? QStringLiteral("txtSPartName") : QStringLiteral("txtPartName");
+        return script;
+    }
     QString Text() const
     {
         QString out;
