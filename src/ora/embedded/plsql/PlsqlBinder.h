@@ -69,7 +69,7 @@ private:
     PlsqlCompilation& m_c;
     PlsqlExprBinder m_e;
     PlsqlRoutinePtr m_package; // a package's instance, which its variables live in
-    bool m_typeBody = false;   // binding an object type's body: every method is the specification's
+    bool m_typeBody = false;   // binding an object type's body: every method is one its type declares
     int m_packageFrame = -1;
     // GOTO: the labels of the statement lists being bound, innermost last, and all of the routine's.
     QVector<QSet<QString>> m_lists;

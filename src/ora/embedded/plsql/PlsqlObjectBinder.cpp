@@ -16,10 +16,10 @@ QVector<PlsqlRoutinePtr> PlsqlObjectBinder::Methods(const PlsqlTypePtr& type, co
 {
     QVector<PlsqlRoutinePtr> out;
     for (const PlsqlType* t = type.get(); t && t->IsSchemaType(); t = t->supertype.get()) {
-        const PlsqlUnitPtr spec = m_c.spec ? m_c.spec(t->owner, t->name, QStringLiteral("TYPE")) : nullptr;
-        if (!spec || !spec->Valid())
+        const PlsqlUnitPtr declared = Declared(*t);
+        if (!declared)
             continue;
-        const QVector<PlsqlRoutinePtr> members = spec->members.value(name);
+        const QVector<PlsqlRoutinePtr> members = declared->members.value(name);
         for (int i = 0; i < members.size(); ++i) {
             PlsqlRoutinePtr r = PlsqlExprBinder::StoredRoutine(members[i], t->owner, t->name, name, i);
             r->objectType = true;
@@ -158,13 +158,19 @@ PlsqlRoutinePtr PlsqlObjectBinder::TypeCall(const ExprPtr& e, const PlsqlTypePtr
     return nullptr;
 }
 
+PlsqlUnitPtr PlsqlObjectBinder::Declared(const PlsqlType& type) const
+{
+    const PlsqlUnitPtr unit = m_c.spec ? m_c.spec(type.owner, type.name, QStringLiteral("TYPE")) : nullptr;
+    return unit && unit->Valid() ? unit : nullptr;
+}
+
 PlsqlRoutinePtr PlsqlObjectBinder::Ordering(const PlsqlTypePtr& type)
 {
     for (const PlsqlType* t = type.get(); t && t->IsSchemaType(); t = t->supertype.get()) {
-        const PlsqlUnitPtr spec = m_c.spec ? m_c.spec(t->owner, t->name, QStringLiteral("TYPE")) : nullptr;
-        if (!spec || !spec->Valid())
+        const PlsqlUnitPtr declared = Declared(*t);
+        if (!declared)
             continue;
-        for (auto it = spec->members.cbegin(); it != spec->members.cend(); ++it)
+        for (auto it = declared->members.cbegin(); it != declared->members.cend(); ++it)
             for (int i = 0; i < it.value().size(); ++i)
                 if (!it.value()[i]->ordering.isEmpty()) {
                     PlsqlRoutinePtr r = PlsqlExprBinder::StoredRoutine(it.value()[i], t->owner, t->name, it.key(), i);

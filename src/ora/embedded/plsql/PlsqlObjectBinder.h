@@ -33,6 +33,8 @@ private:
     PlsqlRoutinePtr Choose(const ExprPtr& e, QVector<PlsqlRoutinePtr> routines, QVector<PlsqlTree::Arg> args,
                            const QString& name, bool procedure);
     PlsqlRoutinePtr Ordering(const PlsqlTypePtr& type);
+    // The type's compiled declaration with its methods; null while it is missing or invalid.
+    PlsqlUnitPtr Declared(const PlsqlType& type) const;
     ExprPtr CallOf(const PlsqlRoutinePtr& r, const QVector<ExprPtr>& operands, const PlsqlTree::Pos& at);
 
     PlsqlCompilation& m_c;
