@@ -168,30 +168,42 @@ int AfterClose(const QVector<Token>& t, int open)
 }
 
 
+// A table's stored CREATE TABLE text with the span of its column list.
+struct StoredTable {
+    QString name, sql;
+    QVector<Token> tokens;
+    int open = 0, close = -1;
+    QVector<Definition> Columns() const { return Definitions(sql, tokens, open + 1, close); }
+};
+
+StoredTable ReadStoredTable(sqlite3* db, const QString& database, const QString& table)
+{
+    StoredTable out;
+    const QStringList found = EmbeddedSql::Rows(db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table'"
+                                                                   " AND upper(name) = ?1").arg(database),
+                                                {table.toUpper()})
+                                  .value(0);
+    out.name = found.value(0);
+    out.sql = found.value(1);
+    if (out.sql.isEmpty())
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    out.tokens = EmbeddedLexer::Tokens(out.sql);
+    while (out.open < out.tokens.size() && out.tokens[out.open].text != QLatin1String("("))
+        ++out.open;
+    out.close = out.open < out.tokens.size() ? AfterClose(out.tokens, out.open) : -1;
+    if (out.close < 0)
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
+    return out;
+}
+
 // Sets the column's default in the table's stored definition: the one change to a table the
 // engine lets a schema edit make (the rows stay as they are).
 void StoreDefault(sqlite3* db, const QString& database, const QString& table, const QString& column,
                   const QString& value, bool notNull)
 {
-    sqlite3_stmt* st = nullptr;
-    const QString find = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND %2")
-                             .arg(database, QStringLiteral("upper(name) = %1").arg(SqlQuote::Literal(table.toUpper())));
-    QString name, sql;
-    if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    }
-    sqlite3_finalize(st);
-    if (sql.isEmpty())
-        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    int open = 0;
-    while (open < t.size() && t[open].text != QLatin1String("("))
-        ++open;
-    const int close = open < t.size() ? AfterClose(t, open) : -1;
-    if (close < 0)
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
-    for (const Definition& d : Definitions(sql, t, open + 1, close)) {
+    const StoredTable stored = ReadStoredTable(db, database, table);
+    const QString &name = stored.name, &sql = stored.sql;
+    for (const Definition& d : stored.Columns()) {
         // A quoted name's lower-case letters are the engine's own (EmbeddedNames): ASCII case
         // means nothing here, quoted or not.
         if (d.column.compare(column, Qt::CaseInsensitive) != 0)
@@ -218,23 +230,12 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, co
 void StoreType(sqlite3* db, const QString& database, const QString& owner, const QString& table, const QString& column,
                const QString& newType)
 {
-    const QStringList found = EmbeddedSql::Rows(db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table'"
-                                                                   " AND upper(name) = ?1").arg(database),
-                                                {table.toUpper()})
-                                  .value(0);
-    const QString name = found.value(0), sql = found.value(1);
-    if (sql.isEmpty())
-        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    int open = 0;
-    while (open < t.size() && t[open].text != QLatin1String("("))
-        ++open;
-    const int close = open < t.size() ? AfterClose(t, open) : -1;
-    if (close < 0)
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
+    const StoredTable stored = ReadStoredTable(db, database, table);
+    const QString &name = stored.name, &sql = stored.sql;
+    const QVector<Token>& t = stored.tokens;
     static const EmbeddedWordSet stops{"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES",
                                        "ENABLE", "DISABLE", "COLLATE", "GENERATED", "AS"};
-    for (const Definition& d : Definitions(sql, t, open + 1, close)) {
+    for (const Definition& d : stored.Columns()) {
         if (d.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         int end = d.whole.to;
