@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/Clipboard.h"
 #include "common/ImageLists.h"
+#include "common/SqlAdvisorLayout.h"
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -201,11 +202,8 @@ void frmSQLAdv::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     m_toolbar->adjustSize();
-    m_toolbar->move(0, 0);
-    m_toolbar->resize(width(), m_toolbar->sizeHint().height());
-    const int statusLeft = m_toolbar->sizeHint().width() + 12;
+    SqlAdvisorLayout::FormResize(*this, *m_toolbar, *m_editor);
+    // The run's status beside the buttons.
+    const int statusLeft = m_toolbar->width() + 12;
     m_status->setGeometry(statusLeft, 0, qMax(0, width() - statusLeft), m_toolbar->height());
-    m_toolbar->resize(qMin(width(), m_toolbar->sizeHint().width()), m_toolbar->height());
-    const int top = m_toolbar->height() + Twips::ToPixelsY(20);
-    m_editor->setGeometry(0, top, width(), qMax(0, height() - top));
 }
