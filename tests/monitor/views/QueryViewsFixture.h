@@ -4,6 +4,7 @@
 
 #include "controls/flexgrid/FlexGrid.h"
 #include "monitor/bars/ucHMBar.h"
+#include "monitor/shell/MonitorRoutines.h"
 #include "monitor/bars/ucHRBar.h"
 #include "monitor/views/QueryViews.h"
 #include "monitor/views/ucFileIO.h"
