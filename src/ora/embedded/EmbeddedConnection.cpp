@@ -8,6 +8,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
+#include "ora/embedded/EmbeddedObjectCacheViews.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
@@ -1414,6 +1415,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
         EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedObjectCacheViews::Reads(upper))
+        EmbeddedObjectCacheViews::Refresh(m_db);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
