@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
+#include "ora/embedded/EmbeddedSortUsageView.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedPartitionViews.h"
@@ -368,6 +369,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedSqlAreaViews::Statements();
     out << EmbeddedInstanceViews::Statements(dba);
     out << EmbeddedObjectCacheViews::Statements();
+    out << EmbeddedSortUsageView::Statements();
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);
     out << EmbeddedNestedTables::Views(user, dba);

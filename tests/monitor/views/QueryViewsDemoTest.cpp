@@ -106,6 +106,11 @@ TEST_F(QueryViewsOnDemo, TheLatchTabShowsTheInstancesLatchesWithRealGetsAndMisse
         shown << g->TextMatrix(r, 1);
     for (const QString& name : latches)
         EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    // The instance sorts in memory: no session holds sort space, and the list says so.
+    views.others->SelectTab("sort");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    EXPECT_EQ(views.others->ucHMBar1->GetFlex()->Rows(), 1);
+    EXPECT_EQ(views.others->ucHMBar1->GetFlex()->TextMatrix(0, 7), "NUMBLKS");
 }
 
 TEST_F(QueryViewsOnDemo, ProgramsCalledByAnotherSessionAreCandidatesForPinning)
