@@ -98,7 +98,12 @@ int MonitorViewSql::TopSqlStatus(double pct, double nearCritical, double critica
 
 QString MonitorViewSql::ShortText(const QString& text)
 {
-    return text.size() > 50 ? text.left(50) + QStringLiteral("...") : text;
+    QString shown = text.size() > 50 ? text.left(50) + QStringLiteral("...") : text;
+    // A list row holds one line.
+    for (QChar& c : shown)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return shown;
 }
 
 const QVector<MonitorViewSql::FileIoTab>& MonitorViewSql::FileIoTabs()

@@ -22,7 +22,7 @@ public:
     static QString SearchPattern(const QString& typed);
     // Above critical (10) critical, above nearCritical (5) near critical.
     static int TopSqlStatus(double pct, double nearCritical = 5, double critical = 10);
-    // The first 50 characters and "..." when longer.
+    // The first 50 characters and "..." when longer, its line breaks and tabs as blanks.
     static QString ShortText(const QString& text);
 
     struct FileIoTab {

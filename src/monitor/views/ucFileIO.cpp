@@ -21,6 +21,8 @@
 ucFileIO::ucFileIO(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
 {
     setObjectName(QStringLiteral("ucFileIO"));
+    // It covers the main window's toolbar row with its own.
+    setAutoFillBackground(true);
     Toolbar1 = MonitorViewParts::RefreshToolbar(this, false);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { TabClick(); });
     Toolbar2 = MonitorViewParts::HelpToolbar(this, QStringLiteral("qv_datafile.html"));
@@ -96,7 +98,9 @@ void ucFileIO::LoadIOList(const QString& sql, const QString& key)
         grid->setRedraw(false);
         grid->setRows(count + 1);
         grid->setCols(n + 2);
-        BarListFill::SetColumns(*ucHMBar1, *grid, {600, 5000, 1200, 1200, 1000, 1200}, {6, 0, 6, 6, 6, 6});
+        // The times read "[hhh:mm:ss.cc]": their columns are made wide enough for it.
+        const int figure = time ? 1700 : 1200;
+        BarListFill::SetColumns(*ucHMBar1, *grid, {600, 5000, figure, figure, 1000, figure}, {6, 0, 6, 6, 6, 6});
         BarListFill::SetHeader(*grid, *rows);
         int counts[3] = {0, 0, 0};
         int r = 0;
@@ -136,6 +140,13 @@ void ucFileIO::LoadIOList(const QString& sql, const QString& key)
 void ucFileIO::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    Layout();
+}
+
+void ucFileIO::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The toolbars know their size once shown.
     Layout();
 }
 

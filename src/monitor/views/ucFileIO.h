@@ -31,6 +31,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void LoadIOList(const QString& sql, const QString& key);

@@ -35,6 +35,8 @@ const OthersTab kTabs[] = {
 ucOthers::ucOthers(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
 {
     setObjectName(QStringLiteral("ucOthers"));
+    // It covers the main window's toolbar row with its own.
+    setAutoFillBackground(true);
     Toolbar1 = MonitorViewParts::RefreshToolbar(this, false);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { TabClick(); });
     Toolbar2 = MonitorViewParts::HelpToolbar(this, QStringLiteral("qv_other.html"));
@@ -187,6 +189,9 @@ void ucOthers::LoadThresholdList(const QString& sql, int orderMarkColumn, int ro
         QFont measure = window()->font();
         FlexGridRoutines::AutoSizeGridColumns(grid, measure, 0, n, true);
         grid->setColWidth(0, 600);
+        // Room for the order mark beside its header.
+        if (orderMarkColumn > 0 && orderMarkColumn < grid->Cols())
+            grid->setColWidth(orderMarkColumn, grid->ColWidth(orderMarkColumn) + 240);
         grid->setRedraw(true);
     } catch (const std::exception& e) {
         grid->setRedraw(true);
@@ -206,6 +211,13 @@ void ucOthers::RowClick()
 void ucOthers::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    Layout();
+}
+
+void ucOthers::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The toolbars know their size once shown.
     Layout();
 }
 

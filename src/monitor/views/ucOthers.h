@@ -33,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void LoadBarList(const QString& sql, const QVector<int>& widths, const QVector<int>& alignments);

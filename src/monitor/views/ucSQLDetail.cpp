@@ -25,6 +25,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,7 +73,10 @@ void SetUpGrid(FlexGrid* g, const GridRows& rows)
         g->setCellFontBold(true);
     }
     g->setScrollBars(0);
-    g->resize(g->width(), Twips::ToPixelsY(g->RowHeight(0) * g->Rows()) + 4);
+    int height = 0;
+    for (int r = 0; r < g->Rows(); ++r)
+        height += Twips::ToPixelsY(g->RowHeight(r));
+    g->resize(g->width(), height + 2 * g->frameWidth());
 }
 
 QWidget* Strip(QWidget* parent, QLabel*& caption, const QString& text)
@@ -272,7 +276,7 @@ void ucSQLDetail::Layout()
     msfD->setGeometry(X(60), Y(140), gridWidth, msfD->height());
     msfT->setGeometry(X(60), msfD->geometry().bottom() + 1, gridWidth, msfT->height());
     const int eTop = msfT->geometry().bottom() + 1;
-    msfE->setGeometry(X(60), eTop, gridWidth, qMax(Y(msfE->RowHeight(0) * msfE->Rows()) + 4, h - Y(60) - eTop));
+    msfE->setGeometry(X(60), eTop, gridWidth, qMax(msfT->height() * 5 / 7, h - Y(60) - eTop));
     const int left = msfD->geometry().right() + 1 + X(20);
     const int right = fmLower->width() - X(60);
     const int w = qMax(0, right - left);
@@ -286,7 +290,8 @@ void ucSQLDetail::Layout()
     if (timed) {
         picTime->setGeometry(left, msfD->y(), w, stripHeight);
         const int barTop = picTime->geometry().bottom() + 1 + Y(20);
-        const int barHeight = Y(1950);
+        // Room for the seven bars without a scroll bar.
+        const int barHeight = 8 * (QFontMetrics(ucHRTBarEvent->GetFlex()->font()).height() + 6);
         ucHRTBarEvent->setGeometry(left, barTop, w, barHeight);
         sqlTop = ucHRTBarEvent->geometry().bottom() + 1 + Y(20);
     }

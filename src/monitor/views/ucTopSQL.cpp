@@ -50,6 +50,8 @@ const char* const kTagProperty = "Tag";
 ucTopSQL::ucTopSQL(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
 {
     setObjectName(QStringLiteral("ucTopSQL"));
+    // It covers the main window's toolbar row with its own.
+    setAutoFillBackground(true);
     Toolbar1 = MonitorViewParts::RefreshToolbar(this, true);
     for (const TopNItem& t : kTopN)
         Toolbar1->AddMenuItem(QStringLiteral("refresh"), QLatin1String(t.text), QLatin1String(t.key));
@@ -193,7 +195,8 @@ void ucTopSQL::LoadTopSQLList(const QString& sql, const QString& header, double 
         grid->setMousePointer(99);
         grid->setRows(1);
         grid->setCols(6);
-        const int widths[] = {600, 2000, 5000, 1500, 1000};
+        // The address column is wide enough for sixteen hex digits in the grid's font.
+        const int widths[] = {600, 2300, 5000, 1500, 1000};
         const int aligns[] = {6, 0, 0, 6, 6};
         const QString headers[] = {QString(), QStringLiteral("Address"), QStringLiteral("Text"), header, QStringLiteral("PCT")};
         int sum = 0;
@@ -259,6 +262,13 @@ void ucTopSQL::resizeEvent(QResizeEvent* e)
     Layout();
 }
 
+void ucTopSQL::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The toolbars know their size once shown.
+    Layout();
+}
+
 void ucTopSQL::Layout()
 {
     const QSize bar = Toolbar1->sizeHint();
@@ -266,12 +276,12 @@ void ucTopSQL::Layout()
     const QSize help = Toolbar2->sizeHint();
     Toolbar2->setGeometry(width() - help.width(), 0, help.width(), help.height());
     lbSearch->adjustSize();
-    lbSearch->move(bar.width() + X(20), Y(40));
+    lbSearch->move(Toolbar1->geometry().right() + 1 + X(20), (bar.height() - lbSearch->height()) / 2);
     const int searchLeft = lbSearch->geometry().right() + 1 + X(20);
     fmStatus.frame->adjustSize();
     const int statusLeft = Toolbar2->x() - X(20) - fmStatus.frame->width();
     fmStatus.frame->move(statusLeft, (bar.height() - fmStatus.frame->height()) / 2);
-    txtSearch->setGeometry(searchLeft, Y(40), qBound(X(600), statusLeft - X(200) - searchLeft, X(4000)),
+    txtSearch->setGeometry(searchLeft, lbSearch->y() - 1, qBound(X(600), statusLeft - X(200) - searchLeft, X(4000)),
                            lbSearch->height() + 2);
     const int tabTop = bar.height() + Y(20);
     const int tabHeight = TabStrip1->sizeHint().height();

@@ -124,7 +124,7 @@ TEST_F(TopSqlView, TopHundredReadsTheFirstHundredAndTextsAreCutAfterFifty)
     const QString sql = CountSql("executions", " order by executions desc", false);
     V rows;
     for (int i = 0; i < 250; ++i)
-        rows.append({QString("A%1").arg(i), i == 0 ? QString(50, 'x') : QString(51, 'y'), 250 - i, 0.4});
+        rows.append({QString("A%1").arg(i), i == 0 ? QString(50, 'x') : i == 2 ? "select *\r\nfrom\tdual" : QString(51, 'y'), 250 - i, 0.4});
     driver->OnQuery(sql, kFour, rows);
     view()->Refresh();
     EXPECT_EQ(grid()->Rows(), 51) << "50 at start";
@@ -135,6 +135,7 @@ TEST_F(TopSqlView, TopHundredReadsTheFirstHundredAndTextsAreCutAfterFifty)
     EXPECT_EQ(view()->fmStatus.Text(), "0 / 0 / 100");
     EXPECT_EQ(grid()->TextMatrix(1, 2), QString(50, 'x'));
     EXPECT_EQ(grid()->TextMatrix(2, 2), QString(50, 'y') + "...");
+    EXPECT_EQ(grid()->TextMatrix(3, 2), "select *  from dual") << "one line a row";
 }
 
 TEST_F(TopSqlView, ARefusedStatementLeavesTheListAndItsCounts)
