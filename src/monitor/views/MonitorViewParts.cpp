@@ -4,6 +4,7 @@
 #include "common/ImageLists.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/bars/BarPictures.h"
+#include "monitor/shell/MonitorRoutines.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -92,3 +93,7 @@ QString MonitorViewParts::Legend::Text() const
 {
     return labels[0]->text() + QStringLiteral(" / ") + labels[1]->text() + QStringLiteral(" / ") + labels[2]->text();
 }
+
+MonitorViewParts::Greyed::Greyed() { MonitorRoutines::EnableAllObjects(false); }
+
+MonitorViewParts::Greyed::~Greyed() { MonitorRoutines::EnableAllObjects(true); }

@@ -29,4 +29,14 @@ public:
         QString Text() const; // the three labels, " / " between
     };
     static Legend StatusLegend(QWidget* parent, const QStringList& toolTips);
+
+    // Greys the monitor's windows out for its lifetime, so that no other load starts on the
+    // connection while one runs on the worker.
+    class Greyed {
+    public:
+        Greyed();
+        ~Greyed();
+        Greyed(const Greyed&) = delete;
+        Greyed& operator=(const Greyed&) = delete;
+    };
 };

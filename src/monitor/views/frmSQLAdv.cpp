@@ -6,6 +6,7 @@
 #include "common/SqlTuningAdvisor.h"
 #include "companion/RptCommon.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "monitor/views/MonitorViewParts.h"
 #include "monitor/views/ucRT.h"
 #include "monitor/shell/frmRunSQL.h"
 #include "ora/OraDatabase.h"
@@ -67,6 +68,7 @@ void frmSQLAdv::GetAdv(const QString& address, const QString& sqlId)
         m_txtAdv->SetText(QString());
         return;
     }
+    MonitorViewParts::Greyed greyed;
     QString id = sqlId;
     if (id.isEmpty()) {
         RebindParameter(m_run.SQLoraDatabase, QStringLiteral("sadd"), OraValue(address), 1);

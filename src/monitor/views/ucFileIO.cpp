@@ -63,6 +63,7 @@ void ucFileIO::SelectTab(const QString& key)
 void ucFileIO::TabClick()
 {
     MonitorViewParts::SetTabIcons(TabStrip1);
+    MonitorViewParts::Greyed greyed;
     const QString key = SelectedKey();
     const QString sql = MonitorViewSql::FileIo(key);
     if (!sql.isEmpty())

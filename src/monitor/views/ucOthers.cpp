@@ -82,6 +82,7 @@ void ucOthers::SelectTab(const QString& key)
 void ucOthers::TabClick()
 {
     MonitorViewParts::SetTabIcons(TabStrip1);
+    MonitorViewParts::Greyed greyed;
     const QString key = SelectedKey();
     if (key == QLatin1String("sort"))
         LoadBarList(MonitorViewSql::SortUsage(), {600, 1200, 800, 800, 1200, 1000, 4000, 1000}, {6, 0, 6, 0, 0, 0, 0, 6});

@@ -10,6 +10,7 @@
 #include "monitor/bars/ucHRTBar.h"
 #include "monitor/shell/MonitorRoutines.h"
 #include "monitor/shell/frmRunSQL.h"
+#include "monitor/views/MonitorViewParts.h"
 #include "monitor/views/MonitorViewSql.h"
 #include "monitor/views/frmSQLAdv.h"
 #include "monitor/views/ucRT.h"
@@ -171,7 +172,7 @@ void ucSQLDetail::Refresh(const QString& address, const QString& sqlId)
 
 void ucSQLDetail::LoadStatement(const QString& address)
 {
-    MonitorRoutines::EnableAllObjects(false);
+    MonitorViewParts::Greyed greyed;
     const OraDatabasePtr db = m_run.SQLoraDatabase;
     try {
         WaitCursor wait;
@@ -215,7 +216,6 @@ void ucSQLDetail::LoadStatement(const QString& address)
         Dialogs::Get().MsgBox(server.isEmpty() ? OraError::TextOf(e) : server, Mb::OKOnly, QString(), this);
     }
     m_run.SQLsqldynaset.reset();
-    MonitorRoutines::EnableAllObjects(true);
 }
 
 void ucSQLDetail::FillFigures(const QStringList& fields, bool found)

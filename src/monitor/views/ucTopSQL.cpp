@@ -161,7 +161,7 @@ void ucTopSQL::ChooseTopN(const QString& key)
 
 void ucTopSQL::Refresh()
 {
-    MonitorRoutines::EnableAllObjects(false);
+    MonitorViewParts::Greyed greyed;
     const QString key = SelectedKey();
     const QString pattern = MonitorViewSql::SearchPattern(txtSearch->text());
     if (!pattern.isEmpty())
@@ -172,7 +172,6 @@ void ucTopSQL::Refresh()
             header = t.header;
     LoadTopSQLList(MonitorViewSql::TopSql(key, !pattern.isEmpty()), header, 5, 10);
     ucHRBar1->raise();
-    MonitorRoutines::EnableAllObjects(true);
 }
 
 void ucTopSQL::LoadTopSQLList(const QString& sql, const QString& header, double nearCritical, double critical)
