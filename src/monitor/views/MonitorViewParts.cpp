@@ -5,6 +5,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/bars/BarPictures.h"
 #include "monitor/shell/MonitorRoutines.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -87,6 +88,12 @@ void MonitorViewParts::Legend::SetCounts(int critical, int nearCritical, int non
     labels[1]->setText(QString::number(nearCritical));
     labels[2]->setText(QString::number(nonCritical));
     frame->adjustSize();
+}
+
+void MonitorViewParts::Legend::PlaceLeftOf(const QWidget& toolbar, int rowHeight)
+{
+    frame->adjustSize();
+    frame->move(toolbar.x() - Twips::ToPixelsX(20) - frame->width(), (rowHeight - frame->height()) / 2);
 }
 
 QString MonitorViewParts::Legend::Text() const

@@ -27,6 +27,8 @@ public:
         QLabel* labels[3] = {};
         void SetCounts(int critical, int nearCritical, int nonCritical);
         QString Text() const; // the three labels, " / " between
+        // At the top, its right edge 20 twips left of the toolbar, centred in rowHeight.
+        void PlaceLeftOf(const QWidget& toolbar, int rowHeight);
     };
     static Legend StatusLegend(QWidget* parent, const QStringList& toolTips);
 

@@ -2,7 +2,7 @@
 
 #include "common/BindParameters.h"
 #include "common/ImageLists.h"
-#include "common/SqlAdvisorLayout.h"
+#include "common/SqlAdvisorWindow.h"
 #include "common/SqlTuningAdvisor.h"
 #include "companion/RptCommon.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -140,16 +140,8 @@ void frmSQLAdv::SaveFile()
 
 void frmSQLAdv::SaveFileAs(const QString& proposed)
 {
-    const QString name = proposed.isEmpty() ? m_sqlId + QStringLiteral(".txt") : proposed;
-    const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), name,
-                                                     QStringLiteral("TEXT (*.TXT)|*.TXT|ALL (*.*)|*.*"), nullptr, this);
-    if (file.isEmpty())
-        return;
-    if (QFileInfo::exists(file)
-        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
-               != Mb::Yes)
-        return;
-    if (WriteTo(file))
+    const QString file = SqlAdvisorWindow::ChooseSaveFile(this, proposed, m_sqlId);
+    if (!file.isEmpty() && WriteTo(file))
         m_fileName = file;
 }
 
@@ -162,7 +154,7 @@ void frmSQLAdv::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     m_toolbar->adjustSize();
-    SqlAdvisorLayout::FormResize(*this, *m_toolbar, *m_txtAdv);
+    SqlAdvisorWindow::FormResize(*this, *m_toolbar, *m_txtAdv);
 }
 
 } // namespace halvane

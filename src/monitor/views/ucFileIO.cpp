@@ -18,46 +18,21 @@
 
 #include <QTabBar>
 
-ucFileIO::ucFileIO(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
+ucFileIO::ucFileIO(frmRunSQL& run, QWidget* parent)
+    : MonitorQueryView(run, parent, QStringLiteral("ucFileIO"), QStringLiteral("qv_datafile.html"), false)
 {
-    setObjectName(QStringLiteral("ucFileIO"));
-    // It covers the main window's toolbar row with its own.
-    setAutoFillBackground(true);
-    Toolbar1 = MonitorViewParts::RefreshToolbar(this, false);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { TabClick(); });
-    Toolbar2 = MonitorViewParts::HelpToolbar(this, QStringLiteral("qv_datafile.html"));
     fmStatus = MonitorViewParts::StatusLegend(
         this, {QStringLiteral("Critical Datafiles/Tablespaces"), QStringLiteral("Near Critical Datafiles/Tablespaces"),
                QStringLiteral("Non-critical Datafiles/Tablespaces")});
-    TabStrip1 = MonitorViewParts::TabStrip(this);
     for (const MonitorViewSql::FileIoTab& t : MonitorViewSql::FileIoTabs())
         TabStrip1->setTabData(TabStrip1->addTab(t.caption), t.key);
     TabStrip1->setCurrentIndex(0);
     MonitorViewParts::SetTabIcons(TabStrip1);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || !TabStrip1->isEnabled())
-            return;
-        TabStrip1->setCurrentIndex(index);
-        TabClick();
-    });
+    OnTabClick([this] { TabClick(); });
     ucHMBar1 = new ucHMBar(this);
     ucHMBar1->setObjectName(QStringLiteral("ucHMBar1"));
     Layout();
-}
-
-void ucFileIO::EnableObjects(bool enable)
-{
-    Toolbar1->setEnabled(enable);
-    TabStrip1->setEnabled(enable);
-}
-
-QString ucFileIO::SelectedKey() const { return TabStrip1->tabData(TabStrip1->currentIndex()).toString(); }
-
-void ucFileIO::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key)
-            emit TabStrip1->tabBarClicked(i);
 }
 
 void ucFileIO::TabClick()
@@ -73,15 +48,11 @@ void ucFileIO::TabClick()
 void ucFileIO::LoadIOList(const QString& sql, const QString& key)
 {
     WaitCursor wait;
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
+    const OraDynasetPtr rows = Open(sql);
+    if (!rows)
         return;
-    }
     FlexGrid* grid = ucHMBar1->GetFlex();
     try {
-        const OraDynasetPtr rows = m_run.SQLsqldynaset;
         const int n = rows->Fields().Count();
         const int count = int(rows->RecordCount());
         bool time = false;
@@ -138,30 +109,9 @@ void ucFileIO::LoadIOList(const QString& sql, const QString& key)
     m_run.SQLsqldynaset.reset();
 }
 
-void ucFileIO::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Layout();
-}
-
-void ucFileIO::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The toolbars know their size once shown.
-    Layout();
-}
-
 void ucFileIO::Layout()
 {
-    const QSize bar = Toolbar1->sizeHint();
-    Toolbar1->setGeometry(0, 0, bar.width(), bar.height());
-    const QSize help = Toolbar2->sizeHint();
-    Toolbar2->setGeometry(width() - help.width(), 0, help.width(), help.height());
-    fmStatus.frame->adjustSize();
-    fmStatus.frame->move(Toolbar2->x() - Twips::ToPixelsX(20) - fmStatus.frame->width(),
-                         (bar.height() - fmStatus.frame->height()) / 2);
-    const int tabTop = bar.height() + Twips::ToPixelsY(20);
-    const int tabHeight = TabStrip1->sizeHint().height();
-    TabStrip1->setGeometry(0, tabTop, width(), tabHeight);
-    ucHMBar1->setGeometry(0, tabTop + tabHeight, width(), qMax(0, height() - tabTop - tabHeight));
+    const int clientTop = PlaceHeader();
+    fmStatus.PlaceLeftOf(*Toolbar2, Toolbar1->height());
+    ucHMBar1->setGeometry(0, clientTop, width(), qMax(0, height() - clientTop));
 }

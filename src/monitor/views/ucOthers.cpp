@@ -32,15 +32,10 @@ const OthersTab kTabs[] = {
 };
 } // namespace
 
-ucOthers::ucOthers(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
+ucOthers::ucOthers(frmRunSQL& run, QWidget* parent)
+    : MonitorQueryView(run, parent, QStringLiteral("ucOthers"), QStringLiteral("qv_other.html"), false)
 {
-    setObjectName(QStringLiteral("ucOthers"));
-    // It covers the main window's toolbar row with its own.
-    setAutoFillBackground(true);
-    Toolbar1 = MonitorViewParts::RefreshToolbar(this, false);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { TabClick(); });
-    Toolbar2 = MonitorViewParts::HelpToolbar(this, QStringLiteral("qv_other.html"));
-    TabStrip1 = MonitorViewParts::TabStrip(this);
     for (const OthersTab& t : kTabs) {
         const int i = TabStrip1->addTab(QLatin1String(t.caption));
         TabStrip1->setTabData(i, QLatin1String(t.key));
@@ -48,12 +43,7 @@ ucOthers::ucOthers(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run
     }
     TabStrip1->setCurrentIndex(0);
     MonitorViewParts::SetTabIcons(TabStrip1);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || !TabStrip1->isEnabled())
-            return;
-        TabStrip1->setCurrentIndex(index);
-        TabClick();
-    });
+    OnTabClick([this] { TabClick(); });
     ucHMBar1 = new ucHMBar(this);
     ucHMBar1->setObjectName(QStringLiteral("ucHMBar1"));
     connect(ucHMBar1, &ucHMBar::myClick, this, [this](int, int) { RowClick(); });
@@ -63,21 +53,6 @@ ucOthers::ucOthers(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run
 }
 
 void ucOthers::InitControl() { ucSQLDetail1->InitControl(); }
-
-void ucOthers::EnableObjects(bool enable)
-{
-    Toolbar1->setEnabled(enable);
-    TabStrip1->setEnabled(enable);
-}
-
-QString ucOthers::SelectedKey() const { return TabStrip1->tabData(TabStrip1->currentIndex()).toString(); }
-
-void ucOthers::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key)
-            emit TabStrip1->tabBarClicked(i);
-}
 
 void ucOthers::TabClick()
 {
@@ -96,15 +71,11 @@ void ucOthers::TabClick()
 void ucOthers::LoadBarList(const QString& sql, const QVector<int>& widths, const QVector<int>& alignments)
 {
     WaitCursor wait;
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
+    const OraDynasetPtr rows = Open(sql);
+    if (!rows)
         return;
-    }
     FlexGrid* grid = ucHMBar1->GetFlex();
     try {
-        const OraDynasetPtr rows = m_run.SQLsqldynaset;
         const int n = rows->Fields().Count();
         const int count = int(rows->RecordCount());
         BarListFill::Settings s;
@@ -144,15 +115,11 @@ void ucOthers::LoadThresholdList(const QString& sql, int orderMarkColumn, int ro
                                  double yellowFrom, double redFrom)
 {
     WaitCursor wait;
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
+    const OraDynasetPtr rows = Open(sql);
+    if (!rows)
         return;
-    }
     FlexGrid* grid = ucHMBar1->GetFlex();
     try {
-        const OraDynasetPtr rows = m_run.SQLsqldynaset;
         const int n = rows->Fields().Count();
         int count = int(rows->RecordCount());
         if (rowLimit >= 1)
@@ -209,29 +176,9 @@ void ucOthers::RowClick()
     ucSQLDetail1->Refresh(grid->TextMatrix(grid->Row(), 5));
 }
 
-void ucOthers::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Layout();
-}
-
-void ucOthers::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The toolbars know their size once shown.
-    Layout();
-}
-
 void ucOthers::Layout()
 {
-    const QSize bar = Toolbar1->sizeHint();
-    Toolbar1->setGeometry(0, 0, bar.width(), bar.height());
-    const QSize help = Toolbar2->sizeHint();
-    Toolbar2->setGeometry(width() - help.width(), 0, help.width(), help.height());
-    const int tabTop = bar.height() + Twips::ToPixelsY(20);
-    const int tabHeight = TabStrip1->sizeHint().height();
-    TabStrip1->setGeometry(0, tabTop, width(), tabHeight);
-    const int clientTop = tabTop + tabHeight;
+    const int clientTop = PlaceHeader();
     const int clientHeight = qMax(0, height() - clientTop);
     if (SelectedKey() == QLatin1String("sort")) {
         ucSQLDetail1->hide();

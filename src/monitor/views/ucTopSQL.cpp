@@ -47,12 +47,9 @@ const char* const kTagProperty = "Tag";
 
 } // namespace
 
-ucTopSQL::ucTopSQL(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
+ucTopSQL::ucTopSQL(frmRunSQL& run, QWidget* parent)
+    : MonitorQueryView(run, parent, QStringLiteral("ucTopSQL"), QStringLiteral("qv_topsql.html"), true)
 {
-    setObjectName(QStringLiteral("ucTopSQL"));
-    // It covers the main window's toolbar row with its own.
-    setAutoFillBackground(true);
-    Toolbar1 = MonitorViewParts::RefreshToolbar(this, true);
     for (const TopNItem& t : kTopN)
         Toolbar1->AddMenuItem(QStringLiteral("refresh"), QLatin1String(t.text), QLatin1String(t.key));
     Toolbar1->Button(QStringLiteral("refresh"))->setProperty(kTagProperty, QStringLiteral("50"));
@@ -73,17 +70,12 @@ ucTopSQL::ucTopSQL(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run
     fmStatus = MonitorViewParts::StatusLegend(
         this, {QStringLiteral("Critical SQL Statements"), QStringLiteral("Near Critical SQL Statements"),
                QStringLiteral("Non-critical SQL Statements")});
-    Toolbar2 = MonitorViewParts::HelpToolbar(this, QStringLiteral("qv_topsql.html"));
 
-    TabStrip1 = MonitorViewParts::TabStrip(this);
     for (int i = 0; i < 6; ++i)
         AddTab(i);
     TabStrip1->setCurrentIndex(0);
     MonitorViewParts::SetTabIcons(TabStrip1);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || !TabStrip1->isEnabled())
-            return;
-        TabStrip1->setCurrentIndex(index);
+    OnTabClick([this] {
         MonitorViewParts::SetTabIcons(TabStrip1);
         Refresh();
     });
@@ -128,15 +120,6 @@ void ucTopSQL::EnableObjects(bool enable)
     ucHRBar1->EnableObjects(enable);
 }
 
-QString ucTopSQL::SelectedKey() const { return TabStrip1->tabData(TabStrip1->currentIndex()).toString(); }
-
-void ucTopSQL::SelectTab(const QString& key)
-{
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key)
-            emit TabStrip1->tabBarClicked(i);
-}
-
 int ucTopSQL::TopN() const
 {
     bool ok = false;
@@ -178,15 +161,11 @@ void ucTopSQL::LoadTopSQLList(const QString& sql, const QString& header, double 
 {
     WaitCursor wait;
     const int limit = TopN();
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
+    const OraDynasetPtr rows = Open(sql);
+    if (!rows)
         return;
-    }
     FlexGrid* grid = ucHRBar1->GetFlex();
     try {
-        const OraDynasetPtr rows = m_run.SQLsqldynaset;
         ucHRBar1->ResetValue();
         ucHRBar1->bColumn = 5;
         ucHRBar1->SetNumBar(500);
@@ -255,38 +234,19 @@ bool ucTopSQL::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ucTopSQL::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    Layout();
-}
-
-void ucTopSQL::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The toolbars know their size once shown.
-    Layout();
-}
-
 void ucTopSQL::Layout()
 {
-    const QSize bar = Toolbar1->sizeHint();
-    Toolbar1->setGeometry(0, 0, bar.width(), bar.height());
-    const QSize help = Toolbar2->sizeHint();
-    Toolbar2->setGeometry(width() - help.width(), 0, help.width(), help.height());
+    const int tabBottom = PlaceHeader();
+    const QSize bar = Toolbar1->size();
     lbSearch->adjustSize();
     lbSearch->move(Toolbar1->geometry().right() + 1 + X(20), (bar.height() - lbSearch->height()) / 2);
     const int searchLeft = lbSearch->geometry().right() + 1 + X(20);
-    fmStatus.frame->adjustSize();
-    const int statusLeft = Toolbar2->x() - X(20) - fmStatus.frame->width();
-    fmStatus.frame->move(statusLeft, (bar.height() - fmStatus.frame->height()) / 2);
+    fmStatus.PlaceLeftOf(*Toolbar2, bar.height());
+    const int statusLeft = fmStatus.frame->x();
     txtSearch->setGeometry(searchLeft, lbSearch->y() - 1, qBound(X(600), statusLeft - X(200) - searchLeft, X(4000)),
                            lbSearch->height() + 2);
-    const int tabTop = bar.height() + Y(20);
-    const int tabHeight = TabStrip1->sizeHint().height();
-    TabStrip1->setGeometry(0, tabTop, width(), tabHeight);
     // The strip keeps its designed height of 4395 twips; the list fills its client area.
-    const int stripBottom = tabTop + Y(4395);
-    ucHRBar1->setGeometry(0, tabTop + tabHeight, width(), qMax(0, stripBottom - tabTop - tabHeight));
+    const int stripBottom = TabStrip1->y() + Y(4395);
+    ucHRBar1->setGeometry(0, tabBottom, width(), qMax(0, stripBottom - tabBottom));
     ucSQLDetail1->setGeometry(0, stripBottom, width(), qMax(0, height() - stripBottom));
 }
