@@ -295,6 +295,9 @@ void ucTableDetail::ArrangeTab()
     }
     for (const L::Step& s : r.steps)
         ApplyStep(s);
+    // the label tells of an empty list only; the sub-panels would let it show through
+    lbNo->setVisible(msFlexFrame->rows() == 0 && TabKey != QLatin1String("Data") && TabKey != QLatin1String("Script")
+                     && TabKey != QLatin1String("Dependencies"));
     if (r.gridPointer)
         msFlexFrame->SetMousePointer(*r.gridPointer);
     for (auto it = r.subBarButtons.begin(); it != r.subBarButtons.end(); ++it)
@@ -402,6 +405,8 @@ void ucTableDetail::CreateIndexPanel()
     int kind = 1;
     ucIndex1->InitTab(kind);
     ucIndex1->InitObject();
+    ucIndex1->ResizeUserControl();
+    ucIndex1->setAutoFillBackground(true);
     ArrangeTab();
     ucIndex1->show();
     ucIndex1->raise();
@@ -421,6 +426,7 @@ void ucTableDetail::CreateTriggerPanel()
     ucTrigger1->ColorIndex = ColorIndex;
     int kind = 6;
     ucTrigger1->InitTab(kind);
+    ucTrigger1->setAutoFillBackground(true);
     ucTrigger1->show();
     ucTrigger1->raise();
     if (ColorIndex >= 0)
