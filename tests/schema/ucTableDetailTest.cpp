@@ -243,7 +243,11 @@ TEST_F(DemoDetail, EveryTabOfEmployeesLoadsOnTheDemo)
     p->TabKey = "Script";
     p->DisTable();
     EXPECT_TRUE(p->rtbFrame->isVisible());
-    EXPECT_TRUE(p->rtbFrame->Text().startsWith("-- //// DEMO.EMPLOYEES //// \r\n"));
+    const QString script = p->rtbFrame->Text();
+    EXPECT_TRUE(script.startsWith("-- //// DEMO.EMPLOYEES //// \r\n\r\n  CREATE TABLE \"DEMO\".\"EMPLOYEES\" ")) << script.toStdString();
+    for (const char* section : {"INDEX", "CONSTRAINT", "REFERENTIAL CONSTRAINT", "TRIGGER"})
+        EXPECT_TRUE(script.contains(QString("\r\n-- DEPENDENT OBJECTS: %1\r\n").arg(section))) << section;
+    EXPECT_FALSE(script.contains("-- OBJECT GRANTED TO")) << "EMPLOYEES has no grants";
     EXPECT_TRUE(Messages(dialogs).isEmpty()) << Messages(dialogs).join("; ").toStdString();
 
     // another host's keys: the partitions of a partitioned table and its key columns
