@@ -577,6 +577,8 @@ void ucEditTable::ShowPartitionPanel()
     if (!ucPartInfo1) {
         ucPartInfo1 = new ucPartInfo(frmDetails->widget(1));
         ucPartInfo1->setObjectName(QStringLiteral("ucPartInfo1"));
+        // partition DDL commits the Data tab's pending rows: the user settles them first
+        ucPartInfo1->beforeDdl = [this] { return !ucTableDetail1 || ucTableDetail1->SettleBeforeDdl(); };
         static_cast<QVBoxLayout*>(frmDetails->widget(1)->layout())->addWidget(ucPartInfo1, 1);
         if (ColorIndex >= 0)
             ColorThemes::ColorControls(ucPartInfo1->GetControls(), ColorIndex);

@@ -12,6 +12,8 @@
 #include "data/grid/ucEditFlex.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "objects/KindTabStrip.h"
+#include "schema/ucPartInfo.h"
+#include <QTreeWidget>
 #include "objects/ucObjOther.h"
 #include "objects/ucReference.h"
 #include "objects/TableFilterSql.h"
@@ -419,6 +421,46 @@ TEST_F(DemoDetail, PendingRowsAreSettledBeforeTheEditorsDdlAndOnClosing)
             db->Session()->CommitTrans();
         }
     }
+}
+
+TEST_F(DemoDetail, PartitionStatementsWaitForPendingRowsToBeSettled)
+{
+    RegisterSchemaWindowKinds();
+    QVector<DialogOpeners::ExecuteRequest> executed;
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& r) {
+        executed << r;
+        return false;
+    });
+    auto e = std::make_unique<ucEditTable>();
+    e->oraDatabase = db;
+    e->oraSession = db->Session();
+    e->resize(1000, 700);
+    int kind = 0;
+    e->InitTab(kind);
+    e->InitObject();
+    e->sUser = "DEMO";
+    e->sObject = "SALES";
+    e->DisObject();
+    e->SelectTab("Data");
+    e->ucTableDetail1->SetAutoCommit(false);
+    db->Session()->BeginTrans();
+    db->ExecuteSQL("update sales set amount = amount + 1 where rownum = 1");
+    emit e->ucTableDetail1->ucEditFlexTable->Change();
+    e->SelectTab("Partitions");
+    ASSERT_NE(e->ucPartInfo1, nullptr);
+    ASSERT_GT(e->ucPartInfo1->lvPartName->topLevelItemCount(), 0);
+    e->ucPartInfo1->lvPartName->topLevelItem(0)->setSelected(true);
+    dialogs.shown.clear();
+    dialogs.Answer(Mb::Cancel);
+    e->ucPartInfo1->ButtonClick("drop");
+    EXPECT_TRUE(executed.isEmpty()) << "cancelled: no partition statement";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].buttons, Mb::YesNoCancel);
+    dialogs.Answer(Mb::No);
+    e->ucPartInfo1->ButtonClick("drop");
+    EXPECT_EQ(executed.size(), 1);
+    EXPECT_FALSE(e->ucTableDetail1->isUpdated);
+    DialogOpeners::RegisterExecuteDialog(nullptr);
 }
 
 TEST_F(DemoDetail, ButtonsHandTheirRequestsToTheDialogs)
