@@ -4,6 +4,7 @@
 #include "common/ColorThemes.h"
 #include "common/DataGridPane.h"
 #include "common/DialogOpeners.h"
+#include "common/MainWindowHost.h"
 #include "common/ProgramState.h"
 #include "common/ResultFillers.h"
 #include "common/Versions.h"
@@ -49,6 +50,7 @@ void BuildToolbar(KeyedToolbar* bar, const QVector<L::Button>& buttons)
                                         b.style == L::Button::DropDown);
         t->setProperty("Description", QLatin1String(b.image));
         t->setCheckable(b.style == L::Button::Check);
+        t->setMouseTracking(true); // its moves reach the toolbar
         t->setEnabled(b.enabled);
         bar->SetButtonVisible(key, b.visible);
     }
@@ -126,6 +128,10 @@ ucTableDetail::ucTableDetail(QWidget* parent) : DetailPanel(parent), m_run(*this
     BuildToolbar(tbSubTable, L::SubTableButtons());
     tbSubTable->hide();
     connect(tbSubTable, &KeyedToolbar::ButtonClick, this, &ucTableDetail::SubTableClick);
+    for (KeyedToolbar* bar : {tbSubBar, tbSubTable}) {
+        bar->setMouseTracking(true);
+        bar->installEventFilter(this);
+    }
 
     m_autoCommit = gAutoCommit;
     lbNo->lower();
@@ -500,6 +506,14 @@ void ucTableDetail::ResetSplitter()
 
 bool ucTableDetail::eventFilter(QObject* watched, QEvent* event)
 {
+    // the main window's status bar shows the tip of the button under the mouse
+    if ((watched == tbSubBar || watched == tbSubTable) && event->type() == QEvent::MouseMove) {
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(static_cast<QToolBar*>(watched), p.x(), p.y());
+        }
+        return false;
+    }
     if (watched != Picture2)
         return DetailPanel::eventFilter(watched, event);
     switch (event->type()) {

@@ -31,6 +31,7 @@
 #include "support/ora/ScriptedFixture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -483,6 +484,11 @@ TEST_F(DemoDetail, ButtonsHandTheirRequestsToTheDialogs)
     p->TabKey = "Indexes";
     p->DisTable();
     EXPECT_TRUE(p->tbSubTable->ButtonVisible("drop")) << "offered once the batch dialog is there";
+    // the main window's status bar learns of the mouse over a toolbar
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p->tbSubTable, &move);
+    ASSERT_EQ(host.moves.size(), 1);
+    EXPECT_EQ(host.moves[0].first, p->tbSubTable);
     p->sUser = "demo";
     p->SubTableClick("new");
     ASSERT_EQ(requests.size(), 1);
@@ -515,5 +521,60 @@ TEST_F(DemoDetail, ButtonsHandTheirRequestsToTheDialogs)
     p->TabKey = "Indexes";
     p->DisTable();
     EXPECT_FALSE(p->tbSubTable->ButtonVisible("drop")) << "no batch dialog, no button";
+}
+} // namespace
+
+// The lists through unixODBC and SQLite's ODBC driver, over tables shaped as the dictionary
+// views: the path a real server takes, with a real driver manager.
+#include "support/ora/OdbcFixture.h"
+
+namespace {
+class OdbcDetail : public OdbcFixture {
+protected:
+    void SetUp() override
+    {
+        OdbcFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* t : {"all_indexes", "all_tab_privs", "all_synonyms"})
+            db->ExecuteSQL(QString("drop table if exists %1").arg(t));
+        db->ExecuteSQL("create table all_indexes (index_name varchar(30), owner varchar(30), uniqueness varchar(9), partitioned varchar(3),"
+                       " status varchar(8), tablespace_name varchar(30), index_type varchar(27), table_name varchar(30), table_owner varchar(30))");
+        db->ExecuteSQL("insert into all_indexes values ('ORD_PK', 'APP', 'UNIQUE', 'NO', 'VALID', 'USERS', 'NORMAL', 'ORDERS', 'APP')");
+        db->ExecuteSQL("insert into all_indexes values ('ORD_DATE_IX', 'APP', 'NONUNIQUE', 'NO', 'VALID', 'USERS', 'NORMAL', 'ORDERS', 'APP')");
+        db->ExecuteSQL("insert into all_indexes values ('OTHER_IX', 'APP', 'NONUNIQUE', 'NO', 'VALID', 'USERS', 'NORMAL', 'ITEMS', 'APP')");
+        db->ExecuteSQL("create table all_tab_privs (grantee varchar(30), privilege varchar(40), grantable varchar(3), grantor varchar(30),"
+                       " table_name varchar(30))");
+        db->ExecuteSQL("insert into all_tab_privs values ('CLERK', 'SELECT', 'NO', 'APP', 'ORDERS')");
+        db->ExecuteSQL("insert into all_tab_privs values ('AUDITOR', 'SELECT', 'NO', 'SYS', 'ORDERS')");
+        db->ExecuteSQL("create table all_synonyms (owner varchar(30), synonym_name varchar(30), db_link varchar(128), table_owner varchar(30),"
+                       " table_name varchar(30))");
+        db->ExecuteSQL("insert into all_synonyms values ('PUBLIC', 'ORDERS', null, 'APP', 'ORDERS')");
+    }
+    RecordingDialogs dialogs;
+};
+
+TEST_F(OdbcDetail, ListsComeThroughTheDriverManagerWithTheirBinds)
+{
+    auto p = Panel(db, "APP", "ORDERS");
+    p->oraSession = session;
+    p->TabKey = "Indexes";
+    p->DisTable();
+    EXPECT_EQ(Column(p->msFlexFrame, 1), (QStringList{"ORD_DATE_IX", "ORD_PK"}));
+    p->TabKey = "Grants";
+    p->DisTable();
+    EXPECT_EQ(Column(p->msFlexFrame, 1), QStringList{"CLERK"}) << "only what the owner granted";
+    p->TabKey = "Synonyms";
+    p->DisTable();
+    EXPECT_EQ(Column(p->msFlexFrame, 2), QStringList{"ORDERS"});
+    EXPECT_TRUE(Messages(dialogs).isEmpty()) << Messages(dialogs).join("; ").toStdString();
+    // a view the server lacks: its text in the panel's box, the list empty
+    p->TabKey = "Triggers";
+    p->DisTable();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().title, "Trelvic");
+    EXPECT_TRUE(dialogs.Last().text.contains("all_TRIGGERS", Qt::CaseInsensitive)) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(p->msFlexFrame->rows(), 0);
+    EXPECT_FALSE(p->tbSubTable->isVisibleTo(p.get()));
 }
 } // namespace
