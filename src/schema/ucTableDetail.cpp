@@ -54,6 +54,8 @@ void BuildToolbar(KeyedToolbar* bar, const QVector<L::Button>& buttons)
         t->setEnabled(b.enabled);
         bar->SetButtonVisible(key, b.visible);
     }
+    // one row of buttons, measured while they all show: hiding some later keeps the height
+    bar->setFixedHeight(qMax(bar->sizeHint().height(), Twips::ToPixelsY(330) + 4));
 }
 
 void Settle(const OraSessionPtr& session, bool commit)
@@ -276,8 +278,8 @@ void ucTableDetail::ArrangeTab()
     in.width = Twips::FromPixelsX(width());
     in.height = Twips::FromPixelsY(height());
     in.subBarTop = Twips::FromPixelsY(tbSubBar->y());
-    in.subBarHeight = Twips::FromPixelsY(tbSubBar->sizeHint().height());
-    in.subTableHeight = Twips::FromPixelsY(tbSubTable->sizeHint().height());
+    in.subBarHeight = Twips::FromPixelsY(tbSubBar->height());
+    in.subTableHeight = Twips::FromPixelsY(tbSubTable->height());
     in.splitTop = m_splitTop;
     in.splitHeight = Twips::FromPixelsY(Picture2->height());
     in.filterPressed = tbSubBar->Button(QStringLiteral("rfilter"))->isChecked();
@@ -285,9 +287,6 @@ void ucTableDetail::ArrangeTab()
     if (ucTableFilter1)
         in.filterHeight = Twips::FromPixelsY(ucTableFilter1->height());
     in.labelWidth = Twips::FromPixelsX(lbNo->width());
-    // the toolbars take their own heights before they are placed
-    tbSubBar->resize(tbSubBar->width(), tbSubBar->sizeHint().height());
-    tbSubTable->resize(tbSubTable->width(), tbSubTable->sizeHint().height());
 
     QVector<bool> exists(L::Count, false);
     for (int c = 0; c < L::Count; ++c)
@@ -333,6 +332,17 @@ bool ucTableDetail::Offered(const QString& key) const
 }
 
 // ----------------------------------------------------------------------------- sub-panels
+
+void ucTableDetail::HandConnection(DetailPanel* p) const
+{
+    p->oraDatabase = oraDatabase;
+    p->oraSession = oraSession;
+    p->sessionWorker = sessionWorker;
+    p->username = username;
+    p->password = password;
+    p->servername = servername;
+    p->isSelectAnyTable = isSelectAnyTable;
+}
 
 void ucTableDetail::Create(L::Control c)
 {
@@ -399,11 +409,7 @@ void ucTableDetail::CreateIndexPanel()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ucIndex1 = new ucIndex(this);
     ucIndex1->setObjectName(QStringLiteral("ucIndex1"));
-    ucIndex1->oraDatabase = oraDatabase;
-    ucIndex1->oraSession = oraSession;
-    ucIndex1->sessionWorker = sessionWorker;
-    ucIndex1->username = username;
-    ucIndex1->servername = servername;
+    HandConnection(ucIndex1);
     ucIndex1->ColorIndex = ColorIndex;
     if (ColorIndex >= 0)
         ColorThemes::ColorControls(ucIndex1->GetControls(), ColorIndex);
@@ -426,9 +432,7 @@ void ucTableDetail::CreateTriggerPanel()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ucTrigger1 = new ucObjOther(this);
     ucTrigger1->setObjectName(QStringLiteral("ucTrigger1"));
-    ucTrigger1->oraDatabase = oraDatabase;
-    ucTrigger1->oraSession = oraSession;
-    ucTrigger1->sessionWorker = sessionWorker;
+    HandConnection(ucTrigger1);
     ucTrigger1->ColorIndex = ColorIndex;
     int kind = 6;
     ucTrigger1->InitTab(kind);
@@ -465,9 +469,7 @@ void ucTableDetail::ShowSelected()
         if (name.isEmpty())
             return;
         CreateIndexPanel();
-        ucIndex1->oraDatabase = oraDatabase;
-        ucIndex1->oraSession = oraSession;
-        ucIndex1->sessionWorker = sessionWorker;
+        HandConnection(ucIndex1);
         ucIndex1->sUser = owner;
         ucIndex1->sObject = name;
         ucIndex1->DisObject();
@@ -479,10 +481,7 @@ void ucTableDetail::ShowSelected()
         CreateTriggerPanel();
         ucTrigger1->show();
         ucTrigger1->raise();
-        ucTrigger1->oraSession = oraSession;
-        ucTrigger1->oraDatabase = oraDatabase;
-        ucTrigger1->sessionWorker = sessionWorker;
-        ucTrigger1->isSelectAnyTable = isSelectAnyTable;
+        HandConnection(ucTrigger1);
         ucTrigger1->sUser = owner;
         ucTrigger1->sObject = name;
         ucTrigger1->DisObject();
@@ -586,6 +585,9 @@ void ucTableDetail::DisTable()
             CreateIndexPanel();
             ucIndex1->show();
             tbSubTable->show();
+            // the first row is the current one: its index shows rather than an empty editor
+            msFlexFrame->SetRow(1);
+            ShowSelected();
         }
     } else if (key == QLatin1String("Constraints") || key == QLatin1String("Foreign Keys")) {
         FillList(key == QLatin1String("Constraints")
@@ -610,6 +612,8 @@ void ucTableDetail::DisTable()
             CreateTriggerPanel();
             ucTrigger1->show();
             tbSubTable->show();
+            msFlexFrame->SetRow(1);
+            ShowSelected();
         }
     } else if (key == QLatin1String("Grants")) {
         FillList(QStringLiteral("SELECT GRANTEE,PRIVILEGE,GRANTABLE From ") + (isSelectAnyTable ? QStringLiteral("DBA_TAB_PRIVS") : QStringLiteral("ALL_TAB_PRIVS"))

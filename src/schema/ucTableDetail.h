@@ -92,6 +92,8 @@ private:
     void CreateTriggerPanel();
     void CreateReferencePanel();
     void Create(TableDetailLayout::Control c);
+    // A sub-panel works on the panel's connection.
+    void HandConnection(DetailPanel* p) const;
 
     PanelQuery Bound(const QString& sql) const;
     void FillList(const QString& sql);

@@ -69,6 +69,23 @@ QStringList Column(const ucMyGrid* g, int col)
     return out;
 }
 
+// The table editor as the object browser drives it, showing DEMO's table.
+std::unique_ptr<ucEditTable> Editor(const OraDatabasePtr& db, const QString& table)
+{
+    auto e = std::make_unique<ucEditTable>();
+    e->oraDatabase = db;
+    e->oraSession = db->Session();
+    e->resize(1000, 700);
+    int kind = 0;
+    e->InitTab(kind);
+    e->username = e->servername = "DEMO";
+    e->InitObject();
+    e->sUser = "DEMO";
+    e->sObject = table;
+    e->DisObject();
+    return e;
+}
+
 class ScriptedDetail : public ScriptedFixture {
 protected:
     RecordingDialogs dialogs;
@@ -367,17 +384,7 @@ TEST_F(DemoDetail, PendingRowsAreSettledBeforeTheEditorsDdlAndOnClosing)
 {
     RegisterSchemaWindowKinds();
     for (const bool autoCommit : {false, true}) {
-        auto e = std::make_unique<ucEditTable>();
-        e->oraDatabase = db;
-        e->oraSession = db->Session();
-        e->resize(1000, 700);
-        int kind = 0;
-        e->InitTab(kind);
-        e->username = e->servername = "DEMO";
-        e->InitObject();
-        e->sUser = "DEMO";
-        e->sObject = "EMPLOYEES";
-        e->DisObject();
+        auto e = Editor(db, "EMPLOYEES");
         e->SelectTab("Data");
         ASSERT_NE(e->ucTableDetail1, nullptr);
         e->ucTableDetail1->SetAutoCommit(autoCommit);
@@ -432,16 +439,7 @@ TEST_F(DemoDetail, PartitionStatementsWaitForPendingRowsToBeSettled)
         executed << r;
         return false;
     });
-    auto e = std::make_unique<ucEditTable>();
-    e->oraDatabase = db;
-    e->oraSession = db->Session();
-    e->resize(1000, 700);
-    int kind = 0;
-    e->InitTab(kind);
-    e->InitObject();
-    e->sUser = "DEMO";
-    e->sObject = "SALES";
-    e->DisObject();
+    auto e = Editor(db, "SALES");
     e->SelectTab("Data");
     e->ucTableDetail1->SetAutoCommit(false);
     db->Session()->BeginTrans();
