@@ -23,6 +23,7 @@
 #include "platform/RegistryStore.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucEditTable.h"
+#include "schema/frmEditIndex.h"
 #include "schema/ucIndex.h"
 #include "schema/ucTableDetail.h"
 #include "support/QuietMainWindowHost.h"
@@ -32,6 +33,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -429,6 +432,45 @@ TEST_F(DemoDetail, PendingRowsAreSettledBeforeTheEditorsDdlAndOnClosing)
             db->Session()->CommitTrans();
         }
     }
+}
+
+TEST_F(DemoDetail, TheIndexPanelsChangesJoinTheEditorsScript)
+{
+    RegisterSchemaWindowKinds();
+    auto e = Editor(db, "EMPLOYEES");
+    EXPECT_EQ(e->TabStrip1->count(), 16);
+    e->SelectTab("Indexes");
+    ucTableDetail* d = e->ucTableDetail1;
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(e->cmdCreate->isEnabled()) << "Indexes keeps Show SQL, Refresh and Apply";
+    d->msFlexFrame->SetRow(3);
+    d->ShowSelected();
+    ASSERT_EQ(d->ucIndex1->sObject, "EMP_NAME_IX");
+    EXPECT_FALSE(d->ucIndex1->cmdCreate->isVisible()) << "the editor's own buttons serve";
+    d->ucIndex1->txtNEXT->setText("512");
+    e->SelectTab("General");
+    e->AddColumn();
+    e->FlxGd->SetTextMatrix(e->FlxGd->rows(), 2, "BADGE");
+    e->FlxGd->SetTextMatrix(e->FlxGd->rows(), 3, "VARCHAR2");
+    e->FlxGd->SetTextMatrix(e->FlxGd->rows(), 4, "12");
+    EXPECT_EQ(e->GetSQL().toStdString(), "ALTER TABLE  DEMO.EMPLOYEES  ADD (  \"BADGE\" VARCHAR2(12));\r\n"
+                                         "ALTER INDEX  DEMO.EMP_NAME_IX  STORAGE  (   NEXT 512K  );\r\n");
+    e->SelectTab("Grants");
+    EXPECT_FALSE(e->cmdCreate->isEnabled());
+    // Edit Index: one window, the second index loaded into it
+    e->SelectTab("Indexes");
+    d->msFlexFrame->SetRow(3);
+    d->SubTableClick("editIndex");
+    d->msFlexFrame->SetRow(1);
+    d->SubTableClick("editIndex");
+    QList<frmEditIndex*> windows;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmEditIndex*>(t))
+            windows << w;
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->Sindex, "EMP_DEPT_IX");
+    windows[0]->ucIndex1->cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DemoDetail, PartitionStatementsWaitForPendingRowsToBeSettled)
