@@ -29,6 +29,7 @@
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QApplication>
@@ -155,6 +156,14 @@ TEST_F(ScriptedDetail, NoConnectionChangesNothingAndAnOldServerGetsNoScript)
     p->DisTable();
     EXPECT_EQ(p->rtbFrame->Text(), "kept");
     EXPECT_EQ(p->lbNo->text(), "--- No Record ---");
+    // a server before 9 has no DBMS_METADATA to ask
+    driver->SetBanner("Oracle8i Enterprise Edition Release 8.1.7.0.0 - Production", "8.1.7.0.0");
+    auto old = Panel(Open(), "APP", "ORDERS");
+    old->TabKey = "Script";
+    old->DisTable();
+    EXPECT_EQ(old->rtbFrame->Text(), " -- Script is not supported in this Oracle Database Version. --");
+    for (const QString& sql : driver->Statements())
+        EXPECT_FALSE(sql.contains("dbms_metadata", Qt::CaseInsensitive)) << sql.toStdString();
 }
 
 TEST_F(ScriptedDetail, ScriptTabSetsTheTransformsAndScriptsTheHostsSelection)
@@ -566,8 +575,6 @@ TEST_F(DemoDetail, ButtonsHandTheirRequestsToTheDialogs)
 
 // The lists through unixODBC and SQLite's ODBC driver, over tables shaped as the dictionary
 // views: the path a real server takes, with a real driver manager.
-#include "support/ora/OdbcFixture.h"
-
 namespace {
 class OdbcDetail : public OdbcFixture {
 protected:
