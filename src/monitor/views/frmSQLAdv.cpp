@@ -95,13 +95,14 @@ void frmSQLAdv::GetAdv(const QString& address, const QString& sqlId)
         report = SqlTuningAdvisor::RunForCached(db, address, id, SqlTuningAdvisor::PlainSwitch(db),
                                                 [&failure](const QString& f) { failure = f; });
     });
-    if (!error.isEmpty()) {
-        m_txtAdv->SetText(error);
+    // A failed report read also leaves its server text behind: it is told in a box, with no
+    // report, rather than shown as if it were one.
+    if (!failure.isEmpty()) {
+        m_txtAdv->SetText(QString());
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
         return;
     }
-    m_txtAdv->SetText(report);
-    if (!failure.isEmpty())
-        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+    m_txtAdv->SetText(error.isEmpty() ? report : error);
 }
 
 void frmSQLAdv::ToolbarClick(const QString& key)

@@ -88,6 +88,29 @@ TEST_F(MonitorAdvisor, TheServersErrorIsTheReport)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
 
+TEST_F(MonitorAdvisor, AFailedReportReadIsToldInABoxWithAnEmptyReport)
+{
+    struct Case {
+        const char* failing;
+        QString sql;
+    };
+    const QVector<Case> cases = {{"report block", SqlTuningAdvisor::ReportBlock()},
+                                 {"GET_LINE", SqlTuningAdvisor::GetLineBlock()}};
+    ASSERT_TRUE(StartViews());
+    auto adv = Window();
+    for (const Case& c : cases) {
+        AnswerRun({"part of a report"});
+        driver->OnError(c.sql, 4068, "existing state of packages has been discarded");
+        adv->txtAdv()->SetText("old report");
+        dialogs.shown.clear();
+        adv->GetAdv("00000000ABCD0001", "");
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.failing;
+        EXPECT_EQ(dialogs.shown[0].kind, "msgbox") << c.failing;
+        EXPECT_TRUE(dialogs.shown[0].text.contains("ORA-04068")) << c.failing << ": " << dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(adv->txtAdv()->Text(), "") << c.failing;
+    }
+}
+
 TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
 {
     ASSERT_TRUE(StartViews());
@@ -95,6 +118,15 @@ TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
     auto adv = Window();
     adv->GetAdv("00000000ABCD0001", "");
     QTemporaryDir dir;
+
+    // Cancel says nothing and changes nothing.
+    dialogs.Answer(QString());
+    adv->ToolbarClick("save");
+    ASSERT_EQ(dialogs.shown.size(), 1) << Shown(dialogs);
+    EXPECT_EQ(dialogs.shown[0].kind, "save");
+    EXPECT_TRUE(adv->SaveEnabled());
+    EXPECT_TRUE(adv->FileName().isEmpty());
+    dialogs.shown.clear();
 
     // A folder that is not there: the write fails, and says so.
     dialogs.Answer(dir.filePath("missing/advice.txt"));
