@@ -161,7 +161,8 @@ void ucTopSQL::LoadTopSQLList(const QString& sql, const QString& header, double 
 {
     WaitCursor wait;
     const int limit = TopN();
-    const OraDynasetPtr rows = Open(sql);
+    // The server sorts the whole area; only the rows listed are fetched.
+    const OraDynasetPtr rows = Open(sql, limit);
     if (!rows)
         return;
     FlexGrid* grid = ucHRBar1->GetFlex();

@@ -125,14 +125,17 @@ TEST_F(TopSqlView, TopHundredReadsTheFirstHundredAndTextsAreCutAfterFifty)
     V rows;
     for (int i = 0; i < 250; ++i)
         rows.append({QString("A%1").arg(i), i == 0 ? QString(50, 'x') : i == 2 ? "select *\r\nfrom\tdual" : QString(51, 'y'), 250 - i, 0.4});
-    driver->OnQuery(sql, kFour, rows);
+    // A fetch past the rows handed out fails: the view must not ask for the rest.
+    driver->OnQuery(sql, kFour, rows).fetchError = OraError::Server(1013, "user requested cancel of current operation");
     view()->Refresh();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
     EXPECT_EQ(grid()->Rows(), 51) << "50 at start";
     view()->ChooseTopN("t100");
     EXPECT_EQ(view()->Toolbar1->Button("refresh")->text(), "Top 100");
     EXPECT_EQ(view()->TopN(), 100);
     EXPECT_EQ(grid()->Rows(), 101);
     EXPECT_EQ(view()->fmStatus.Text(), "0 / 0 / 100");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
     EXPECT_EQ(grid()->TextMatrix(1, 2), QString(50, 'x'));
     EXPECT_EQ(grid()->TextMatrix(2, 2), QString(50, 'y') + "...");
     EXPECT_EQ(grid()->TextMatrix(3, 2), "select *  from dual") << "one line a row";
