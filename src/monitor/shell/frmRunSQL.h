@@ -30,6 +30,8 @@ public:
     QString Run(const std::function<void(const OraDatabasePtr& db)>& work);
     // Drops the parameters bound on the database, and the database and rows.
     void Unload();
+    // The main window whose database and timer this runner uses; it owns the views' windows.
+    frmPerfMain& Main() const { return m_main; }
 
 private:
     frmPerfMain& m_main;

@@ -8,6 +8,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/views/MonitorViewParts.h"
 #include "monitor/views/ucRT.h"
+#include "monitor/shell/frmPerfMain.h"
 #include "monitor/shell/frmRunSQL.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -49,9 +50,10 @@ frmSQLAdv::frmSQLAdv(frmRunSQL& run, QWidget* parent) : QWidget(parent, Qt::Wind
 
 frmSQLAdv* frmSQLAdv::Get(frmRunSQL& run)
 {
+    // Owned by the main window: it closes with it and never outlives the runner it uses.
     static QPointer<frmSQLAdv> one;
     if (!one)
-        one = new frmSQLAdv(run);
+        one = new frmSQLAdv(run, &run.Main());
     return one;
 }
 

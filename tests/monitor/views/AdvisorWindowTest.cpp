@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -160,6 +161,20 @@ TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].text, file);
     EXPECT_EQ(dialogs.shown[1].text, "Overwrite " + file + " ?");
+}
+
+TEST_F(MonitorAdvisor, TheOneWindowClosesAndGoesWithTheMainWindow)
+{
+    ASSERT_TRUE(StartViews());
+    QPointer<halvane::frmSQLAdv> adv = halvane::frmSQLAdv::Get(w->RunSQL());
+    EXPECT_EQ(halvane::frmSQLAdv::Get(w->RunSQL()), adv.data()) << "one window, reused";
+    adv->show();
+    ASSERT_TRUE(adv->isWindow());
+    w->show();
+    w->close();
+    EXPECT_FALSE(adv->isVisible());
+    w.reset();
+    EXPECT_TRUE(adv.isNull());
 }
 
 TEST_F(MonitorAdvisor, CopyTakesTheSelectionOrTheWholeReport)

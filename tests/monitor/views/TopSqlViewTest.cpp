@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -139,6 +140,23 @@ TEST_F(TopSqlView, TopHundredReadsTheFirstHundredAndTextsAreCutAfterFifty)
     EXPECT_EQ(grid()->TextMatrix(1, 2), QString(50, 'x'));
     EXPECT_EQ(grid()->TextMatrix(2, 2), QString(50, 'y') + "...");
     EXPECT_EQ(grid()->TextMatrix(3, 2), "select *  from dual") << "one line a row";
+}
+
+TEST_F(TopSqlView, EnterInTheSearchBoxLoadsAndOtherKeysDoNot)
+{
+    ASSERT_TRUE(StartViews());
+    const QString searched = CountSql("executions", " order by executions desc", true);
+    driver->OnQuery(searched, kFour, V{{"A1", "select * from emp", 4, 100.0}});
+    view()->txtSearch->setText("emp");
+    QTest::keyClick(view()->txtSearch, Qt::Key_S);
+    EXPECT_TRUE(CallsOf(searched).isEmpty());
+    QTest::keyClick(view()->txtSearch, Qt::Key_Return);
+    ASSERT_EQ(CallsOf(searched).size(), 1) << driver->Statements().join("\n").toStdString();
+    EXPECT_EQ(CallsOf(searched)[0].Bound("sql_text").ToString(), "%emps%");
+    EXPECT_EQ(view()->txtSearch->text(), "emps");
+    EXPECT_EQ(grid()->Rows(), 2);
+    QTest::keyClick(view()->txtSearch, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(CallsOf(searched).size(), 2);
 }
 
 TEST_F(TopSqlView, ARefusedStatementLeavesTheListAndItsCounts)
