@@ -6,7 +6,10 @@
 #include "common/SqlTuningAdvisor.h"
 #include "monitor/views/frmSQLAdv.h"
 #include "monitor/views/ucRT.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "platform/Twips.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -175,6 +178,22 @@ TEST_F(MonitorAdvisor, TheOneWindowClosesAndGoesWithTheMainWindow)
     EXPECT_FALSE(adv->isVisible());
     w.reset();
     EXPECT_TRUE(adv.isNull());
+}
+
+TEST_F(MonitorAdvisor, TheReportFillsTheWindowBelowTheToolbar)
+{
+    ASSERT_TRUE(StartViews());
+    auto adv = Window();
+    for (const QSize size : {QSize(700, 500), QSize(420, 260)}) {
+        adv->resize(size);
+        adv->show();
+        QApplication::processEvents();
+        const QRect bar = adv->Toolbar1()->geometry();
+        EXPECT_EQ(bar.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(adv->txtAdv()->geometry(),
+                  QRect(0, bar.height() + Twips::ToPixelsY(20), adv->width(), adv->height() - bar.height() - Twips::ToPixelsY(20)))
+            << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(MonitorAdvisor, CopyTakesTheSelectionOrTheWholeReport)
