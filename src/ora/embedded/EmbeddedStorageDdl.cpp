@@ -142,7 +142,7 @@ bool EmbeddedStorageDdl::Run(const Session& s, const QString& sql)
         DropLink(s, m);
         return true;
     }
-    if ((m = StorageMatch(QStringLiteral("^\\s*CREATE\\s+(?:BIGFILE\\s+|SMALLFILE\\s+)?(TEMPORARY\\s+|UNDO\\s+)?TABLESPACE\\s+%N\\b"), sql))
+    if ((m = StorageMatch(QStringLiteral("^\\s*CREATE\\s+(?:BIGFILE\\s+|SMALLFILE\\s+)?(TEMPORARY\\s+|UNDO\\s+)?TABLESPACE\\s+%N"), sql))
             .hasMatch()) {
         NeedsDba(s);
         const QString name = NameOf(m.captured(2));
