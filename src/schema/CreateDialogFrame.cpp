@@ -11,6 +11,8 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -143,6 +145,12 @@ QWidget* CreateDialogFrame::BuildScript()
                                         " text-align: right; padding: 2px 8px; }"));
     connect(title, &QPushButton::clicked, this, &CreateDialogFrame::HideScript);
     rTxtScript = new rtCM(frame);
+    rTxtScript->SetLocked(true);
+    rTxtScript->SetDisplayLeftMargin(false);
+    rTxtScript->SetLineNumbering(false);
+    // a statement of one long line is read whole
+    if (auto* sci = rTxtScript->findChild<QsciScintilla*>())
+        sci->setWrapMode(QsciScintilla::WrapWord);
     v->addWidget(title);
     v->addWidget(rTxtScript, 1);
     return frame;

@@ -51,6 +51,8 @@ frmCreateTablespace::frmCreateTablespace(QWidget* parent)
     FinishFrame();
     // as wide as the tab strip's left edge, its width and 100 more
     SizeFromTabStrip(7035 + 60 + 100 - 350, 6315, 120);
+    // the grid shows a few files and their names
+    resize(qMax(width(), 640), qMax(height(), 720));
     ShowRows();
     ApplyType();
 }
@@ -133,8 +135,11 @@ QWidget* frmCreateTablespace::BuildGeneral()
     flexDatafile = new QTableWidget(1, 6, df);
     flexDatafile->setObjectName(QStringLiteral("flexDatafile"));
     flexDatafile->setHorizontalHeaderLabels({"Datafile", "FileSize", "Reuse?", "Autoextend?", "Increment", "Maximum Size"});
-    flexDatafile->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    flexDatafile->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     flexDatafile->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 6; ++c)
+        flexDatafile->setColumnWidth(c, 82);
+    flexDatafile->setMinimumHeight(130);
     flexDatafile->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     flexDatafile->verticalHeader()->setDefaultSectionSize(QLineEdit().sizeHint().height());
     flexDatafile->verticalHeader()->setMinimumWidth(14);
@@ -196,6 +201,7 @@ QWidget* frmCreateTablespace::BuildStorage()
     auto* eh = new QHBoxLayout(frmExtent);
     eh->setContentsMargins(0, 0, 0, 0);
     txtExtSize = NamedField(frmExtent, "txtExtSize");
+    txtExtSize->setMinimumWidth(60);
     cmbExtSize = UnitList(frmExtent, kSizeUnits);
     eh->addWidget(new QLabel(QStringLiteral("Size:")));
     eh->addWidget(txtExtSize);
