@@ -219,6 +219,9 @@ std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, 
     }
     WaitCursor wait;
     oraDatabase->LastServerErrReset();
+    for (const auto& b : binds)
+        if (!m_bound.contains(b.first))
+            m_bound << b.first;
     const PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
     if (!f.ran || !f.ok) {
         if (error)
@@ -254,8 +257,12 @@ void CreateDialogFrame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    if (oraDatabase)
+    if (oraDatabase && m_callersSession) {
+        for (const QString& name : std::as_const(m_bound))
+            oraDatabase->Parameters().Remove(name);
+    } else if (oraDatabase) {
         oraDatabase->Parameters().Clear();
+    }
     oraSession.reset();
     oraDatabase.reset();
     sqldynaset.reset();

@@ -35,6 +35,13 @@ public:
     bool ScriptShown() const;
     bool Running() const { return m_running; }
 
+    // Registers a dialog with ObjectDialogs and the openers under its object name; withExtra
+    // hands the request's extra argument on.
+    static void RegisterDialog(const QString& name, std::function<ObjectDialog*()> make, bool withExtra);
+    // The dialog runs on the caller's session (set before InitObject): closing it then takes
+    // away only the binds its look-ups added, and the session stays the caller's.
+    void SetCallersSession() { m_callersSession = true; }
+
     QTabWidget* TabStrip1 = nullptr;
     QPushButton *cmdShowSQL = nullptr, *cmdHelp = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
     rtCM* rTxtScript = nullptr;
@@ -44,9 +51,6 @@ protected:
     // a run that the server answered without an error.
     CreateDialogFrame(const QString& name, const QString& helpPage, const QString& created, QWidget* parent);
 
-    // Registers a dialog with ObjectDialogs and the openers under its object name; withExtra
-    // hands the request's extra argument on.
-    static void RegisterDialog(const QString& name, std::function<ObjectDialog*()> make, bool withExtra);
     // The statement text, or "" after the refusal was shown.
     QString Composed(const QString& refusal, const std::function<QString()>& text);
     // Adds the script pane and the buttons below the tab strip.
@@ -92,6 +96,8 @@ private:
     void SetBusy(bool busy);
 
     QStackedLayout* m_stack = nullptr;
+    bool m_callersSession = false;
+    QStringList m_bound; // names of the binds the look-ups set
     QString m_helpPage;
     QString m_created;
 };
