@@ -129,6 +129,8 @@ TEST_F(CreateStorageDemo, ASynonymIsQueriedByItsNameAndOneThroughALinkIsKept)
     EXPECT_EQ(Rows(db, "SELECT table_owner, table_name, db_link FROM USER_SYNONYMS WHERE synonym_name = 'FAR_EMP'"),
               QStringList{"SCOTT|EMP|FAR_AWAY"});
     EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT * FROM FAR_EMP"); }), 12154);
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT * FROM scott.emp@far_away"); }), 12154);
+    EXPECT_EQ(Rows(db, "SELECT 'a@b' FROM DUAL"), QStringList{"a@b"});
     // a public one needs the right to it
     d->chkPublic->setChecked(true);
     d->Create();
