@@ -7,6 +7,7 @@
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
@@ -414,6 +415,8 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
         Exec(s);
     for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -2056,7 +2059,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         && Synonym(sql, out))
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
-        && EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql)) {
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2107,6 +2110,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        if (EmbeddedSecurityDdl::IsRole(m_db, m.captured(1).toUpper()))
+            throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(m.captured(1).toUpper()));
         EmbeddedInstance::Get().CreateUser(m.captured(1), m.captured(2), !m.captured(3).isEmpty(), false);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;

@@ -92,7 +92,8 @@ const char* EmbeddedStorageDdl::CatalogTables()
 
 QStringList EmbeddedStorageDdl::Views(const QString& user, bool dba)
 {
-    const QString columns = QStringLiteral("owner AS OWNER, db_link AS DB_LINK, username AS USERNAME, host AS HOST, created AS CREATED");
+    const QString columns = QStringLiteral("owner AS OWNER, tvk_text(db_link) AS DB_LINK, tvk_text(username) AS USERNAME, host AS HOST,"
+                                           " created AS CREATED");
     QStringList out;
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_DB_LINKS\" AS SELECT %1 FROM tvkcat.db_links").arg(columns);
@@ -100,7 +101,7 @@ QStringList EmbeddedStorageDdl::Views(const QString& user, bool dba)
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_DB_LINKS\" AS SELECT %1 FROM tvkcat.db_links WHERE owner IN ('%2', 'PUBLIC')")
                .arg(columns, own);
     // the password column is there and always empty, as on the server
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_DB_LINKS\" AS SELECT db_link AS DB_LINK, username AS USERNAME, NULL AS PASSWORD,"
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_DB_LINKS\" AS SELECT tvk_text(db_link) AS DB_LINK, tvk_text(username) AS USERNAME, NULL AS PASSWORD,"
                           " host AS HOST, created AS CREATED FROM tvkcat.db_links WHERE owner = '%1'")
                .arg(own);
     return out;
