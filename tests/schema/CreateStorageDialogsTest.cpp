@@ -4,6 +4,10 @@
 #include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 #include "controls/editor/rtCM.h"
+#include "mainwindow/MDIForm1.h"
+#include "mainwindow/TestWindows.h"
+#include "ora/OraDynaset.h"
+#include "platform/ProgramFolder.h"
 #include "schema/LookupCombo.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateDBLINK.h"
@@ -20,6 +24,7 @@
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,7 +320,7 @@ TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
     EXPECT_NE(dialogs.Last().text, "DB Link created successfully");
 }
 
-TEST_F(CreateStorageScripted, TheOpenerNamesTheSessionAndAFailedLogonShowsNoDialog)
+TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)
 {
     // the object browser's schema is proposed; the caption names the user
     driver->OnQuery("select username from sys.all_users order by 1", QStringList{"USERNAME"}, {{OraValue("HR")}, {OraValue("SCOTT")}});
@@ -326,5 +331,44 @@ TEST_F(CreateStorageScripted, TheOpenerNamesTheSessionAndAFailedLogonShowsNoDial
     EXPECT_EQ(d->sUser, "HR");
     EXPECT_EQ(d->cmbOwner->currentText(), "HR");
     EXPECT_EQ(d->windowTitle(), "SCOTT@DEMO - Create Sequence");
+    // compared exactly: a schema in another case is not the one listed
+    auto other = OpenDialog<frmCreateSequence>(Open(), "SCOTT", "hr");
+    EXPECT_EQ(other->cmbOwner->currentIndex(), -1);
+    EXPECT_EQ(other->cmbOwner->currentText(), "");
     delete dialog;
+}
+
+TEST(CreateStorageMainWindow, TheCreateMenuOpensADialogOnASessionNamedAfterIt)
+{
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    FakeLogon logon;
+    RegisterSchemaWindowKinds();
+    auto form = LoadedFrame(1200, 700);
+    Pump();
+    TestChild* sql = OpenChild(*form, "SqlWin", "demo");
+    form->SetButtons(sql);
+    for (const char* item : {"mnuCreateSequence", "mnuCreateSynonym", "mnuCreatedbLink", "mnuCreateTablespace", "mnuCreateDatafile",
+                             "mnuCreateRollback", "mnuCreateRedo"})
+        EXPECT_TRUE(form->Item(item)->isEnabled()) << item;
+    EXPECT_FALSE(form->Item("mnuCreateUser")->isEnabled()); // no user editor yet
+
+    sql->password = "wrong";
+    form->Item("mnuCreateSequence")->trigger();
+    EXPECT_EQ(form->findChild<frmCreateSequence*>(), nullptr);
+    EXPECT_EQ(dialogs.Last().title, "Create Sequence");
+    EXPECT_TRUE(dialogs.Last().text.contains("ORA-01017")) << qPrintable(dialogs.Last().text);
+
+    sql->password = "demo";
+    form->Item("mnuCreateSequence")->trigger();
+    auto* d = form->findChild<frmCreateSequence*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sUser, "DEMO");
+    EXPECT_EQ(d->windowTitle(), "DEMO@DEMO - Create Sequence");
+    EXPECT_TRUE(d->isVisible());
+    auto dyn = d->oraDatabase->CreateDynaset(
+        "select module || '/' || action from v$session where sid = (select sid from v$mystat where rownum <=1)");
+    EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), "Trelvic/CREATE SEQUENCE");
+    EXPECT_NE(d->oraDatabase, sql->oraDatabase);
+    d->close();
 }
