@@ -309,6 +309,25 @@ TEST_F(CreateStorageScripted, TheRollbackRunStopsAtTheFailingStatement)
     EXPECT_EQ(Pane(*r).count("<EXECUTE>"), 1);
 }
 
+TEST_F(CreateStorageScripted, AVersion8ServerOffersTheDictionaryAndTemporaryDictionaryTablespaces)
+{
+    driver->SetBanner("Oracle8i Enterprise Edition Release 8.1.7.0.0 - Production", "8.1.7.0.0");
+    auto d = OpenDialog<frmCreateTablespace>(Open(), "SCOTT");
+    EXPECT_EQ(d->MajorVersion(), 8);
+    EXPECT_TRUE(d->optExtMgtDict->isEnabled());
+    EXPECT_TRUE(d->frmSpaceMgt->isHidden());
+    Type(d->txtTablespace, "tmp8");
+    d->optTemp->click();
+    d->optExtMgtDict->click();
+    EXPECT_FALSE(d->frmDict->isHidden());
+    EXPECT_TRUE(d->frmLocal->isHidden());
+    const QString sql = "CREATE TABLESPACE \"TMP8\"  LOGGING  DATAFILE \r\n EXTENT MANAGEMENT DICTIONARY  TEMPORARY ";
+    driver->OnExecute(sql);
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Tablespace created successfully");
+    EXPECT_EQ(driver->Statements().last(), sql);
+}
+
 TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
 {
     auto d = OpenDialog<frmCreateDBLINK>(db, "SCOTT");
