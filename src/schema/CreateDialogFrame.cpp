@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -185,10 +186,10 @@ QString CreateDialogFrame::Execute(const QString& statement)
     return GetRecordSet(statement, m_worker.get());
 }
 
-void CreateDialogFrame::Run(const QString& statement)
+QString CreateDialogFrame::Run(const QString& statement)
 {
     const QString answer = Execute(statement);
-    Dialogs::Get().MsgBox(answer.isEmpty() ? m_created : answer, Mb::OKOnly, QString(), this);
+    return answer.isEmpty() ? m_created : answer;
 }
 
 void CreateDialogFrame::Create()
@@ -202,11 +203,16 @@ void CreateDialogFrame::Create()
     rTxtScript->SetText(Shown(sql));
     m_stack->setCurrentIndex(1);
     QPointer<CreateDialogFrame> alive(this);
-    WaitCursor wait;
-    SetBusy(true);
-    Run(sql);
-    if (alive)
+    QString message;
+    {
+        WaitCursor wait;
+        SetBusy(true);
+        message = Run(sql);
+        if (!alive)
+            return;
         SetBusy(false);
+    }
+    Dialogs::Get().MsgBox(message, Mb::OKOnly, QString(), this);
 }
 
 std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds,
@@ -240,6 +246,17 @@ std::optional<QStringList> CreateDialogFrame::Names(const QString& sql, const QV
     for (const QStringList& r : *rows)
         names << r.value(0);
     return names;
+}
+
+void CreateDialogFrame::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // centred on the screen, as the dialogs start
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void CreateDialogFrame::changeEvent(QEvent* e)

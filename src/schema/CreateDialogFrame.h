@@ -66,8 +66,9 @@ protected:
     static QString Picked(const QComboBox* box);
     // What the pane shows of a statement (the link dialog hides the password).
     virtual QString Shown(const QString& statement) const { return statement; }
-    // Runs the composed statement and reports the answer; the script pane shows it already.
-    virtual void Run(const QString& statement);
+    // Runs the composed statement; the message that reports it. The script pane shows the
+    // statement already.
+    virtual QString Run(const QString& statement);
     // Runs one statement on the worker: "" or the failure's text.
     QString Execute(const QString& statement);
     // The name box turns its text into capitals when it loses the focus.
@@ -87,6 +88,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     std::unique_ptr<WorkerThread> m_worker;
     bool m_running = false;
@@ -97,6 +99,7 @@ private:
 
     QStackedLayout* m_stack = nullptr;
     bool m_callersSession = false;
+    bool m_placed = false;
     QStringList m_bound; // names of the binds the look-ups set
     QString m_helpPage;
     QString m_created;

@@ -1,7 +1,6 @@
 #include "schema/frmCreateRollback.h"
 
 #include "controls/editor/rtCM.h"
-#include "platform/Dialogs.h"
 #include "schema/AlterScriptRunner.h"
 #include "schema/CreateObjectStatements.h"
 
@@ -136,7 +135,7 @@ QString frmCreateRollback::GetCreateSQL()
     return Composed(CreateObjectStatements::Refusal(d), [&d] { return CreateObjectStatements::Rollback(d); });
 }
 
-void frmCreateRollback::Run(const QString& statement)
+QString frmCreateRollback::Run(const QString& statement)
 {
     // the pane keeps the statement and gets the log below it
     const QString shown = Shown(statement);
@@ -148,14 +147,10 @@ void frmCreateRollback::Run(const QString& statement)
                 rTxtScript->SetText(shown + log);
         },
         AlterScriptRunner::ExecuteResultMarks());
-    if (!alive)
-        return;
-    if (r.Complete()) {
-        Dialogs::Get().MsgBox(CreatedMessage(), Mb::OKOnly, QString(), this);
-        return;
-    }
+    if (r.Complete())
+        return CreatedMessage();
     QString message = r.error;
     if (r.ran > 0) // the CREATE stands; only bringing it online failed
         message += QStringLiteral("\r\n\r\nThe rollback segment was created and stays offline.");
-    Dialogs::Get().MsgBox(message, Mb::OKOnly, QString(), this);
+    return message;
 }

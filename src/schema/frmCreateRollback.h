@@ -29,5 +29,5 @@ public:
 
 protected:
     bool CheckInput() override;
-    void Run(const QString& statement) override;
+    QString Run(const QString& statement) override;
 };
