@@ -15,11 +15,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -49,6 +52,51 @@ QComboBox* CreateDialogFrame::UnitList(QWidget* parent, const QStringList& units
     c->addItems(units);
     c->setCurrentIndex(selected);
     return c;
+}
+
+CreateDialogFrame::AutoextendFields CreateDialogFrame::AutoextendPanel(QWidget* parent, const QString& maximumLabel,
+                                                                      const QString& unlimitedText, const QString& sizedText)
+{
+    AutoextendFields f;
+    f.panel = new QGroupBox(parent);
+    f.panel->setObjectName(QStringLiteral("frmMax"));
+    auto* g = new QGridLayout(f.panel);
+    f.increment = NamedField(f.panel, "txtIncrement");
+    f.incrementUnit = UnitList(f.panel, kSizeUnits);
+    f.unlimited = new QRadioButton(unlimitedText, f.panel);
+    f.sized = new QRadioButton(sizedText, f.panel);
+    f.maxSize = NamedField(f.panel, "txtMaxSize");
+    f.maxUnit = UnitList(f.panel, kSizeUnits);
+    f.unlimited->setChecked(true);
+    g->addWidget(new QLabel(QStringLiteral("Increment:")), 0, 0);
+    g->addWidget(f.increment, 0, 1);
+    g->addWidget(f.incrementUnit, 0, 2);
+    if (!maximumLabel.isEmpty()) {
+        g->addWidget(new QLabel(maximumLabel), 1, 0);
+        g->addWidget(f.unlimited, 1, 1);
+    } else {
+        g->addWidget(f.unlimited, 1, 0, 1, 3);
+    }
+    g->addWidget(f.sized, 2, 0);
+    g->addWidget(f.maxSize, 2, 1);
+    g->addWidget(f.maxUnit, 2, 2);
+    f.panel->hide();
+    connect(f.unlimited, &QRadioButton::clicked, f.maxSize, &QLineEdit::clear);
+    return f;
+}
+
+void CreateDialogFrame::FillTablespaces(QComboBox* box)
+{
+    box->clear();
+    if (const auto names = Names(QStringLiteral("select tablespace_name  from dba_tablespaces order by 1")))
+        box->addItems(*names);
+    if (box->count() > 0)
+        box->setCurrentIndex(0);
+}
+
+void CreateDialogFrame::SetCaption(const QStringList& arguments)
+{
+    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
 }
 
 QLineEdit* CreateDialogFrame::NamedField(QWidget* parent, const char* name)

@@ -9,8 +9,10 @@
 #include <optional>
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QStackedLayout;
 class QTabWidget;
 class WorkerThread;
@@ -85,6 +87,23 @@ protected:
     // A unit list ("M Bytes", "K Bytes") with the entry selected.
     static QComboBox* UnitList(QWidget* parent, const QStringList& units, int selected = 0);
     static const QStringList kSizeUnits;
+
+    // The AUTOEXTEND inputs of a datafile: the increment and the maximum, unlimited or a
+    // size (a click on the unlimited option empties the size).
+    struct AutoextendFields {
+        QGroupBox* panel = nullptr;
+        QLineEdit *increment = nullptr, *maxSize = nullptr;
+        QComboBox *incrementUnit = nullptr, *maxUnit = nullptr;
+        QRadioButton *unlimited = nullptr, *sized = nullptr;
+    };
+    // maximumLabel: a label before the two options, or none when empty.
+    AutoextendFields AutoextendPanel(QWidget* parent, const QString& maximumLabel, const QString& unlimitedText,
+                                     const QString& sizedText);
+    // The tablespaces of dba_tablespaces in the box, the first selected; a failed look-up
+    // leaves it empty.
+    void FillTablespaces(QComboBox* box);
+    // user@server - title, from InitObject's (server, user).
+    void SetCaption(const QStringList& arguments);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -71,7 +71,7 @@ void frmCreateDBLINK::Register()
 
 void frmCreateDBLINK::InitObject(const QStringList& arguments)
 {
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    SetCaption(arguments);
 }
 
 DbLinkDesign frmCreateDBLINK::Design() const

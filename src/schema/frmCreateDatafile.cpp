@@ -48,29 +48,19 @@ frmCreateDatafile::frmCreateDatafile(QWidget* parent)
     auto* st = new QVBoxLayout(storage);
     chkAuto = new QCheckBox(QStringLiteral("Automatically extend datafile when full (AUTOEXTEND)"), storage);
     st->addWidget(chkAuto);
-    frmMax = new QGroupBox(storage);
-    frmMax->setObjectName(QStringLiteral("frmMax"));
-    auto* mg = new QGridLayout(frmMax);
-    txtIncrement = NamedField(frmMax, "txtIncrement");
-    cmbIncSize = UnitList(frmMax, kSizeUnits);
-    optUnlimited = new QRadioButton(QStringLiteral("Maximum Size Unlimited"), frmMax);
-    Option1 = new QRadioButton(QStringLiteral("Maximum Size:"), frmMax);
-    txtMaxSize = NamedField(frmMax, "txtMaxSize");
-    cmbMaxSize = UnitList(frmMax, kSizeUnits);
-    optUnlimited->setChecked(true);
-    mg->addWidget(new QLabel(QStringLiteral("Increment:")), 0, 0);
-    mg->addWidget(txtIncrement, 0, 1);
-    mg->addWidget(cmbIncSize, 0, 2);
-    mg->addWidget(optUnlimited, 1, 0, 1, 3);
-    mg->addWidget(Option1, 2, 0);
-    mg->addWidget(txtMaxSize, 2, 1);
-    mg->addWidget(cmbMaxSize, 2, 2);
-    frmMax->hide();
+    const AutoextendFields max = AutoextendPanel(storage, QString(), QStringLiteral("Maximum Size Unlimited"),
+                                                 QStringLiteral("Maximum Size:"));
+    frmMax = max.panel;
+    txtIncrement = max.increment;
+    cmbIncSize = max.incrementUnit;
+    optUnlimited = max.unlimited;
+    Option1 = max.sized;
+    txtMaxSize = max.maxSize;
+    cmbMaxSize = max.maxUnit;
     st->addWidget(frmMax);
     v->addWidget(storage);
     v->addStretch(1);
     connect(chkAuto, &QCheckBox::clicked, this, [this] { frmMax->setVisible(chkAuto->isChecked()); });
-    connect(optUnlimited, &QRadioButton::clicked, txtMaxSize, &QLineEdit::clear);
 
     TabStrip1->addTab(page, QStringLiteral("General"));
     FinishFrame();
@@ -84,12 +74,8 @@ void frmCreateDatafile::Register()
 
 void frmCreateDatafile::InitObject(const QStringList& arguments)
 {
-    cmbTablespace->clear();
-    if (const auto names = Names(QStringLiteral("select tablespace_name  from dba_tablespaces order by 1")))
-        cmbTablespace->addItems(*names);
-    if (cmbTablespace->count() > 0)
-        cmbTablespace->setCurrentIndex(0);
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    FillTablespaces(cmbTablespace);
+    SetCaption(arguments);
 }
 
 void frmCreateDatafile::FixTablespace(const QString& name)

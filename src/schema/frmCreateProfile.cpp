@@ -12,7 +12,7 @@
 #include <QPointer>
 
 frmCreateProfile::frmCreateProfile(ProfileEditorPanel* editor, QWidget* parent)
-    : QWidget(parent, Qt::Window), ucProfile1(editor ? editor : SecurityEditorPanels::NewProfileEditor(this))
+    : SecurityWindow(parent), ucProfile1(editor ? editor : SecurityEditorPanels::NewProfileEditor(this))
 {
     setObjectName(QStringLiteral("frmCreateProfile"));
     setWindowTitle(Caption());
@@ -84,22 +84,9 @@ void frmCreateProfile::resizeEvent(QResizeEvent* e)
         ucProfile1->Widget()->setGeometry(in, in, width() - less, height() - less);
 }
 
-void frmCreateProfile::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-}
-
 void frmCreateProfile::closeEvent(QCloseEvent* e)
 {
     if (MainWindowHost* host = MainWindowHost::Get())
         host->ResetButtons();
-    if (oraDatabase && oraSession)
-        oraDatabase->Parameters().Clear();
-    oraSession.reset();
-    oraDatabase.reset();
-    sqldynaset.reset();
-    QWidget::closeEvent(e);
+    SecurityWindow::closeEvent(e);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "common/ObjectDialog.h"
-
-#include <QWidget>
+#include "schema/SecurityWindow.h"
 
 class ProfileEditorPanel;
 
 // The Create Profile window: the profile editor in create-new mode. The editor's own
 // "Close" hides the window; closing the window unloads it.
-class frmCreateProfile : public QWidget, public ObjectDialog {
+class frmCreateProfile : public SecurityWindow {
     Q_OBJECT
 public:
     explicit frmCreateProfile(ProfileEditorPanel* editor = nullptr, QWidget* parent = nullptr);
@@ -16,7 +14,6 @@ public:
 
     static void Register();
 
-    QWidget* Form() override { return this; }
     QString Caption() const override { return QStringLiteral("Create Profile"); }
     // (server, user): InitControls, then the caption from the two.
     void InitObject(const QStringList& arguments) override;
@@ -30,6 +27,5 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };

@@ -89,7 +89,7 @@ void frmCreateRedo::InitObject(const QStringList& arguments)
     }
     // no log file listed: a Null, an empty box
     txtName->setText(rows->value(0).value(0));
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    SetCaption(arguments);
 }
 
 QStringList frmCreateRedo::Members() const

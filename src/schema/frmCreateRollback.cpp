@@ -98,12 +98,8 @@ void frmCreateRollback::Register()
 
 void frmCreateRollback::InitObject(const QStringList& arguments)
 {
-    cmbTablespace->clear();
-    if (const auto names = Names(QStringLiteral("select tablespace_name  from dba_tablespaces order by 1")))
-        cmbTablespace->addItems(*names);
-    if (cmbTablespace->count() > 0)
-        cmbTablespace->setCurrentIndex(0);
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    FillTablespaces(cmbTablespace);
+    SetCaption(arguments);
 }
 
 RollbackDesign frmCreateRollback::Design() const

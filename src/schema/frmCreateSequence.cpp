@@ -95,7 +95,7 @@ void frmCreateSequence::InitObject(const QStringList& arguments)
     cmbOwner->setCurrentIndex(cmbOwner->findText(sUser, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (cmbOwner->currentIndex() < 0)
         cmbOwner->setEditText(QString());
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    SetCaption(arguments);
 }
 
 SequenceDesign frmCreateSequence::Design() const

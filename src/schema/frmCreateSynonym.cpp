@@ -122,7 +122,7 @@ void frmCreateSynonym::InitObject(const QStringList& arguments)
     cmbObjType->setCurrentIndex(cmbObjType->findText(QStringLiteral("VIEW")));
     cmbUserObject->clear();
     cmbUserObject->setEditText(QString());
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    SetCaption(arguments);
 }
 
 void frmCreateSynonym::LoadObjectList()

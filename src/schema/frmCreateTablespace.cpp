@@ -102,25 +102,14 @@ QWidget* frmCreateTablespace::BuildGeneral()
     dg->addWidget(cmbFileSize, 1, 2);
     dg->addWidget(chkReuse, 1, 3);
     dg->addWidget(chkAuto, 2, 0, 1, 4);
-    frmMax = new QGroupBox(df);
-    frmMax->setObjectName(QStringLiteral("frmMax"));
-    auto* mg = new QGridLayout(frmMax);
-    txtIncrement = NamedField(frmMax, "txtIncrement");
-    cmbIncSize = UnitList(frmMax, kSizeUnits);
-    optUnlimited = new QRadioButton(QStringLiteral("Unlimited"), frmMax);
-    optMaxSize = new QRadioButton(QStringLiteral("Size:"), frmMax);
-    txtMaxSize = NamedField(frmMax, "txtMaxSize");
-    cmbMaxSize = UnitList(frmMax, kSizeUnits);
-    optUnlimited->setChecked(true);
-    mg->addWidget(new QLabel(QStringLiteral("Increment:")), 0, 0);
-    mg->addWidget(txtIncrement, 0, 1);
-    mg->addWidget(cmbIncSize, 0, 2);
-    mg->addWidget(new QLabel(QStringLiteral("Maximum:")), 1, 0);
-    mg->addWidget(optUnlimited, 1, 1);
-    mg->addWidget(optMaxSize, 2, 0);
-    mg->addWidget(txtMaxSize, 2, 1);
-    mg->addWidget(cmbMaxSize, 2, 2);
-    frmMax->hide();
+    const AutoextendFields max = AutoextendPanel(df, QStringLiteral("Maximum:"), QStringLiteral("Unlimited"), QStringLiteral("Size:"));
+    frmMax = max.panel;
+    txtIncrement = max.increment;
+    cmbIncSize = max.incrementUnit;
+    optUnlimited = max.unlimited;
+    optMaxSize = max.sized;
+    txtMaxSize = max.maxSize;
+    cmbMaxSize = max.maxUnit;
     dg->addWidget(frmMax, 3, 0, 1, 4);
     cmdNew = new QPushButton(QStringLiteral("Add"), df);
     cmdSave = new QPushButton(QStringLiteral("Update"), df);
@@ -153,7 +142,6 @@ QWidget* frmCreateTablespace::BuildGeneral()
     connect(optPermanent, &QRadioButton::clicked, this, &frmCreateTablespace::ApplyType);
     connect(chkAuto, &QCheckBox::clicked, this, [this] { frmMax->setVisible(chkAuto->isChecked()); });
     connect(txtMaxSize, &QLineEdit::textEdited, this, [this] { optMaxSize->setChecked(true); });
-    connect(optUnlimited, &QRadioButton::clicked, txtMaxSize, &QLineEdit::clear);
     connect(cmdNew, &QPushButton::clicked, this, &frmCreateTablespace::AddDatafileRow);
     connect(cmdSave, &QPushButton::clicked, this, &frmCreateTablespace::SaveDatafileRow);
     connect(cmdDel, &QPushButton::clicked, this, &frmCreateTablespace::DeleteDatafileRow);
@@ -313,7 +301,7 @@ void frmCreateTablespace::InitObject(const QStringList& arguments)
     m_version = GetRDBMSMajorVersion(oraDatabase);
     optExtMgtDict->setEnabled(m_version < 9);
     ApplyType();
-    setWindowTitle(arguments.value(1) + u'@' + arguments.value(0) + QStringLiteral(" - ") + Caption());
+    SetCaption(arguments);
 }
 
 void frmCreateTablespace::ApplyType()

@@ -12,7 +12,7 @@
 #include <QPointer>
 
 frmCreateUser::frmCreateUser(const QString& kind, UserEditorPanel* editor, QWidget* parent)
-    : QWidget(parent, Qt::Window), ucUser1(editor ? editor : SecurityEditorPanels::NewUserEditor(this)), m_kind(kind)
+    : SecurityWindow(parent), ucUser1(editor ? editor : SecurityEditorPanels::NewUserEditor(this)), m_kind(kind)
 {
     const bool user = kind == QLatin1String("USER");
     setObjectName(user ? QStringLiteral("frmCreateUser") : QStringLiteral("frmCreateRole"));
@@ -91,23 +91,4 @@ void frmCreateUser::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (ucUser1 && ucUser1->Widget())
         ucUser1->Widget()->setGeometry(rect());
-}
-
-void frmCreateUser::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-}
-
-void frmCreateUser::closeEvent(QCloseEvent* e)
-{
-    // a window of its own session clears its binds; the editor's object stays as it was
-    if (oraDatabase && oraSession)
-        oraDatabase->Parameters().Clear();
-    oraSession.reset();
-    oraDatabase.reset();
-    sqldynaset.reset();
-    QWidget::closeEvent(e);
 }

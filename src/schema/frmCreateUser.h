@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/ObjectDialog.h"
-
-#include <QWidget>
+#include "schema/SecurityWindow.h"
 
 class UserEditorPanel;
 
@@ -10,7 +8,7 @@ class UserEditorPanel;
 // role editor over the whole client area, in its create-new mode. Opened from the main menu
 // on a session of its own, or as the one shared window of the editor's "new" and "newas"
 // on the editor's database object.
-class frmCreateUser : public QWidget, public ObjectDialog {
+class frmCreateUser : public SecurityWindow {
     Q_OBJECT
 public:
     // kind: "USER" or "ROLE"; the editor comes from the security window's maker.
@@ -21,7 +19,6 @@ public:
     // Registers "frmCreateUser" and "frmCreateRole" with ObjectDialogs and the openers.
     static void Register();
 
-    QWidget* Form() override { return this; }
     QString Caption() const override;
     // (server, user[, user or role to copy]): the editor prepared, the caption from the
     // database object's user and database. Each step goes on past a failure.
@@ -35,8 +32,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString m_kind;
