@@ -7,6 +7,8 @@
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/TestWindows.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
 #include "platform/ProgramFolder.h"
 #include "schema/LookupCombo.h"
 #include "schema/SchemaWindowKinds.h"
@@ -326,6 +328,34 @@ TEST_F(CreateStorageScripted, AVersion8ServerOffersTheDictionaryAndTemporaryDict
     d->Create();
     EXPECT_EQ(dialogs.Last().text, "Tablespace created successfully");
     EXPECT_EQ(driver->Statements().last(), sql);
+}
+
+TEST_F(CreateStorageScripted, OnTheCallersSessionOnlyTheDialogsOwnBindsGoOnClosing)
+{
+    db->Parameters().Add("caller", OraValue("kept"), 1);
+    const QString objects = "select object_name from sys.all_objects where object_type = :object_type and owner = :owner order by object_name";
+    driver->OnQuery(objects, QStringList{"OBJECT_NAME"}, {{OraValue("EMP")}});
+    auto d = std::make_unique<frmCreateSynonym>();
+    d->SetCallersSession();
+    d->sUser = "SCOTT";
+    d->oraDatabase = db;
+    d->oraSession = session;
+    d->InitObject({"DEMO", "SCOTT"});
+    d->LoadObjectList();
+    EXPECT_EQ(d->cmbUserObject->currentText(), "EMP");
+    EXPECT_EQ(db->Parameters().Count(), 3);
+    d->close();
+    ASSERT_EQ(db->Parameters().Count(), 1);
+    EXPECT_EQ(db->Parameters()[0].Name(), "caller");
+}
+
+TEST_F(CreateStorageScripted, ARedoGroupQueryThatFailsShowsTheServersTextAndKeepsTheTitle)
+{
+    driver->OnError("select max(group#)+1 from v$logfile", 942, "table or view does not exist");
+    auto d = OpenDialog<frmCreateRedo>(db, "SCOTT");
+    EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(d->windowTitle(), "Create Redo Log Group");
+    EXPECT_EQ(d->txtName->text(), "");
 }
 
 TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
