@@ -66,6 +66,9 @@ public:
     QLineEdit* txtPallValue = nullptr;
     QPushButton* cmdClose = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildGeneral(QWidget* page);
     void BuildStorage(QWidget* page);
@@ -81,6 +84,12 @@ private:
     void ApplyTypeDefaults(int col);
     void SetButtons() override;
     AlterTableBuilder::Script Build();
+    // The script without what the last Apply ran before it failed, and a note naming that.
+    struct Pending {
+        QStringList statements;
+        QString text, note;
+    };
+    Pending Split(const AlterTableBuilder::Script& script) const;
 
     TableForm m_form;
     // Statements of the loaded table's changes that an Apply ran before one failed: the

@@ -321,7 +321,7 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     p->FlxGd->SetTextMatrix(Row(p.get(), "QTY"), 2, "AMOUNT");
     p->FlxGd->SetRow(Row(p.get(), "OLD_NOTE"));
     p->DeleteColumn();
-    Type(p->txtNEXT, "2048");
+    p->cmbBuffer->setCurrentText("KEEP");
     p->chkNoLogging->click();
     p->chkParallel->click();
     p->optPallValue->click();
@@ -332,12 +332,12 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     EXPECT_TRUE(p->rTxtScript->Text().contains("Command executed successfully"));
     // the reload shows it all, and nothing is left to apply
     EXPECT_EQ(GridRows(p->FlxGd), (QStringList{"ID|NUMBER|6|0|1|", "TITLE|VARCHAR2|60||0|", "AMOUNT|NUMBER|||0|", "REMARK|VARCHAR2|200||0|"}));
-    EXPECT_EQ(p->txtNEXT->text(), "2048");
+    EXPECT_EQ(p->cmbBuffer->currentText(), "KEEP");
     EXPECT_TRUE(p->chkNoLogging->isChecked());
     EXPECT_TRUE(p->chkParallel->isChecked());
     EXPECT_EQ(p->txtPallValue->text(), "4");
     EXPECT_EQ(p->GetSQL(), "");
-    EXPECT_EQ(Rows(db, "SELECT NEXT_EXTENT, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"2097152|NO|4"});
+    EXPECT_EQ(Rows(db, "SELECT BUFFER_POOL, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"KEEP|NO|4"});
     EXPECT_EQ(Rows(db, "SELECT ID, TITLE FROM SCRATCH"), QStringList{"1|one"});
 
     // NOT NULL on a column holding NULLs: the server's error in the pane
@@ -347,6 +347,14 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-02296: cannot enable (DEMO.) - null values found"));
     EXPECT_TRUE(p->rTxtScript->Text().contains("ORA-02296"));
     EXPECT_TRUE(p->ScriptPaneShown());
+
+    // the tablespace sizes the extents of an existing segment
+    p->Refresh();
+    Type(p->txtNEXT, "2048");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "ORA-25150: ALTERING of extent parameters not permitted");
+    EXPECT_EQ(Rows(db, "SELECT NEXT_EXTENT FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"1048576"});
 }
 
 TEST_F(DemoTableTest, TheDescribeWindowShowsTheEditor)
