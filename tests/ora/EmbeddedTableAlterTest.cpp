@@ -230,3 +230,21 @@ TEST(EmbeddedTableAlter, ModifyBetweenDatesTimestampsAndLobsAsTheServerAllows)
               (QStringList{"678", "000"}));
     db->ExecuteSQL("DROP TABLE SCR_TIME PURGE");
 }
+
+TEST(EmbeddedTableAlter, RenamesReadBackAndATakenNameIsRefused)
+{
+    auto db = Scratch("SCR_REN");
+    db->ExecuteSQL("RENAME SCR_REN TO SCR_REN2");
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_REN2 RENAME TO SCR_REN3");
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_REN3  RENAME COLUMN  NOTE TO \"REMARK\"");
+    EXPECT_EQ(Rows(db, "SELECT TABLE_NAME FROM ALL_TABLES WHERE TABLE_NAME LIKE 'SCR_REN%'"), QStringList{"SCR_REN3"});
+    EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_REN3' ORDER BY COLUMN_ID"),
+              (QStringList{"ID", "NAME", "CODE", "QTY", "REMARK"}));
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM SCR_REN3"), QStringList{"2"});
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("RENAME SCR_REN3 TO EMPLOYEES"); }, &text), 955);
+    EXPECT_EQ(text, "ORA-00955: name is already used by an existing object");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER TABLE SCR_REN3 RENAME TO DEPARTMENTS"); }), 955);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER TABLE SCR_REN3 RENAME COLUMN NAME TO CODE"); }), 957);
+    db->ExecuteSQL("DROP TABLE SCR_REN3 PURGE");
+}

@@ -2257,6 +2257,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*ALTER\\s+TABLE\\s+([\\w$#.\"]+)\\s+RENAME\\s+COLUMN\\b").match(sql)).hasMatch()) {
         const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        // a name the table has already
+        const QRegularExpressionMatch to = Re("\\bTO\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql);
+        if (to.hasMatch()) {
+            const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
+            const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1));
+            if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
+                              .arg(Quote(owner), Quote(table), Quote(OraSingleTableQuery::Unquoted(to.captured(1)))))
+                     .isEmpty())
+                throw OraError::Server(957, QStringLiteral("duplicate column name"));
+        }
         ApartFromInvalidViews(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
                               [&] { out = RunSql(sql, binds, false, true); });
         return true;
@@ -2277,6 +2287,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        if (!change->renamedTo.isEmpty()
+            && !ObjectHoldingName(owner, OraSingleTableQuery::Unquoted(change->renamedTo)).isEmpty())
+            throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         // A key other tables refer to, or a constraint of several columns, goes only with
         // CASCADE CONSTRAINTS.
         const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
@@ -2317,7 +2330,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                         RunSql(step, none, false);
                     } catch (const OraError& e) {
                         // the engine keeps a column of a key or a constraint
-                        if (e.ServerCode() == 3001)
+                        if (e.ServerCode() == 3001 && !change->dropped.isEmpty())
                             throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
                         throw;
                     }
