@@ -146,6 +146,7 @@ TEST(EmbeddedTableAlter, DropColumnOfAKeyOrAConstraintAsTheServerDoes)
     db->ExecuteSQL("CREATE TABLE SCR_PARENT (A NUMBER, B NUMBER, C NUMBER, D NUMBER, CONSTRAINT SCR_PARENT_PK PRIMARY KEY (A, B),"
                    " CONSTRAINT SCR_PARENT_UK UNIQUE (C))");
     db->ExecuteSQL("CREATE TABLE SCR_CHILD (X NUMBER, Y NUMBER, C NUMBER REFERENCES SCR_PARENT (C))");
+    db->ExecuteSQL("CREATE TABLE SCR_CHILD_KEYS (X NUMBER PRIMARY KEY)");
     const struct Case {
         const char* sql;
         int code;
@@ -164,6 +165,37 @@ TEST(EmbeddedTableAlter, DropColumnOfAKeyOrAConstraintAsTheServerDoes)
     }
     EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_PARENT' ORDER BY COLUMN_ID"),
               (QStringList{"A", "B", "C"}));
+    const auto constraints = [&](const char* table) {
+        return Rows(db, QStringLiteral("SELECT c.CONSTRAINT_NAME || ':' || c.CONSTRAINT_TYPE || ':' || k.COLUMN_NAME FROM ALL_CONSTRAINTS c"
+                                       " JOIN ALL_CONS_COLUMNS k ON k.OWNER = c.OWNER AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
+                                       " WHERE c.TABLE_NAME = '%1' AND c.CONSTRAINT_TYPE IN ('P', 'U', 'R')"
+                                       " ORDER BY c.CONSTRAINT_NAME, k.POSITION").arg(QLatin1String(table)));
+    };
+    // CASCADE CONSTRAINTS: the parent key goes with its column, and the foreign keys on it
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT DROP COLUMN C CASCADE CONSTRAINTS");
+    EXPECT_EQ(constraints("SCR_PARENT"), (QStringList{"SCR_PARENT_PK:P:A", "SCR_PARENT_PK:P:B"}));
+    EXPECT_EQ(constraints("SCR_CHILD"), QStringList{});
+    // a key of several columns that all go goes with them
+    db->ExecuteSQL("INSERT INTO SCR_PARENT VALUES (1, 2)");
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT ADD (E NUMBER)");
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT DROP (A, B)");
+    EXPECT_EQ(constraints("SCR_PARENT"), QStringList{});
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM SCR_PARENT"), QStringList{"1"});
+
+    // a column's own key, unique key, check and foreign key go with it; the rows stay
+    db->ExecuteSQL("CREATE TABLE SCR_OWN (ID NUMBER CONSTRAINT SCR_OWN_PK PRIMARY KEY, CODE VARCHAR2(5) CONSTRAINT SCR_OWN_UK UNIQUE,"
+                   " QTY NUMBER CONSTRAINT SCR_OWN_CK CHECK (QTY > 0), REF_X NUMBER CONSTRAINT SCR_OWN_FK REFERENCES SCR_CHILD_KEYS (X),"
+                   " NOTE VARCHAR2(10) NOT NULL)");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SCR_OWN VALUES (1, 'a', 1, NULL, 'n')"); }), 0);
+    for (const char* column : {"ID", "CODE", "QTY", "REF_X"})
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("ALTER TABLE SCR_OWN DROP COLUMN %1").arg(QLatin1String(column))); }), 0) << column;
+    EXPECT_EQ(Rows(db, "SELECT CONSTRAINT_NAME FROM ALL_CONSTRAINTS WHERE TABLE_NAME = 'SCR_OWN' AND CONSTRAINT_NAME LIKE 'SCR_OWN%'"),
+              QStringList{});
+    EXPECT_EQ(Rows(db, "SELECT NOTE FROM SCR_OWN"), QStringList{"n"});
+    // the NOT NULL stays with the column that keeps it
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SCR_OWN VALUES (NULL)"); }), 1400);
+    db->ExecuteSQL("DROP TABLE SCR_OWN PURGE");
+    db->ExecuteSQL("DROP TABLE SCR_CHILD_KEYS PURGE");
     db->ExecuteSQL("DROP TABLE SCR_CHILD PURGE");
     db->ExecuteSQL("DROP TABLE SCR_PARENT PURGE");
 }
