@@ -151,8 +151,10 @@ QWidget* frmCreateIndex::BuildGeneral()
             return;
         // the editor takes the cell's text as it is now and remembers it for Escape
         const QModelIndex at = msFlexCols->model()->index(row, 0);
-        if (!m_columnPicker->Reopen(at))
+        if (!m_columnPicker->Reopen(at)) {
+            m_columnPicker->Close(); // one a page switch hid is opened afresh
             msFlexCols->edit(at);
+        }
     });
     connect(msFlexCols, &QTableWidget::currentCellChanged, this, [this](int, int, int oldRow, int oldColumn) {
         if (oldColumn == 0 && oldRow >= 0 && oldRow == m_scrolledRow)
@@ -346,6 +348,9 @@ void frmCreateIndex::TableChanged()
 
 void frmCreateIndex::ResetIndexColumns()
 {
+    // an editor still open holds the former table's columns
+    m_columnPicker->Close();
+    m_scrolledRow = -1;
     // a reset is no move of the user's: the grid must not grow on the way
     const QSignalBlocker quiet(msFlexCols);
     msFlexCols->setRowCount(1);
