@@ -9,6 +9,7 @@
 #include "common/ResultFillers.h"
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/DdlScript.h"
@@ -744,7 +745,14 @@ void ucTableDetail::LoadScript()
     if (names.isEmpty())
         names = sObject;
     // quietly: the script's many small queries give the host no busy state
-    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE")));
+    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE"), &sqldynaset));
+}
+
+void ucTableDetail::AutosizeCols(FlexGrid* myGrid, int lFirstCol, int lLastCol, bool bCheckFont)
+{
+    QFont measure = font();
+    FlexGridRoutines::FitGridColumns(myGrid, measure, lFirstCol, lLastCol, bCheckFont);
+    FlexGridRoutines::SetFlexGridHeader(myGrid, true);
 }
 
 void ucTableDetail::ShowPanelMessage(const QString& text)

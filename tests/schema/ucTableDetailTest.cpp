@@ -11,6 +11,7 @@
 #include "data/grid/EditFlexPane.h"
 #include "data/grid/ucEditFlex.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "objects/KindTabStrip.h"
 #include "schema/ucPartInfo.h"
 #include <QTreeWidget>
@@ -200,11 +201,20 @@ TEST_F(ScriptedDetail, ScriptTabSetsTheTransformsAndScriptsTheHostsSelection)
             ++fetches;
         }
     EXPECT_EQ(fetches, 2 * 6) << "the table and its five dependent kinds, for each table";
+    const auto transform = [](const char* param) {
+        return QString("begin  dbms_metadata.set_transform_param(dbms_metadata.session_transform, '%1', TRUE);  end; ").arg(param);
+    };
+    ASSERT_TRUE(p->sqldynaset);
+    EXPECT_EQ(p->sqldynaset->SQL(), transform("TABLESPACE")) << "the last transform is kept";
     // without schema names: the owner's prefix goes from the texts, not from the header
     RegistryStore::Instance().SetValue("Software\\tvk", "script_schema", "0");
     QObject::disconnect(p.get(), &DetailPanel::CheckMultiSelect, nullptr, nullptr);
     driver->OnQuery(dep, QStringList{"DDL"}, {{OraValue("CREATE INDEX \"APP\".\"ORDERS_IX\" ON \"APP\".\"ORDERS\" (\"ID\")")}});
+    // a failing transform is passed over and leaves the one before it kept
+    driver->OnError(transform("TABLESPACE"), 1031, "ORA-01031: insufficient privileges");
     p->DisTable();
+    ASSERT_TRUE(p->sqldynaset);
+    EXPECT_EQ(p->sqldynaset->SQL(), transform("STORAGE"));
     EXPECT_TRUE(p->rtbFrame->Text().startsWith("-- //// ORDERS //// \r\nCREATE TABLE \"ORDERS\" (\"ID\" NUMBER)\r\n"
                                                 "-- DEPENDENT OBJECTS: INDEX\r\nCREATE INDEX \"ORDERS_IX\" ON \"ORDERS\" (\"ID\")\r\n"))
         << p->rtbFrame->Text().toStdString();
@@ -375,6 +385,36 @@ TEST_F(DemoDetail, AFilterFromACellRunsWhenTheUserRunsIt)
         EXPECT_EQ(p->ucEditFlexTable->Cell(r, dept), "30");
     EXPECT_GT(p->ucEditFlexTable->y() + p->ucEditFlexTable->height(), 0);
     EXPECT_LT(p->ucEditFlexTable->y(), p->ucTableFilter1->y());
+}
+
+TEST(TableDetailColumns, AutosizeColsMeasuresInThePanelsFontAndFixesTheHeader)
+{
+    ucTableDetail p;
+    QFont big = p.font();
+    big.setPointSize(big.pointSize() * 3);
+    p.setFont(big);
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.setColWidth(0, 100);
+    const int col0 = g.ColWidth(0); // as near as pixels give it
+    g.setTextMatrix(0, 1, "OWNER");
+    g.setTextMatrix(2, 1, "A rather longer value");
+    g.setTextMatrix(1, 2, "x");
+    p.AutosizeCols(&g, 1, 1, false);
+    EXPECT_EQ(g.ColWidth(0), col0) << "outside the range";
+    const int inBig = FlexGridRoutines::TextWidth(big, "A rather longer value") + FlexGridRoutines::TextWidth(big, "W");
+    EXPECT_NEAR(g.ColWidth(1), inBig, 15) << "measured in the panel's font, not the grid's";
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 1);
+    // -1 and -1: every column; measuring each cell in its own font leaves the panel's font alone
+    g.setRow(1);
+    g.setCol(2);
+    p.AutosizeCols(&g, -1, -1, true);
+    EXPECT_NE(g.ColWidth(0), col0);
+    EXPECT_EQ(p.font(), big);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 2);
 }
 
 TEST(CellLiterals, NumbersStandAndTextIsQuoted)
