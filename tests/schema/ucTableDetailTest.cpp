@@ -22,6 +22,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/RegistryStore.h"
+#include "platform/Twips.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucEditTable.h"
 #include "schema/frmEditIndex.h"
@@ -249,6 +250,10 @@ TEST_F(DemoDetail, EveryTabOfEmployeesLoadsOnTheDemo)
     }
     EXPECT_TRUE(Messages(dialogs).isEmpty()) << Messages(dialogs).join("; ").toStdString();
     EXPECT_FALSE(p->tbSubBar->isVisible()) << "Synonyms is a plain list";
+    // the constraint lists widen a narrow column to 150 pixels
+    p->TabKey = "Foreign Keys";
+    p->DisTable();
+    EXPECT_GE(p->msFlexFrame->ColWidth(2), 150) << "STATUS";
 
     // the index list shows its first row's index below the splitter
     p->TabKey = "Indexes";
@@ -308,6 +313,52 @@ TEST_F(DemoDetail, EveryTabOfEmployeesLoadsOnTheDemo)
 QString Salary(int id)
 {
     return Rows(Logon(), QString("select salary from employees where emp_id = %1").arg(id)).value(0);
+}
+
+TEST_F(DemoDetail, TheSplitterStartsAt1500AndTheListAndPanelFollowIt)
+{
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->TabKey = "Indexes";
+    p->DisTable();
+    const auto px = [](int twips) { return Twips::ToPixelsY(twips); };
+    const auto placedAt = [&](int top) {
+        EXPECT_NEAR(p->Picture2->y(), px(top), 1);
+        EXPECT_NEAR(p->msFlexFrame->y() + p->msFlexFrame->height(), px(top - 20), 1) << "the list ends above the bar";
+        EXPECT_NEAR(p->tbSubTable->y(), px(top) + p->Picture2->height() + px(20), 1) << "the toolbar starts below it";
+        EXPECT_GT(p->ucIndex1->y(), p->tbSubTable->y());
+    };
+    ASSERT_TRUE(p->Picture2->isVisible());
+    ASSERT_NE(p->ucIndex1, nullptr);
+    placedAt(1500);
+    const QPoint in(10, 2);
+    const auto send = [&](QEvent::Type type, int y) {
+        QMouseEvent e(type, QPointF(in.x(), y), p->Picture2->mapToGlobal(QPointF(in.x(), y)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Picture2, &e);
+    };
+    // dragged down: only the bar moves until the button is let go
+    const int listBottom = p->msFlexFrame->y() + p->msFlexFrame->height();
+    send(QEvent::MouseButtonPress, 2);
+    send(QEvent::MouseMove, px(1000));
+    EXPECT_NEAR(p->Picture2->y(), px(2500), 1);
+    EXPECT_EQ(p->msFlexFrame->y() + p->msFlexFrame->height(), listBottom);
+    send(QEvent::MouseButtonRelease, 0);
+    placedAt(p->SplitterTop());
+    EXPECT_NEAR(p->SplitterTop(), 2500, 15);
+    // far up and far down stop 1000 twips from either edge
+    send(QEvent::MouseButtonPress, 2);
+    send(QEvent::MouseMove, -p->Picture2->y());
+    EXPECT_EQ(p->SplitterTop(), 1000);
+    send(QEvent::MouseMove, p->height());
+    EXPECT_EQ(p->SplitterTop(), Twips::FromPixelsY(p->height()) - Twips::FromPixelsY(p->Picture2->height()) - 1000);
+    send(QEvent::MouseButtonRelease, 0);
+    // a move without a press drags nothing; a double click puts it back at 1000
+    const int top = p->SplitterTop();
+    send(QEvent::MouseMove, -px(500));
+    EXPECT_EQ(p->SplitterTop(), top);
+    send(QEvent::MouseButtonDblClick, 2);
+    placedAt(1000);
 }
 
 TEST_F(DemoDetail, DataEditsCommitAndRollBackOnTheHostsSession)
@@ -522,6 +573,88 @@ TEST_F(DemoDetail, TheIndexPanelsChangesJoinTheEditorsScript)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The open Edit Index window, or none.
+frmEditIndex* EditIndexWindow()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmEditIndex*>(t); w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST_F(DemoDetail, DialogsThatRunDdlOnTheConnectionSettlePendingRowsFirst)
+{
+    int opened = 0;
+    for (const char* name : {"ShowDropObjects", "ShowGrantDialog"})
+        DialogOpeners::Register(name, [&](const DialogRequest&) { ++opened; });
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest&) {
+        ++opened;
+        return true;
+    });
+    db->ExecuteSQL("grant select on employees to public");
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->SetAutoCommit(false);
+    const QString before = Salary(102);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Indexes", "drop"}, {"Indexes", "editIndex"}, {"Grants", "revoke"}, {"Grants", "revokeall"}, {"Grants", "grant"}};
+    for (const auto& [tab, key] : cases) {
+        p->TabKey = tab;
+        p->DisTable();
+        ASSERT_GT(p->msFlexFrame->rows(), 0) << tab;
+        const auto click = [&, key = QString(key)] {
+            if (p->tbSubBar->Button(key))
+                p->SubBarClick(key);
+            else
+                p->SubTableClick(key);
+            return opened + (EditIndexWindow() ? 1 : 0);
+        };
+        db->Session()->BeginTrans();
+        db->ExecuteSQL("update employees set salary = salary + 5 where emp_id = 102");
+        p->isUpdated = true;
+        // Cancel: the dialog stays shut and the rows stay pending
+        opened = 0;
+        dialogs.shown.clear();
+        dialogs.Answer(Mb::Cancel);
+        EXPECT_EQ(click(), 0) << key;
+        ASSERT_EQ(dialogs.shown.size(), 1) << key;
+        EXPECT_EQ(dialogs.shown[0].buttons, Mb::YesNoCancel);
+        EXPECT_TRUE(p->isUpdated) << key;
+        // No: rolled back first, then the dialog
+        dialogs.Answer(Mb::No);
+        EXPECT_EQ(click(), 1) << key;
+        EXPECT_FALSE(p->isUpdated) << key;
+        EXPECT_EQ(Salary(102), before) << key;
+        EXPECT_EQ(Rows(db, "select salary from employees where emp_id = 102").value(0), before) << key;
+        if (frmEditIndex* w = EditIndexWindow()) {
+            w->ucIndex1->cmdCancel->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    db->ExecuteSQL("revoke select on employees from public");
+    for (const char* name : {"ShowDropObjects", "ShowGrantDialog"})
+        DialogOpeners::Register(name, nullptr);
+    DialogOpeners::RegisterExecuteDialog(nullptr);
+}
+
+TEST_F(DemoDetail, ADataTabTheUserCannotReadShowsTheServersError)
+{
+    auto p = Panel(db, "DEMO", "NO_SUCH_TABLE");
+    p->show();
+    QList<bool> busy;
+    QObject::connect(p.get(), &DetailPanel::Executing, [&](bool on) { busy << on; });
+    p->TabKey = "Data";
+    p->DisTable();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().title, "Trelvic");
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942: table or view does not exist")) << dialogs.Last().text.toStdString();
+    ASSERT_NE(p->ucEditFlexTable, nullptr);
+    EXPECT_EQ(p->ucEditFlexTable->LoadedRows(), 0);
+    ASSERT_FALSE(busy.isEmpty());
+    EXPECT_EQ(busy.count(true), busy.count(false));
+    EXPECT_FALSE(busy.last());
+}
+
 TEST_F(DemoDetail, PartitionStatementsWaitForPendingRowsToBeSettled)
 {
     RegisterSchemaWindowKinds();
@@ -663,5 +796,34 @@ TEST_F(OdbcDetail, ListsComeThroughTheDriverManagerWithTheirBinds)
     EXPECT_TRUE(dialogs.Last().text.contains("all_TRIGGERS", Qt::CaseInsensitive)) << dialogs.Last().text.toStdString();
     EXPECT_EQ(p->msFlexFrame->rows(), 0);
     EXPECT_FALSE(p->tbSubTable->isVisibleTo(p.get()));
+}
+
+TEST_F(OdbcDetail, RevokeTakesTheGranteeAndPrivilegeOfTheCurrentRow)
+{
+    db->ExecuteSQL("insert into all_tab_privs values ('AUDITOR', 'UPDATE', 'NO', 'APP', 'ORDERS')");
+    QVector<DialogOpeners::ExecuteRequest> executed;
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& r) {
+        executed << r;
+        return false;
+    });
+    auto p = Panel(db, "APP", "ORDERS");
+    p->oraSession = session;
+    p->TabKey = "Grants";
+    p->DisTable();
+    ASSERT_EQ(p->msFlexFrame->rows(), 2);
+    const int auditor = Column(p->msFlexFrame, 1).indexOf("AUDITOR") + 1;
+    ASSERT_GT(auditor, 0);
+    p->msFlexFrame->SetRow(auditor);
+    p->SubBarClick("revoke");
+    ASSERT_EQ(executed.size(), 1);
+    EXPECT_EQ(executed[0].statement, "REVOKE UPDATE ON \"APP\".\"ORDERS\" FROM \"AUDITOR\"");
+    EXPECT_EQ(executed[0].question, "Revoke privilege UPDATE from AUDITOR?");
+    p->SubBarClick("revokeall");
+    ASSERT_EQ(executed.size(), 2);
+    const QString clerk = "REVOKE SELECT ON \"APP\".\"ORDERS\" FROM \"CLERK\";\r\n";
+    const QString auditorAll = "REVOKE UPDATE ON \"APP\".\"ORDERS\" FROM \"AUDITOR\";\r\n";
+    EXPECT_EQ(executed[1].statement, auditor == 1 ? auditorAll + clerk : clerk + auditorAll);
+    EXPECT_EQ(executed[1].question, "Revoke all privileges from ORDERS?");
+    DialogOpeners::RegisterExecuteDialog(nullptr);
 }
 } // namespace
