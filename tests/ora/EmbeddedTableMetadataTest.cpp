@@ -63,6 +63,16 @@ TEST(EmbeddedTableMetadata, EmployeesUnderEachTransform)
                          "  NOCACHE  NOCOMPRESS  KEEP_DUPLICATES ) ";
     EXPECT_EQ(Ddl(db, get).toStdString(),
               (QString(kEmployeesHead) + " " + kKeys + " " + bare.arg("NOTES") + bare.arg("PHOTO") + ";").toStdString());
+    // a LOB logs as its table does
+    db->ExecuteSQL("create table lob_doc (id number, body clob) nologging");
+    EXPECT_TRUE(Ddl(db, "dbms_metadata.get_ddl('TABLE', 'LOB_DOC', 'DEMO')")
+                    .endsWith("\n   ) \n LOB (\"BODY\") STORE AS SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                              "  NOCACHE  NOCOMPRESS  KEEP_DUPLICATES ) ;"));
+    Transform(db, "SEGMENT_ATTRIBUTES", true);
+    EXPECT_TRUE(Ddl(db, "dbms_metadata.get_ddl('TABLE', 'LOB_DOC', 'DEMO')").contains("\n NOCOMPRESS NOLOGGING\n LOB (\"BODY\") STORE AS"
+                                                                               " SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                                                                               "  NOCACHE NOLOGGING  NOCOMPRESS  KEEP_DUPLICATES ) ;"));
+    db->ExecuteSQL("drop table lob_doc purge");
     // another session keeps its defaults
     EXPECT_TRUE(Ddl(Logon(), get).contains(" SEGMENT CREATION IMMEDIATE "));
     EXPECT_EQ(ErrorCode([&] { Ddl(db, "dbms_metadata.get_ddl('TABLE', 'NO_SUCH', 'DEMO')"); }), 31603);
