@@ -118,6 +118,8 @@ ucTableDetail::ucTableDetail(QWidget* parent) : DetailPanel(parent), m_run(*this
     BuildToolbar(tbSubBar, L::SubBarButtons());
     for (const auto& item : L::ExportMenu())
         tbSubBar->AddMenuItem(QStringLiteral("Export"), item.first, item.second);
+    // the button itself exports as the grid chooses; its arrow offers the formats
+    tbSubBar->Button(QStringLiteral("Export"))->setPopupMode(QToolButton::MenuButtonPopup);
     tbSubBar->hide();
     connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucTableDetail::SubBarClick);
     connect(tbSubBar, &KeyedToolbar::ButtonMenuClick, this, [this](const QString&, QAction* item) {

@@ -2,6 +2,7 @@
 // on the demo instance by what it shows; the Script tab; the Data tab's editing with commit,
 // rollback, the question before DDL and on closing; the row filter from a cell; the buttons'
 // dialogs.
+#include "common/Clipboard.h"
 #include "common/DataGridPane.h"
 #include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
@@ -26,6 +27,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucEditTable.h"
 #include "schema/frmEditIndex.h"
+#include "schema/frmScriptOption.h"
 #include "schema/ucIndex.h"
 #include "schema/ucTableDetail.h"
 #include "support/QuietMainWindowHost.h"
@@ -34,7 +36,9 @@
 #include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -635,6 +639,81 @@ TEST_F(DemoDetail, DialogsThatRunDdlOnTheConnectionSettlePendingRowsFirst)
     for (const char* name : {"ShowDropObjects", "ShowGrantDialog"})
         DialogOpeners::Register(name, nullptr);
     DialogOpeners::RegisterExecuteDialog(nullptr);
+}
+
+// A data grid that records what the panel asks of it.
+class RecordingGrid : public DataGridPane {
+public:
+    using DataGridPane::DataGridPane;
+    QStringList calls;
+    bool browse = false;
+    void SetShowFilterMenu(bool) override {}
+    void SetColorIndex(int) override {}
+    void ShowDynaset(const OraDynasetPtr&, const OraDatabasePtr&, const OraSessionPtr&) override { calls << "ShowDynaset"; }
+    void ClearRecords() override {}
+    void Reset() override {}
+    void FirstRec() override { calls << "FirstRec"; }
+    void GotoRec() override { calls << "GotoRec"; }
+    void LastRec() override { calls << "LastRec"; }
+    bool GetViewMode() const override { return browse; }
+    void SetViewMode(bool on) override
+    {
+        browse = on;
+        emit ViewModeChange(on);
+    }
+    void MyExport(const QString& type) override { calls << "MyExport:" + type; }
+    QStringList ColumnNames() const override { return {}; }
+    QString CurrentColumnName() const override { return {}; }
+    QString CurrentCellText() const override { return {}; }
+    int LoadedRows() const override { return 0; }
+    QString Cell(int, int) const override { return {}; }
+    QList<QWidget*> GetControls() const override { return {}; }
+    void SetAllowEdit(bool) override {}
+    void SetEditable(bool) override {}
+    int EditMode() const override { return 0; }
+};
+
+TEST_F(DemoDetail, TheUpperToolbarsButtonsReachTheGridTheClipboardAndTheScriptOptions)
+{
+    RecordingGrid* grid = nullptr;
+    DataGridPane::Creator() = [&](QWidget* parent) { return grid = new RecordingGrid(parent); };
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->TabKey = "Data";
+    p->DisTable();
+    ASSERT_NE(grid, nullptr);
+    grid->calls.clear();
+    for (const char* key : {"first", "goto", "last", "Export"})
+        p->tbSubBar->Button(key)->click();
+    for (QAction* item : p->tbSubBar->Button("Export")->menu()->actions())
+        item->trigger();
+    EXPECT_EQ(grid->calls, (QStringList{"FirstRec", "GotoRec", "LastRec", "MyExport:", "MyExport:csv", "MyExport:excel", "MyExport:sql",
+                                        "MyExport:fixed"}));
+    // browse flips the grid's view; its answer sets the button's look
+    p->tbSubBar->Button("browse")->click();
+    EXPECT_TRUE(grid->browse);
+    EXPECT_EQ(p->tbSubBar->Button("browse")->toolTip(), "List Record by Record");
+    p->tbSubBar->Button("browse")->click();
+    EXPECT_FALSE(grid->browse);
+    EXPECT_EQ(p->tbSubBar->Button("browse")->toolTip(), "Browse Record by Record");
+    // copy takes the whole script pane, an empty one too
+    p->TabKey = "Script";
+    p->DisTable();
+    ASSERT_FALSE(p->rtbFrame->Text().isEmpty());
+    p->tbSubBar->Button("copy")->click();
+    EXPECT_EQ(GetClipboardText(), QString(p->rtbFrame->Text()).replace("\r\n", "\n").replace("\n", "\r\n"));
+    p->rtbFrame->SetText(QString());
+    p->tbSubBar->Button("copy")->click();
+    EXPECT_EQ(GetClipboardText(), "");
+    // prop opens the script options, modeless
+    p->tbSubBar->Button("prop")->click();
+    frmScriptOption* options = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmScriptOption*>(t); w && w->isVisible())
+            options = w;
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->isModal());
+    options->close();
 }
 
 TEST_F(DemoDetail, ADataTabTheUserCannotReadShowsTheServersError)
