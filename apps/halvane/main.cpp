@@ -2,6 +2,7 @@
 #include "companion/CompanionCommandLine.h"
 #include "monitor/dashboard/DashboardView.h"
 #include "monitor/shell/frmPerfMain.h"
+#include "monitor/views/QueryViews.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 
     frmPerfMain window;
     RegisterDashboard(window);
+    RegisterQueryViews(window);
     if (!window.Load(commandLine))
         return 0;
     const int rc = QApplication::exec();

@@ -39,5 +39,6 @@ QStringList HelpPages::PageNames()
             QStringLiteral("crTable.html"),    QStringLiteral("crIndex.html"),      QStringLiteral("crProcedure.html"),
             QStringLiteral("crTablespace.html"), QStringLiteral("crDatafile.html"), QStringLiteral("crSynonym.html"),
             QStringLiteral("crSequence.html"), QStringLiteral("crDBLink.html"),     QStringLiteral("crRole.html"),
-            QStringLiteral("crUser.html"),       QStringLiteral("qv_main.html"),      QStringLiteral("qv_statistic.html")};
+            QStringLiteral("crUser.html"),       QStringLiteral("qv_main.html"),      QStringLiteral("qv_statistic.html"),
+            QStringLiteral("qv_topsql.html"),  QStringLiteral("qv_datafile.html"),  QStringLiteral("qv_other.html")};
 }

@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/Clipboard.h"
 #include "common/ImageLists.h"
+#include "common/SqlAdvisorWindow.h"
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -179,16 +180,8 @@ void frmSQLAdv::SaveFile()
 
 void frmSQLAdv::SaveFileAs(const QString& proposed)
 {
-    const QString name = proposed.isEmpty() ? m_sqlId + QStringLiteral(".txt") : proposed;
-    const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), name,
-                                                     QStringLiteral("TEXT (*.TXT)|*.TXT|ALL (*.*)|*.*"), nullptr, this);
-    if (file.isEmpty())
-        return;
-    if (QFileInfo::exists(file)
-        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
-               != Mb::Yes)
-        return;
-    if (WriteTo(file))
+    const QString file = SqlAdvisorWindow::ChooseSaveFile(this, proposed, m_sqlId);
+    if (!file.isEmpty() && WriteTo(file))
         m_fileName = file;
 }
 
@@ -201,11 +194,8 @@ void frmSQLAdv::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     m_toolbar->adjustSize();
-    m_toolbar->move(0, 0);
-    m_toolbar->resize(width(), m_toolbar->sizeHint().height());
-    const int statusLeft = m_toolbar->sizeHint().width() + 12;
+    SqlAdvisorWindow::FormResize(*this, *m_toolbar, *m_editor);
+    // The run's status beside the buttons.
+    const int statusLeft = m_toolbar->width() + 12;
     m_status->setGeometry(statusLeft, 0, qMax(0, width() - statusLeft), m_toolbar->height());
-    m_toolbar->resize(qMin(width(), m_toolbar->sizeHint().width()), m_toolbar->height());
-    const int top = m_toolbar->height() + Twips::ToPixelsY(20);
-    m_editor->setGeometry(0, top, width(), qMax(0, height() - top));
 }

@@ -10,6 +10,25 @@
 
 QString frmRunSQL::GetRecordSet(const QString& sql, int flag)
 {
+    OraDynasetPtr opened;
+    bool done = false;
+    const QString result = Run([&](const OraDatabasePtr& db) {
+        if (flag == 0) {
+            opened = db->CreateDynaset(sql, 4);
+            // Every row is fetched here, so reading them never waits on the server.
+            opened->RecordCount();
+        }
+        else if (flag == 1)
+            db->ExecuteSQL(sql);
+        done = true;
+    });
+    if (done && flag == 0)
+        SQLsqldynaset = opened;
+    return result;
+}
+
+QString frmRunSQL::Run(const std::function<void(const OraDatabasePtr& db)>& work)
+{
     const OraDatabasePtr db = SQLoraDatabase;
     if (!db)
         return QStringLiteral("Not connected to a database.");
@@ -17,18 +36,7 @@ QString frmRunSQL::GetRecordSet(const QString& sql, int flag)
     m_main.Timer1->stop();
     QString result;
     try {
-        OraDynasetPtr opened;
-        m_main.RunStatement([&] {
-            if (flag == 0) {
-                opened = db->CreateDynaset(sql, 4);
-                // Every row is fetched here, so reading them never waits on the server.
-                opened->RecordCount();
-            }
-            else if (flag == 1)
-                db->ExecuteSQL(sql);
-        });
-        if (flag == 0)
-            SQLsqldynaset = opened;
+        m_main.RunStatement([&] { work(db); });
         result = db->LastServerErrText();
     } catch (const std::exception& e) {
         const QString server = db->LastServerErrText();

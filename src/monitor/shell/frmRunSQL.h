@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class frmPerfMain;
 
 // The views' query runner: one statement on the monitor's database, on the main window's
@@ -22,6 +24,9 @@ public:
     // "" on success, else the server's text (or the failure's own); a failure keeps the
     // previous rows.
     QString GetRecordSet(const QString& sql, int flag);
+    // Work of several calls on the monitor's database, run the same way as one statement;
+    // "" or the failure's text.
+    QString Run(const std::function<void(const OraDatabasePtr& db)>& work);
     // Drops the parameters bound on the database, and the database and rows.
     void Unload();
 

@@ -5,6 +5,8 @@
 #include "ora/embedded/EmbeddedGrantViews.h"
 #include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
+#include "ora/embedded/EmbeddedObjectCacheViews.h"
+#include "ora/embedded/EmbeddedSortUsageView.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedPartitionViews.h"
@@ -366,6 +368,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedStatisticsViews::Statements();
     out << EmbeddedSqlAreaViews::Statements();
     out << EmbeddedInstanceViews::Statements(dba);
+    out << EmbeddedObjectCacheViews::Statements();
+    out << EmbeddedSortUsageView::Statements();
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);
     out << EmbeddedNestedTables::Views(user, dba);

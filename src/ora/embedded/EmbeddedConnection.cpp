@@ -8,6 +8,8 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
+#include "ora/embedded/EmbeddedObjectCacheViews.h"
+#include "ora/embedded/EmbeddedSortUsageView.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
@@ -1414,6 +1416,10 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
         EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedObjectCacheViews::Reads(upper))
+        EmbeddedObjectCacheViews::Refresh(m_db);
+    if (EmbeddedSortUsageView::Reads(upper))
+        EmbeddedSortUsageView::Refresh(m_db);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -2489,6 +2495,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     m_previousStatement = m_lastStatement;
     m_lastStatement = written;
     EmbeddedStatistics::Call call(m_sid, m_db, written, CurrentSchema());
+    // A sort that spills while the statement runs holds its files for this session.
+    EmbeddedIoCounters::ThreadOwner tempOwner(m_sid, written);
     m_running = true;
     struct Done {
         EmbeddedConnection* c;

@@ -24,7 +24,13 @@ struct CountedFile {
     sqlite3_file base;      // methods of this layer
     QString* path;
     sqlite3_file* real;     // the base layer's file, right after this struct
+    bool temp;              // a temporary file of a session's statement, in g_temp
 };
+
+// The temporary files open now, under g_mutex.
+std::map<const void*, EmbeddedIoCounters::TempFile> g_temp;
+thread_local int t_ownerSid = 0;
+thread_local QString t_ownerSql;
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
 
@@ -89,6 +95,10 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
     ++c.writes;
     c.writtenBytes += n;
     c.writeMicros += Micros(start);
+    if (reinterpret_cast<CountedFile*>(f)->temp) {
+        EmbeddedIoCounters::TempFile& t = g_temp[f];
+        t.bytes = qMax(t.bytes, qint64(at) + n);
+    }
     return rc;
 }
 
@@ -96,6 +106,10 @@ int Close(sqlite3_file* f)
 {
     auto* cf = reinterpret_cast<CountedFile*>(f);
     const int rc = cf->real->pMethods ? cf->real->pMethods->xClose(cf->real) : SQLITE_OK;
+    if (cf->temp) {
+        std::lock_guard<EmbeddedLatch> lock(g_mutex);
+        g_temp.erase(f);
+    }
     delete cf->path;
     return rc;
 }
@@ -141,6 +155,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
 {
     auto* cf = reinterpret_cast<CountedFile*>(f);
     cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
+    cf->temp = false;
     const int rc = g_base->xOpen(g_base, name, cf->real, flags, outFlags);
     if (rc == SQLITE_OK && (flags & SQLITE_OPEN_TEMP_JOURNAL))
         ++t_tempFiles;
@@ -153,6 +168,11 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     }
     f->pMethods = Methods(cf->real->pMethods);
     cf->path = new QString(name ? QFileInfo(QString::fromUtf8(name)).absoluteFilePath() : QString());
+    if ((flags & SQLITE_OPEN_TEMP_JOURNAL) && t_ownerSid > 0) {
+        cf->temp = true;
+        std::lock_guard<EmbeddedLatch> lock(g_mutex);
+        g_temp[f] = EmbeddedIoCounters::TempFile{t_ownerSid, t_ownerSql, 0};
+    }
     return rc;
 }
 
@@ -238,6 +258,26 @@ void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
 qint64 EmbeddedIoCounters::ThreadReadMicros()
 {
     return t_readMicros;
+}
+
+EmbeddedIoCounters::ThreadOwner::ThreadOwner(int sid, const QString& sql)
+    : m_sid(std::exchange(t_ownerSid, sid)), m_sql(std::exchange(t_ownerSql, sql))
+{
+}
+
+EmbeddedIoCounters::ThreadOwner::~ThreadOwner()
+{
+    t_ownerSid = m_sid;
+    t_ownerSql = m_sql;
+}
+
+QVector<EmbeddedIoCounters::TempFile> EmbeddedIoCounters::OpenTempFiles()
+{
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
+    QVector<TempFile> out;
+    for (const auto& t : g_temp)
+        out << t.second;
+    return out;
 }
 
 qint64 EmbeddedIoCounters::ThreadTempFiles()

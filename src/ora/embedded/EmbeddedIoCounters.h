@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QVector>
 
 // Counts the reads and writes of every file of the demo instance: a thin layer in front of
 // SQLite's own file system layer, made the default before the first file is opened. It also
@@ -41,6 +42,27 @@ public:
     static qint64 ThreadReadMicros();
     // Temporary files (a sort's spill files) this thread has had opened.
     static qint64 ThreadTempFiles();
+
+    // The session and statement the calling thread runs for as long as it lives: the owner of
+    // the temporary files opened meanwhile.
+    class ThreadOwner {
+    public:
+        ThreadOwner(int sid, const QString& sql);
+        ~ThreadOwner();
+        ThreadOwner(const ThreadOwner&) = delete;
+        ThreadOwner& operator=(const ThreadOwner&) = delete;
+
+    private:
+        int m_sid;
+        QString m_sql;
+    };
+    // The temporary files open now that a session's statement opened, with the bytes written.
+    struct TempFile {
+        int sid = 0;
+        QString sql;
+        qint64 bytes = 0;
+    };
+    static QVector<TempFile> OpenTempFiles();
 
     // The file whose write lock the calling thread was refused last (full path).
     static QString RefusedWriteLock();

@@ -27,6 +27,16 @@ void EmbeddedLibraryCounts::Count(Namespace ns, Figure figure, qint64 n)
     g_libraryCounts[ns][figure].fetch_add(n, std::memory_order_relaxed);
 }
 
+QString EmbeddedLibraryCounts::UnitKey(const QString& owner, const QString& name, const QString& type)
+{
+    return owner + QChar(0x1f) + name + QChar(0x1f) + type;
+}
+
+void EmbeddedLibraryCounts::CountUnit(const QString& owner, const QString& name, const QString& type, UnitFigure figure)
+{
+    EmbeddedInstanceCounters::Get().Add(QStringLiteral("objcache"), UnitKey(owner, name, type), figure);
+}
+
 QVector<EmbeddedLibraryCounts::Counts> EmbeddedLibraryCounts::Take()
 {
     std::lock_guard<std::mutex> lock(g_libraryMutex);

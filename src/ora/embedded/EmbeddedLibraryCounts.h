@@ -16,6 +16,13 @@ public:
     static Namespace Of(const QString& unitType);
     static void Count(Namespace ns, Figure figure, qint64 n = 1);
 
+    // One stored unit's loads (compiled into a session's cache) and executions (calls), by
+    // owner, name and type as the catalogue keeps them: area "objcache" of the instance's
+    // counters, so every program's work shows.
+    enum UnitFigure { UnitLoads, UnitExecutions };
+    static void CountUnit(const QString& owner, const QString& name, const QString& type, UnitFigure figure);
+    static QString UnitKey(const QString& owner, const QString& name, const QString& type);
+
     struct Counts {
         QString name;
         qint64 figures[Figures] = {};

@@ -22,6 +22,11 @@ QString Hex(quint64 v)
     return QStringLiteral("%1").arg(v, 16, 16, QLatin1Char('0')).toUpper();
 }
 
+quint64 SessionAddressValue(int sid, int serial)
+{
+    return 0x00007FFF00000000ULL + quint64(sid) * 0x2000 + quint64(serial % 0x2000);
+}
+
 QVariant TextOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
@@ -90,9 +95,9 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         const qint64 since = s.sid == mySid && !s.active ? now : s.sinceMs;
         const qint64 elapsed = qMax<qint64>(0, (now - since) / 1000);
         const QString sql = s.sid == mySid && s.sqlText.isEmpty() ? QString() : s.sqlText;
-        const quint64 saddr = 0x00007FFF00000000ULL + quint64(s.sid) * 0x2000 + quint64(s.serial % 0x2000);
+        const quint64 saddr = SessionAddressValue(s.sid, s.serial);
         const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.pid) * 0x100;
-        rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
+        rows.append({SessionAddress(s.sid, s.serial), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
                      waiting ? QVariant(Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
@@ -116,4 +121,9 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
                      waiting ? qMax<qint64>(0, (now - s.lockSinceMs) / 1000) : elapsed});
     }
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION"), rows);
+}
+
+QString EmbeddedSessionViews::SessionAddress(int sid, int serial)
+{
+    return Hex(SessionAddressValue(sid, serial));
 }

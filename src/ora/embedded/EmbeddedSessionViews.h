@@ -18,4 +18,6 @@ public:
     // the all-zero address that stands for no statement.
     static QString SqlAddress(const QString& text);
     static QString NoAddress();
+    // V$SESSION.SADDR of a session.
+    static QString SessionAddress(int sid, int serial);
 };

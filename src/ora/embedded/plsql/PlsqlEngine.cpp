@@ -222,6 +222,7 @@ PlsqlUnitPtr PlsqlEngine::Unit(const QString& owner, const QString& name, const 
     const bool invalid = m_catalog.Status(owner, name, type) == QLatin1String("INVALID");
     PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
     m_units.insert(key, u);
+    EmbeddedLibraryCounts::CountUnit(owner, name, type, EmbeddedLibraryCounts::UnitLoads);
     if (invalid) {
         Compiled(owner, name, type);
         m_host.Recompiled(*u);
@@ -239,6 +240,7 @@ std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlEngine::Resolve(const PlsqlRoutine
             throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
         if (!u->Valid() || !u->body)
             throw PlsqlException(4063, QStringLiteral("%1 \"%2\" has errors").arg(ObjectName(type), what));
+        EmbeddedLibraryCounts::CountUnit(stored.owner, stored.unit, type, EmbeddedLibraryCounts::UnitExecutions);
         return {u, u->body};
     }
     const QString bodyType = stored.objectType ? QStringLiteral("TYPE BODY") : QStringLiteral("PACKAGE BODY");
@@ -251,8 +253,11 @@ std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlEngine::Resolve(const PlsqlRoutine
     if (stored.overload >= members.size() || !members[stored.overload]->defined)
         throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
     // A call is a use of the package: its instance is made (or found stale) first. A type has none.
-    if (!stored.objectType)
+    if (!stored.objectType) {
         Package(stored);
+        EmbeddedLibraryCounts::CountUnit(stored.owner, stored.unit, QStringLiteral("PACKAGE"), EmbeddedLibraryCounts::UnitExecutions);
+        EmbeddedLibraryCounts::CountUnit(stored.owner, stored.unit, bodyType, EmbeddedLibraryCounts::UnitExecutions);
+    }
     return {u, members[stored.overload]};
 }
 

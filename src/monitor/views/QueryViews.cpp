@@ -1,0 +1,31 @@
+#include "monitor/views/QueryViews.h"
+
+#include "monitor/shell/frmPerfMain.h"
+#include "monitor/views/ucFileIO.h"
+#include "monitor/views/ucOthers.h"
+#include "monitor/views/ucTopSQL.h"
+
+QueryViews RegisterQueryViews(frmPerfMain& window)
+{
+    QueryViews out;
+    out.topSql = new ucTopSQL(window.RunSQL(), &window);
+    frmPerfMain::View top;
+    top.widget = out.topSql;
+    top.init = [v = out.topSql] { v->InitObjects(); };
+    top.enable = [v = out.topSql](bool on) { v->EnableObjects(on); };
+    window.RegisterView(QStringLiteral("topsql"), top);
+
+    out.fileIo = new ucFileIO(window.RunSQL(), &window);
+    frmPerfMain::View file;
+    file.widget = out.fileIo;
+    file.enable = [v = out.fileIo](bool on) { v->EnableObjects(on); };
+    window.RegisterView(QStringLiteral("filestat"), file);
+
+    out.others = new ucOthers(window.RunSQL(), &window);
+    frmPerfMain::View others;
+    others.widget = out.others;
+    others.init = [v = out.others] { v->InitControl(); };
+    others.enable = [v = out.others](bool on) { v->EnableObjects(on); };
+    window.RegisterView(QStringLiteral("others"), others);
+    return out;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class frmPerfMain;
+class ucFileIO;
+class ucOthers;
+class ucTopSQL;
+
+// Installs the views that query the server on the user's command: Top SQL, Datafile and
+// Others, each under its tab of the main window.
+struct QueryViews {
+    ucTopSQL* topSql = nullptr;
+    ucFileIO* fileIo = nullptr;
+    ucOthers* others = nullptr;
+};
+QueryViews RegisterQueryViews(frmPerfMain& window);

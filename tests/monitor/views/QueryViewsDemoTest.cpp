@@ -1,0 +1,139 @@
+// The query views on the demo instance every program shares: a statement another session
+// just ran ranks in Top SQL and shows in the detail pane; the four Datafile tabs show the
+// instance's files with their figures; the latch tab shows the instance's latches.
+#include "../shell/MonitorFixture.h"
+
+#include "controls/flexgrid/FlexGrid.h"
+#include "monitor/bars/ucHMBar.h"
+#include "monitor/bars/ucHRBar.h"
+#include "monitor/views/QueryViews.h"
+#include "monitor/views/ucFileIO.h"
+#include "monitor/views/ucOthers.h"
+#include "monitor/views/ucRT.h"
+#include "monitor/views/ucSQLDetail.h"
+#include "monitor/views/ucTopSQL.h"
+#include "ora/OraDatabase.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class QueryViewsOnDemo : public ::testing::Test {
+protected:
+    RecordingDialogs dialogs;
+    std::unique_ptr<frmPerfMain> w;
+    QueryViews views;
+    void SetUp() override
+    {
+        ProgramFolder::Seed();
+        w = std::make_unique<frmPerfMain>();
+        views = RegisterQueryViews(*w);
+        ASSERT_TRUE(w->Load(CommandLine({"SYSTEM", "DEMO"}, "manager\n")));
+        w->resize(1400, 900);
+    }
+};
+
+TEST_F(QueryViewsOnDemo, AStatementJustRunRanksAndShowsInTheDetailPane)
+{
+    const OraDatabasePtr other = Logon("demo/demo");
+    const QString marker = "select count(*) from EMPLOYEES where 7 = 7 /* monitor top sql */";
+    for (int i = 0; i < 5; ++i)
+        Rows(other, marker);
+    ucTopSQL* top = views.topSql;
+    top->txtSearch->setText("monitor top sql");
+    top->Refresh();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    FlexGrid* g = top->ucHRBar1->GetFlex();
+    int row = -1;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 2).startsWith("select count(*) from EMPLOYEES where 7 = 7"))
+            row = r;
+    ASSERT_GT(row, 0) << g->Rows();
+    EXPECT_GE(g->TextMatrix(row, 3).toInt(), 5);
+    EXPECT_EQ(g->TextMatrix(row, 2), marker.left(50) + "...");
+    const QString address = g->TextMatrix(row, 1);
+    g->setRow(row);
+    top->ListClick();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    ucSQLDetail* pane = top->ucSQLDetail1;
+    EXPECT_EQ(pane->msfD->TextMatrix(1, 1), address);
+    EXPECT_GE(pane->msfT->TextMatrix(1, 1).toInt(), 5);
+    EXPECT_EQ(pane->msfE->TextMatrix(1, 1), "1.00") << "one row each time";
+    EXPECT_EQ(pane->rtbSyntaxPF1->Text(), marker);
+    // Every time tab runs on the demo.
+    for (const char* key : {"application", "userio", "cpu10g", "total", "rows"}) {
+        top->SelectTab(key);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << key << ": " << Shown(dialogs);
+        EXPECT_GT(g->Rows(), 1) << key;
+    }
+}
+
+TEST_F(QueryViewsOnDemo, TheFourDatafileTabsShowTheInstancesFiles)
+{
+    const OraDatabasePtr db = Logon("system/manager");
+    const int files = Rows(db, "select count(*) from dba_data_files").value(0).toInt();
+    const int spaces = Rows(db, "select count(distinct tablespace_name) from dba_data_files").value(0).toInt();
+    ASSERT_GT(files, 0);
+    for (const char* key : {"datafile_rw", "datafile_time", "tablespace_rw", "tablespace_time"}) {
+        views.fileIo->SelectTab(key);
+        ASSERT_TRUE(dialogs.shown.isEmpty()) << key << ": " << Shown(dialogs);
+        FlexGrid* g = views.fileIo->ucHMBar1->GetFlex();
+        EXPECT_EQ(g->Rows() - 1, QString(key).startsWith("data") ? files : spaces) << key;
+        double pct = 0;
+        for (int r = 1; r < g->Rows(); ++r)
+            pct += g->TextMatrix(r, 4).toDouble();
+        // Shares of the instance's total; an instance that has timed nothing has no file above another.
+        const bool time = QString(key).endsWith("time");
+        const double total =
+            Rows(db, time ? "select sum(readtim+writetim) from v$filestat" : "select sum(phyblkrd+phyblkwrt) from v$filestat")
+                .value(0)
+                .toDouble();
+        EXPECT_NEAR(pct, total > 0 ? 100 : 0, 0.1 * g->Rows()) << key;
+    }
+}
+
+TEST_F(QueryViewsOnDemo, TheLatchTabShowsTheInstancesLatchesWithRealGetsAndMisses)
+{
+    const OraDatabasePtr db = Logon("system/manager");
+    const QStringList latches = Rows(db, "select name from v$latch where gets > 0 order by name");
+    ASSERT_FALSE(latches.isEmpty());
+    views.others->SelectTab("latch");
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    FlexGrid* g = views.others->ucHMBar1->GetFlex();
+    QStringList shown;
+    for (int r = 1; r < g->Rows(); ++r)
+        shown << g->TextMatrix(r, 1);
+    for (const QString& name : latches)
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    // The instance sorts in memory: no session holds sort space, and the list says so.
+    views.others->SelectTab("sort");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    EXPECT_EQ(views.others->ucHMBar1->GetFlex()->Rows(), 1);
+    EXPECT_EQ(views.others->ucHMBar1->GetFlex()->TextMatrix(0, 7), "NUMBLKS");
+}
+
+TEST_F(QueryViewsOnDemo, ProgramsCalledByAnotherSessionAreCandidatesForPinning)
+{
+    const OraDatabasePtr other = Logon("demo/demo");
+    other->ExecuteSQL("CREATE OR REPLACE PROCEDURE MON_PIN_ME IS BEGIN NULL; END;");
+    for (int i = 0; i < 3; ++i)
+        other->ExecuteSQL("BEGIN MON_PIN_ME; END;");
+    views.others->SelectTab("sga");
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    FlexGrid* g = views.others->ucHMBar1->GetFlex();
+    int row = -1;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 2) == "MON_PIN_ME")
+            row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(g->TextMatrix(row, 1), "DEMO");
+    EXPECT_EQ(g->TextMatrix(row, 3), "NO");
+    EXPECT_GE(g->TextMatrix(row, 5).toInt(), 3);
+    const QStringList cursors = Rows(other, "select count(*) from v$db_object_cache where type = 'CURSOR' and executions > 0");
+    EXPECT_GT(cursors.value(0).toInt(), 0) << "the shared SQL area's statements are cached too";
+    other->ExecuteSQL("DROP PROCEDURE MON_PIN_ME");
+    EXPECT_EQ(Rows(other, "select count(*) from gv$db_object_cache where name = 'MON_PIN_ME'"), QStringList{"0"});
+}
+
+} // namespace

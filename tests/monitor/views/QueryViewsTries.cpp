@@ -1,0 +1,103 @@
+// The monitor's query views as a new user meets them, on DEMO: as DEMO a query on EMPLOYEES
+// five times; in the monitor as SYSTEM: Top SQL by Executions with the search "EMPLOYEES",
+// the statement clicked for its grids, bars and text, the CPU Time tab, the SQL Advisor
+// link with Oracle's answer and Save As proposing the sql id; the four Datafile tabs and
+// the three Others tabs. The pictures are kept for a look by eye when TVK_SCREENSHOTS names
+// a folder.
+#include "../shell/MonitorFixture.h"
+
+#include "common/ImageLists.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "monitor/bars/ucHMBar.h"
+#include "monitor/bars/ucHRBar.h"
+#include "monitor/views/QueryViews.h"
+#include "monitor/views/frmSQLAdv.h"
+#include "monitor/views/ucFileIO.h"
+#include "monitor/views/ucOthers.h"
+#include "monitor/views/ucRT.h"
+#include "monitor/views/ucSQLDetail.h"
+#include "monitor/views/ucTopSQL.h"
+#include "support/EventWait.h"
+#include "support/PictureFolder.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QWidget>
+
+namespace {
+
+int TabOf(QTabBar* tabs, const QString& key)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == key)
+            return i;
+    return -1;
+}
+
+TEST(QueryViewsTries, TopSqlDatafileAndOthersOnDemo)
+{
+    ProgramFolder::Seed();
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    const OraDatabasePtr demo = Logon("demo/demo");
+    const QString query = "SELECT LAST_NAME, SALARY FROM EMPLOYEES WHERE SALARY > 1000 ORDER BY SALARY DESC";
+    for (int i = 0; i < 5; ++i)
+        Rows(demo, query);
+
+    frmPerfMain w;
+    const QueryViews views = RegisterQueryViews(w);
+    ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO"}, "manager\n")));
+    w.resize(1500, 950);
+    w.show();
+    Pump(300);
+
+    w.TabClick(TabOf(w.TabStrip1, "topsql"));
+    ucTopSQL* top = views.topSql;
+    top->txtSearch->setText("EMPLOYEES");
+    top->SelectTab("executions");
+    Pump(200);
+    FlexGrid* g = top->ucHRBar1->GetFlex();
+    int row = -1;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 2).startsWith("SELECT LAST_NAME, SALARY FROM EMPLOYEES"))
+            row = r;
+    ASSERT_GT(row, 0) << dialogs.Last().text.toStdString();
+    EXPECT_GE(g->TextMatrix(row, 3).toInt(), 5);
+    g->setRow(row);
+    top->ListClick();
+    Pump(300);
+    PictureFolder::Shot(w, "halvane_topsql_executions.png");
+    top->SelectTab("cpu10g");
+    Pump(200);
+    PictureFolder::Shot(w, "halvane_topsql_cpu.png");
+
+    top->ucSQLDetail1->AdvisorClick();
+    halvane::frmSQLAdv* adv = halvane::frmSQLAdv::Get(w.RunSQL());
+    Pump(300);
+    EXPECT_TRUE(adv->txtAdv()->Text().contains("PLS-00201")) << adv->txtAdv()->Text().toStdString();
+    PictureFolder::Shot(*adv, "halvane_advisor.png");
+    dialogs.Answer(QString());
+    adv->ToolbarClick("saveas");
+    EXPECT_EQ(dialogs.Last().text, adv->SqlId() + ".txt");
+    EXPECT_FALSE(adv->SqlId().isEmpty());
+    adv->close();
+
+    w.TabClick(TabOf(w.TabStrip1, "filestat"));
+    for (const char* key : {"datafile_rw", "datafile_time", "tablespace_rw", "tablespace_time"}) {
+        views.fileIo->SelectTab(key);
+        Pump(200);
+        PictureFolder::Shot(w, QString("halvane_datafile_%1.png").arg(key));
+    }
+    w.TabClick(TabOf(w.TabStrip1, "others"));
+    for (const char* key : {"sort", "latch", "sga"}) {
+        views.others->SelectTab(key);
+        Pump(200);
+        PictureFolder::Shot(w, QString("halvane_others_%1.png").arg(key));
+    }
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(d.text));
+    EXPECT_EQ(dialogs.shown.size(), 1) << "only the Save As dialog";
+}
+
+} // namespace
