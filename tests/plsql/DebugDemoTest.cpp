@@ -104,7 +104,11 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_value(3, 'p_percent := 2;'); end;"), "1");     // error_bogus_frame
     EXPECT_EQ(s.WatchValue("p_percent", &error), "20");
 
-    // Over the UPDATE: back in the script, on its next line.
+    // Over the UPDATE to the procedure's END, then back in the script, on its next line.
+    stop = s.Continue(DebugBlocks::BreakNextLine);
+    EXPECT_EQ(stop.msg, "success");
+    EXPECT_EQ(stop.name, "RAISE_SALARY");
+    EXPECT_EQ(stop.line, 4);
     stop = s.Continue(DebugBlocks::BreakNextLine);
     EXPECT_EQ(stop.msg, "success");
     EXPECT_EQ(stop.owner, "");

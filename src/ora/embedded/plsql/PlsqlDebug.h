@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/plsql/PlsqlDebugChannel.h"
+#include "ora/embedded/plsql/PlsqlDebugValues.h"
 #include "ora/embedded/plsql/PlsqlScalars.h"
 #include "ora/embedded/plsql/PlsqlStandard.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class PlsqlException;
 class PlsqlHost;
 class PlsqlRuntime;
 struct PlsqlFrame;
@@ -40,20 +42,31 @@ public:
     // Whether the runtime's lines are wanted.
     bool Watching() const { return m_on && m_target; }
     void Line(const PlsqlUnit& unit, int line, PlsqlFrame& frame);
+    // The END line of a body about to return.
+    void Leaving(const PlsqlUnit& unit, int line, PlsqlFrame& frame);
+    void Raised(const PlsqlException& ex, PlsqlFrame& frame);
+    void Handling();
     void Ended();
 
 private:
     using Channel = PlsqlDebugChannel;
 
+    using Slots = QVector<PlsqlDebugValues::Slot>;
+    using Use = std::function<int(const Slots& known, QVector<PlsqlValue>& vars)>;
+
     // The target's side.
-    void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint);
+    bool Active();
+    void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint, int oer = 0);
     static Channel::Program ProgramOf(const PlsqlUnit& unit);
     bool Breaks(const PlsqlUnit& unit, int line, int& breakpoint);
     PlsqlScalars::Formats Formats() const;
-    int ReadValue(const QString& name, int frame, QString& text);
-    int WriteValue(int frame, const QString& assignment);
-    int PackageValue(const QString& owner, const QString& name, const QString& variable, const QString* assignment, QString& text);
+    // use() given the variables of frame (0 the one running) that hold name, or those of its
+    // package; a status when there are none.
+    int InFrame(const QString& name, int frame, bool writing, const Use& use);
+    int InPackage(const QString& owner, const QString& name, const Use& use);
     PlsqlValue Backtrace();
+    QString BacktraceText();
+    PlsqlValue Source(int first, int last);
 
     // The debug session's side.
     std::shared_ptr<Channel> Debugged();
@@ -63,6 +76,7 @@ private:
     bool Ask(const std::function<void(PlsqlDebug&)>& request);
     int SetBreakpoint(const PlsqlValue& program, int line, int& number);
     int ChangeBreakpoint(int number, bool remove, bool enable);
+    QString BreakpointsText() const;
     void ShareBreakpoints();
     static PlsqlValue RuntimeInfo(const Channel::Event& e);
     // Waits until done() with the channel locked; false when the timeout passed first.
@@ -81,6 +95,8 @@ private:
     int m_mode = 0;          // the break flags of the last CONTINUE
     int m_stepDepth = 0;     // the depth they were given at
     int m_behaviour = 1;     // on a timeout: CONTINUE_ON_TIMEOUT
+    const PlsqlException* m_raised = nullptr; // told already, by the frame it was raised in
+    bool m_handler = false;  // a handler was entered: its first line stops for BREAK_HANDLER
 
     QString m_attachedTo;
     std::shared_ptr<Channel> m_debugged;

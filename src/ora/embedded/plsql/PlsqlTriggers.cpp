@@ -414,6 +414,20 @@ std::shared_ptr<PlsqlTriggers::Table> PlsqlTriggers::TableOf(const QString& owne
     return t;
 }
 
+PlsqlUnitPtr PlsqlTriggers::Body(const QString& owner, const QString& name)
+{
+    const QString text = m_catalog.Source(owner, name, QStringLiteral("TRIGGER"));
+    if (text.isEmpty())
+        return nullptr;
+    PlsqlDiagnostics errors;
+    try {
+        const std::shared_ptr<Compiled> c = Make(owner, name, text, errors, nullptr);
+        return c && c->valid ? c->body : nullptr;
+    } catch (const OraError&) {
+        return nullptr;
+    }
+}
+
 const PlsqlTriggers::Compiled& PlsqlTriggers::Ready(Trigger& t)
 {
     if (!t.tried) {
