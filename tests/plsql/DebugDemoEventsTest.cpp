@@ -249,3 +249,30 @@ TEST(DebugDemo, RefusedCallsRaiseThePackagesExceptions)
         }
     }
 }
+
+// A target stopped with a short timeout goes on waiting while the debug session pings it,
+// where it would otherwise have run on by itself after a second.
+TEST(DebugDemo, PingKeepsAStoppedTargetWaitingPastItsTimeout)
+{
+    using namespace events;
+    auto db = Logon();
+    DebugSession s(db);
+    s.StartTarget("DEMO", "demo", "demo",
+                  "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(1);\n  t := t + 1;\n  t := t + 2;\nend;", {});
+    s.Attach();
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakNextLine);
+    ASSERT_EQ(stop.line, 4); // the target's timeout is 1 s from here
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2500) {
+        Out(db, "begin dbms_debug.ping; :t := 'pinged'; end;");
+        QThread::msleep(250);
+    }
+    stop = s.Continue(DebugBlocks::BreakNextLine);
+    EXPECT_EQ(stop.msg, "success");
+    EXPECT_EQ(stop.line, 5);
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 0);
+    EXPECT_TRUE(Ended(s));
+    s.ReleaseTarget();
+}

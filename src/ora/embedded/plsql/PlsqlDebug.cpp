@@ -31,6 +31,13 @@ enum : int {
 enum : int { RetryOnTimeout = 0, ContinueOnTimeout = 1, NodebugOnTimeout = 2, AbortOnTimeout = 3 };
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
+// One of the exceptions the package declares.
+[[noreturn]] void Raise(const char* exception)
+{
+    throw PlsqlException(0, QStringLiteral("User-Defined Exception"),
+                         PlsqlStandard::PackageException(QStringLiteral("DBMS_DEBUG"), QLatin1String(exception)));
+}
+
 qint64 Whole(const std::optional<PlsqlValue>& v, qint64 otherwise = 0)
 {
     return v && !v->IsNull() ? PlsqlScalars::ToNumber(*v).Round(0).ToInt64().value_or(otherwise) : otherwise;
@@ -561,8 +568,7 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         return PlsqlValue::Text(Initialize(Text(arg(0))));
     case Native::DebugOn:
         if (!m_target)
-            throw PlsqlException(0, QStringLiteral("User-Defined Exception"),
-                                 PlsqlStandard::PackageException(QStringLiteral("DBMS_DEBUG"), QStringLiteral("ILLEGAL_INIT")));
+            Raise("ILLEGAL_INIT");
         m_on = true;
         m_starting = true;
         m_calling = m_runtime.Running(); // debugging starts with the next call
@@ -577,8 +583,7 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
     case Native::DebugSetTimeoutBehaviour: {
         const qint64 b = Whole(arg(0), -1);
         if (b < RetryOnTimeout || b > AbortOnTimeout)
-            throw PlsqlException(0, QStringLiteral("User-Defined Exception"),
-                                 PlsqlStandard::PackageException(QStringLiteral("DBMS_DEBUG"), QStringLiteral("UNIMPLEMENTED")));
+            Raise("UNIMPLEMENTED");
         m_behaviour = int(b);
         return {};
     }
@@ -737,8 +742,7 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
             c->changed.notify_all();
         }
         if (!stopped)
-            throw PlsqlException(0, QStringLiteral("User-Defined Exception"),
-                                 PlsqlStandard::PackageException(QStringLiteral("DBMS_DEBUG"), QStringLiteral("NO_TARGET_PROGRAM")));
+            Raise("NO_TARGET_PROGRAM");
         return {};
     }
     case Native::DebugTargetRunning: {
