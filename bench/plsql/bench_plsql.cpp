@@ -119,18 +119,25 @@ int main(int argc, char** argv)
         correct = correct && db->LastServerErr() == 0;
         db->ExecuteSQL(QStringLiteral("drop package bench_pk"));
 
-        // 4. Debug information costs nothing while no debugger is attached.
-        db->ExecuteSQL(QStringLiteral("create or replace procedure bench_dbg (p_n in number, p_out out number) is"
-                                      " v number := 0; n number := 0; begin for i in 1 .. p_n loop v := v + i;"
-                                      " if mod(i, 7) = 0 then n := n + 1; end if; end loop; p_out := n; end;"));
-        const QString call = QStringLiteral("begin bench_dbg(:iters, :out); end;");
-        const double plain = BenchTiming::Best([&] { db->ExecuteSQL(call); }, 5);
-        correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations / 7;
+        // 4. Debug information costs nothing while no debugger is attached: the same loop in two
+        // procedures, one compiled with it, timed in turn so that the machine's drift hits both.
+        const QString procedure = QStringLiteral("create or replace procedure %1 (p_n in number, p_out out number) is"
+                                                 " v number := 0; n number := 0; begin for i in 1 .. p_n loop v := v + i;"
+                                                 " if mod(i, 7) = 0 then n := n + 1; end if; end loop; p_out := n; end;");
+        db->ExecuteSQL(procedure.arg(QLatin1String("bench_plain")));
         db->ExecuteSQL(QStringLiteral("alter session set plsql_debug = true"));
-        db->ExecuteSQL(QStringLiteral("alter procedure bench_dbg compile debug"));
-        const double debugInfo = BenchTiming::Best([&] { db->ExecuteSQL(call); }, 5);
-        correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations / 7;
+        db->ExecuteSQL(procedure.arg(QLatin1String("bench_dbg")));
         db->ExecuteSQL(QStringLiteral("alter session set plsql_debug = false"));
+        double plain = 1e9, debugInfo = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            for (const bool debug : {false, true}) {
+                const double took = BenchTiming::Best(
+                    [&] { db->ExecuteSQL(QStringLiteral("begin %1(:iters, :out); end;").arg(debug ? "bench_dbg" : "bench_plain")); }, 1);
+                correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations / 7;
+                (debug ? debugInfo : plain) = std::min(debug ? debugInfo : plain, took);
+            }
+        }
+        db->ExecuteSQL(QStringLiteral("drop procedure bench_plain"));
         db->ExecuteSQL(QStringLiteral("drop procedure bench_dbg"));
 
         const double loopRatio = plsql / steps, rowRatio = forLoop / layer, debugRatio = debugInfo / plain;
