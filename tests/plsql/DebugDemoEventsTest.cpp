@@ -276,3 +276,30 @@ TEST(DebugDemo, PingKeepsAStoppedTargetWaitingPastItsTimeout)
     EXPECT_TRUE(Ended(s));
     s.ReleaseTarget();
 }
+
+// Goto Cursor in the test script: a breakpoint in the anonymous block the target runs, by
+// line alone, which the run stops at.
+TEST(DebugDemo, ABreakpointInTheScriptStopsTheRunThere)
+{
+    using namespace events;
+    auto db = Logon();
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  :n := 1;\n  :n := :n + 1;\n  :n := :n * 10;\nend;", params);
+    s.Attach();
+    QString message;
+    const int bp = s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message);
+    ASSERT_GT(bp, 0) << message.toStdString();
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.owner, "");
+    EXPECT_EQ(stop.name, "");
+    EXPECT_EQ(stop.line, 4);
+    s.DeleteBreakpoint(QString::number(bp));
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 0);
+    ASSERT_TRUE(Ended(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "20");
+    s.ReleaseTarget();
+}
