@@ -183,43 +183,53 @@ TEST(DebugDemo, TheStoppedTargetGivesItsStackSourceAndIndexes)
     db->ExecuteSQL("drop procedure dbg_coll");
 }
 
-// A breakpoint set in a trigger stops the target's INSERT inside the trigger's body; the row
-// is written with what the body made of it.
+// A breakpoint set in a trigger stops the target's INSERT inside the trigger's body, whose
+// END is a stop too; stepping into the next INSERT enters the body, not its WHEN condition.
+// The rows are written with what the body made of them.
 TEST(DebugDemo, ABreakpointInATriggerStopsTheInsertThatFiresIt)
 {
     using namespace events;
     auto db = Logon();
     db->ExecuteSQL("create table dbg_rows (n number)");
-    db->ExecuteSQL("create or replace trigger dbg_double before insert on dbg_rows for each row\n"
+    db->ExecuteSQL("create or replace trigger dbg_double before insert on dbg_rows for each row when (new.n > 0)\n"
                    "begin\n"
                    "  :new.n := :new.n * 2;\n"
                    "end;");
     db->ExecuteSQL("alter trigger dbg_double compile debug");
     DebugSession s(db);
-    s.StartTarget("DEMO", "demo", "demo", "begin\n  insert into dbg_rows values (21);\n  commit;\nend;", {});
+    s.StartTarget("DEMO", "demo", "demo",
+                  "begin\n  insert into dbg_rows values (21);\n  insert into dbg_rows values (5);\n  commit;\nend;", {});
     s.Attach();
     QString message;
     // A trigger's lines are counted from its body's first.
-    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_DOUBLE", "TRIGGER", "2", &message), 0) << message.toStdString();
+    const int bp = s.SetBreakpoint("DEMO", "DBG_DOUBLE", "TRIGGER", "2", &message);
+    ASSERT_GT(bp, 0) << message.toStdString();
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
     EXPECT_EQ(stop.msg, "success");
     EXPECT_EQ(stop.owner, "DEMO");
     EXPECT_EQ(stop.name, "DBG_DOUBLE");
     EXPECT_EQ(stop.line, 2);
+    EXPECT_EQ(Reason(db), "0:3/0");
     EXPECT_EQ(Out(db, "declare l varchar2(4000); begin dbms_debug.print_backtrace(l); :t := l; end;"),
               "1: anonymous block (line 2)\n2: DEMO.DBG_DOUBLE (line 2)");
-    // Over the body's END, back in the script after the INSERT.
-    stop = s.Continue(DebugBlocks::BreakNextLine);
-    EXPECT_EQ(stop.name, "DBG_DOUBLE");
-    EXPECT_EQ(stop.line, 3);
-    stop = s.Continue(DebugBlocks::BreakNextLine);
-    EXPECT_EQ(stop.name, "");
-    EXPECT_EQ(stop.line, 3);
-    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
-    EXPECT_EQ(stop.line, 0);
+    s.DeleteBreakpoint(QString::number(bp));
+    // Over the body's END, back in the script on the second INSERT, and into the trigger again.
+    const struct {
+        int flags;
+        const char* name;
+        int line;
+    } steps[] = {{DebugBlocks::BreakNextLine, "DBG_DOUBLE", 3},
+                 {DebugBlocks::BreakNextLine, "", 3},
+                 {DebugBlocks::BreakAnyCall, "DBG_DOUBLE", 2},
+                 {DebugBlocks::BreakToBreakpoint, "", 0}};
+    for (const auto& step : steps) {
+        stop = s.Continue(step.flags);
+        EXPECT_EQ(stop.name, QLatin1String(step.name));
+        EXPECT_EQ(stop.line, step.line);
+    }
     EXPECT_TRUE(Ended(s));
     s.ReleaseTarget();
-    EXPECT_EQ(Rows(db, "select n from dbg_rows"), QStringList{"42"});
+    EXPECT_EQ(Rows(db, "select n from dbg_rows order by n"), (QStringList{"10", "42"}));
     db->ExecuteSQL("drop table dbg_rows");
 }
 

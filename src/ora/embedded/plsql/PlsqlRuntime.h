@@ -91,6 +91,7 @@ public:
     // makes one: it commits. Raises OraError.
     void Ddl(const QString& sql);
     void SetWatcher(Watcher* w) { m_watcher = w; }
+    Watcher* GetWatcher() const { return m_watcher; }
     // The calls running, innermost last (what a debugger's backtrace shows).
     const QVector<const PlsqlFrame*>& Frames() const { return m_frames; }
 

@@ -470,7 +470,17 @@ bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Conte
         if (c.when) {
             QVector<PlsqlValue> w = firstSlots;
             w.resize(FirstColumnTest + c.tested.size() + 1);
-            m_engine.Runtime().RunTrigger(*c.when, w);
+            // The condition is SQL's, no line of the body: no debugger or profiler sees it.
+            PlsqlRuntime& runtime = m_engine.Runtime();
+            PlsqlRuntime::Watcher* watcher = runtime.GetWatcher();
+            runtime.SetWatcher(nullptr);
+            try {
+                runtime.RunTrigger(*c.when, w);
+            } catch (...) {
+                runtime.SetWatcher(watcher);
+                throw;
+            }
+            runtime.SetWatcher(watcher);
             const PlsqlValue& r = w.back();
             if (r.GetKind() != PlsqlValue::Kind::Boolean || !r.BoolValue())
                 return false;
