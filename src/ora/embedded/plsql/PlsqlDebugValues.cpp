@@ -164,6 +164,16 @@ int Walk(const QVector<Part>& parts, const QVector<PlsqlDebugValues::Slot>& know
     }
     return PlsqlDebugValues::Success;
 }
+
+// The value a name leads to, to be read.
+int Read(const QString& name, const QVector<PlsqlDebugValues::Slot>& known, const QVector<PlsqlValue>& vars, PlsqlValue*& at,
+         PlsqlTypePtr& type)
+{
+    QVector<Part> parts;
+    if (!Parse(name, parts))
+        return PlsqlDebugValues::NoSuchObject;
+    return Walk(parts, known, const_cast<QVector<PlsqlValue>&>(vars), at, type, false);
+}
 } // namespace
 
 QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::RoutineSlots(const PlsqlRoutine& routine)
@@ -201,12 +211,9 @@ QSet<int> PlsqlDebugValues::Lines(const PlsqlUnit& unit)
 
 int PlsqlDebugValues::Indexes(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars, QVector<qint64>& out)
 {
-    QVector<Part> parts;
-    if (!Parse(name, parts))
-        return NoSuchObject;
     PlsqlValue* at = nullptr;
     PlsqlTypePtr type;
-    const int found = Walk(parts, known, const_cast<QVector<PlsqlValue>&>(vars), at, type, false);
+    const int found = Read(name, known, vars, at, type);
     if (found != Success)
         return found;
     if (!type || type->kind != PlsqlType::Kind::Collection)
@@ -232,12 +239,9 @@ bool PlsqlDebugValues::Holds(const QString& name, const QVector<Slot>& known)
 int PlsqlDebugValues::Get(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars,
                           const PlsqlScalars::Formats& formats, QString& text)
 {
-    QVector<Part> parts;
-    if (!Parse(name, parts))
-        return NoSuchObject;
     PlsqlValue* at = nullptr;
     PlsqlTypePtr type;
-    const int found = Walk(parts, known, const_cast<QVector<PlsqlValue>&>(vars), at, type, false);
+    const int found = Read(name, known, vars, at, type);
     if (found != Success)
         return found;
     if (type && type->kind == PlsqlType::Kind::Collection)
