@@ -17,8 +17,9 @@ struct PlsqlFrame;
 
 // DBMS_DEBUG of one session, in both of its parts. As a target (INITIALIZE, DEBUG_ON) the
 // session stops at the events a debugger asks for (the start of a run, a breakpoint, the next
-// line, a call entered or left) and waits in the runtime's line hook for the debug session's
-// command, carrying out its requests meanwhile; a run's end is an event too. As the debug
+// line, a call entered or left, a body's END, an exception raised or taken by a handler) and
+// waits in the runtime's hook for the debug session's command, carrying out its requests
+// meanwhile; a run's end is an event too. As the debug
 // session (ATTACH_SESSION) it waits for those events (SYNCHRONIZE, CONTINUE), keeps the
 // breakpoints, and reads and sets the stopped target's values and call stack. A wait gives
 // up after the session's timeout, and when either session ends the other is let go.
