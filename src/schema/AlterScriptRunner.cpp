@@ -20,26 +20,37 @@ QString AlterScriptRunner::AsSent(const QString& statement)
     return statement;
 }
 
+AlterScriptRunner::Marks AlterScriptRunner::ExecuteResultMarks()
+{
+    return Marks{QStringLiteral("\r\n<EXECUTE>\r\n"), QStringLiteral("\r\n<RESULT>\r\n")};
+}
+
 AlterScriptRunner::Result AlterScriptRunner::Run(const QStringList& statements, const Executor& execute, const Progress& progress)
+{
+    return Run(statements, execute, progress, Marks{QStringLiteral("\r\nSQL>"), QStringLiteral("\r\n")});
+}
+
+AlterScriptRunner::Result AlterScriptRunner::Run(const QStringList& statements, const Executor& execute, const Progress& progress,
+                                                 const Marks& marks)
 {
     Result r;
     for (int i = 0; i < statements.size(); ++i) {
         const QString piece = TrimBlanks(statements[i]);
         if (piece.isEmpty() || piece == QLatin1String("\r\n"))
             continue;
-        r.log += QStringLiteral("\r\nSQL>") + piece;
+        r.log += marks.statement + piece;
         if (progress)
             progress(r.log);
         const QString error = execute(AsSent(piece));
         if (!error.isEmpty()) {
-            r.log += QStringLiteral("\r\n") + error + QStringLiteral("\r\n");
+            r.log += marks.outcome + error + QStringLiteral("\r\n");
             r.failedAt = i;
             r.error = error;
             if (progress)
                 progress(r.log);
             return r;
         }
-        r.log += QStringLiteral("\r\nCommand executed successfully\r\n");
+        r.log += marks.outcome + QStringLiteral("Command executed successfully\r\n");
         ++r.ran;
         if (progress)
             progress(r.log);

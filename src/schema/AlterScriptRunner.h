@@ -23,7 +23,15 @@ public:
         bool Complete() const { return failedAt < 0; }
     };
 
+    // What stands before each statement and before its outcome in the log.
+    struct Marks {
+        QString statement, outcome;
+    };
+    // The Create dialogs' marks: "<EXECUTE>" and "<RESULT>" on lines of their own.
+    static Marks ExecuteResultMarks();
+
     static Result Run(const QStringList& statements, const Executor& execute, const Progress& progress = nullptr);
+    static Result Run(const QStringList& statements, const Executor& execute, const Progress& progress, const Marks& marks);
 
     // A block BEGIN ... END gets the ";" that ends it in PL/SQL.
     static QString AsSent(const QString& statement);

@@ -1,19 +1,9 @@
 #include "schema/CreateObjectDialog.h"
 
-#include "common/DialogOpeners.h"
-#include "common/HelpPages.h"
-#include "common/MainWindowHost.h"
-#include "controls/editor/rtCM.h"
-#include "ora/OraDatabase.h"
-#include "platform/Dialogs.h"
-#include "platform/Twips.h"
-#include "platform/WaitCursor.h"
-#include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
 #include "schema/TableDesign.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,45 +11,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QStackedLayout>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 CreateObjectDialog::CreateObjectDialog(const QString& name, const QString& helpPage, const QString& created, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>()), m_helpPage(helpPage), m_created(created)
+    : CreateDialogFrame(name, helpPage, created, parent)
 {
-    setObjectName(name);
-    resize(Twips::ToPixelsX(7375) + 120, Twips::ToPixelsY(7570));
-    auto* top = new QVBoxLayout(this);
-    auto* stackHost = new QWidget(this);
-    m_stack = new QStackedLayout(stackHost);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    TabStrip1 = new QTabWidget(stackHost);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    top->addWidget(stackHost, 1);
 }
 
 CreateObjectDialog::~CreateObjectDialog() = default;
-
-QLineEdit* CreateObjectDialog::NamedField(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-void CreateObjectDialog::RegisterDialog(const QString& name, std::function<ObjectDialog*()> make, bool withExtra)
-{
-    ObjectDialogs::Register(name, std::move(make));
-    DialogOpeners::Register(name, [name, withExtra](const DialogRequest& r) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->CreateDBObject(ObjectDialogs::Create(name), r.servername, r.username, r.password, r.schema,
-                                 withExtra ? r.extra : QString());
-    });
-}
 
 void CreateObjectDialog::AddNameRows(QWidget* page, QVBoxLayout* v, const Loader& schemas, const Loader& tablespaces)
 {
@@ -75,50 +35,14 @@ void CreateObjectDialog::AddNameRows(QWidget* page, QVBoxLayout* v, const Loader
     form->addRow(QStringLiteral("Schema:"), cmbOwner);
     form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
     v->addLayout(form);
-    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
-}
-
-QString CreateObjectDialog::Composed(const QString& refusal, const std::function<QString()>& text)
-{
-    if (!refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
-        return QString();
-    }
-    return text();
+    UpperOnLeave(txtTBName);
 }
 
 void CreateObjectDialog::Finish()
 {
     TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
     TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
-    m_stack->addWidget(TabStrip1);
-    m_stack->addWidget(BuildScript());
-
-    auto* buttons = new QHBoxLayout;
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    cmdCreate = new QPushButton(QStringLiteral("Create"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    for (QPushButton* b : {cmdShowSQL, cmdHelp, cmdCreate, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(Twips::ToPixelsX(1215));
-    }
-    buttons->addWidget(cmdShowSQL);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
-
-    connect(cmdShowSQL, &QPushButton::clicked, this, &CreateObjectDialog::ShowSQL);
-    connect(cmdCreate, &QPushButton::clicked, this, &CreateObjectDialog::Create);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        // a page that cannot open leaves the dialog as it was
-        if (!HelpPages::ShowHelpPage(m_helpPage))
-            Dialogs::Get().MsgBox(QStringLiteral("The help page ") + m_helpPage + QStringLiteral(" could not be opened."),
-                                  Mb::OKOnly, QString(), this);
-    });
+    FinishFrame();
 }
 
 void CreateObjectDialog::AddSpaceRows(QWidget*, QFormLayout*) {}
@@ -240,22 +164,6 @@ QWidget* CreateObjectDialog::BuildOptions()
     return page;
 }
 
-QWidget* CreateObjectDialog::BuildScript()
-{
-    auto* frame = new QGroupBox(QStringLiteral(" Script "));
-    auto* v = new QVBoxLayout(frame);
-    auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
-    title->setObjectName(QStringLiteral("picTitle"));
-    title->setFlat(true);
-    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
-                                        " text-align: right; padding: 2px 8px; }"));
-    connect(title, &QPushButton::clicked, this, &CreateObjectDialog::HideScript);
-    rTxtScript = new rtCM(frame);
-    v->addWidget(title);
-    v->addWidget(rTxtScript, 1);
-    return frame;
-}
-
 void CreateObjectDialog::ResetStorage()
 {
     cmbInit->setCurrentIndex(1);
@@ -284,74 +192,4 @@ void CreateObjectDialog::FillStorage(StorageOptions& s) const
     s.parallelValue = txtPallValue->text();
     s.logging = chkLogging->isChecked();
     s.noLogging = chkNoLogging->isChecked();
-}
-
-void CreateObjectDialog::ShowSQL()
-{
-    rTxtScript->SetText(GetCreateSQL());
-    m_stack->setCurrentIndex(1);
-}
-
-void CreateObjectDialog::HideScript()
-{
-    m_stack->setCurrentIndex(0);
-}
-
-bool CreateObjectDialog::ScriptShown() const
-{
-    return m_stack->currentIndex() == 1;
-}
-
-void CreateObjectDialog::SetBusy(bool busy)
-{
-    m_running = busy;
-    for (QPushButton* b : {cmdShowSQL, cmdCreate})
-        b->setEnabled(!busy);
-    TabStrip1->setEnabled(!busy);
-}
-
-void CreateObjectDialog::Create()
-{
-    if (m_running)
-        return;
-    const QString sql = GetCreateSQL();
-    if (sql.trimmed().isEmpty())
-        return; // nothing composed: nothing is sent
-    // the user sees what runs
-    rTxtScript->SetText(sql);
-    m_stack->setCurrentIndex(1);
-    QPointer<CreateObjectDialog> alive(this);
-    QString answer;
-    {
-        WaitCursor wait;
-        SetBusy(true);
-        answer = GetRecordSet(sql, m_worker.get());
-        if (!alive)
-            return;
-        SetBusy(false);
-    }
-    Dialogs::Get().MsgBox(answer.isEmpty() ? m_created : answer, Mb::OKOnly, QString(), this);
-}
-
-void CreateObjectDialog::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-}
-
-void CreateObjectDialog::closeEvent(QCloseEvent* e)
-{
-    if (m_running) {
-        // the statement's answer is still due; the session goes when it has come
-        e->ignore();
-        return;
-    }
-    if (oraDatabase)
-        oraDatabase->Parameters().Clear();
-    oraSession.reset();
-    oraDatabase.reset();
-    sqldynaset.reset();
-    QWidget::closeEvent(e);
 }

@@ -1,7 +1,14 @@
 #include "schema/SchemaWindowKinds.h"
 
+#include "schema/frmCreateDBLINK.h"
+#include "schema/frmCreateDatafile.h"
 #include "schema/frmCreateIndex.h"
+#include "schema/frmCreateRedo.h"
+#include "schema/frmCreateRollback.h"
+#include "schema/frmCreateSequence.h"
+#include "schema/frmCreateSynonym.h"
 #include "schema/frmCreateTable.h"
+#include "schema/frmCreateTablespace.h"
 #include "schema/frmEditIndex.h"
 #include "schema/frmEditTable.h"
 #include "schema/frmScriptOption.h"
@@ -15,6 +22,13 @@ void RegisterSchemaWindowKinds()
     frmScriptOption::Register();
     frmCreateTable::Register();
     frmCreateIndex::Register();
+    frmCreateSequence::Register();
+    frmCreateTablespace::Register();
+    frmCreateDatafile::Register();
+    frmCreateRollback::Register();
+    frmCreateRedo::Register();
+    frmCreateSynonym::Register();
+    frmCreateDBLINK::Register();
     ucEditTable::Register();
     frmEditTable::Register();
 }

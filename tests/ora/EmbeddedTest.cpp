@@ -172,7 +172,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
         {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
         {"select * from employees where emp_id = :unbound", 1008},
-        {"select count(*) from employees@far", 3001},
+        {"select count(*) from employees@far", 12154}, // no other database to reach
         {"grant create session to system", 3001},
         {"alter system kill session '1,2'", 1031},
     };

@@ -303,7 +303,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " cache_size AS CACHE_SIZE, last_number AS LAST_NUMBER"
         " FROM tvkcat.sequences"), QStringLiteral("SEQUENCE_OWNER"));
     view(QStringLiteral("SYNONYMS"), QStringLiteral(
-        "SELECT owner AS OWNER, tvk_text(synonym_name) AS SYNONYM_NAME, table_owner AS TABLE_OWNER, tvk_text(table_name) AS TABLE_NAME, NULL AS DB_LINK"
+        "SELECT owner AS OWNER, tvk_text(synonym_name) AS SYNONYM_NAME, table_owner AS TABLE_OWNER, tvk_text(table_name) AS TABLE_NAME,"
+        " (SELECT tvk_text(l.db_link) FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner AND l.synonym_name = synonyms.synonym_name) AS DB_LINK"
         " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
     // No materialized views or logs exist in the demo instance; the views answer with no rows.
     view(QStringLiteral("MVIEWS"), QStringLiteral(

@@ -7,6 +7,8 @@
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
 #include "ora/embedded/EmbeddedSortUsageView.h"
@@ -51,6 +53,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -414,6 +417,10 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
         Exec(s);
+    for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
+        Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
@@ -554,6 +561,8 @@ void EmbeddedConnection::RefreshSynonymViews()
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
+                                        " AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
+                                        " AND l.synonym_name = synonyms.synonym_name)"
                                         " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user)).toUtf8();
     QVector<QStringList> rows;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
@@ -606,8 +615,8 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         const QString name = ident(m.captured(4));
         const QString targetOwner = m.captured(5).isEmpty() ? m_user : ident(m.captured(5));
         const QString target = ident(m.captured(6));
-        if (!m.captured(7).isEmpty())
-            throw Unsupported(QStringLiteral("synonyms over database links"));
+        // the link as written, without its "@"; the name as the dictionary keeps it
+        const QString link = m.captured(7).mid(1).toUpper();
         if ((isPublic || owner != m_user) && !m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
@@ -620,6 +629,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
                             " INSERT OR IGNORE INTO tvkcat.objects VALUES (%1, %2, 'SYNONYM', 'VALID', datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
+        EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, link);
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -639,6 +649,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                            : OraError::Server(1434, QStringLiteral("private synonym to be dropped does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
         EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
+        EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, QString());
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -675,6 +686,8 @@ QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QStrin
         sqlite3_finalize(st);
         if (tn.isEmpty())
             break;
+        if (EmbeddedStorageDdl::SynonymLink(m_db, o, n))
+            EmbeddedStorageDdl::ThroughLink(); // the object is in another database
         o = to;
         n = tn;
         through = true;
@@ -2052,6 +2065,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((word == QLatin1String("CREATE") || word == QLatin1String("DROP")) && Re("\\bSYNONYM\\b").match(sql).hasMatch()
         && Synonym(sql, out))
         return true;
+    if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql))) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("SAVEPOINT")) {
         if (!(m = Re("^\\s*SAVEPOINT\\s+(\\w+)\\s*;?\\s*$").match(sql)).hasMatch())
             throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
@@ -2099,6 +2117,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        if (EmbeddedSecurityDdl::IsRole(m_db, m.captured(1).toUpper()))
+            throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(m.captured(1).toUpper()));
         EmbeddedInstance::Get().CreateUser(m.captured(1), m.captured(2), !m.captured(3).isEmpty(), false);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -2140,14 +2160,21 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(2).toUpper());
+    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)"
+                "((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? m_user : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        if (!m_schemas.contains(owner))
+            throw OraError::Server(1918, QStringLiteral("user '%1' does not exist").arg(owner));
+        const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(3).toUpper());
         try {
-            Exec(options.CreateStatements(m_user, OraSingleTableQuery::Unquoted(m.captured(1))));
+            Exec(options.CreateStatements(owner, name));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
-        EmbeddedObjectTimes::Touched(m_db, m_user, OraSingleTableQuery::Unquoted(m.captured(1)), QStringLiteral("SEQUENCE"));
+        EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2263,6 +2290,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*ALTER\\s+TABLE\\s+([\\w$#.\"]+)\\s+RENAME\\s+COLUMN\\b").match(sql)).hasMatch()) {
         const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        // a name the table has already
+        const QRegularExpressionMatch to = Re("\\bTO\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql);
+        if (to.hasMatch()) {
+            const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
+            const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1));
+            if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
+                              .arg(Quote(owner), Quote(table), Quote(OraSingleTableQuery::Unquoted(to.captured(1)))))
+                     .isEmpty())
+                throw OraError::Server(957, QStringLiteral("duplicate column name"));
+        }
         ApartFromInvalidViews(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
                               [&] { out = RunSql(sql, binds, false, true); });
         return true;
@@ -2283,9 +2320,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        if (!change->renamedTo.isEmpty()
+            && !ObjectHoldingName(owner, OraSingleTableQuery::Unquoted(change->renamedTo)).isEmpty())
+            throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         // A key other tables refer to, or a constraint of several columns, goes only with
         // CASCADE CONSTRAINTS.
         const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        QStringList constraints, quotedDropped;
+        for (const QString& column : change->dropped)
+            quotedDropped << Quote(column);
+        const QString droppedList = quotedDropped.join(u',');
         for (const QString& column : change->dropped) {
             const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
                                               " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
@@ -2294,17 +2338,32 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
                 " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
                 " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            // a constraint of several columns that all go in this statement goes with them
             const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
-                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+                " AND EXISTS (SELECT 1 FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
+                " AND n.COLUMN_NAME NOT IN (%1))").arg(droppedList));
             if (!parent.isEmpty() && !cascade)
                 throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
             if (!several.isEmpty() && !cascade)
                 throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+            // The column's keys, checks and foreign keys go before it (a NOT NULL goes with its
+            // definition), with CASCADE the foreign keys on those keys too.
+            for (const QStringList& r : EmbeddedSql::Rows(m_db, QStringLiteral("SELECT DISTINCT c.CONSTRAINT_NAME ") + of + QStringLiteral(
+                     " AND (c.CONSTRAINT_TYPE IN ('P', 'U', 'R') OR (c.CONSTRAINT_TYPE = 'C' AND coalesce(c.SEARCH_CONDITION, '') <> %1))")
+                                                 .arg(Quote(SqlQuote::Name(column) + QStringLiteral(" IS NOT NULL")))))
+                if (!constraints.contains(r.value(0)))
+                    constraints << r.value(0);
         }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
+            for (const QString& constraint : constraints) {
+                QVector<OraBind> noBinds;
+                Execute(QStringLiteral("ALTER TABLE %1.%2 DROP CONSTRAINT %3 CASCADE")
+                            .arg(SqlQuote::Name(owner), SqlQuote::Name(name.toUpper()), SqlQuote::Name(constraint)),
+                        noBinds, false);
+            }
             EmbeddedColumnRules::Remove(m_db, database, name);
             // An index on a dropped column goes with it, as on the server, and so does an
             // identity column's sequence.
@@ -2323,7 +2382,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                         RunSql(step, none, false);
                     } catch (const OraError& e) {
                         // the engine keeps a column of a key or a constraint
-                        if (e.ServerCode() == 3001)
+                        if (e.ServerCode() == 3001 && !change->dropped.isEmpty())
                             throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
                         throw;
                     }

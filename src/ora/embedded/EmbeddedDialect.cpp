@@ -327,6 +327,10 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             --depth;
         if (x == QLatin1String("=="))
             return refuse(936, "missing expression", i);
+        // A table through a database link: the demo has no other database to reach.
+        if ((query || dml) && x == QLatin1String("@") && i > 0 && (t[i - 1].kind == Tok::Word || t[i - 1].kind == Tok::Quoted)
+            && i + 1 < t.size() && (t[i + 1].kind == Tok::Word || t[i + 1].kind == Tok::Quoted))
+            return refuse(12154, "TNS:could not resolve the connect identifier specified", i + 1);
         if (t[i].kind != Tok::Word)
             continue;
         const QString w = x.toUpper();

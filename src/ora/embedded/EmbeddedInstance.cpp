@@ -14,6 +14,8 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
+#include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -35,7 +37,7 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys";
+                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles";
 
 OraError LogonDenied()
 {
@@ -189,6 +191,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedSegments::CatalogTables());
         Exec(c.db, EmbeddedIndexDdl::CatalogTables());
         Exec(c.db, EmbeddedPartitions::CatalogTables());
+        Exec(c.db, EmbeddedStorageDdl::CatalogTables());
+        Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

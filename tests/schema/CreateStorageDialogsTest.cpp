@@ -1,0 +1,423 @@
+// The Create Sequence, Synonym, DB Link, Tablespace, Datafile, Rollback Segment and Redo Log
+// Group dialogs on the demo instance (what they create read back from the dictionary, what
+// the instance cannot keep refused with the values left in place) and on a scripted server.
+#include "common/DialogOpeners.h"
+#include "common/ObjectDialog.h"
+#include "controls/editor/rtCM.h"
+#include "mainwindow/MDIForm1.h"
+#include "mainwindow/TestWindows.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
+#include "platform/ProgramFolder.h"
+#include "schema/LookupCombo.h"
+#include "schema/SchemaWindowKinds.h"
+#include "schema/frmCreateDBLINK.h"
+#include "schema/frmCreateDatafile.h"
+#include "schema/frmCreateRedo.h"
+#include "schema/frmCreateRollback.h"
+#include "schema/frmCreateSequence.h"
+#include "schema/frmCreateSynonym.h"
+#include "schema/frmCreateTablespace.h"
+#include "Typing.h"
+#include "support/PictureFolder.h"
+#include "support/QuietMainWindowHost.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+#include "support/ora/ScriptedFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+template <typename D> std::unique_ptr<D> OpenDialog(const OraDatabasePtr& db, const QString& user, const QString& schema = QString())
+{
+    auto d = std::make_unique<D>();
+    d->sUser = schema.isEmpty() ? user : schema;
+    d->oraDatabase = db;
+    d->oraSession = db->Session();
+    d->InitObject({"DEMO", user});
+    return d;
+}
+
+QString Pane(CreateDialogFrame& d)
+{
+    return d.rTxtScript->Text().replace("\r\n", "\n").replace("\n", "\r\n");
+}
+
+void Look(QWidget& w, const QString& file)
+{
+    w.show();
+    QApplication::processEvents();
+    PictureFolder::Shot(w, file);
+}
+} // namespace
+
+class CreateStorageDemo : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterSchemaWindowKinds(); }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+    OraDatabasePtr db = Logon();
+};
+
+TEST_F(CreateStorageDemo, ASequenceIsCreatedShownAndTaken)
+{
+    for (const char* name : {"frmCreateSequence", "frmCreateSynonym", "frmCreateDBLINK", "frmCreateTablespace", "frmCreateDatafile",
+                             "frmCreateRollback", "frmCreateRedo"}) {
+        EXPECT_TRUE(ObjectDialogs::Has(name)) << name;
+        EXPECT_TRUE(DialogOpeners::Has(name)) << name;
+    }
+    auto d = OpenDialog<frmCreateSequence>(db, "DEMO");
+    EXPECT_EQ(d->windowTitle(), "DEMO@DEMO - Create Sequence");
+    EXPECT_EQ(d->cmbOwner->currentText(), "DEMO");
+    d->Create(); // no name: refused, nothing sent
+    EXPECT_EQ(dialogs.Last().text, "Please enter the Sequence name");
+    Type(d->txtTBName, "orders_seq");
+    EXPECT_EQ(d->txtTBName->text(), "ORDERS_SEQ");
+    Type(d->txtMax, "9999");
+    d->optSize->setChecked(true);
+    Type(d->txtSize, "10");
+    d->ShowSQL();
+    const QString sql = "CREATE SEQUENCE \"DEMO\".\"ORDERS_SEQ\"  INCREMENT BY 1 START WITH 1 MAXVALUE 9999 MINVALUE 1  NOCYCLE CACHE 10  NOORDER ";
+    EXPECT_EQ(Pane(*d), sql);
+    Look(*d, "create_sequence.png");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Sequence created successfully");
+    EXPECT_EQ(Rows(db, "SELECT max_value, cache_size, order_flag FROM ALL_SEQUENCES WHERE sequence_name = 'ORDERS_SEQ'"),
+              QStringList{"9999|10|N"});
+    EXPECT_EQ(Rows(db, "SELECT ORDERS_SEQ.NEXTVAL FROM DUAL"), QStringList{"1"});
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
+    // another schema without the right to it
+    d->cmbOwner->setEditText("SCOTT");
+    Type(d->txtTBName, "s2");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+}
+
+TEST_F(CreateStorageDemo, ASynonymIsQueriedByItsNameAndOneThroughALinkIsKept)
+{
+    auto d = OpenDialog<frmCreateSynonym>(db, "DEMO");
+    EXPECT_EQ(d->cmbOwner->currentText(), "DEMO");
+    EXPECT_EQ(d->cmbObjType->currentText(), "VIEW");
+    EXPECT_EQ(d->cmbUserObject->currentText(), "");
+    d->cmbObjType->setCurrentIndex(d->cmbObjType->findText("TABLE"));
+    emit d->cmbObjType->activated(d->cmbObjType->currentIndex());
+    ASSERT_GE(d->cmbUserObject->findText("EMPLOYEES"), 0);
+    d->cmbUserObject->setCurrentIndex(d->cmbUserObject->findText("EMPLOYEES"));
+    Type(d->txtTBName, "emps");
+    d->ShowSQL();
+    EXPECT_EQ(Pane(*d), "CREATE  SYNONYM \"DEMO\".\"EMPS\" FOR \"DEMO\".\"EMPLOYEES\"");
+    Look(*d, "create_synonym.png");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Synonym created successfully");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM EMPS"), Rows(db, "SELECT count(*) FROM EMPLOYEES"));
+
+    // through a link: kept with its link, and a query through it reaches no other database
+    d->optdbRemote->click();
+    EXPECT_TRUE(!d->frmRemote->isHidden() && d->frmLocalObject->isHidden());
+    d->cmbDBLink->setEditText("far_away");
+    Type(d->txtSchema, "scott");
+    Type(d->txtObject, "emp");
+    Type(d->txtTBName, "far_emp");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Synonym created successfully");
+    EXPECT_EQ(Rows(db, "SELECT table_owner, table_name, db_link FROM USER_SYNONYMS WHERE synonym_name = 'FAR_EMP'"),
+              QStringList{"SCOTT|EMP|FAR_AWAY"});
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT * FROM FAR_EMP"); }), 12154);
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT * FROM scott.emp@far_away"); }), 12154);
+    EXPECT_EQ(Rows(db, "SELECT 'a@b' FROM DUAL"), QStringList{"a@b"});
+    // a public one needs the right to it
+    d->chkPublic->setChecked(true);
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+}
+
+TEST_F(CreateStorageDemo, ALinkIsKeptWithoutItsPasswordWhichThePaneNeverShows)
+{
+    auto d = OpenDialog<frmCreateDBLINK>(db, "DEMO");
+    Type(d->txtTBName, "sales_link");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Please enter the Service name");
+    d->optFixedUser->click();
+    Type(d->txtUsername, "scott");
+    Type(d->txtPassword, "Tiger1");
+    Type(d->txtService, "sales");
+    d->ShowSQL();
+    EXPECT_EQ(Pane(*d), "CREATE  DATABASE LINK \"SALES_LINK\"  CONNECT TO \"SCOTT\" IDENTIFIED BY ********  USING 'sales'");
+    Look(*d, "create_dblink.png");
+    d->Create();
+    EXPECT_FALSE(Pane(*d).contains("Tiger1"));
+    EXPECT_EQ(dialogs.Last().text, "DB Link created successfully");
+    EXPECT_EQ(Rows(db, "SELECT db_link, username, password, host FROM USER_DB_LINKS"), QStringList{"SALES_LINK|SCOTT||sales"});
+    EXPECT_EQ(Rows(db, "SELECT owner FROM ALL_DB_LINKS WHERE db_link = 'SALES_LINK'"), QStringList{"DEMO"});
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-02011: duplicate database link name");
+    d->chkPublic->setChecked(true);
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+}
+
+TEST_F(CreateStorageDemo, ATablespaceOfTwoFilesIsRefusedWithItsValuesKept)
+{
+    auto system = Logon("system/manager");
+    auto d = OpenDialog<frmCreateTablespace>(system, "SYSTEM");
+    EXPECT_GE(d->MajorVersion(), 9);
+    EXPECT_FALSE(d->optExtMgtDict->isEnabled());
+    Type(d->txtTablespace, "app_data");
+    Type(d->txtDatafile, "/u01/app01.dbf");
+    d->cmdNew->click();
+    Type(d->txtDatafile, "/u01/app02.dbf");
+    d->chkAuto->click();
+    Type(d->txtIncrement, "1");
+    d->cmdNew->click();
+    ASSERT_EQ(d->Files().size(), 2);
+    d->cmdNew->click();
+    EXPECT_EQ(dialogs.Last().text, "Duplicated datafile name !");
+    d->ShowSQL();
+    const QString sql = "CREATE TABLESPACE \"APP_DATA\"  LOGGING  DATAFILE \r\n '/u01/app01.dbf' SIZE 5M  ,\r\n"
+                        " '/u01/app02.dbf' SIZE 5M   AUTOEXTEND ON  NEXT 1M MAXSIZE UNLIMITED \r\n"
+                        " EXTENT MANAGEMENT LOCAL  SEGMENT SPACE MANAGEMENT  AUTO ";
+    EXPECT_EQ(Pane(*d), sql);
+    d->HideScript();
+    Look(*d, "create_tablespace_general.png");
+    d->TabStrip1->setCurrentIndex(1);
+    Look(*d, "create_tablespace_storage.png");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (tablespaces and their files in the demo instance)");
+    EXPECT_EQ(d->txtTablespace->text(), "APP_DATA");
+    EXPECT_EQ(d->Files().size(), 2);
+    Type(d->txtTablespace, "users");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01543: tablespace 'USERS' already exists");
+
+    // the rules of the type and allocation options
+    d->optTemp->click();
+    EXPECT_FALSE(d->optExtAutomatic->isEnabled());
+    EXPECT_TRUE(d->optExtUniform->isChecked());
+    EXPECT_TRUE(d->frmSpaceMgt->isHidden());
+    EXPECT_TRUE(d->frmlogging->isHidden());
+    d->optPermanent->click();
+    EXPECT_TRUE(d->optExtAutomatic->isEnabled());
+    EXPECT_FALSE(d->frmSpaceMgt->isHidden());
+    d->optExtAutomatic->click();
+    EXPECT_TRUE(d->frmExtent->isHidden());
+    d->optExtUniform->click();
+    EXPECT_FALSE(d->frmExtent->isHidden());
+
+    // as DEMO: no right to it
+    auto mine = OpenDialog<frmCreateTablespace>(db, "DEMO");
+    Type(mine->txtTablespace, "t2");
+    mine->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+}
+
+TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
+{
+    auto system = Logon("system/manager");
+    auto f = OpenDialog<frmCreateDatafile>(system, "SYSTEM");
+    EXPECT_GE(f->cmbTablespace->findText("USERS"), 0);
+    f->cmbTablespace->setEditText("NOWHERE");
+    Type(f->txtDatafile, "/u01/x.dbf");
+    f->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00959: tablespace 'NOWHERE' does not exist");
+    f->FixTablespace("USERS");
+    EXPECT_FALSE(f->cmbTablespace->isEnabled());
+    f->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (new datafiles in the demo instance)");
+    Look(*f, "create_datafile.png");
+
+    auto r = OpenDialog<frmCreateRollback>(system, "SYSTEM");
+    Type(r->txtName, "rbs1");
+    r->cmbTablespace->setCurrentIndex(r->cmbTablespace->findText("USERS"));
+    r->Create();
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-03001: unimplemented feature (rollback segments"));
+    EXPECT_TRUE(Pane(*r).endsWith("\r\n<EXECUTE>\r\nCREATE ROLLBACK SEGMENT \"RBS1\"\r\nTABLESPACE \"USERS\"\r\nSTORAGE (   MAXEXTENTS  UNLIMITED )"
+                                  "\r\n<RESULT>\r\nORA-03001: unimplemented feature (rollback segments in the demo instance)\r\n"))
+        << qPrintable(Pane(*r));
+    Look(*r, "create_rollback.png");
+
+    auto g = OpenDialog<frmCreateRedo>(system, "SYSTEM");
+    const QStringList next = Rows(system, "select max(group#)+1 from v$logfile");
+    EXPECT_EQ(g->txtName->text(), next.value(0));
+    g->Create();
+    EXPECT_EQ(dialogs.Last().text, g->txtName->text().isEmpty() ? "Please enter the Redo Log Group name" : "Please enter Redo Log file members !");
+    Type(g->txtName, "7");
+    Type(g->txtFile, "/u01/redo07a.log");
+    g->cmdAdd->click();
+    g->cmdAdd->click();
+    EXPECT_EQ(dialogs.Last().text, "File already exists !");
+    Type(g->txtFile, "/u02/redo07b.log");
+    g->cmdAdd->click();
+    EXPECT_EQ(g->Members(), (QStringList{"/u01/redo07a.log", "/u02/redo07b.log"}));
+    g->ShowDeleteButton(2); // the empty last row: nothing to delete
+    g->cmdDelObject->click();
+    EXPECT_EQ(g->Members().size(), 2);
+    Look(*g, "create_redo.png");
+    g->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (new redo log files in the demo instance)");
+    EXPECT_EQ(Pane(*g), "ALTER DATABASE ADD LOGFILE GROUP 7\r\n('/u01/redo07a.log','/u02/redo07b.log') SIZE 1024K");
+
+    auto mine = OpenDialog<frmCreateRedo>(db, "DEMO");
+    Type(mine->txtName, "8");
+    Type(mine->txtFile, "r.log");
+    mine->cmdAdd->click();
+    mine->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+}
+
+class CreateStorageScripted : public ScriptedFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedFixture::SetUp();
+        RegisterSchemaWindowKinds();
+    }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+};
+
+TEST_F(CreateStorageScripted, TheRollbackRunStopsAtTheFailingStatement)
+{
+    driver->OnQuery("select tablespace_name  from dba_tablespaces order by 1", QStringList{"TABLESPACE_NAME"}, {{OraValue("RBS")}});
+    auto r = OpenDialog<frmCreateRollback>(db, "SCOTT");
+    EXPECT_EQ(r->cmbTablespace->currentText(), "RBS");
+    Type(r->txtName, "r1");
+    const QString create = "CREATE ROLLBACK SEGMENT \"R1\"\r\nTABLESPACE \"RBS\"\r\nSTORAGE (   MAXEXTENTS  UNLIMITED )";
+    driver->OnExecute(create);
+    driver->OnError("ALTER ROLLBACK SEGMENT \"R1\" ONLINE", 1598, "rollback segment 'R1' is not online");
+    driver->OnExecute(create + " \r\n"); // alone, the statement keeps its line break
+    r->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01598: rollback segment 'R1' is not online\r\n\r\nThe rollback segment was created and stays offline.");
+    const QString log = Pane(*r);
+    EXPECT_EQ(log.count("<EXECUTE>"), 2);
+    EXPECT_TRUE(log.contains("<RESULT>\r\nCommand executed successfully\r\n"));
+    EXPECT_TRUE(log.endsWith("ONLINE\r\n<RESULT>\r\nORA-01598: rollback segment 'R1' is not online\r\n"));
+    // offline: one statement, one entry of each
+    r->optOffline->setChecked(true);
+    r->Create();
+    EXPECT_EQ(dialogs.Last().text, "Rollback Segment created successfully");
+    EXPECT_EQ(Pane(*r).count("<EXECUTE>"), 1);
+}
+
+TEST_F(CreateStorageScripted, AVersion8ServerOffersTheDictionaryAndTemporaryDictionaryTablespaces)
+{
+    driver->SetBanner("Oracle8i Enterprise Edition Release 8.1.7.0.0 - Production", "8.1.7.0.0");
+    auto d = OpenDialog<frmCreateTablespace>(Open(), "SCOTT");
+    EXPECT_EQ(d->MajorVersion(), 8);
+    EXPECT_TRUE(d->optExtMgtDict->isEnabled());
+    EXPECT_TRUE(d->frmSpaceMgt->isHidden());
+    Type(d->txtTablespace, "tmp8");
+    d->optTemp->click();
+    d->optExtMgtDict->click();
+    EXPECT_FALSE(d->frmDict->isHidden());
+    EXPECT_TRUE(d->frmLocal->isHidden());
+    const QString sql = "CREATE TABLESPACE \"TMP8\"  LOGGING  DATAFILE \r\n EXTENT MANAGEMENT DICTIONARY  TEMPORARY ";
+    driver->OnExecute(sql);
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Tablespace created successfully");
+    EXPECT_EQ(driver->Statements().last(), sql);
+}
+
+TEST_F(CreateStorageScripted, OnTheCallersSessionOnlyTheDialogsOwnBindsGoOnClosing)
+{
+    db->Parameters().Add("caller", OraValue("kept"), 1);
+    const QString objects = "select object_name from sys.all_objects where object_type = :object_type and owner = :owner order by object_name";
+    driver->OnQuery(objects, QStringList{"OBJECT_NAME"}, {{OraValue("EMP")}});
+    auto d = std::make_unique<frmCreateSynonym>();
+    d->SetCallersSession();
+    d->sUser = "SCOTT";
+    d->oraDatabase = db;
+    d->oraSession = session;
+    d->InitObject({"DEMO", "SCOTT"});
+    d->LoadObjectList();
+    EXPECT_EQ(d->cmbUserObject->currentText(), "EMP");
+    EXPECT_EQ(db->Parameters().Count(), 3);
+    d->close();
+    ASSERT_EQ(db->Parameters().Count(), 1);
+    EXPECT_EQ(db->Parameters()[0].Name(), "caller");
+}
+
+TEST_F(CreateStorageScripted, ARedoGroupQueryThatFailsShowsTheServersTextAndKeepsTheTitle)
+{
+    driver->OnError("select max(group#)+1 from v$logfile", 942, "table or view does not exist");
+    auto d = OpenDialog<frmCreateRedo>(db, "SCOTT");
+    EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(d->windowTitle(), "Create Redo Log Group");
+    EXPECT_EQ(d->txtName->text(), "");
+}
+
+TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
+{
+    auto d = OpenDialog<frmCreateDBLINK>(db, "SCOTT");
+    Type(d->txtTBName, "l");
+    Type(d->txtService, "x");
+    driver->OnError("CREATE  DATABASE LINK \"L\"  CONNECT TO CURRENT_USER  USING 'x'", 3113, "");
+    d->Create();
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+    EXPECT_NE(dialogs.Last().text, "DB Link created successfully");
+}
+
+TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)
+{
+    // the object browser's schema is proposed; the caption names the user
+    driver->OnQuery("select username from sys.all_users order by 1", QStringList{"USERNAME"}, {{OraValue("HR")}, {OraValue("SCOTT")}});
+    auto* dialog = ObjectDialogs::Create("frmCreateSequence");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Caption(), "Create Sequence");
+    auto d = OpenDialog<frmCreateSequence>(Open(), "SCOTT", "HR");
+    EXPECT_EQ(d->sUser, "HR");
+    EXPECT_EQ(d->cmbOwner->currentText(), "HR");
+    EXPECT_EQ(d->windowTitle(), "SCOTT@DEMO - Create Sequence");
+    // compared exactly: a schema in another case is not the one listed
+    auto other = OpenDialog<frmCreateSequence>(Open(), "SCOTT", "hr");
+    EXPECT_EQ(other->cmbOwner->currentIndex(), -1);
+    EXPECT_EQ(other->cmbOwner->currentText(), "");
+    delete dialog;
+}
+
+TEST(CreateStorageMainWindow, TheCreateMenuOpensADialogOnASessionNamedAfterIt)
+{
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    FakeLogon logon;
+    RegisterSchemaWindowKinds();
+    auto form = LoadedFrame(1200, 700);
+    Pump();
+    TestChild* sql = OpenChild(*form, "SqlWin", "demo");
+    form->SetButtons(sql);
+    for (const char* item : {"mnuCreateSequence", "mnuCreateSynonym", "mnuCreatedbLink", "mnuCreateTablespace", "mnuCreateDatafile",
+                             "mnuCreateRollback", "mnuCreateRedo"})
+        EXPECT_TRUE(form->Item(item)->isEnabled()) << item;
+    EXPECT_FALSE(form->Item("mnuCreateUser")->isEnabled()); // no user editor yet
+
+    sql->password = "wrong";
+    form->Item("mnuCreateSequence")->trigger();
+    EXPECT_EQ(form->findChild<frmCreateSequence*>(), nullptr);
+    EXPECT_EQ(dialogs.Last().title, "Create Sequence");
+    EXPECT_TRUE(dialogs.Last().text.contains("ORA-01017")) << qPrintable(dialogs.Last().text);
+
+    sql->password = "demo";
+    form->Item("mnuCreateSequence")->trigger();
+    auto* d = form->findChild<frmCreateSequence*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sUser, "DEMO");
+    EXPECT_EQ(d->windowTitle(), "DEMO@DEMO - Create Sequence");
+    EXPECT_TRUE(d->isVisible());
+    auto dyn = d->oraDatabase->CreateDynaset(
+        "select module || '/' || action from v$session where sid = (select sid from v$mystat where rownum <=1)");
+    EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), "Trelvic/CREATE SEQUENCE");
+    EXPECT_NE(d->oraDatabase, sql->oraDatabase);
+    d->close();
+}
