@@ -1009,6 +1009,40 @@ TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
     DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
 }
 
+TEST(EmbeddedPlsqlContract, TableOfACollectionIsARowSourceOfSql)
+{
+    auto db = Logon();
+    DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_nums_t as table of number"));
+    db->ExecuteSQL(QStringLiteral("create function pc_phones(id number) return phone_list_t is p phone_list_t;\n"
+                                  "begin select phones into p from contacts where contact_id = id; return p; end;"));
+    // Each row's own collection (none for a NULL one), COLUMN_VALUE for scalar elements, the
+    // attributes as columns for object elements, * standing for them.
+    EXPECT_EQ(Rows(db, "select c.contact_id, p.column_value from contacts c, table(c.phones) p order by 1, 2"),
+              (QStringList{"1|555-0100", "1|555-0101", "2|555-0200"}));
+    EXPECT_EQ(Rows(db, "select to_char(n.noted_on, 'YYYY-MM-DD'), upper(text) from contacts c, table(c.notes) n"
+                       " where n.noted_on > date '2024-03-15' order by 1"),
+              (QStringList{"2024-04-15|SENT THE CATALOGUE"}));
+    EXPECT_EQ(Rows(db, "select * from table(select phones from contacts where contact_id = 1) where column_value like '%1'"),
+              QStringList{"555-0101"});
+    EXPECT_EQ(Rows(db, "select count(*) from table(pc_phones(1))"), QStringList{"2"});
+    EXPECT_EQ(Rows(db, "select count(*) from table(pc_phones(3))"), QStringList{"0"});
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select * from contacts c, table(c.name)"); }, &text), 22905);
+    EXPECT_EQ(text, QStringLiteral("ORA-22905: cannot access rows from a non-nested table item"));
+    const Block blocks[] = {
+        // A PL/SQL variable as the rows of a query; a query's rows made into one by CAST(MULTISET).
+        {"declare n pc_nums_t := pc_nums_t(3, 1, 2); s number; m pc_nums_t;\n"
+         "begin select sum(column_value) into s from table(n) where column_value > 1; dbms_output.put_line(s);\n"
+         "select column_value bulk collect into m from table(n) order by 1; dbms_output.put_line(m(1) || m(2) || m(3));\n"
+         "select cast(multiset(select salary from employees where dept_id = 10) as pc_nums_t) into m from dual;\n"
+         "select count(*), max(column_value) into s, s from table(m); dbms_output.put_line(m.count || ' ' || s); end;",
+         "5|123|3 5000"},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
+}
+
 TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
 {
     auto db = Logon();

@@ -25,6 +25,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
+#include "ora/embedded/EmbeddedCollectionRows.h"
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedCreateTableConstraints.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
@@ -200,6 +201,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
+    EmbeddedCollectionRows::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
