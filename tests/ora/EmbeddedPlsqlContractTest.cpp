@@ -818,6 +818,40 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
     DropAll(db, {"drop table pc_bulk"});
 }
 
+// A FORALL INSERT runs as INSERTs of many rows: the rows, counts and failures are still each
+// element's own, across the batches it is cut into.
+TEST(EmbeddedPlsqlContract, ForallInsertKeepsEachElementsOutcomeAcrossItsBatches)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_fa"});
+    db->ExecuteSQL(QStringLiteral("create table pc_fa (id number(5) primary key, name varchar2(5), d date, amt number(8,2))"));
+    const char* arrays = "declare type n_t is table of number index by pls_integer; type s_t is table of varchar2(10) index by pls_integer;\n"
+                         "type d_t is table of date index by pls_integer; ids n_t; names s_t; ds d_t; amts n_t;\n"
+                         "procedure fill(first number, n number) is begin ids.delete; names.delete; ds.delete; amts.delete;\n"
+                         "for i in 1 .. n loop ids(i) := first + i - 1; names(i) := case mod(i, 3) when 0 then null when 1 then '' else 'n' || mod(i, 7) end;\n"
+                         "ds(i) := date '2024-01-01' + i; amts(i) := i + 0.345; end loop; end;\n";
+    const auto block = [&](const char* body) { return QString::fromUtf8(arrays) + QString::fromUtf8(body); };
+    EXPECT_EQ(RunBlock(db, block("begin fill(1, 600); forall i in 1 .. ids.count insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(600)); end;")),
+              QStringLiteral("600 1 1"));
+    EXPECT_EQ(Rows(db, "select count(*), count(name), sum(amt), to_char(max(d), 'YYYY-MM-DD') from pc_fa"),
+              QStringList{"600|200|180510|2025-08-23"});
+    // Element 290 fails: the 289 before it stand, its own row and those after it are not written.
+    EXPECT_EQ(RunBlock(db, block("begin fill(601, 300); ids(290) := 1; forall i in 1 .. ids.count insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "exception when dup_val_on_index then dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(289)); end;")),
+              QStringLiteral("289 1"));
+    EXPECT_EQ(Rows(db, "select count(*), max(id) from pc_fa"), QStringList{"889|889"});
+    // SAVE EXCEPTIONS: every other element written, each failure with its index and code.
+    EXPECT_EQ(RunBlock(db, block("begin fill(1001, 300); ids(7) := 5; names(280) := 'toolong';\n"
+                                 "forall i in 1 .. ids.count save exceptions insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "exception when others then dbms_output.put_line(sqlcode || ' ' || sql%rowcount || ' ' || sql%bulk_exceptions.count);\n"
+                                 "for k in 1 .. sql%bulk_exceptions.count loop\n"
+                                 "dbms_output.put_line(sql%bulk_exceptions(k).error_index || ' ' || sql%bulk_exceptions(k).error_code); end loop; end;")),
+              QStringLiteral("-24381 298 2|7 1|280 12899"));
+    EXPECT_EQ(Rows(db, "select count(*) from pc_fa where id > 1000"), QStringList{"298"});
+    DropAll(db, {"drop table pc_fa"});
+}
+
 TEST(EmbeddedPlsqlContract, DynamicSqlAndStaticSqlMeanOneQuotedName)
 {
     auto db = Logon();

@@ -139,6 +139,7 @@ std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList&
         const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
         read << (column ? column.get() : into[i]->type->element.get());
     }
+    const bool narrow = !record && sqlite3_column_count(st) < into.size();
     qint64 n = 0;
     bool more = true;
     while (limit < 0 || n < limit) {
@@ -149,7 +150,7 @@ std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList&
         if (record) {
             made[0]->Append(Row(rt, st, sql, into[0]->type->element));
         } else {
-            if (sqlite3_column_count(st) < into.size())
+            if (narrow)
                 throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
             for (int i = 0; i < into.size(); ++i)
                 made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),

@@ -1069,40 +1069,51 @@ void PlsqlRuntime::CheckDml()
         throw PlsqlException(14551, QStringLiteral("cannot perform a DML operation inside a query"));
 }
 
+void PlsqlRuntime::MapParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const PlsqlFrame& f)
+{
+    if (sql.mapped)
+        return;
+    const int count = sqlite3_bind_parameter_count(st);
+    sql.params.clear();
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
+        int source = INT_MIN;
+        if (name.startsWith(QLatin1String("TVKP_"))) {
+            source = name.mid(5).toInt();
+        } else {
+            bool exact = false;
+            const QString host = EmbeddedDialect::BindNameOf(name, exact);
+            for (const PlsqlUnit::HostBind& h : f.unit->hostBinds)
+                if (exact ? h.name == host : h.name.compare(host, Qt::CaseInsensitive) == 0)
+                    source = -h.slot - 1;
+        }
+        if (source == INT_MIN)
+            throw PlsqlException(1008, QStringLiteral("not all variables bound"));
+        sql.params << source;
+    }
+    sql.mapped = true;
+}
+
+const PlsqlValue& PlsqlRuntime::ParamValue(const PlsqlSqlStatement& sql, int i, const QVector<PlsqlTree::ExprPtr>& values,
+                                           PlsqlFrame& f, PlsqlValue& tmp)
+{
+    const int source = sql.params[i];
+    if (source >= 0) {
+        tmp = Eval(*values[source], f);
+        return tmp;
+    }
+    const PlsqlFrame* root = &f;
+    while (root->parent)
+        root = root->parent;
+    return root->vars[-source - 1];
+}
+
 void PlsqlRuntime::BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f)
 {
-    const int count = sqlite3_bind_parameter_count(st);
-    if (!sql.mapped) {
-        sql.params.clear();
-        for (int i = 1; i <= count; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
-            int source = INT_MIN;
-            if (name.startsWith(QLatin1String("TVKP_"))) {
-                source = name.mid(5).toInt();
-            } else {
-                bool exact = false;
-                const QString host = EmbeddedDialect::BindNameOf(name, exact);
-                for (const PlsqlUnit::HostBind& h : f.unit->hostBinds)
-                    if (exact ? h.name == host : h.name.compare(host, Qt::CaseInsensitive) == 0)
-                        source = -h.slot - 1;
-            }
-            if (source == INT_MIN)
-                throw PlsqlException(1008, QStringLiteral("not all variables bound"));
-            sql.params << source;
-        }
-        sql.mapped = true;
-    }
-    PlsqlFrame* root = &f;
-    for (int i = 0; i < count; ++i) {
-        const int source = sql.params[i];
-        if (source >= 0) {
-            PlsqlConvert::Bind(st, i + 1, Eval(*values[source], f));
-        } else {
-            while (root->parent)
-                root = root->parent;
-            PlsqlConvert::Bind(st, i + 1, root->vars[-source - 1]);
-        }
-    }
+    MapParams(st, sql, f);
+    PlsqlValue tmp;
+    for (int i = 0; i < sql.params.size(); ++i)
+        PlsqlConvert::Bind(st, i + 1, ParamValue(sql, i, values, f, tmp));
 }
 
 int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)

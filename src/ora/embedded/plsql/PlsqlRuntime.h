@@ -142,6 +142,11 @@ private:
 
     // SQL: the parameters of a prepared statement from the frame.
     void BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f);
+    // Where each parameter of the prepared statement takes its value from (sql.params), worked out once.
+    static void MapParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const PlsqlFrame& f);
+    // Parameter i's value: a host variable's in place, a PL/SQL expression's worked out into tmp.
+    const PlsqlValue& ParamValue(const PlsqlSqlStatement& sql, int i, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f,
+                                 PlsqlValue& tmp);
     PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
     Flow Sql(const Stmt& s, PlsqlFrame& f);
     // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
