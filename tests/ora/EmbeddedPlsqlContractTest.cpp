@@ -1077,6 +1077,25 @@ TEST(EmbeddedPlsqlContract, TableOfACollectionIsARowSourceOfSql)
     DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
 }
 
+TEST(EmbeddedPlsqlContract, SqlSortsObjectsByTheirMapMethod)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_boxes", "drop type pc_box_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_box_t as object (w number, h number, map member function area return number)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_box_t as map member function area return number is begin return w * h; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create table pc_boxes (id number, box pc_box_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (1, pc_box_t(10, 1))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (2, pc_box_t(2, 2))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (3, pc_box_t(3, 3))"));
+    EXPECT_EQ(Rows(db, "select id from pc_boxes b order by b.box"), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(Rows(db, "select id from pc_boxes b order by box desc"), (QStringList{"1", "3", "2"}));
+    // A type without MAP or ORDER method gives its objects no order.
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select contact_id from contacts order by address"); }, &text), 22950);
+    EXPECT_EQ(text, QStringLiteral("ORA-22950: cannot ORDER objects without MAP or ORDER method"));
+    DropAll(db, {"drop table pc_boxes", "drop type pc_box_t"});
+}
+
 TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
 {
     auto db = Logon();

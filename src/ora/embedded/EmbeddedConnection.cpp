@@ -693,6 +693,7 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
         EmbeddedSqlBinder::Outer outer;
         outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
         outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
+        outer.orderKey = [this](EmbeddedSqlTree::Expr& key) { return m_plsql && m_plsql->ClaimOrderKey(key); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
             m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
     }

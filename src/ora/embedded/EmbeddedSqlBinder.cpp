@@ -1005,6 +1005,9 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             if (!shown)
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
+        // An object sorts by what its MAP method gives.
+        if (!o.expr->aliasRef && o.expr->type == Type::Unknown && !o.expr->declared.isEmpty() && m_outer && m_outer->orderKey)
+            m_outer->orderKey(*o.expr);
     }
     // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
     for (const Source& s : scope.sources) {

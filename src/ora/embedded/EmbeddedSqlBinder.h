@@ -56,6 +56,9 @@ public:
         // object element; type takes the collection type's "OWNER.NAME", object whether the
         // elements are objects. nullopt when it names no collection type.
         std::function<std::optional<QVector<Column>>(const QString& declared, QString& type, bool& object)> elements;
+        // An ORDER BY key of a user type: made over into its MAP method's value (and typed), or
+        // refused with the server's error; false when its type is no object type.
+        std::function<bool(EmbeddedSqlTree::Expr& key)> orderKey;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,

@@ -78,6 +78,8 @@ EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, con
     EmbeddedSqlBinder::Outer both = outer;
     if (!both.function)
         both.function = m_outer.function;
+    if (!both.orderKey)
+        both.orderKey = m_outer.orderKey;
     if (!outer.name)
         both.name = m_outer.name;
     else if (m_outer.name)
@@ -102,7 +104,7 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
     if (casts)
         EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
     // TABLE(x) reads the elements of x's collection type.
-    EmbeddedSqlBinder::Outer around = outer ? *outer : EmbeddedSqlBinder::Outer();
+    EmbeddedSqlBinder::Outer around = outer ? *outer : m_outer;
     around.elements = [this](const QString& declared, QString& type, bool& objects) {
         return EmbeddedCollectionRows::Columns(m_db, m_ownUpper, declared, type, objects);
     };
