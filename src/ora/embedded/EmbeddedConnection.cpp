@@ -1555,9 +1555,13 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text,
                                                                   QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    // A compound trigger's sections are only checked: the engine does not run them.
-    const bool engineTrigger = type == QLatin1String("TRIGGER") && !(EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound);
-    if (PlsqlUnitType(type) || engineTrigger) {
+    if (PlsqlUnitType(type) || type == QLatin1String("TRIGGER")) {
+        // A compound trigger's sections are checked for their shape first: each END names its own timing point.
+        if (type == QLatin1String("TRIGGER") && EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound) {
+            const QVector<EmbeddedCodeCheck::Error> shape = EmbeddedCodeCheck::Check(type, name, text);
+            if (!shape.isEmpty())
+                return shape;
+        }
         QVector<EmbeddedCodeCheck::Error> errors;
         QVector<PlsqlUnit::Dependency> referenced;
         for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
@@ -1647,8 +1651,6 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     QVector<EmbeddedDependencies::Referenced> dependencies;
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
-    if (errors.isEmpty() && header && header->compound)
-        throw Unsupported(QStringLiteral("compound triggers"));
     if (!header && errors.isEmpty())
         throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
     // A table without its owner is the current schema's, whoever owns the trigger; a table

@@ -170,12 +170,16 @@ PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& 
     return Enter(unit, routine, a, nullptr);
 }
 
-void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots)
+void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots, QVector<PlsqlValue>* kept)
 {
     StartCall();
     ++m_inTrigger;
     PlsqlFrame f;
-    f.vars.resize(unit.body->frameSize);
+    const bool resumed = kept && kept->size() == unit.body->frameSize;
+    if (resumed)
+        f.vars = *kept;
+    else
+        f.vars.resize(unit.body->frameSize);
     for (int i = 0; i < firstSlots.size() && i < f.vars.size(); ++i)
         f.vars[i] = firstSlots[i];
     f.unit = &unit;
@@ -189,7 +193,10 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
     });
     try {
         PlsqlObjectCalls::Refuse(*unit.body);
-        Block(*unit.tree->block, f);
+        if (resumed)
+            List(unit.tree->block->stmts, f);
+        else
+            Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
         throw;
@@ -200,6 +207,8 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
     }
     for (int i = 0; i < firstSlots.size(); ++i)
         firstSlots[i] = f.vars[i];
+    if (kept)
+        *kept = f.vars;
 }
 
 void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)

@@ -74,7 +74,9 @@ public:
     PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
     // A trigger's body or WHEN condition, its first firstSlots (the rows, INSERTING ...) set from
     // firstSlots and given back as the body left them.
-    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots);
+    // kept, when given, carries the block's variables from one run to the next (a compound
+    // trigger's): empty, the declarations make them; else they are taken as they were left.
+    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots, QVector<PlsqlValue>* kept = nullptr);
     // Runs a package's declarations and initialisation into its instance's frame.
     void InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame);
     // The client's own statement that is running: a DML statement lets the functions it calls
