@@ -1217,7 +1217,9 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     switch (e.kind) {
     case K::Bind:
         // A PL/SQL variable of an object or collection type: that type, which TABLE() reads.
-        return e.declared.contains(u'.') ? e.declared : QString();
+        if (e.declared.contains(u'.'))
+            return e.declared;
+        break;
     case K::Name:
         // SYSDATE, LEVEL, ROWNUM ...: declared by their type
         if (!e.declared.isEmpty() || !e.text.startsWith(QLatin1String("pseudo:")))
