@@ -55,8 +55,8 @@ bool SameName(const QString& written, const QString& name)
     return written.startsWith(QLatin1Char('"')) ? written.mid(1) == name : written.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// Whether a trigger of that timing fires for the event: an UPDATE OF trigger when the
-// statement sets one of its columns.
+// Whether a trigger fires for the event: an UPDATE OF trigger when the statement sets one of
+// its columns.
 bool Watches(const EmbeddedTriggerHeader& h, const QString& event, const void* context, const QStringList* columns)
 {
     if (!h.events.contains(event))
@@ -69,6 +69,7 @@ bool Watches(const EmbeddedTriggerHeader& h, const QString& event, const void* c
     return false;
 }
 
+// The same for a trigger of that timing.
 bool Fires(const EmbeddedTriggerHeader& h, const QString& timing, const QString& event, const void* context,
            const QStringList* columns)
 {
