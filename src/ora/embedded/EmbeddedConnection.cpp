@@ -1404,7 +1404,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
 
 void EmbeddedConnection::RefreshViewsFor(const QString& upper)
 {
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT"))
+        || upper.contains(QLatin1String("V$PROCESS")))
         RefreshSessionTables();
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);

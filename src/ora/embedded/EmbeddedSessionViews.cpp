@@ -53,6 +53,12 @@ QStringList EmbeddedSessionViews::Statements(const QString& version)
                           " LAST_CALL_ET NUMBER, BLOCKING_SESSION_STATUS VARCHAR2(11), BLOCKING_SESSION NUMBER,"
                           " EVENT VARCHAR2(64), WAIT_CLASS VARCHAR2(64), STATE VARCHAR2(19), WAIT_TIME NUMBER,"
                           " SECONDS_IN_WAIT NUMBER)");
+    // Each session's current or last wait, and its dedicated server process: the figures
+    // V$SESSION holds, so the three always agree.
+    out << QStringLiteral("CREATE TEMP VIEW \"V$SESSION_WAIT\" AS SELECT SID, EVENT, WAIT_CLASS, WAIT_TIME, SECONDS_IN_WAIT,"
+                          " STATE FROM \"V$SESSION\"");
+    out << QStringLiteral("CREATE TEMP VIEW \"V$PROCESS\" AS SELECT PADDR AS ADDR, PROCESS AS SPID, OSUSER AS USERNAME,"
+                          " TERMINAL, PROGRAM FROM \"V$SESSION\"");
     out << QStringLiteral("CREATE TEMP TABLE \"V$INSTANCE\" (INSTANCE_NUMBER NUMBER, INSTANCE_NAME VARCHAR2(16),"
                           " HOST_NAME VARCHAR2(64), VERSION VARCHAR2(17), STARTUP_TIME DATE, STATUS VARCHAR2(12),"
                           " DATABASE_STATUS VARCHAR2(17), SHUTDOWN_PENDING VARCHAR2(3))");
@@ -91,7 +97,8 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         const qint64 elapsed = qMax<qint64>(0, (now - since) / 1000);
         const QString sql = s.sid == mySid && s.sqlText.isEmpty() ? QString() : s.sqlText;
         const quint64 saddr = 0x00007FFF00000000ULL + quint64(s.sid) * 0x2000 + quint64(s.serial % 0x2000);
-        const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.pid) * 0x100;
+        // A dedicated server process per session.
+        const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.sid) * 0x100;
         rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
