@@ -1,0 +1,171 @@
+// The session detail frame: its tabs and what each reads, the wait-event rule of the old
+// servers, and on the demo instance a blocked update seen from its waiting session, tab by
+// tab, with the statement, the statistics and the server's own errors.
+#include "common/ImageLists.h"
+#include "common/modEventClass.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/sessdetail/SessionDetailTabs.h"
+#include "dba/sessdetail/ucSessDetails.h"
+#include "dba/sessdetail/ucSessionDetailFrame.h"
+#include "dba/topsql/ucSQLDetails.h"
+#include "platform/ProgramFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+TEST(SessionDetailTabs, TheStripAndWhatEachTabReads)
+{
+    QStringList strip;
+    for (const auto& t : SessionDetailTabs::All())
+        strip << t.caption + "=" + t.key;
+    EXPECT_EQ(strip, (QStringList{"General=General", "History=History", "Details=Details", "Open Cursors=Cursors",
+                                  "Current SQL=Current SQL", "Captured SQL=Captured SQL", "Statistics=Statistics",
+                                  "Events=Events", "Locks=Locks", "Locked By=Locked By", "Transaction=Transaction",
+                                  "Objects Accessed=Objects Accessed", "Process=Process"}));
+    EXPECT_EQ(SessionDetailTabs::ByKey("Cursors")->sql, "select * from v$open_cursor where sid=:sid");
+    EXPECT_EQ(SessionDetailTabs::ByCaption("Process")->kind, SessionDetailTabs::Record);
+    // The blocker must hold the very resource waited for, not only one with the same id1.
+    const QString lockedBy = SessionDetailTabs::ByKey("Locked By")->sql;
+    EXPECT_TRUE(lockedBy.contains("w.type = l.type and w.id1 = l.id1 and w.id2 = l.id2")) << lockedBy.toStdString();
+
+    const auto& events = *SessionDetailTabs::ByKey("Events");
+    const auto& details = *SessionDetailTabs::ByKey("Details");
+    struct Case {
+        const SessionDetailTabs::Tab* tab;
+        qint32 sid;
+        const char* version;
+        qint32 bound;
+    };
+    const Case cases[] = {
+        {&events, 12, "9.2.0.1.0", 11}, {&events, 12, "9.2.0.2.0", 11}, {&events, 1, "9.2.0.1.0", 0},
+        {&events, 12, "9.2.0.4.0", 12}, {&details, 12, "9.2.0.1.0", 12}, {&events, 12, "19.0.0.0.0", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SessionDetailTabs::BoundSid(*c.tab, c.sid, c.version), c.bound) << c.tab->key.toStdString() << c.version;
+}
+
+namespace {
+
+class FrameDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        ProgramFolder::Seed();
+        LoadEventClasses();
+        monitor = Logon("system/manager");
+        holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+        waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+        waiterSid = OwnSid(waiter).toInt();
+        holderSession->BeginTrans();
+        waiterSession->BeginTrans();
+        holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104");
+        blocked = std::async(std::launch::async, [this] { return ErrorCode([this] { waiter->ExecuteSQL(kUpdate); }); });
+        // Until the waiter is seen waiting.
+        for (int i = 0; i < 100; ++i) {
+            if (!Rows(monitor, QString("select lockwait from v$session where sid = %1 and lockwait is not null").arg(waiterSid))
+                     .isEmpty())
+                break;
+            QThread::msleep(100);
+        }
+        frame.InitControl(monitor->Session(), monitor, "SYSTEM", -1, "DEMO", "manager");
+    }
+    void TearDown() override
+    {
+        holderSession->Rollback();
+        blocked.wait();
+        waiterSession->Rollback();
+    }
+    void Show(const QString& caption)
+    {
+        frame.SelectTab(caption);
+        frame.WaitUntilIdle();
+    }
+    QString Record(const QString& name) const
+    {
+        ucMyGrid* g = frame.MSFlexGrid2();
+        for (int r = 1; r <= g->rows(); ++r)
+            if (g->TextMatrix(r, 1) == name)
+                return g->TextMatrix(r, 2);
+        return "<none>";
+    }
+
+    static constexpr const char* kUpdate = "UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 105";
+    RecordingDialogs dialogs;
+    OraDatabasePtr monitor, holder, waiter;
+    OraSessionPtr holderSession = OraSession::Create(), waiterSession = OraSession::Create();
+    int waiterSid = 0;
+    std::future<int> blocked;
+    ucSessionDetailFrame frame;
+};
+
+} // namespace
+
+TEST_F(FrameDemo, TheWaitingSessionTabByTab)
+{
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    ucSessDetails* panel = frame.ucSessDetails1();
+    ASSERT_EQ(panel->Sampler().SessionTable().rows(), 1);
+    EXPECT_EQ(panel->msfD()->TextMatrix(1, 1), QString::number(waiterSid));
+    EXPECT_EQ(panel->msfD()->TextMatrix(8, 1), "LOCKED");
+    EXPECT_EQ(panel->msfD()->TextMatrix(11, 1), "enq: TX - row lock contention");
+    EXPECT_EQ(panel->StatusPicture(), "LOCKING");
+    EXPECT_EQ(panel->rtbSyntaxPF1()->Text(), kUpdate);
+    ASSERT_GT(panel->msfS()->Rows(), 1) << "the statistics sess_stat.xml names";
+    EXPECT_EQ(panel->ucMyGridTopEvent()->TextMatrix(1, 1).isEmpty(), false);
+
+    // A second sample: Last is the growth, Total the running figure.
+    QThread::msleep(200);
+    frame.RefreshDetails(-1, -1);
+    frame.WaitUntilIdle();
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), 2);
+    EXPECT_EQ(frame.LastSID(), waiterSid);
+    panel->optLast()->setChecked(true);
+    bool cpuRow = false;
+    for (int r = 1; r <= panel->ucMyGridTopEvent()->rows(); ++r)
+        cpuRow |= panel->ucMyGridTopEvent()->TextMatrix(r, 1) == "CPU used by this session";
+    EXPECT_TRUE(cpuRow);
+
+    Show("Details");
+    EXPECT_EQ(Record("SID"), QString::number(waiterSid));
+    EXPECT_FALSE(Record("LOCKWAIT").isEmpty());
+    Show("Process");
+    EXPECT_EQ(Record("SPID"), QString::number(QCoreApplication::applicationPid()));
+    Show("Statistics");
+    EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "NAME");
+    EXPECT_GT(frame.MSFlexGrid2()->rows(), 0);
+    Show("Events");
+    EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "EVENT");
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), 6) << "every refresh of a grid tab takes a sample";
+
+    // The demo has no rollback segments view: the server's own error, shown.
+    dialogs.shown.clear();
+    Show("Transaction");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
+
+    Show("Current SQL");
+    ASSERT_NE(frame.ucSQLDetails1(), nullptr);
+    frame.ucSQLDetails1()->WaitForLoad();
+    EXPECT_TRUE(frame.ucSQLDetails1()->rtCM1()->Text().simplified().endsWith(kUpdate));
+
+    const int samples = panel->Sampler().SessionTable().rows();
+    Show("Captured SQL");
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), samples) << "a panel tab shows the samples it has";
+    frame.WaitUntilIdle();
+    for (int i = 0; i < 50 && panel->ucGrid()->TextMatrix(1, 3).isEmpty(); ++i)
+        frame.WaitUntilIdle(), QThread::msleep(20), QCoreApplication::processEvents();
+    EXPECT_EQ(panel->ucGrid()->rows(), samples);
+    EXPECT_EQ(panel->ucGrid()->TextMatrix(1, 3), kUpdate);
+}
