@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -111,7 +112,7 @@ void ucSessDetails::Build()
     m_facts->setCols(2);
     m_facts->setFixedRows(1);
     m_facts->setFixedCols(1);
-    m_facts->setColWidth(0, 1200);
+    m_facts->setColWidth(0, 1650);
     m_facts->setColWidth(1, 2300);
     m_facts->setTextMatrix(0, 0, QStringLiteral("General"));
     for (int r = 1; r < 15; ++r)
@@ -124,12 +125,13 @@ void ucSessDetails::Build()
     m_stats->setTextMatrix(0, 0, QStringLiteral("Statistic Name"));
     m_stats->setTextMatrix(0, 1, QStringLiteral("Last"));
     m_stats->setTextMatrix(0, 2, QStringLiteral("Total"));
-    m_stats->setColWidth(0, 2600);
+    m_stats->setColWidth(0, 3000);
     m_stats->setColWidth(1, 1000);
     m_stats->setColWidth(2, 1000);
     m_stats->setColAlignment(1, 6);
     m_stats->setColAlignment(2, 6);
     for (FlexGrid* g : {m_facts, m_stats}) {
+        g->horizontalHeader()->setStretchLastSection(true);
         g->installEventFilter(this);
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
@@ -171,7 +173,7 @@ void ucSessDetails::Build()
     pieHead->addWidget(m_optLast);
     right->addLayout(pieHead);
     m_chart = new ucChartFx(m_main);
-    m_chart->setMinimumHeight(150);
+    m_chart->setMinimumHeight(190);
     right->addWidget(m_chart, 2);
     m_classTabs = new QTabBar(m_main);
     m_classTabs->setExpanding(false);
@@ -454,8 +456,9 @@ void ucSessDetails::FillTopEvents()
     m_top->SetStretchLastColumnToFit(true);
     m_top->SetRowMode(true);
     m_top->SetGridLines(false);
-    m_top->SetColWidth(1, 150);
-    m_top->SetColWidth(2, 80);
+    // Wider than designed: the event names and times of this font fit.
+    m_top->SetColWidth(1, 210);
+    m_top->SetColWidth(2, 95);
     m_top->SetHeader(false);
     m_topTotal = top.total;
     for (const auto& e : top.rows) {

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSysInfo>
 #include <QVariant>
 
@@ -59,6 +60,13 @@ QStringList EmbeddedSessionViews::Statements(const QString& version)
                           " STATE FROM \"V$SESSION\"");
     out << QStringLiteral("CREATE TEMP VIEW \"V$PROCESS\" AS SELECT PADDR AS ADDR, PROCESS AS SPID, OSUSER AS USERNAME,"
                           " TERMINAL, PROGRAM FROM \"V$SESSION\"");
+    // The transaction locks: the holder's TX in exclusive mode, blocking while someone waits,
+    // and each waiter's request for it.
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LOCK\" (ADDR VARCHAR2(16), KADDR VARCHAR2(16), SID NUMBER, TYPE VARCHAR2(2),"
+                          " ID1 NUMBER, ID2 NUMBER, LMODE NUMBER, REQUEST NUMBER, BLOCK NUMBER)");
+    // The statements a session holds open: the one it runs and the one before.
+    out << QStringLiteral("CREATE TEMP TABLE \"V$OPEN_CURSOR\" (SADDR VARCHAR2(16), SID NUMBER, USER_NAME VARCHAR2(128),"
+                          " ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13), SQL_TEXT VARCHAR2(60))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$INSTANCE\" (INSTANCE_NUMBER NUMBER, INSTANCE_NAME VARCHAR2(16),"
                           " HOST_NAME VARCHAR2(64), VERSION VARCHAR2(17), STARTUP_TIME DATE, STATUS VARCHAR2(12),"
                           " DATABASE_STATUS VARCHAR2(17), SHUTDOWN_PENDING VARCHAR2(3))");
@@ -88,7 +96,13 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         for (const QString& schema : s.writeSchemas)
             holders.insert(schema, s.sid);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QVector<QVector<QVariant>> rows;
+    QVector<QVector<QVariant>> rows, locks, cursors;
+    // A transaction's identity: its session's number and serial, as undo segment and slot.
+    const auto txId = [](const EmbeddedInstance::SessionInfo& s) { return (qint64(s.sid) << 16) | (s.serial & 0xFFFF); };
+    QSet<int> blocking;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        if (!s.lockSchema.isEmpty() && !s.killed && holders.contains(s.lockSchema))
+            blocking.insert(holders.value(s.lockSchema));
     for (const EmbeddedInstance::SessionInfo& s : sessions) {
         const bool active = s.active || s.sid == mySid;
         const bool waiting = !s.lockSchema.isEmpty() && !s.killed;
@@ -99,6 +113,22 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         const quint64 saddr = 0x00007FFF00000000ULL + quint64(s.sid) * 0x2000 + quint64(s.serial % 0x2000);
         // A dedicated server process per session.
         const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.sid) * 0x100;
+        if (!s.writeSchemas.isEmpty() && !s.killed)
+            locks.append({Hex(saddr + 0x500000000ULL), Hex(saddr + 0x500000040ULL), s.sid, QStringLiteral("TX"), txId(s),
+                          s.serial, 6, 0, blocking.contains(s.sid) ? 1 : 0});
+        if (waiting && blocker) {
+            const EmbeddedInstance::SessionInfo& h = sessions.value(blocker);
+            locks.append({Hex(saddr + 0x600000000ULL), Hex(saddr + 0x600000040ULL), s.sid, QStringLiteral("TX"), txId(h),
+                          h.serial, 0, 6, 0});
+        }
+        QStringList open;
+        if (!s.sqlText.isEmpty())
+            open << s.sqlText;
+        if (!s.prevSqlText.isEmpty() && s.prevSqlText != s.sqlText)
+            open << s.prevSqlText;
+        for (const QString& text : open)
+            cursors.append({Hex(saddr), s.sid, s.user, SqlAddress(text), qint64(EmbeddedStatistics::HashOf(text)),
+                                EmbeddedStatistics::SqlIdOf(text), text.left(60)});
         rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
@@ -123,4 +153,6 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
                      waiting ? qMax<qint64>(0, (now - s.lockSinceMs) / 1000) : elapsed});
     }
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION"), rows);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LOCK"), locks);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$OPEN_CURSOR"), cursors);
 }

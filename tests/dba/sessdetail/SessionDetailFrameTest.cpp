@@ -12,6 +12,7 @@
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "platform/ProgramFolder.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
@@ -149,6 +150,25 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "EVENT");
     EXPECT_EQ(panel->Sampler().SessionTable().rows(), 6) << "every refresh of a grid tab takes a sample";
 
+    // The waiter's request for the holder's transaction lock, and the holder as its blocker.
+    Show("Locks");
+    ucMyGrid* g = frame.MSFlexGrid2();
+    ASSERT_EQ(g->rows(), 1);
+    EXPECT_EQ(g->TextMatrix(0, 7), "LOCK MODE");
+    EXPECT_EQ(g->TextMatrix(1, 6), "TX");
+    EXPECT_EQ(g->TextMatrix(1, 7), "Waiting");
+    EXPECT_EQ(g->TextMatrix(1, 8), "Exclusive");
+    EXPECT_TRUE(g->TextMatrix(1, 5).startsWith("TRX-"));
+    Show("Locked By");
+    EXPECT_EQ(Record("SID"), OwnSid(holder));
+    Show("Open Cursors");
+    EXPECT_EQ(Record("SQL_TEXT"), "<none>") << "rows, not a record";
+    bool update = false;
+    for (int c = 1; c <= g->cols(); ++c)
+        if (g->TextMatrix(0, c) == "SQL_TEXT")
+            update = g->TextMatrix(1, c) == kUpdate;
+    EXPECT_TRUE(update);
+
     // The demo has no rollback segments view: the server's own error, shown.
     dialogs.shown.clear();
     Show("Transaction");
@@ -168,4 +188,28 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
         frame.WaitUntilIdle(), QThread::msleep(20), QCoreApplication::processEvents();
     EXPECT_EQ(panel->ucGrid()->rows(), samples);
     EXPECT_EQ(panel->ucGrid()->TextMatrix(1, 3), kUpdate);
+}
+
+// Every tab of the frame as the user sees it, kept for a look by eye when TVK_SCREENSHOTS
+// names a folder.
+TEST_F(FrameDemo, EveryTabOnScreen)
+{
+    frame.resize(1400, 620);
+    frame.show();
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    QThread::msleep(300);
+    frame.RefreshDetails(-1, -1);
+    frame.WaitUntilIdle();
+    for (const auto& t : SessionDetailTabs::All()) {
+        if (t.key == "History")
+            continue;
+        Show(t.caption);
+        if (frame.ucSQLDetails1())
+            frame.ucSQLDetails1()->WaitForLoad();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(), QThread::msleep(10);
+        PictureFolder::Shot(frame, "sessdetail-" + QString(t.key).replace(QLatin1Char(' '), QLatin1Char('_')) + ".png");
+    }
+    EXPECT_EQ(frame.TabStrip1()->count(), 12);
 }
