@@ -14,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QRadioButton>
@@ -212,4 +213,58 @@ TEST_F(FrameDemo, EveryTabOnScreen)
         PictureFolder::Shot(frame, "sessdetail-" + QString(t.key).replace(QLatin1Char(' '), QLatin1Char('_')) + ".png");
     }
     EXPECT_EQ(frame.TabStrip1()->count(), 12);
+}
+
+TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    RecordingDialogs dialogs;
+    ProgramFolder::Seed();
+    LoadEventClasses();
+    DemoPeer peer;
+    const DemoPeer::Answer logon = peer.Logon();
+    ASSERT_TRUE(logon.ok);
+    const QString peerSid = logon.text.section(' ', 0, 0);
+    ASSERT_TRUE(peer.Call("begin").ok);
+    ASSERT_TRUE(peer.Call("exec UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104").ok);
+    auto waiterSession = OraSession::Create();
+    auto waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+    const int waiterSid = OwnSid(waiter).toInt();
+    waiterSession->BeginTrans();
+    auto blocked = std::async(std::launch::async, [&] {
+        return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 105"); });
+    });
+    auto monitor = Logon("system/manager");
+    for (int i = 0; i < 100; ++i) {
+        if (!Rows(monitor, QString("select 1 from v$lock where sid = %1 and request = 6").arg(waiterSid)).isEmpty())
+            break;
+        QThread::msleep(100);
+    }
+    ucSessionDetailFrame frame;
+    frame.InitControl(monitor->Session(), monitor, "SYSTEM", -1, "DEMO", "manager");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    frame.SelectTab("Locked By");
+    frame.WaitUntilIdle();
+    ucMyGrid* g = frame.MSFlexGrid2();
+    QString sid;
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == "SID")
+            sid = g->TextMatrix(r, 2);
+    EXPECT_EQ(sid, peerSid);
+    // The holder waits for nobody: no blocker of its own.
+    frame.RefreshDetails(peerSid.toInt(), -1);
+    frame.WaitUntilIdle();
+    sid.clear();
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == "SID")
+            sid = g->TextMatrix(r, 2);
+    EXPECT_NE(sid, peerSid);
+    EXPECT_NE(sid, QString::number(waiterSid));
+
+    peer.Call("rollback");
+    EXPECT_EQ(blocked.get(), 0);
+    waiterSession->Rollback();
+    peer.Exit();
 }
