@@ -212,7 +212,7 @@ void ucSessDetails::Build()
     m_captured->SetTextMatrix(0, 2, QStringLiteral("SQL Address"));
     m_captured->SetTextMatrix(0, 3, QStringLiteral("SQL Text"));
     m_captured->SetColWidth(1, 150);
-    m_captured->SetColWidth(2, 80);
+    m_captured->SetColWidth(2, 140); // a whole 16-digit address
     m_captured->SetColumnButtonMargin(3, 16);
     m_captured->SetRowMode(true);
     m_captured->SetAllowRowSort(true);

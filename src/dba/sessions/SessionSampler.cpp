@@ -3,6 +3,7 @@
 #include "common/FieldText.h"
 #include "common/BindParameters.h"
 #include "controls/sqltext/SqlFormatter.h"
+#include "dba/plan/PlanSql.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
@@ -117,7 +118,9 @@ SessionSampler::Sample SessionSampler::Read(const OraDatabasePtr& db, const Requ
         const int serialAt = s.sessionFields.indexOf(QStringLiteral("SERIAL#"));
         const QString address = addressAt >= 0 ? s.sessionValues.value(addressAt) : QString();
         const bool sameSession = serialAt < 0 || s.sessionValues.value(serialAt).toInt() == request.serial;
-        if (request.captureSql && !(sameSession && request.heldTexts.contains(address))) {
+        // An all-zero address names no statement: nothing to read.
+        if (request.captureSql && !PlanSql::IsNoStatementAddress(address) && !address.isEmpty()
+            && !(sameSession && request.heldTexts.contains(address))) {
             s.textRead = true;
             s.sqlText = ReadSqlText(db, address, request.autoFormat, &s.textError);
         }

@@ -213,6 +213,26 @@ TEST(SessionSamplerDemo, TheWaitingSessionOfABlockedUpdate)
     EXPECT_FALSE(none.found);
 }
 
+TEST(SessionSamplerDemo, AnAllZeroAddressIsNoStatementToRead)
+{
+    auto monitor = Logon("system/manager");
+    auto idle = Logon("demo/demo");
+    const int sid = OwnSid(idle).toInt();
+    SessionSampler s;
+    s.Prepare(sid, -1);
+    SessionSampler::Sample sample;
+    for (int i = 0; i < 50; ++i) {
+        sample = SessionSampler::Read(monitor, s.NextRequest(sid), monitor->RDBMSVersion());
+        if (sample.found && sample.sessionValues.value(13).count('0') == sample.sessionValues.value(13).size())
+            break;
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(sample.found);
+    ASSERT_FALSE(sample.sessionValues.value(13).isEmpty());
+    EXPECT_EQ(sample.sessionValues.value(13), QString(sample.sessionValues.value(13).size(), '0'));
+    EXPECT_FALSE(sample.textRead);
+}
+
 class SessionSamplerOdbc : public OdbcFixture {};
 
 TEST_F(SessionSamplerOdbc, StatementTextsRunOnTheDriverPath)
