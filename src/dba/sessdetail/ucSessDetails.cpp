@@ -1,5 +1,7 @@
 #include "dba/sessdetail/ucSessDetails.h"
 
+#include "dba/sessdetail/ucSessionHistory.h"
+
 #include "common/CGoXML.h"
 #include "common/Clipboard.h"
 #include "common/DisplayRoutines.h"
@@ -87,6 +89,9 @@ void ucSessDetails::Build()
     m_views->addWidget(m_main);
     m_captured = new ucMyGrid3(this);
     m_views->addWidget(m_captured);
+    m_history = new ucSessionHistory(this);
+    m_views->addWidget(m_history);
+    connect(m_history, &ucSessionHistory::RefreshHistory, this, [this] { Load(-1, -1, [this] { ShowView(1); }); });
 
     auto* columns = new QHBoxLayout(m_main);
     columns->setContentsMargins(2, 2, 2, 2);
@@ -405,6 +410,14 @@ void ucSessDetails::ShowView(int mode)
         FillTopEvents();
         DrawServiceTimePie();
         m_views->setCurrentWidget(m_main);
+    } else if (mode == 1) {
+        // The tree is built from the histories' columns: not before the first sample.
+        if (m_sampler.StatTable().Columns() > 0 && m_time->text() != m_history->gLastRefreshTime) {
+            m_history->InitTable(&m_sampler.StatTable(), &m_sampler.EventTable());
+            m_history->Refresh();
+            m_history->gLastRefreshTime = m_time->text();
+        }
+        m_views->setCurrentWidget(m_history);
     } else if (mode == 2) {
         ShowCapturedSql();
         m_views->setCurrentWidget(m_captured);

@@ -19,6 +19,7 @@ class WorkerThread;
 class rtCM;
 class ucChartFx;
 class ucMyGrid3;
+class ucSessionHistory;
 
 // The session panel of the detail frame: each load takes one sample of the session into
 // its three histories (on the worker; the histories change on this thread when it ends) and
@@ -45,7 +46,7 @@ public:
     // after it, in the same job, and done on this thread afterwards (also after a failure).
     // False, with nothing started, while a sample runs or without the right to the views.
     bool Load(qint32 sid, qint32 serial, std::function<void()> done, std::function<void()> more = {});
-    // 0 the general view, 2 the captured statements; -1 nothing.
+    // 0 the general view, 1 the history chart, 2 the captured statements; -1 nothing.
     void ShowView(int mode);
     // "Total" selects the running totals, anything else the growth since the last sample.
     void SetTimeOpt(const QString& pOpt);
@@ -58,6 +59,7 @@ public:
     ucChartFx* ucChartFx1() const { return m_chart; }
     ucMyGrid3* ucMyGridTopEvent() const { return m_top; }
     ucMyGrid3* ucGrid() const { return m_captured; }
+    ucSessionHistory* ucSessionHistory1() const { return m_history; }
     QTabBar* tabTopEvent() const { return m_classTabs; }
     QRadioButton* optTotal() const { return m_optTotal; }
     QRadioButton* optLast() const { return m_optLast; }
@@ -116,4 +118,5 @@ private:
     QTabBar* m_classTabs = nullptr;
     ucMyGrid3* m_top = nullptr;
     ucMyGrid3* m_captured = nullptr;
+    ucSessionHistory* m_history = nullptr;
 };

@@ -81,10 +81,7 @@ ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(true);
-    // The history chart has no view here: its tab is left off the strip.
     for (const SessionDetailTabs::Tab& t : SessionDetailTabs::All()) {
-        if (t.kind == SessionDetailTabs::Panel && t.view == 1)
-            continue;
         m_tabs->addTab(t.caption);
         m_shown << &t;
     }

@@ -10,6 +10,8 @@
 #include "dba/sessdetail/SessionDetailTabs.h"
 #include "dba/sessdetail/ucSessDetails.h"
 #include "dba/sessdetail/ucSessionDetailFrame.h"
+#include "dba/sessdetail/ucSessionHistory.h"
+#include "support/TempProgramFolder.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
@@ -17,6 +19,7 @@
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QFile>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QThread>
@@ -203,8 +206,6 @@ TEST_F(FrameDemo, EveryTabOnScreen)
     frame.RefreshDetails(-1, -1);
     frame.WaitUntilIdle();
     for (const auto& t : SessionDetailTabs::All()) {
-        if (t.key == "History")
-            continue;
         Show(t.caption);
         if (frame.ucSQLDetails1())
             frame.ucSQLDetails1()->WaitForLoad();
@@ -212,7 +213,7 @@ TEST_F(FrameDemo, EveryTabOnScreen)
             QCoreApplication::processEvents(), QThread::msleep(10);
         PictureFolder::Shot(frame, "sessdetail-" + QString(t.key).replace(QLatin1Char(' '), QLatin1Char('_')) + ".png");
     }
-    EXPECT_EQ(frame.TabStrip1()->count(), 12);
+    EXPECT_EQ(frame.TabStrip1()->count(), 13);
 }
 
 TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
@@ -267,4 +268,40 @@ TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
     EXPECT_EQ(blocked.get(), 0);
     waiterSession->Rollback();
     peer.Exit();
+}
+
+TEST(SessionHistoryView, ATickIsKeptForTheNextWindow)
+{
+    TempProgramFolder folder;
+    RecordingDialogs dialogs;
+    ImageLists::Register();
+    clsMyTable stats, events;
+    stats.AddColumn("CPU used by this session");
+    stats.AddColumn("user commits");
+    events.AddColumn("log file sync");
+    stats.setRows(1);
+    events.setRows(1);
+    stats.setCellText(1, 1, 10);
+    {
+        ucSessionHistory first;
+        first.InitTable(&stats, &events);
+        int commits = -1;
+        for (int r = 0; r < first.Series().size(); ++r)
+            if (first.Series()[r].label == "user commits")
+                commits = r;
+        ASSERT_GE(commits, 0);
+        first.FlipTick(commits);
+        first.FlipTick(0); // a heading: nothing
+    }
+    QFile f(ucSessionHistory::SelectionFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.endsWith("STAT\tuser commits\r\n")) << text.constData();
+    ucSessionHistory second;
+    second.InitTable(&stats, &events);
+    bool kept = false;
+    for (const auto& r : second.Series())
+        kept |= r.label == "user commits" && r.ticked;
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
