@@ -49,10 +49,13 @@ QVector<SessionHistorySeries::Row> SessionHistorySeries::Build(const clsMyTable&
         }
         classes << r;
     }
+    // A number the server names no event or statistic for has no series.
     for (qint32 c = 1; c <= events.Columns(); ++c)
-        eventRows << Row{Event, events.ColumnKey(c), QString::number(c), false};
+        if (!events.ColumnKey(c).isEmpty())
+            eventRows << Row{Event, events.ColumnKey(c), QString::number(c), false};
     for (qint32 c = 1; c <= stats.Columns(); ++c)
-        statRows << Row{Stat, stats.ColumnKey(c), QString::number(c), false};
+        if (!stats.ColumnKey(c).isEmpty())
+            statRows << Row{Stat, stats.ColumnKey(c), QString::number(c), false};
     SortLeaves(classes);
     SortLeaves(eventRows);
     SortLeaves(statRows);

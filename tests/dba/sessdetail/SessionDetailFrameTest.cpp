@@ -12,6 +12,7 @@
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/sessdetail/ucSessionHistory.h"
 #include "support/TempProgramFolder.h"
+#include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
@@ -172,6 +173,17 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
         if (g->TextMatrix(0, c) == "SQL_TEXT")
             update = g->TextMatrix(1, c) == kUpdate;
     EXPECT_TRUE(update);
+    // ">>" on a statement opens it in the SQL details window, by the row's ADDRESS.
+    QString address;
+    for (int c = 1; c <= g->cols(); ++c)
+        if (g->TextMatrix(0, c) == "ADDRESS")
+            address = g->TextMatrix(1, c);
+    ASSERT_FALSE(address.isEmpty());
+    g->SetRow(1);
+    frame.OpenCursorStatement();
+    frmSQLDetails::Get()->Panel()->WaitForLoad();
+    EXPECT_EQ(frmSQLDetails::Get()->Panel()->CurrentSQLAddress(), address);
+    frmSQLDetails::Get()->hide();
 
     // The demo has no rollback segments view: the server's own error, shown.
     dialogs.shown.clear();
