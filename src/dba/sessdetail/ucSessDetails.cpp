@@ -576,6 +576,11 @@ void ucSessDetails::OpenAdvisor()
 
 void ucSessDetails::OpenCapturedStatement(int row)
 {
+    OpenStatementWindow(m_captured->TextMatrix(row, 2));
+}
+
+void ucSessDetails::OpenStatementWindow(const QString& address)
+{
     WaitCursor wait;
     frmSQLDetails* w = frmSQLDetails::Get();
     w->oraDatabase = oraDatabase;
@@ -585,7 +590,7 @@ void ucSessDetails::OpenCapturedStatement(int row)
     w->servername = servername;
     w->ColorIndex = ColorIndex;
     w->InitControl();
-    w->Load(m_captured->TextMatrix(row, 2), QString());
+    w->Load(address, QString());
     w->show();
     w->raise();
 }

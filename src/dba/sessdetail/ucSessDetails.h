@@ -73,6 +73,8 @@ public:
     void OpenAdvisor();
     // The SQL details window for a captured statement's row.
     void OpenCapturedStatement(int row);
+    // The shared SQL details window, on this panel's connection, for one statement.
+    void OpenStatementWindow(const QString& address);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -7,14 +7,12 @@
 #include "controls/grid/ucMyGrid.h"
 #include "dba/sessdetail/ucSessDetails.h"
 #include "dba/topsql/WorkerJob.h"
-#include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraValue.h"
 #include "platform/Dialogs.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -318,24 +316,13 @@ void ucSessionDetailFrame::CreateSQLDetailsPanel()
 
 void ucSessionDetailFrame::OpenCursorStatement()
 {
-    WaitCursor wait;
     QString address;
     for (int c = 1; c <= m_grid->cols(); ++c)
         if (m_grid->TextMatrix(0, c).toUpper() == QLatin1String("ADDRESS")) {
             address = m_grid->TextMatrix(m_grid->Row(), c);
             break;
         }
-    frmSQLDetails* w = frmSQLDetails::Get();
-    w->oraDatabase = oraDatabase;
-    w->oraSession = oraSession;
-    w->username = username;
-    w->password = password;
-    w->servername = servername;
-    w->ColorIndex = ColorIndex;
-    w->InitControl();
-    w->Load(address, QString());
-    w->show();
-    w->raise();
+    m_panel->OpenStatementWindow(address);
 }
 
 void ucSessionDetailFrame::SetTimeOpt(const QString& option)
