@@ -64,7 +64,10 @@ QChartView* ucChartFx::NewView()
 {
     auto* view = new QChartView(this);
     view->setRenderHint(QPainter::Antialiasing);
+    // The view lets go of the chart it was made with when given another: delete it.
+    QChart* initial = view->chart();
     view->setChart(new QChart);
+    delete initial;
     m_layout->addWidget(view);
     return view;
 }

@@ -116,6 +116,8 @@ ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m
 ucSessionDetailFrame::~ucSessionDetailFrame()
 {
     m_worker->Wait();
+    if (m_sqlDetails)
+        m_sqlDetails->WaitForLoad();
     // The panel outlives the worker it borrowed: it ends with its own.
     m_panel->SetWorker(nullptr);
 }
@@ -166,7 +168,9 @@ bool ucSessionDetailFrame::IsBusy() const
 
 void ucSessionDetailFrame::WaitUntilIdle()
 {
-    WorkerJob::WaitUntilShown(m_worker.get(), [this] { return m_busy || m_panel->IsBusy(); });
+    WorkerJob::WaitUntilShown(m_worker.get(), [this] {
+        return m_busy || m_panel->IsBusy() || (m_sqlDetails && m_sqlDetails->IsBusy());
+    });
 }
 
 void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)

@@ -183,7 +183,7 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     frame.OpenCursorStatement();
     frmSQLDetails::Get()->Panel()->WaitForLoad();
     EXPECT_EQ(frmSQLDetails::Get()->Panel()->CurrentSQLAddress(), address);
-    frmSQLDetails::Get()->hide();
+    delete frmSQLDetails::Get(); // a window of its own without a main window to own it
 
     // The demo has no rollback segments view: the server's own error, shown.
     dialogs.shown.clear();

@@ -141,7 +141,8 @@ TEST(SessionDetailTries, TheWaitingSessionAsSystemSeesIt)
     frmSQLAdv::Get()->WaitForRun();
     Pump(300);
     PictureFolder::Shot(*frame, "sessdetail_4_advisor.png");
-    frmSQLAdv::Get()->hide();
+    frmSQLAdv::Get()->close();
+    delete frmSQLAdv::Get();
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(QString(d.text).replace("\n", " / ")));
 }
