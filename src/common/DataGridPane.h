@@ -9,8 +9,9 @@
 
 #include <functional>
 
-// A read-only data grid as a detail panel hosts it: it shows the rows of a dynaset that the
-// host opened and fetches more as the user moves. The data folder installs the factory;
+// A data grid as a detail panel hosts it: it shows the rows of a dynaset that the host opened
+// and fetches more as the user moves; read-only unless the host allows editing, when it
+// writes the user's changes through that dynaset. The data folder installs the factory;
 // without one a host's Data tab stays empty.
 class DataGridPane : public QWidget {
     Q_OBJECT
@@ -40,6 +41,12 @@ public:
     virtual int LoadedRows() const = 0;
     virtual QString Cell(int row, int col) const = 0;
     virtual QList<QWidget*> GetControls() const = 0;
+    // Editing allowed for the rows shown from now on (off until the host says so).
+    virtual void SetAllowEdit(bool on) = 0;
+    // Into editing (true) or read-only; the grid answers with EditModeChange.
+    virtual void SetEditable(bool on) = 0;
+    // 0 the rows cannot be edited, 1 editable but read-only now, 2 being edited.
+    virtual int EditMode() const = 0;
 
     using Factory = std::function<DataGridPane*(QWidget* parent)>;
     static Factory& Creator();
@@ -49,4 +56,7 @@ public:
 signals:
     void MenuClick(const QString& key);
     void ViewModeChange(bool browse);
+    // After the grid wrote an update, an insert or a delete through its dynaset.
+    void Change();
+    void EditModeChange(int mode);
 };

@@ -1,6 +1,10 @@
 #include "objects/DdlScript.h"
 
 #include "common/ScriptOptions.h"
+#include "objects/PanelFetch.h"
+#include "platform/WaitCursor.h"
+
+#include <QCoreApplication>
 
 #include <QStringList>
 #include <QVector>
@@ -81,4 +85,22 @@ QString DdlScript::Generate(const QString& owner, const QString& names, const QS
         script += QStringLiteral("\r\n");
     }
     return script;
+}
+
+QString DdlScript::RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
+                              const QString& objectType)
+{
+    const Options options = ReadOptions();
+    for (const auto& t : TransformParams())
+        PanelFetch::Execute(worker, db, TransformStatement(t.first, On(options, t.second)));
+    const auto fetch = [&](const QString& o, const QString& name, const QString& type, const QString& dependent) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        WaitCursor wait;
+        const PanelFetch f = PanelFetch::Run(worker, db,
+                                             {DdlQuery(!dependent.isEmpty()),
+                                              {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dependent},
+                                               {QStringLiteral("name"), name}, {QStringLiteral("owner"), o}}});
+        return f.ok ? f.rows.value(0).value(0) : QString();
+    };
+    return Generate(owner, names, objectType, options, fetch);
 }

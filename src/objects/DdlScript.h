@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ora/OraPtr.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
+
+class WorkerThread;
 
 // The Script tab's text: each object's DDL as DBMS_METADATA writes it, then its dependent
 // DDL, shaped by the script options.
@@ -28,4 +32,8 @@ public:
     // names: TAB-separated, each trimmed, empty ones skipped.
     static QString Generate(const QString& owner, const QString& names, const QString& objectType, const Options& options,
                             const Fetch& fetch);
+    // The stored switches' transforms set, then the script generated, every statement run on
+    // worker without a busy signal to the panel's host; window messages run before each fetch.
+    static QString RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
+                              const QString& objectType);
 };

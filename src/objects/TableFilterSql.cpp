@@ -46,7 +46,7 @@ bool TableFilterSql::IsNumber(const QString& text)
 
 QString TableFilterSql::CellLiteral(const QString& value)
 {
-    return SqlQuote::Literal(value);
+    return IsNumber(value) ? value : SqlQuote::Literal(value);
 }
 
 QString TableFilterSql::Condition(const Row& row, const QStringList& columns)

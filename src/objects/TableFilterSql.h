@@ -21,8 +21,8 @@ public:
                          const QVector<Row>& select, const QVector<Row>& where, const QVector<Row>& order);
     // One condition as the WHERE part writes it; empty when the row takes no part.
     static QString Condition(const Row& row, const QStringList& columns);
-    // A value taken from a data cell: always a text literal, each inner quote doubled, so
-    // that no cell can change the statement.
+    // A value taken from a data cell: a number by IsNumber as it stands, anything else a text
+    // literal with each inner quote doubled, so that no cell can change the statement.
     static QString CellLiteral(const QString& value);
     // Signed integers and decimals (with an exponent) count; "1,5" and "0x1" do not.
     static bool IsNumber(const QString& text);

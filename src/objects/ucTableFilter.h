@@ -26,7 +26,7 @@ public:
     QString GetSQL() const;
     // The grids anew from gColumns: every column ticked, one empty condition and order.
     void Reset();
-    // A condition from a data cell: its value always goes in as a quoted literal.
+    // A condition from a data cell: its value goes in as a literal (TableFilterSql::CellLiteral).
     void AddFilter(const QString& pName, const QString& pOper, const QString& pValue);
     QList<QWidget*> GetControls() const { return findChildren<QWidget*>(); }
 

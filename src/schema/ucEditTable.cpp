@@ -18,6 +18,7 @@
 #include "schema/LookupCombo.h"
 #include "schema/ScriptPane.h"
 #include "schema/ucPartInfo.h"
+#include "schema/ucTableDetail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,11 @@ struct Tab {
 const Tab kTabs[] = {
     {"Column", "General", 0, true},  {"Partitions", "Partitions", 1, false}, {"Subpartitions", "Subpartitions", 1, false},
     {"Storage", "Storage", 2, true}, {"Options", "Options", 3, true},
+    // the detail panel's tabs; Indexes adds its index editor's statements to the script
+    {"Info/Stats", "Info/Stats", 4, false}, {"Indexes", "Indexes", 4, true}, {"Constraints", "Constraints", 4, false},
+    {"Foreign Keys", "Foreign Keys", 4, false}, {"Data", "Data", 4, false}, {"Triggers", "Triggers", 4, false},
+    {"Grants", "Grants", 4, false}, {"Dependencies", "Dependencies", 4, false}, {"Comments", "Comments", 4, false},
+    {"Synonyms", "Synonyms", 4, false}, {"Script", "Script", 4, false},
 };
 
 PanelQuery Bound(const QString& sql, const QString& owner, const QString& name)
@@ -85,11 +91,13 @@ ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
     QList<QPair<QString, QString>> tabs;
     for (const Tab& t : kTabs)
         tabs.append({QLatin1String(t.caption), QLatin1String(t.key)});
-    QVBoxLayout* outer = BuildFrame(tabs, 4);
+    QVBoxLayout* outer = BuildFrame(tabs, 5);
     BuildGeneral(frmDetails->widget(0));
     BuildPartitionsPage();
     BuildStorage(frmDetails->widget(2));
     BuildOptions(frmDetails->widget(3));
+    new QVBoxLayout(frmDetails->widget(4));
+    frmDetails->widget(4)->layout()->setContentsMargins(0, 0, 0, 0);
     BuildScriptPane();
 
     cmdClose = BuildButtons(outer, QStringLiteral("cmdClose"));
@@ -112,7 +120,11 @@ ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
     OnTabClick();
 }
 
-ucEditTable::~ucEditTable() = default;
+ucEditTable::~ucEditTable()
+{
+    if (ucTableDetail1)
+        ucTableDetail1->SettleOnClose();
+}
 
 void ucEditTable::Register()
 {
@@ -392,12 +404,19 @@ void ucEditTable::InitObject()
 
 void ucEditTable::DisObject()
 {
+    if (ucTableDetail1)
+        ucTableDetail1->Clear();
     LoadTable(sUser, sObject);
     RefreshTab();
 }
 
 void ucEditTable::Reset()
 {
+    // the session's pending row changes are settled while it is still held
+    if (ucTableDetail1) {
+        ucTableDetail1->SettleOnClose();
+        ucTableDetail1->Reset();
+    }
     lvObj = nullptr;
     cmbTablespace->clear();
     ShowScriptPane(false);
@@ -512,6 +531,39 @@ void ucEditTable::RefreshTab()
             frmDetails->setCurrentIndex(t.page);
     if (key == QLatin1String("Partitions") || key == QLatin1String("Subpartitions"))
         ShowPartitionPanel();
+    else if (frmDetails->currentIndex() == 4)
+        ShowDetailPanel(key);
+}
+
+void ucEditTable::ShowDetailPanel(const QString& key)
+{
+    if (!ucTableDetail1) {
+        ucTableDetail1 = new ucTableDetail(frmDetails->widget(4));
+        ucTableDetail1->setObjectName(QStringLiteral("ucTableDetail1"));
+        frmDetails->widget(4)->layout()->addWidget(ucTableDetail1);
+        if (ColorIndex >= 0)
+            ColorThemes::ColorControls(ucTableDetail1->GetControls(), ColorIndex);
+        ucTableDetail1->ColorIndex = ColorIndex;
+        connect(ucTableDetail1, &DetailPanel::CheckMultiSelect, this, [this](QString* objects, int) {
+            QString answer;
+            emit CheckMultiSelect(&answer, 0);
+            if (objects)
+                *objects = answer;
+        });
+        connect(ucTableDetail1, &DetailPanel::Executing, this, &DetailPanel::Executing);
+    }
+    ucTableDetail1->show();
+    ucTableDetail1->oraDatabase = oraDatabase;
+    ucTableDetail1->oraSession = oraSession;
+    ucTableDetail1->sessionWorker = sessionWorker;
+    ucTableDetail1->username = username;
+    ucTableDetail1->password = password;
+    ucTableDetail1->servername = servername;
+    ucTableDetail1->sUser = sUser;
+    ucTableDetail1->sObject = sObject;
+    ucTableDetail1->TabKey = key;
+    ucTableDetail1->isSelectAnyTable = isSelectAnyTable;
+    ucTableDetail1->DisTable();
 }
 
 void ucEditTable::ShowPartitionPanel()
@@ -525,6 +577,8 @@ void ucEditTable::ShowPartitionPanel()
     if (!ucPartInfo1) {
         ucPartInfo1 = new ucPartInfo(frmDetails->widget(1));
         ucPartInfo1->setObjectName(QStringLiteral("ucPartInfo1"));
+        // partition DDL commits the Data tab's pending rows: the user settles them first
+        ucPartInfo1->beforeDdl = [this] { return !ucTableDetail1 || ucTableDetail1->SettleBeforeDdl(); };
         static_cast<QVBoxLayout*>(frmDetails->widget(1)->layout())->addWidget(ucPartInfo1, 1);
         if (ColorIndex >= 0)
             ColorThemes::ColorControls(ucPartInfo1->GetControls(), ColorIndex);
@@ -620,8 +674,15 @@ AlterTableBuilder::Script ucEditTable::Build()
     // the logon's user as the session holds it: hosts need not fill the panel's user name
     const QString connected = oraDatabase ? oraDatabase->Connect() : username.toUpper();
     AlterTableBuilder::Script script = AlterTableBuilder::Build(m_form, ColumnRows(), connected);
-    if (!script.refusal.isEmpty())
+    if (!script.refusal.isEmpty()) {
         Dialogs::Get().MsgBox(script.refusal, Mb::OKOnly, QString(), this);
+        return script;
+    }
+    // the index editor's pending statements follow the table's
+    if (ucTableDetail1)
+        for (const QString& s : ucTableDetail1->GetSQL().split(QStringLiteral(";\r\n")))
+            if (!s.trimmed().isEmpty())
+                script.statements << s.trimmed();
     return script;
 }
 
@@ -652,9 +713,14 @@ void ucEditTable::Apply()
     QString note;
     for (const QString& s : leftOut)
         note += QStringLiteral("-- done by the last Apply, left out: ") + s + QStringLiteral("\r\n");
+    // DDL commits the Data tab's pending rows: the user settles them first
+    if (ucTableDetail1 && !text.trimmed().isEmpty() && !ucTableDetail1->SettleBeforeDdl())
+        return;
     if (!ConfirmScript(note + text, text))
         return;
     const AlterScriptRunner::Result r = RunScript(pending, note);
+    if (ucTableDetail1 && (r.Complete() || r.failedAt > 0))
+        ucTableDetail1->DdlRan();
     const QString typed = m_form.txtTBName.text.trimmed();
     if (!r.Complete()) {
         for (int i = 0; i < r.failedAt; ++i)

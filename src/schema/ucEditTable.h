@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QRadioButton;
 class ucMyGrid;
+class ucTableDetail;
 
 // The table editor: one existing table in its Column, Partitions, Storage and Options tabs,
 // the user's changes turned into RENAME and ALTER TABLE statements that Show SQL lists and
@@ -65,6 +66,7 @@ public:
     QRadioButton *optPallDefault = nullptr, *optPallValue = nullptr;
     QLineEdit* txtPallValue = nullptr;
     QPushButton* cmdClose = nullptr;
+    ucTableDetail* ucTableDetail1 = nullptr; // the eleven detail tabs, made on first need
 
 private:
     void BuildGeneral(QWidget* page);
@@ -75,6 +77,7 @@ private:
     void ShowForm();
     void LoadTableDefinition();
     void ShowPartitionPanel();
+    void ShowDetailPanel(const QString& key);
     // The tablespaces the list offers; none when the dictionary could not say.
     std::optional<QStringList> Tablespaces();
     void DropDownTypes(int col);

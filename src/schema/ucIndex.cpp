@@ -584,24 +584,11 @@ void ucIndex::DisIndex()
 void ucIndex::GenerateIndexScript()
 {
     // Quietly on the session's worker: the host shows no busy state for the page's queries.
-    const DdlScript::Options options = DdlScript::ReadOptions();
-    WorkerThread& worker = m_run.Worker();
-    for (const auto& t : DdlScript::TransformParams())
-        PanelFetch::Execute(worker, oraDatabase, DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
     QString names;
     emit CheckMultiSelect(&names, 0);
     if (names.isEmpty())
         names = sObject;
-    const auto fetch = [&](const QString& owner, const QString& name, const QString& type, const QString& dependent) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        WaitCursor wait;
-        const PanelFetch f = PanelFetch::Run(worker, oraDatabase,
-                                             {DdlScript::DdlQuery(!dependent.isEmpty()),
-                                              {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dependent},
-                                               {QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}}});
-        return f.ok ? f.rows.value(0).value(0) : QString();
-    };
-    rtbFrame->SetText(DdlScript::Generate(sUser, names, QStringLiteral("INDEX"), options, fetch));
+    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("INDEX")));
 }
 
 // ---------------------------------------------------------------------- lists and fields

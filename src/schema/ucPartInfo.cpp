@@ -414,6 +414,9 @@ QStringList ucPartInfo::SelectedNames() const
 
 void ucPartInfo::ButtonClick(const QString& key)
 {
+    static const QStringList changing{"new", "edit", "merge", "split", "drop", "purge", "rebuild"};
+    if (changing.contains(key) && lvPartName->topLevelItemCount() > 0 && beforeDdl && !beforeDdl())
+        return;
     const bool index = InitPartType == QLatin1String("INDEX") || InitPartType == QLatin1String("INDEXSUB");
     if (key == QLatin1String("new"))
         OpenPartitionDialog(QStringLiteral("ADD"));
@@ -432,6 +435,8 @@ void ucPartInfo::ButtonClick(const QString& key)
 
 void ucPartInfo::MenuClick(const QString& key)
 {
+    if (lvPartName->topLevelItemCount() > 0 && beforeDdl && !beforeDdl())
+        return;
     if (key == QLatin1String("drop"))
         RunPartitionStatements(QStringLiteral("DROP"), false);
     else if (key == QLatin1String("drop_update"))

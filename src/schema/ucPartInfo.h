@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class KeyedToolbar;
 class QAction;
 class QMenu;
@@ -29,6 +31,9 @@ public:
     ~ucPartInfo() override;
 
     QString InitPartType;
+    // Asked before a partition statement or dialog may change the object (DDL commits what
+    // the session has pending); false stops it.
+    std::function<bool()> beforeDdl;
 
     void InitTab(int& kindIndex) override;
     void DisObject() override;

@@ -141,7 +141,7 @@ TEST(TableFilter, ResetAndCellValuesAsLiterals)
     f.AddFilter("SALARY", "IS NULL", "5");
     EXPECT_EQ(f.TabStrip()->currentIndex(), 1);
     EXPECT_EQ(f.GetSQL(), "SELECT\r\n    EMP_ID, LAST_NAME, SALARY\r\nFROM\r\n    DEMO.EMP_DETAILS\r\nWHERE\r\n"
-                          "    LAST_NAME = 'O''Brien'\r\n    AND LAST_NAME <> '''x'' OR ''a''=''a'\r\n    AND SALARY > '100'\r\n"
+                          "    LAST_NAME = 'O''Brien'\r\n    AND LAST_NAME <> '''x'' OR ''a''=''a'\r\n    AND SALARY > 100\r\n"
                           "    AND SALARY IS NULL\r\n");
 }
 } // namespace

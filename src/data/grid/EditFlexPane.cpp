@@ -15,6 +15,8 @@ EditFlexPane::EditFlexPane(QWidget* parent) : DataGridPane(parent)
     layout->addWidget(m_grid);
     connect(m_grid, &ucEditFlex::MenuClick, this, &DataGridPane::MenuClick);
     connect(m_grid, &ucEditFlex::ViewModeChange, this, &DataGridPane::ViewModeChange);
+    connect(m_grid, &ucEditFlex::Change, this, &DataGridPane::Change);
+    connect(m_grid, &ucEditFlex::EditModeChange, this, &DataGridPane::EditModeChange);
 }
 
 void EditFlexPane::Register()
@@ -27,8 +29,8 @@ void EditFlexPane::SetColorIndex(int index) { m_grid->ColorIndex = index; }
 
 void EditFlexPane::ShowDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session)
 {
-    // read-only here: every load switches editing off before the rows come
-    m_grid->AllowEdit = false;
+    // read-only unless the host allows editing: every load settles it before the rows come
+    m_grid->AllowEdit = m_allowEdit;
     m_grid->ClearRecords();
     m_grid->SetDynaset(dynaset, database, session);
     m_grid->Refresh(false);
@@ -36,7 +38,7 @@ void EditFlexPane::ShowDynaset(const OraDynasetPtr& dynaset, const OraDatabasePt
 
 void EditFlexPane::ClearRecords()
 {
-    m_grid->AllowEdit = false;
+    m_grid->AllowEdit = m_allowEdit;
     m_grid->ClearRecords();
 }
 
@@ -90,3 +92,12 @@ QList<QWidget*> EditFlexPane::GetControls() const
     controls.prepend(m_grid);
     return controls;
 }
+
+void EditFlexPane::SetAllowEdit(bool on)
+{
+    m_allowEdit = on;
+    m_grid->AllowEdit = on;
+}
+
+void EditFlexPane::SetEditable(bool on) { m_grid->SetEditable(on); }
+int EditFlexPane::EditMode() const { return m_grid->EditMode; }

@@ -4,7 +4,7 @@
 
 class ucEditFlex;
 
-// The result grid as the detail panels' read-only data grid.
+// The result grid as the detail panels' data grid.
 class EditFlexPane : public DataGridPane {
     Q_OBJECT
 public:
@@ -30,9 +30,13 @@ public:
     int LoadedRows() const override;
     QString Cell(int row, int col) const override;
     QList<QWidget*> GetControls() const override;
+    void SetAllowEdit(bool on) override;
+    void SetEditable(bool on) override;
+    int EditMode() const override;
 
     ucEditFlex* Grid() const { return m_grid; }
 
 private:
     ucEditFlex* m_grid = nullptr;
+    bool m_allowEdit = false;
 };

@@ -12,6 +12,7 @@
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedTableMetadata.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
 
 #include <QHash>
@@ -211,6 +212,13 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
             Result(c, ddl);
             return;
         }
+    } else if (type == QLatin1String("TABLE") || type == QLatin1String("TRIGGER")) {
+        const QString ddl = type == QLatin1String("TABLE") ? EmbeddedTableMetadata::Ddl(m.db, owner, name, m.transforms)
+                                                           : EmbeddedTableMetadata::TriggerDdl(m.db, owner, name, m.transforms);
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
+            return;
+        }
     } else {
         Fail(c, QStringLiteral("ORA-03001: unimplemented feature (DBMS_METADATA.GET_DDL of %1 in the demo instance)").arg(type));
         return;
@@ -235,8 +243,11 @@ void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
     } else if (tableParts.contains(type)) {
         const auto base = Rows(m.db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)", {owner, name});
         if (!base.isEmpty() && base[0][0] == QLatin1String("TABLE")) {
-            Fail(c, QStringLiteral("ORA-03001: unimplemented feature (DBMS_METADATA.GET_DEPENDENT_DDL of %1 in the demo instance)").arg(type));
-            return;
+            const QString ddl = EmbeddedTableMetadata::Dependent(m.db, owner, name, type, m.transforms);
+            if (!ddl.isEmpty()) {
+                Result(c, ddl);
+                return;
+            }
         }
     } else {
         Fail(c, QStringLiteral("ORA-31600: invalid input value %1 for parameter OBJECT_TYPE in function GET_DEPENDENT_DDL").arg(type));
