@@ -239,11 +239,8 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const Q
             ++one.idleWaits;
             one.idleMicros += idle;
             one.idleMaxMicros = qMax(one.idleMaxMicros, idle);
+            ++s.version;
         }
-        // Parsed as the call starts: the shared SQL area holds a statement while it runs
-        // (a blocked update included), as the server's does.
-        ++PendingStatement(s, m_sql).parseCalls;
-        ++s.version;
     }
     EmbeddedInstance::Get().CallStarted(sid, sql);
 }
@@ -273,6 +270,7 @@ EmbeddedStatistics::Call::~Call()
         one.cacheWrites += writes;
         Statement& st = PendingStatement(s, m_sql);
         ++st.executions;
+        ++st.parseCalls;
         st.rows += m_rows;
         st.bufferGets += hits;
         st.diskReads += misses;
