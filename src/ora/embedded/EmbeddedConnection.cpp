@@ -1422,7 +1422,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
 
 void EmbeddedConnection::RefreshViewsFor(const QString& upper)
 {
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT"))
+        || upper.contains(QLatin1String("V$PROCESS")) || upper.contains(QLatin1String("V$LOCK"))
+        || upper.contains(QLatin1String("V$OPEN_CURSOR")))
         RefreshSessionTables();
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
