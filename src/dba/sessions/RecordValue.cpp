@@ -10,54 +10,47 @@ RecordValue::RecordValue(const QString& text) : m_type(Text), m_text(text) {}
 
 RecordValue::RecordValue(const char* text) : m_type(Text), m_text(QString::fromUtf8(text)) {}
 
+RecordValue RecordValue::Retyped(RecordValue v, Type type)
+{
+    v.m_type = type;
+    return v;
+}
+
 RecordValue RecordValue::MakeNull()
 {
-    RecordValue v;
-    v.m_type = Null;
-    return v;
+    return Retyped(RecordValue(), Null);
 }
 
 RecordValue RecordValue::FromInt16(qint16 v)
 {
-    RecordValue r{qint32(v)};
-    r.m_type = Int16;
-    return r;
+    return Retyped(RecordValue(qint32(v)), Int16);
 }
 
 RecordValue RecordValue::FromSingle(float v)
 {
-    RecordValue r{double(v)};
-    r.m_type = Single;
-    return r;
+    return Retyped(RecordValue(double(v)), Single);
 }
 
 RecordValue RecordValue::FromCurrency(qint64 scaled)
 {
-    RecordValue r;
-    r.m_type = Currency;
+    RecordValue r = Retyped(RecordValue(), Currency);
     r.m_int = scaled;
     return r;
 }
 
 RecordValue RecordValue::FromDate(double days)
 {
-    RecordValue r{days};
-    r.m_type = Date;
-    return r;
+    return Retyped(RecordValue(days), Date);
 }
 
 RecordValue RecordValue::FromBool(bool v)
 {
-    RecordValue r{qint32(v ? -1 : 0)};
-    r.m_type = Bool;
-    return r;
+    return Retyped(RecordValue(qint32(v ? -1 : 0)), Bool);
 }
 
 RecordValue RecordValue::FromByte(quint8 v)
 {
-    RecordValue r{qint32(v)};
-    r.m_type = Byte;
-    return r;
+    return Retyped(RecordValue(qint32(v)), Byte);
 }
 
 bool RecordValue::ReadsAsNumber(double* value) const

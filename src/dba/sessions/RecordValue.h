@@ -50,6 +50,7 @@ public:
     bool operator!=(const RecordValue& other) const { return !(*this == other); }
 
 private:
+    static RecordValue Retyped(RecordValue v, Type type);
     Type m_type = Empty;
     qint64 m_int = 0;   // Int16, Int32, Currency, Bool, Byte
     double m_real = 0;  // Single, Double, Date
