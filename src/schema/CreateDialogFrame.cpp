@@ -263,6 +263,18 @@ void CreateDialogFrame::Create()
     Dialogs::Get().MsgBox(message, Mb::OKOnly, QString(), this);
 }
 
+PanelFetch CreateDialogFrame::Fetch(const QString& sql, const QVector<QPair<QString, QString>>& binds)
+{
+    if (!oraDatabase || m_running)
+        return PanelFetch{};
+    WaitCursor wait;
+    oraDatabase->LastServerErrReset();
+    for (const auto& b : binds)
+        if (!m_bound.contains(b.first))
+            m_bound << b.first;
+    return PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
+}
+
 std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds,
                                                             QString* error)
 {
@@ -271,15 +283,22 @@ std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, 
             *error = QStringLiteral("Not connected.");
         return std::nullopt;
     }
-    WaitCursor wait;
-    oraDatabase->LastServerErrReset();
-    for (const auto& b : binds)
-        if (!m_bound.contains(b.first))
-            m_bound << b.first;
-    const PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
+    const PanelFetch f = Fetch(sql, binds);
     if (!f.ran || !f.ok) {
         if (error)
             *error = f.ran ? f.error : QStringLiteral("The session is busy with another statement.");
+        return std::nullopt;
+    }
+    return f.rows;
+}
+
+std::optional<QVector<QStringList>> CreateDialogFrame::ShownRows(const QString& sql, const QVector<QPair<QString, QString>>& binds)
+{
+    const PanelFetch f = Fetch(sql, binds);
+    if (!f.ran)
+        return std::nullopt;
+    if (!f.ok) {
+        Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
         return std::nullopt;
     }
     return f.rows;
