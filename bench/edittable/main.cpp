@@ -43,7 +43,12 @@ int main(int argc, char** argv)
         const double modify = qMax(varying, fixed);
         std::printf("copy:    %lld rows by CREATE TABLE AS SELECT in %.3f s\n", static_cast<long long>(rows), copy);
         std::printf("modify:  VARCHAR2 widened in %.3f s, CHAR widened (values padded) in %.3f s\n", varying, fixed);
-        std::printf("ratio:   %.2f (slower MODIFY / copy; target at most 3)\n", modify / copy);
+        const double ratio = modify / copy;
+        std::printf("ratio:   %.2f (slower MODIFY / copy; target at most 3)\n", ratio);
+        if (ratio > 3) {
+            std::fprintf(stderr, "MODIFY took %.2f times the copy: more than 3\n", ratio);
+            return 1;
+        }
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

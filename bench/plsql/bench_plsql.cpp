@@ -1,8 +1,10 @@
 // The demo instance's PL/SQL runtime against its floors: a scalar loop of 1,000,000 iterations
 // beside as many sqlite3_step calls of one prepared SELECT ?1 + ?2 (at most 1.0x: the runtime
 // works out scalars itself), a cursor FOR loop over 1,000,000 rows beside fetching the same
-// rows through the database layer (at most 1.3x), and the compilation of a package body of
-// 5,000 lines (under 0.5 s). Prints the times and the ratios.
+// rows through the database layer (at most 1.3x), the compilation of a package body of
+// 5,000 lines (under 0.5 s), and the scalar loop in a procedure compiled with debug
+// information, no debugger attached, beside the same without it (at most 1.05x). Prints the
+// times and the ratios.
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
@@ -117,15 +119,39 @@ int main(int argc, char** argv)
         correct = correct && db->LastServerErr() == 0;
         db->ExecuteSQL(QStringLiteral("drop package bench_pk"));
 
-        const double loopRatio = plsql / steps, rowRatio = forLoop / layer;
+        // 4. Debug information costs nothing while no debugger is attached: the same loop in two
+        // procedures, one compiled with it, timed in turn so that the machine's drift hits both.
+        const QString procedure = QStringLiteral("create or replace procedure %1 (p_n in number, p_out out number) is"
+                                                 " v number := 0; n number := 0; begin for i in 1 .. p_n loop v := v + i;"
+                                                 " if mod(i, 7) = 0 then n := n + 1; end if; end loop; p_out := n; end;");
+        db->ExecuteSQL(procedure.arg(QLatin1String("bench_plain")));
+        db->ExecuteSQL(QStringLiteral("alter session set plsql_debug = true"));
+        db->ExecuteSQL(procedure.arg(QLatin1String("bench_dbg")));
+        db->ExecuteSQL(QStringLiteral("alter session set plsql_debug = false"));
+        double plain = 1e9, debugInfo = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            for (const bool debug : {false, true}) {
+                const double took = BenchTiming::Best(
+                    [&] { db->ExecuteSQL(QStringLiteral("begin %1(:iters, :out); end;").arg(debug ? "bench_dbg" : "bench_plain")); }, 1);
+                correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations / 7;
+                (debug ? debugInfo : plain) = std::min(debug ? debugInfo : plain, took);
+            }
+        }
+        db->ExecuteSQL(QStringLiteral("drop procedure bench_plain"));
+        db->ExecuteSQL(QStringLiteral("drop procedure bench_dbg"));
+
+        const double loopRatio = plsql / steps, rowRatio = forLoop / layer, debugRatio = debugInfo / plain;
         std::printf("scalar loop, %lld iterations: PL/SQL %.3f s, sqlite3_step %.3f s, ratio %.2f (target 1.0)\n",
                     static_cast<long long>(iterations), plsql, steps, loopRatio);
         std::printf("cursor FOR loop, %lld rows: PL/SQL %.3f s, layer fetch %.3f s, ratio %.2f (target 1.3)\n",
                     static_cast<long long>(iterations), forLoop, layer, rowRatio);
         std::printf("package body of %lld lines compiled in %.3f s (target 0.5 s)\n", static_cast<long long>(body.count(u'\n') + 1),
                     compile);
+        std::printf("scalar loop in a procedure, %lld iterations: with debug information %.3f s, without %.3f s, ratio %.3f"
+                    " (target 1.05)\n",
+                    static_cast<long long>(iterations), debugInfo, plain, debugRatio);
         std::printf("results %s (sink %lld)\n", correct ? "correct" : "WRONG", static_cast<long long>(sink));
-        return BenchSmoke::Exit(correct, loopRatio <= 1.0 && rowRatio <= 1.3 && compile < 0.5);
+        return BenchSmoke::Exit(correct, loopRatio <= 1.0 && rowRatio <= 1.3 && compile < 0.5 && debugRatio <= 1.05);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.Description().toUtf8().constData());
         return 2;

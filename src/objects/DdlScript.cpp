@@ -88,11 +88,15 @@ QString DdlScript::Generate(const QString& owner, const QString& names, const QS
 }
 
 QString DdlScript::RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
-                              const QString& objectType)
+                              const QString& objectType, OraSqlStmtPtr* lastTransform)
 {
     const Options options = ReadOptions();
-    for (const auto& t : TransformParams())
-        PanelFetch::Execute(worker, db, TransformStatement(t.first, On(options, t.second)));
+    for (const auto& t : TransformParams()) {
+        const PanelFetch f = PanelFetch::Execute(worker, db, TransformStatement(t.first, On(options, t.second)));
+        // a failed transform leaves the one before it kept
+        if (lastTransform && f.ok && f.statementObject)
+            *lastTransform = f.statementObject;
+    }
     const auto fetch = [&](const QString& o, const QString& name, const QString& type, const QString& dependent) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         WaitCursor wait;

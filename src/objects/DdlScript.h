@@ -34,6 +34,7 @@ public:
                             const Fetch& fetch);
     // The stored switches' transforms set, then the script generated, every statement run on
     // worker without a busy signal to the panel's host; window messages run before each fetch.
+    // lastTransform, when given, takes the statement object of the last transform that ran.
     static QString RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
-                              const QString& objectType);
+                              const QString& objectType, OraSqlStmtPtr* lastTransform = nullptr);
 };

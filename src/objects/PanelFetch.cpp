@@ -89,7 +89,7 @@ PanelFetch PanelFetch::Execute(WorkerThread& worker, const OraDatabasePtr& db, c
     db->LastServerErrReset();
     f.ran = worker.Run([&] {
         try {
-            db->CreateSql(statement, 2);
+            f.statementObject = db->CreateSql(statement, 2);
             f.ok = db->LastServerErr() == 0;
         } catch (const OraError& e) {
             f.error = e.Description();

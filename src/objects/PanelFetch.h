@@ -36,5 +36,5 @@ struct PanelFetch {
     static PanelFetch ExecuteInSchema(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement,
                                       const QString& schema);
 
-    OraSqlStmtPtr statementObject; // of ExecuteInSchema, when the statement ran
+    OraSqlStmtPtr statementObject; // of Execute and ExecuteInSchema, when the statement ran
 };

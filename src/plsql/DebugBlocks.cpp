@@ -89,7 +89,7 @@ QString DebugBlocks::WatchValue()
 QString DebugBlocks::CallStack()
 {
     // The walk stops after the frames the bind arrays hold, so a deep recursion still
-    // shows its innermost frames.
+    // shows its first (oldest) frames instead of failing.
     return QStringLiteral("    declare ") + QStringLiteral("     type VCHAR2ARRAY  IS VARRAY(101) OF VARCHAR2(100); ")
         + QStringLiteral("     type NUMARRAY  IS VARRAY(101) OF NUMBER  ; ") + QStringLiteral("     pnames VCHAR2ARRAY ;   ")
         + QStringLiteral("     powners VCHAR2ARRAY ;  ") + QStringLiteral("     plines NUMARRAY;     ")

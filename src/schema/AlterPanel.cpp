@@ -11,7 +11,6 @@
 #include "schema/ScriptPane.h"
 #include "schema/ucPartInfo.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,34 @@
 AlterPanel::AlterPanel(QWidget* parent) : DetailPanel(parent), m_run(*this) {}
 
 AlterPanel::~AlterPanel() = default;
+
+AlterPanel::BusyScope::BusyScope(AlterPanel& panel) : m_panel(panel)
+{
+    if (m_panel.m_busy++ == 0) {
+        m_panel.TabStrip1->setEnabled(false);
+        m_panel.SetButtons();
+    }
+}
+
+AlterPanel::BusyScope::~BusyScope()
+{
+    if (--m_panel.m_busy > 0)
+        return;
+    m_panel.TabStrip1->setEnabled(true);
+    m_panel.SetButtons();
+    if (m_panel.m_showPending) {
+        m_panel.m_showPending = false;
+        m_panel.DisObject();
+    }
+}
+
+bool AlterPanel::DeferShow()
+{
+    if (!Busy())
+        return false;
+    m_showPending = true;
+    return true;
+}
 
 QVBoxLayout* AlterPanel::BuildFrame(const QList<QPair<QString, QString>>& tabs, int pages)
 {
@@ -104,6 +131,8 @@ void AlterPanel::StartTabs()
         if (m_tabsReady)
             OnTabClick();
     });
+    // no tab switch while a statement or the panel's own work runs
+    connect(this, &DetailPanel::Executing, this, [this](bool busy) { TabStrip1->setEnabled(!busy && !Busy()); });
     m_tabsReady = true;
 }
 
@@ -127,19 +156,17 @@ void AlterPanel::SelectTab(const QString& key)
 void AlterPanel::OnTabClick()
 {
     WaitCursor wait;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    TabStrip1->setEnabled(false);
+    const BusyScope busy(*this);
     RefreshTab();
-    TabStrip1->setEnabled(true);
 }
 
 void AlterPanel::EnableButtons(bool offered, QPushButton* close)
 {
-    const bool on = offered && !sUser.isEmpty() && !m_running;
+    const bool on = offered && !sUser.isEmpty() && !m_running && !Busy();
     cmdShowSQL->setEnabled(on);
     cmdRefresh->setEnabled(on);
     cmdCreate->setEnabled(on);
-    close->setEnabled(!m_running);
+    close->setEnabled(!m_running && !Busy());
 }
 
 void AlterPanel::DescribePartitions(const QString& kind, const QString& owner, const QString& name)
@@ -189,7 +216,7 @@ QString AlterPanel::ExecuteSQL(const QString& statement)
 
 bool AlterPanel::ReadyToApply(const QString& name, QLineEdit* field, const QString& missing)
 {
-    if (m_running)
+    if (m_running || Busy())
         return false;
     if (name.trimmed().isEmpty()) {
         Dialogs::Get().MsgBox(missing, Mb::OKOnly, QString(), this);

@@ -82,6 +82,24 @@ protected:
     // Runs the statements one by one, the log below the note in the script pane.
     AlterScriptRunner::Result RunScript(const QStringList& statements, const QString& note = QString());
 
+    // A load, a tab's refresh or an Apply waits on the worker in a nested event loop, where the
+    // host may name another object and call DisObject. While one runs, that call is kept and
+    // made once the outermost ends, for the object named last, so a form never holds one
+    // object's definition under another's name.
+    class BusyScope {
+    public:
+        explicit BusyScope(AlterPanel& panel);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        AlterPanel& m_panel;
+    };
+    bool Busy() const { return m_busy > 0; }
+    // True when DisObject must wait for the running work (it runs when that ends).
+    bool DeferShow();
+
     PanelRunner m_run;
     QStackedWidget* m_top = nullptr; // the tabs, or the script pane over them
     ScriptPane* m_pane = nullptr;
@@ -89,4 +107,6 @@ protected:
     bool m_partitioned = false;
     bool m_running = false;
     bool m_tabsReady = false;
+    int m_busy = 0;
+    bool m_showPending = false;
 };

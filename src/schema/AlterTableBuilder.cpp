@@ -44,14 +44,15 @@ AlterTableBuilder::Script AlterTableBuilder::Build(const TableForm& form, const 
     Script script;
     try {
         const QString owner = QuoteIfNotPlain(form.txtOwner.text);
-        const bool renamed = form.txtTBName.TextChanged();
+        // blanks at the ends of a name mean nothing to the server: "ORDERS " is no rename
         const QString typed = form.txtTBName.text.trimmed();
+        if (form.txtTBName.TextChanged() && typed.isEmpty()) {
+            script.refusal = QStringLiteral("Table name cannot be null !");
+            return script;
+        }
+        const bool renamed = typed != form.txtTBName.tag;
         QStringList& out = script.statements;
         if (renamed) {
-            if (typed.isEmpty()) {
-                script.refusal = QStringLiteral("Table name cannot be null !");
-                return script;
-            }
             // RENAME takes no owner: another schema's table is renamed by ALTER TABLE
             if (form.txtOwner.text == connected)
                 out << QStringLiteral("RENAME ") + QuoteIfNotPlain(form.txtTBName.tag) + QStringLiteral(" TO ") + typed;

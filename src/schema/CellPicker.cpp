@@ -63,6 +63,16 @@ void CellPicker::Commit()
         setModelData(m_editor, const_cast<QAbstractItemModel*>(m_index.model()), m_index);
 }
 
+bool CellPicker::Reopen(const QModelIndex& index)
+{
+    if (!m_editor || m_index != index || !m_editor->isVisible())
+        return false;
+    Commit();
+    m_tag = index.data(Qt::EditRole).toString();
+    setEditorData(m_editor, index);
+    return true;
+}
+
 void CellPicker::Close()
 {
     if (m_editor)

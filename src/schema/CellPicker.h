@@ -30,9 +30,14 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     void Commit();
+    // The picker open on index shows the cell's text again and remembers it: true; false
+    // when it is not open there.
+    bool Reopen(const QModelIndex& index);
     // Hides the open picker; its text is not stored.
     void Close();
     QComboBox* Editor() const { return m_editor; }
+    // The row the picker was last opened on.
+    int Row() const { return m_index.row(); }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

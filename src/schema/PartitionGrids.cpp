@@ -46,6 +46,12 @@ void PartitionGrids::ChooseColumn(int row, const QString& name, const QString& d
         AddColumnRow();
 }
 
+void PartitionGrids::TypeColumnName(int row, const QString& name)
+{
+    if (m_mode != Mode::Local && row >= 0 && row < m_columns.size())
+        m_columns[row][0] = name;
+}
+
 QString PartitionGrids::AddColumnRow()
 {
     if (m_mode == Mode::Local)

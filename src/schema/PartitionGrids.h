@@ -34,6 +34,9 @@ public:
     // A column chosen from the picker in key row: its name and type, the value column's
     // header, and an empty row below when it was the last (the table's list mode excepted).
     void ChooseColumn(int row, const QString& name, const QString& datatype);
+    // A name typed into the picker and carried into key row without a choice: the type and
+    // the value column's header stay as they were.
+    void TypeColumnName(int row, const QString& name);
     // "" when a row was added, else the text to show.
     QString AddColumnRow();
     void DeleteColumnRow(int row);

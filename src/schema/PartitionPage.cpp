@@ -71,7 +71,8 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
     frame->setObjectName(QStringLiteral("Frame6"));
     auto* fv = new QVBoxLayout(frame);
     flexPName = PageGrid(frame, "flexPName");
-    flexPName->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // typed characters are the page's own (PartitionKey); F2 and a double click open an editor
+    flexPName->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     fv->addWidget(flexPName);
     v->addWidget(frame, 3);
 
@@ -104,7 +105,25 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
                     names << c.value(0);
             return names;
         },
-        false, this);
+        true, this);
+    // Right carries the typed name into the cell (type and header stay); Escape keeps the
+    // cell as it was; only a choice from the list is stored otherwise.
+    m_columnPicker->OnKey([this](const QModelIndex& at, QComboBox* combo, int key) {
+        if (key == Qt::Key_Left)
+            return true;
+        if (key != Qt::Key_Right && key != Qt::Key_Escape)
+            return false;
+        const int row = at.row();
+        if (key == Qt::Key_Right)
+            m_grids.TypeColumnName(row, combo->currentText());
+        m_columnPicker->Close();
+        QMetaObject::invokeMethod(this, [this, row, key] {
+            Render();
+            flexPColumns->setCurrentCell(row, key == Qt::Key_Right ? 1 : 0);
+            flexPColumns->setFocus();
+        }, Qt::QueuedConnection);
+        return true;
+    });
     m_columnPicker->OnPicked([this](const QModelIndex& at, const QString& name) {
         QString type;
         for (const QStringList& c : m_offered)
@@ -146,6 +165,8 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
     connect(flexPColumns, &QTableWidget::cellClicked, this, [this](int row, int column) {
         MonthView1->hide();
         cmdDate->hide();
+        if (m_grids.mode() != Mode::Local && !m_noMode)
+            Highlight(row);
         if (column == 0 && !m_withheld && m_grids.mode() != Mode::Local && !m_noMode)
             flexPColumns->edit(flexPColumns->model()->index(row, 0));
     });
@@ -162,7 +183,8 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
             }
             flexPName->edit(flexPName->model()->index(row, 1));
         }
-        ShowValueButton();
+        // placed once a keyboard move has scrolled the cell into view
+        QMetaObject::invokeMethod(this, &PartitionPage::ShowValueButton, Qt::QueuedConnection);
     });
     connect(flexPName, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { CellEdited(item->row(), item->column()); });
     connect(flexPName->horizontalScrollBar(), &QScrollBar::valueChanged, cmdDate, &QWidget::hide);
@@ -233,7 +255,29 @@ void PartitionPage::Render()
     flexPName->horizontalHeader()->setStretchLastSection(local);
     for (int c = 2; c < headers.size(); ++c)
         flexPName->setColumnWidth(c, 240);
+    PaintHighlight();
     m_rendering = false;
+}
+
+void PartitionPage::Highlight(int row)
+{
+    if (row == m_highlighted)
+        return;
+    if (m_highlighted >= 0 && m_highlighted < flexPColumns->rowCount())
+        for (int c = 0; c < flexPColumns->columnCount(); ++c)
+            if (QTableWidgetItem* item = flexPColumns->item(m_highlighted, c))
+                item->setBackground(QBrush());
+    m_highlighted = row;
+    PaintHighlight();
+}
+
+void PartitionPage::PaintHighlight()
+{
+    if (m_highlighted < 0 || m_highlighted >= flexPColumns->rowCount())
+        return;
+    for (int c = 0; c < flexPColumns->columnCount(); ++c)
+        if (QTableWidgetItem* item = flexPColumns->item(m_highlighted, c))
+            item->setBackground(QColor(192, 255, 192));
 }
 
 void PartitionPage::CellEdited(int row, int column)
@@ -420,13 +464,16 @@ bool PartitionPage::eventFilter(QObject* watched, QEvent* event)
             item->setText(QString());
             return true;
         }
+        // a hash partition's value column takes no key
+        if (item && m_grids.mode() == Mode::Hash && item->column() >= 2)
+            return true;
         if (item && key->key() == Qt::Key_Escape && item->column() != 1 && !m_undo.isEmpty()) {
             item->setText(m_undo);
             return true;
         }
+        if (PartitionKey(key))
+            return true;
         if (item && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (m_grids.mode() == Mode::Hash && item->column() >= 2)
-                return true;
             // the next cell to the right, then the next row's first, then the first row's
             int row = item->row(), column = item->column() + 1;
             if (column >= flexPName->columnCount()) {
@@ -438,6 +485,32 @@ bool PartitionPage::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PartitionPage::PartitionKey(QKeyEvent* key)
+{
+    QTableWidgetItem* item = flexPName->currentItem();
+    if (!item)
+        return false;
+    // a tablespace comes from its list only
+    const bool tablespace = item->column() == 1;
+    const QString text = item->text();
+    if (key->key() == Qt::Key_Backspace) {
+        if (!tablespace && !text.isEmpty())
+            item->setText(text.chopped(1));
+        return true;
+    }
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (!tablespace) {
+        // CellEdited upper-cases a name and keeps an empty row below the last
+        item->setText(text + typed);
+    } else if (item->row() == m_grids.Partitions().size() - 1) {
+        m_grids.AddPartitionRow();
+        Render();
+    }
+    return true;
 }
 
 PartitionDesign PartitionPage::TableDesign() const

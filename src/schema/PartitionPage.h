@@ -10,6 +10,7 @@
 class CellPicker;
 class QCalendarWidget;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -70,6 +71,11 @@ protected:
 
 private:
     void Render();
+    // The key row the user last clicked, painted as HighlightGridRow paints it.
+    void Highlight(int row);
+    void PaintHighlight();
+    // Keys of the partition grid without an open editor; true when taken.
+    bool PartitionKey(QKeyEvent* key);
     void CellEdited(int row, int column);
     void AddColumnRow();
     void DeleteColumnRow();
@@ -87,4 +93,5 @@ private:
     bool m_withheld = false;
     bool m_rendering = false;
     bool m_noMode = false;
+    int m_highlighted = -1;
 };

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,48 +109,70 @@ QWidget* frmCreateIndex::BuildGeneral()
             return names;
         },
         true, this);
-    m_columnPicker->OnPicked([this](const QModelIndex& at, const QString& name) {
-        QString type;
-        for (const QStringList& c : FlxGd)
-            if (c.value(0) == name)
-                type = c.value(1);
-        auto* item = new QTableWidgetItem(type);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        msFlexCols->setItem(at.row(), 1, item);
+    m_columnPicker->OnPicked([this](const QModelIndex& at, const QString& name) { ShowColumnType(at.row(), name); });
+    // Escape puts back the name the cell had; Right stores the text and moves to the type;
+    // Left only moves the caret.
+    m_columnPicker->OnKey([this](const QModelIndex& at, QComboBox* combo, int key) {
+        const int row = at.row();
+        if (key == Qt::Key_Escape) {
+            const QString tag = m_columnPicker->Tag();
+            combo->setEditText(tag);
+            SetName(row, tag);
+            ShowColumnType(row, tag);
+        } else if (key == Qt::Key_Right) {
+            SetName(row, combo->currentText());
+        } else {
+            return false;
+        }
+        m_columnPicker->Close();
+        if (key == Qt::Key_Right)
+            msFlexCols->setCurrentCell(row, 1);
+        msFlexCols->setFocus();
+        return true;
     });
     msFlexCols->setItemDelegateForColumn(0, m_columnPicker);
+    // Scrolling closes the editor; its text reaches its cell when that cell is left.
+    for (QScrollBar* bar : {msFlexCols->verticalScrollBar(), msFlexCols->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (QComboBox* open = m_columnPicker->Editor()) {
+                m_scrolledText = open->currentText();
+                m_scrolledRow = m_columnPicker->Row();
+                m_columnPicker->Close();
+            }
+        });
     fv->addWidget(msFlexCols, 1);
     connect(msFlexCols, &QTableWidget::cellClicked, this, [this](int row, int column) {
         // a filled last row keeps an empty one below it
         if (row == msFlexCols->rowCount() - 1 && !CellOf(msFlexCols, row, 0).isEmpty())
             msFlexCols->setRowCount(row + 2);
-        if (column == 0)
-            msFlexCols->edit(msFlexCols->model()->index(row, 0));
+        if (column != 0)
+            return;
+        // the editor takes the cell's text as it is now and remembers it for Escape
+        const QModelIndex at = msFlexCols->model()->index(row, 0);
+        if (!m_columnPicker->Reopen(at)) {
+            m_columnPicker->Close(); // one a page switch hid is opened afresh
+            msFlexCols->edit(at);
+        }
     });
-    connect(msFlexCols, &QTableWidget::currentCellChanged, this, [this](int, int, int oldRow) {
+    connect(msFlexCols, &QTableWidget::currentCellChanged, this, [this](int, int, int oldRow, int oldColumn) {
+        if (oldColumn == 0 && oldRow >= 0 && oldRow == m_scrolledRow)
+            SetName(oldRow, m_scrolledText);
+        m_scrolledRow = -1;
         if (oldRow == msFlexCols->rowCount() - 1 && !CellOf(msFlexCols, oldRow, 0).isEmpty())
             msFlexCols->setRowCount(oldRow + 2);
     });
+    // A right press on a header first moves the current cell: the row's Name, or row 1 of the column.
     connect(msFlexCols->verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const int row = msFlexCols->verticalHeader()->logicalIndexAt(at);
         if (row >= 0)
             msFlexCols->setCurrentCell(row, 0);
-        QMenu menu(QStringLiteral("Rows"), this);
-        menu.addAction(QStringLiteral("Add a Row"), this, [this] { msFlexCols->setRowCount(msFlexCols->rowCount() + 1); });
-        menu.addAction(QStringLiteral("Insert a Row"), this, [this] { msFlexCols->insertRow(qMax(0, msFlexCols->currentRow())); });
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Delete a Row"), this, [this] {
-            const int r = qMax(0, msFlexCols->currentRow());
-            if (Dialogs::Get().MsgBox(QStringLiteral("Data in Row ") + QString::number(r + 1) + QStringLiteral(".  Delete anyway?"),
-                                      Mb::YesNo, QStringLiteral("Delete Row..."), this)
-                != Mb::Yes)
-                return;
-            if (msFlexCols->rowCount() == 1)
-                ResetIndexColumns();
-            else
-                msFlexCols->removeRow(r);
-        });
-        menu.exec(msFlexCols->verticalHeader()->mapToGlobal(at));
+        RowsMenu(msFlexCols->verticalHeader()->mapToGlobal(at));
+    });
+    msFlexCols->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(msFlexCols->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int column = msFlexCols->horizontalHeader()->logicalIndexAt(at);
+        msFlexCols->setCurrentCell(0, qMax(0, column));
+        RowsMenu(msFlexCols->horizontalHeader()->mapToGlobal(at));
     });
 
     auto* kinds = new QHBoxLayout;
@@ -242,6 +265,46 @@ void frmCreateIndex::LoadColumns()
         FlxGd = *rows;
 }
 
+void frmCreateIndex::RowsMenu(const QPoint& at)
+{
+    QMenu menu(QStringLiteral("Rows"), this);
+    menu.addAction(QStringLiteral("Add a Row"), this, [this] { msFlexCols->setRowCount(msFlexCols->rowCount() + 1); });
+    menu.addAction(QStringLiteral("Insert a Row"), this, [this] { msFlexCols->insertRow(qMax(0, msFlexCols->currentRow())); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Delete a Row"), this, [this] {
+        const int r = qMax(0, msFlexCols->currentRow());
+        if (Dialogs::Get().MsgBox(QStringLiteral("Data in Row ") + QString::number(r + 1) + QStringLiteral(".  Delete anyway?"),
+                                  Mb::YesNo, QStringLiteral("Delete Row..."), this)
+            != Mb::Yes)
+            return;
+        if (msFlexCols->rowCount() == 1)
+            ResetIndexColumns();
+        else
+            msFlexCols->removeRow(r);
+    });
+    menu.exec(at);
+}
+
+void frmCreateIndex::SetName(int row, const QString& name)
+{
+    if (QTableWidgetItem* item = msFlexCols->item(row, 0))
+        item->setText(name);
+    else
+        msFlexCols->setItem(row, 0, new QTableWidgetItem(name));
+}
+
+void frmCreateIndex::ShowColumnType(int row, const QString& name)
+{
+    // the table's type of a listed name; a name typed by hand has none
+    QString type;
+    for (const QStringList& c : FlxGd)
+        if (c.value(0) == name)
+            type = c.value(1);
+    auto* item = new QTableWidgetItem(type);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    msFlexCols->setItem(row, 1, item);
+}
+
 void frmCreateIndex::TableChanged()
 {
     LoadColumns();
@@ -255,6 +318,9 @@ void frmCreateIndex::TableChanged()
 
 void frmCreateIndex::ResetIndexColumns()
 {
+    // an editor still open holds the former table's columns
+    m_columnPicker->Close();
+    m_scrolledRow = -1;
     // a reset is no move of the user's: the grid must not grow on the way
     const QSignalBlocker quiet(msFlexCols);
     msFlexCols->setRowCount(1);

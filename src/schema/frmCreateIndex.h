@@ -52,10 +52,17 @@ private:
     // Applies the rule's outcome to the check boxes, the choices and the partition page.
     void Apply();
     void ResetIndexColumns();
+    void RowsMenu(const QPoint& at);
+    void SetName(int row, const QString& name);
+    // The Datatype cell for the name chosen in row.
+    void ShowColumnType(int row, const QString& name);
     void CommitColumns();
 
     CellPicker* m_columnPicker = nullptr;
     QVector<QStringList> FlxGd; // the chosen table's columns: {name, data type}, by name
     IndexKindRules::State m_kind;
     bool m_applying = false;
+    // The editor's text when a scroll closed it, for its row's cell once that is left.
+    QString m_scrolledText;
+    int m_scrolledRow = -1;
 };

@@ -3,6 +3,7 @@
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
 #include "common/MainOptions.h"
+#include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridComboEdit.h"
 #include "controls/grid/ucMyGrid.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,11 +104,9 @@ ucEditTable::ucEditTable(QWidget* parent) : AlterPanel(parent)
     connect(cmdRefresh, &QPushButton::clicked, this, &ucEditTable::Refresh);
     connect(cmdCreate, &QPushButton::clicked, this, &ucEditTable::Apply);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        if (!m_running)
+        if (!m_running && !Busy())
             emit CloseWin();
     });
-    // no tab switch while a query runs
-    connect(this, &DetailPanel::Executing, this, [this](bool busy) { TabStrip1->setEnabled(!busy); });
 
     ConnectFields();
     ShowForm();
@@ -124,6 +122,16 @@ ucEditTable::~ucEditTable()
 {
     if (ucTableDetail1)
         ucTableDetail1->SettleOnClose();
+}
+
+bool ucEditTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tbColumn && event->type() == QEvent::MouseMove)
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(tbColumn, p.x(), p.y());
+        }
+    return AlterPanel::eventFilter(watched, event);
 }
 
 void ucEditTable::Register()
@@ -166,7 +174,11 @@ void ucEditTable::BuildGeneral(QWidget* page)
                                           std::tuple{"delcolumn", "DELCOLUMN", "Delete the current column"}}) {
         QToolButton* b = tbColumn->AddButton(QLatin1String(key), QIcon(), QLatin1String(tip));
         b->setProperty("Description", QLatin1String(image));
+        b->setMouseTracking(true); // its moves reach the toolbar
     }
+    // the main window's status bar shows the tip of the button under the mouse
+    tbColumn->setMouseTracking(true);
+    tbColumn->installEventFilter(this);
     connect(tbColumn, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
         if (key == QLatin1String("addcolumn"))
             AddColumn();
@@ -404,6 +416,9 @@ void ucEditTable::InitObject()
 
 void ucEditTable::DisObject()
 {
+    if (DeferShow())
+        return;
+    const BusyScope busy(*this);
     if (ucTableDetail1)
         ucTableDetail1->Clear();
     LoadTable(sUser, sObject);
@@ -435,6 +450,7 @@ void ucEditTable::ClearValues()
 void ucEditTable::LoadTable(const QString& owner, const QString& table)
 {
     WaitCursor wait;
+    const BusyScope busy(*this);
     ClearValues();
     sUser = owner;
     sObject = table;
@@ -447,7 +463,6 @@ void ucEditTable::LoadTable(const QString& owner, const QString& table)
 
 void ucEditTable::LoadTableDefinition()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (oraDatabase)
         oraDatabase->LastServerErrReset();
     const QString owner = m_form.txtOwner.text;
@@ -686,14 +701,29 @@ AlterTableBuilder::Script ucEditTable::Build()
     return script;
 }
 
+ucEditTable::Pending ucEditTable::Split(const AlterTableBuilder::Script& script) const
+{
+    Pending p;
+    for (const QString& s : script.statements)
+        if (m_done.contains(s))
+            p.note += QStringLiteral("-- done by the last Apply, left out: ") + s + QStringLiteral("\r\n");
+        else {
+            p.statements << s;
+            p.text += s + QStringLiteral(";\r\n");
+        }
+    return p;
+}
+
 QString ucEditTable::GetSQL()
 {
-    return Build().Text();
+    // what the next Apply would run, as Apply shows it
+    const Pending p = Split(Build());
+    return p.note + p.text;
 }
 
 void ucEditTable::Refresh()
 {
-    if (!m_running)
+    if (!m_running && !Busy())
         LoadTable(sUser, sObject);
 }
 
@@ -701,24 +731,20 @@ void ucEditTable::Apply()
 {
     if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the table name!")))
         return;
+    const BusyScope busy(*this);
+    // the host may name another table while this runs: the reload is this one's
+    const QString owner = m_form.txtOwner.text;
     const AlterTableBuilder::Script script = Build();
     if (!script.refusal.isEmpty())
         return;
-    QStringList pending, leftOut;
-    for (const QString& s : script.statements)
-        (m_done.contains(s) ? leftOut : pending) << s;
-    QString text;
-    for (const QString& s : pending)
-        text += s + QStringLiteral(";\r\n");
-    QString note;
-    for (const QString& s : leftOut)
-        note += QStringLiteral("-- done by the last Apply, left out: ") + s + QStringLiteral("\r\n");
+    const Pending split = Split(script);
+    const QStringList& pending = split.statements;
     // DDL commits the Data tab's pending rows: the user settles them first
-    if (ucTableDetail1 && !text.trimmed().isEmpty() && !ucTableDetail1->SettleBeforeDdl())
+    if (ucTableDetail1 && !split.text.trimmed().isEmpty() && !ucTableDetail1->SettleBeforeDdl())
         return;
-    if (!ConfirmScript(note + text, text))
+    if (!ConfirmScript(split.note + split.text, split.text))
         return;
-    const AlterScriptRunner::Result r = RunScript(pending, note);
+    const AlterScriptRunner::Result r = RunScript(pending, split.note);
     if (ucTableDetail1 && (r.Complete() || r.failedAt > 0))
         ucTableDetail1->DdlRan();
     const QString typed = m_form.txtTBName.text.trimmed();
@@ -726,13 +752,19 @@ void ucEditTable::Apply()
         for (int i = 0; i < r.failedAt; ++i)
             m_done.insert(pending[i]);
         // a rename that took effect: the table goes by its new name from now on
-        if (m_form.txtTBName.TextChanged() && !script.statements.isEmpty() && m_done.contains(script.statements.first()))
+        if (!m_showPending && typed != m_form.txtTBName.tag && !script.statements.isEmpty()
+            && m_done.contains(script.statements.first()))
             sObject = typed;
         Dialogs::Get().MsgBox(r.error, Mb::OKOnly, QString(), this);
         return;
     }
+    if (m_showPending) {
+        // the host has named another table meanwhile: that one is loaded when this ends
+        Dialogs::Get().MsgBox(QStringLiteral("Command Success"), Mb::OKOnly, QString(), this);
+        return;
+    }
     const QString log = rTxtScript->Text();
-    LoadTable(sUser, typed);
+    LoadTable(owner, typed);
     PrepareScriptPane();
     rTxtScript->SetText(log);
     ShowScriptPane(true);

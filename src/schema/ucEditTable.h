@@ -68,6 +68,9 @@ public:
     QPushButton* cmdClose = nullptr;
     ucTableDetail* ucTableDetail1 = nullptr; // the eleven detail tabs, made on first need
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildGeneral(QWidget* page);
     void BuildStorage(QWidget* page);
@@ -84,6 +87,12 @@ private:
     void ApplyTypeDefaults(int col);
     void SetButtons() override;
     AlterTableBuilder::Script Build();
+    // The script without what the last Apply ran before it failed, and a note naming that.
+    struct Pending {
+        QStringList statements;
+        QString text, note;
+    };
+    Pending Split(const AlterTableBuilder::Script& script) const;
 
     TableForm m_form;
     // Statements of the loaded table's changes that an Apply ran before one failed: the

@@ -26,7 +26,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -430,6 +429,9 @@ void ucIndex::InitObject()
 
 void ucIndex::DisObject()
 {
+    if (DeferShow())
+        return;
+    const BusyScope busy(*this);
     LoadIndex(sUser, sObject);
     RefreshTab();
 }
@@ -444,6 +446,7 @@ void ucIndex::Reset()
 void ucIndex::LoadIndex(const QString& owner, const QString& name)
 {
     WaitCursor wait;
+    const BusyScope busy(*this);
     ShowScriptPane(false);
     sUser = owner;
     sObject = name;
@@ -455,7 +458,6 @@ void ucIndex::LoadIndex(const QString& owner, const QString& name)
 
 void ucIndex::LoadIndexDefinition()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (oraDatabase)
         oraDatabase->LastServerErrReset();
     const QString owner = m_form.cmbOwner.text;
@@ -636,13 +638,15 @@ QString ucIndex::GetSQL()
 
 void ucIndex::Refresh()
 {
-    LoadIndex(m_form.cmbOwner.text, m_form.txtTBName.text);
+    if (!m_running && !Busy())
+        LoadIndex(m_form.cmbOwner.text, m_form.txtTBName.text);
 }
 
 void ucIndex::Apply()
 {
     if (!ReadyToApply(m_form.txtTBName.text, txtTBName, QStringLiteral("Please enter the index name!")))
         return;
+    const BusyScope busy(*this);
     const AlterIndexBuilder::Script script = Build();
     const QString text = script.Text();
     if (!ConfirmScript(text, text))
@@ -656,15 +660,19 @@ void ucIndex::Apply()
     for (int i = 0; i < done; ++i)
         m_form.Applied(script.statements[i].part);
     if (!r.Complete()) {
-        // a rename that took effect: the index goes by its new name from now on
-        sObject = m_form.txtTBName.tag;
+        // a rename that took effect: the index goes by its new name from now on, unless the
+        // host has named another meanwhile
+        if (!m_showPending)
+            sObject = m_form.txtTBName.tag;
         ShowForm();
         Dialogs::Get().MsgBox(r.error, Mb::OKOnly, QString(), this);
         return;
     }
     // the index as it is now, its name perhaps new
-    sObject = m_form.txtTBName.text.trimmed();
-    m_form.txtTBName.text = sObject;
+    const QString renamed = m_form.txtTBName.text.trimmed();
+    if (!m_showPending)
+        sObject = renamed;
+    m_form.txtTBName.text = renamed;
     m_form.txtTBName.KeepText();
     LoadIndexDefinition();
     ShowScriptPane(true);

@@ -9,6 +9,7 @@
 #include "common/ResultFillers.h"
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/DdlScript.h"
@@ -104,7 +105,7 @@ ucTableDetail::ucTableDetail(QWidget* parent) : DetailPanel(parent), m_run(*this
 
     Picture2 = new QWidget(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->resize(width(), Twips::ToPixelsY(75));
+    Picture2->setGeometry(0, Twips::ToPixelsY(m_splitTop), width(), Twips::ToPixelsY(75));
     Picture2->setCursor(Qt::SizeVerCursor);
     Picture2->setAutoFillBackground(true);
     Picture2->setBackgroundRole(QPalette::Button);
@@ -117,6 +118,8 @@ ucTableDetail::ucTableDetail(QWidget* parent) : DetailPanel(parent), m_run(*this
     BuildToolbar(tbSubBar, L::SubBarButtons());
     for (const auto& item : L::ExportMenu())
         tbSubBar->AddMenuItem(QStringLiteral("Export"), item.first, item.second);
+    // the button itself exports as the grid chooses; its arrow offers the formats
+    tbSubBar->Button(QStringLiteral("Export"))->setPopupMode(QToolButton::MenuButtonPopup);
     tbSubBar->hide();
     connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucTableDetail::SubBarClick);
     connect(tbSubBar, &KeyedToolbar::ButtonMenuClick, this, [this](const QString&, QAction* item) {
@@ -600,7 +603,7 @@ void ucTableDetail::DisTable()
                                       "con2.CONSTRAINT_TYPE) R_CONSTRAINT_TYPE FROM all_CONSTRAINTS con1, all_constraints con2  WHERE"
                                       " con1.OWNER = :owner AND con1.TABLE_NAME = :name AND con1.CONSTRAINT_TYPE = 'R'  AND con2.owner ="
                                       " con1.r_owner AND con2.CONSTRAINT_NAME  = con1.R_CONSTRAINT_NAME  ORDER BY 1"));
-        msFlexFrame->AutosizeCols(Twips::ToPixelsX(150), -1, -1, qMax(60, msFlexFrame->width() / 2));
+        msFlexFrame->AutosizeCols(150);
         if (msFlexFrame->rows() > 0)
             tbSubTable->show();
     } else if (key == QLatin1String("Triggers")) {
@@ -744,7 +747,14 @@ void ucTableDetail::LoadScript()
     if (names.isEmpty())
         names = sObject;
     // quietly: the script's many small queries give the host no busy state
-    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE")));
+    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE"), &sqldynaset));
+}
+
+void ucTableDetail::AutosizeCols(FlexGrid* myGrid, int lFirstCol, int lLastCol, bool bCheckFont)
+{
+    QFont measure = font();
+    FlexGridRoutines::FitGridColumns(myGrid, measure, lFirstCol, lLastCol, bCheckFont);
+    FlexGridRoutines::SetFlexGridHeader(myGrid, true);
 }
 
 void ucTableDetail::ShowPanelMessage(const QString& text)
@@ -774,6 +784,9 @@ void ucTableDetail::SubBarClick(const QString& key)
     } else if (key == QLatin1String("revoke") || key == QLatin1String("revokeall")) {
         Revoke(key == QLatin1String("revokeall"));
     } else if (key == QLatin1String("grant")) {
+        // the dialog grants on the panel's connection
+        if (!DialogOpeners::Has(QStringLiteral("ShowGrantDialog")) || !SettleBeforeDdl())
+            return;
         DialogRequest r;
         r.database = oraDatabase;
         r.session = oraSession;
@@ -881,7 +894,10 @@ void ucTableDetail::Revoke(bool all)
         r.statement = TableDetailCommands::RevokeStatement(row.value(1), sUser, sObject, row.value(0));
         r.question = TableDetailCommands::RevokeQuestion(row.value(1), row.value(0));
     }
-    DialogOpeners::ShowExecuteDialog(r);
+    if (!DialogOpeners::HasExecuteDialog() || !SettleBeforeDdl())
+        return;
+    if (DialogOpeners::ShowExecuteDialog(r))
+        DdlRan();
 }
 
 // ------------------------------------------------------------- index, constraint, trigger
@@ -913,7 +929,8 @@ void ucTableDetail::SubTableClick(const QString& key)
         return;
     }
     if (key == QLatin1String("editIndex")) {
-        if (TabKey == QLatin1String("Indexes") && current >= 1 && current <= rows.size())
+        // the window alters the index on the panel's connection
+        if (TabKey == QLatin1String("Indexes") && current >= 1 && current <= rows.size() && SettleBeforeDdl())
             ShowEditIndexWindow(rows[current - 1].value(1), rows[current - 1].value(0));
         return;
     }

@@ -6,6 +6,7 @@
 #include "schema/TableDetailLayout.h"
 
 class DataGridPane;
+class FlexGrid;
 class KeyedToolbar;
 class QLabel;
 class rtCM;
@@ -28,6 +29,11 @@ public:
 
     QString TabKey; // the host's selected tab, compared exactly
     bool isUpdated = false; // the data grid wrote changes not yet committed or rolled back
+    OraSqlStmtPtr sqldynaset; // the Script tab's last transform statement that ran
+
+    // Fits the columns lFirstCol to lLastCol (-1: column 0, the last column) to their text in the
+    // panel's font, each cell in its own with bCheckFont, and makes row 0 the fixed header.
+    void AutosizeCols(FlexGrid* myGrid, int lFirstCol, int lLastCol, bool bCheckFont);
 
     void InitTab(int&) override {}
     void DisObject() override { DisTable(); }

@@ -80,6 +80,9 @@ TEST(EmbeddedTableAlter, ModifyGivesTheServersErrors)
         {"ALTER TABLE SCR_ERR MOVE TABLESPACE TEMP", 2195, nullptr},
         {"ALTER TABLE SCR_ERR PCTFREE 100", 2211, nullptr},
         {"ALTER TABLE SCR_ERR NOLOGGING FOO", 1735, "ORA-01735: invalid ALTER TABLE option"},
+        {"ALTER TABLE SCR_ERR PARALLEL (DEGREES 2)", 1735, "ORA-01735: invalid ALTER TABLE option"},
+        {"ALTER TABLE SCR_ERR MODIFY (NOTE CLOB)", 22858, "ORA-22858: invalid alteration of datatype"},
+        {"ALTER TABLE SCR_ERR MODIFY (NAME BLOB)", 22858, nullptr},
         {"ALTER TABLE NO_SUCH_TABLE NOLOGGING", 942, nullptr},
     };
     for (const Case& c : cases) {
@@ -104,7 +107,15 @@ TEST(EmbeddedTableAlter, PhysicalClausesAndMoveAsTheDictionaryShowsThem)
     auto db = Scratch("SCR_PHY");
     EXPECT_EQ(Rows(db, QString::fromLatin1(kPhysical).arg("SCR_PHY")),
               QStringList{"USERS|10||1|255|65536|1048576|1|2147483645||||YES|DEFAULT|         1|    N"});
-    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY   STORAGE  (   NEXT 2048K  MAXEXTENTS 500  PCTINCREASE 0  BUFFER_POOL KEEP  )");
+    // the tablespace sizes an existing segment's extents, as for an index; a move takes them
+    for (const char* extent : {"NEXT 2048K", "MAXEXTENTS 500", "MAXEXTENTS UNLIMITED", "PCTINCREASE 0"}) {
+        QString text;
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("ALTER TABLE SCR_PHY STORAGE (BUFFER_POOL KEEP %1)").arg(extent)); }, &text), 25150)
+            << extent;
+        EXPECT_EQ(text, "ORA-25150: ALTERING of extent parameters not permitted");
+    }
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY   STORAGE  (   BUFFER_POOL KEEP  )");
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY  MOVE  STORAGE  (   NEXT 2048K  MAXEXTENTS 500  PCTINCREASE 0  )");
     db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY  PCTFREE 20  PCTUSED 40  INITRANS 4  MAXTRANS 100 ");
     db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY  PARALLEL (DEGREE 4) ");
     db->ExecuteSQL("ALTER TABLE  DEMO.SCR_PHY NOLOGGING ");
@@ -135,6 +146,7 @@ TEST(EmbeddedTableAlter, DropColumnOfAKeyOrAConstraintAsTheServerDoes)
     db->ExecuteSQL("CREATE TABLE SCR_PARENT (A NUMBER, B NUMBER, C NUMBER, D NUMBER, CONSTRAINT SCR_PARENT_PK PRIMARY KEY (A, B),"
                    " CONSTRAINT SCR_PARENT_UK UNIQUE (C))");
     db->ExecuteSQL("CREATE TABLE SCR_CHILD (X NUMBER, Y NUMBER, C NUMBER REFERENCES SCR_PARENT (C))");
+    db->ExecuteSQL("CREATE TABLE SCR_CHILD_KEYS (X NUMBER PRIMARY KEY)");
     const struct Case {
         const char* sql;
         int code;
@@ -153,6 +165,118 @@ TEST(EmbeddedTableAlter, DropColumnOfAKeyOrAConstraintAsTheServerDoes)
     }
     EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_PARENT' ORDER BY COLUMN_ID"),
               (QStringList{"A", "B", "C"}));
+    const auto constraints = [&](const char* table) {
+        return Rows(db, QStringLiteral("SELECT c.CONSTRAINT_NAME || ':' || c.CONSTRAINT_TYPE || ':' || k.COLUMN_NAME FROM ALL_CONSTRAINTS c"
+                                       " JOIN ALL_CONS_COLUMNS k ON k.OWNER = c.OWNER AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
+                                       " WHERE c.TABLE_NAME = '%1' AND c.CONSTRAINT_TYPE IN ('P', 'U', 'R')"
+                                       " ORDER BY c.CONSTRAINT_NAME, k.POSITION").arg(QLatin1String(table)));
+    };
+    // CASCADE CONSTRAINTS: the parent key goes with its column, and the foreign keys on it
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT DROP COLUMN C CASCADE CONSTRAINTS");
+    EXPECT_EQ(constraints("SCR_PARENT"), (QStringList{"SCR_PARENT_PK:P:A", "SCR_PARENT_PK:P:B"}));
+    EXPECT_EQ(constraints("SCR_CHILD"), QStringList{});
+    // a key of several columns that all go goes with them
+    db->ExecuteSQL("INSERT INTO SCR_PARENT VALUES (1, 2)");
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT ADD (E NUMBER)");
+    db->ExecuteSQL("ALTER TABLE SCR_PARENT DROP (A, B)");
+    EXPECT_EQ(constraints("SCR_PARENT"), QStringList{});
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM SCR_PARENT"), QStringList{"1"});
+
+    // a column's own key, unique key, check and foreign key go with it; the rows stay
+    db->ExecuteSQL("CREATE TABLE SCR_OWN (ID NUMBER CONSTRAINT SCR_OWN_PK PRIMARY KEY, CODE VARCHAR2(5) CONSTRAINT SCR_OWN_UK UNIQUE,"
+                   " QTY NUMBER CONSTRAINT SCR_OWN_CK CHECK (QTY > 0), REF_X NUMBER CONSTRAINT SCR_OWN_FK REFERENCES SCR_CHILD_KEYS (X),"
+                   " NOTE VARCHAR2(10) NOT NULL)");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SCR_OWN VALUES (1, 'a', 1, NULL, 'n')"); }), 0);
+    for (const char* column : {"ID", "CODE", "QTY", "REF_X"})
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("ALTER TABLE SCR_OWN DROP COLUMN %1").arg(QLatin1String(column))); }), 0) << column;
+    EXPECT_EQ(Rows(db, "SELECT CONSTRAINT_NAME FROM ALL_CONSTRAINTS WHERE TABLE_NAME = 'SCR_OWN' AND CONSTRAINT_NAME LIKE 'SCR_OWN%'"),
+              QStringList{});
+    EXPECT_EQ(Rows(db, "SELECT NOTE FROM SCR_OWN"), QStringList{"n"});
+    // the NOT NULL stays with the column that keeps it
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SCR_OWN VALUES (NULL)"); }), 1400);
+    db->ExecuteSQL("DROP TABLE SCR_OWN PURGE");
+    db->ExecuteSQL("DROP TABLE SCR_CHILD_KEYS PURGE");
     db->ExecuteSQL("DROP TABLE SCR_CHILD PURGE");
     db->ExecuteSQL("DROP TABLE SCR_PARENT PURGE");
+}
+
+TEST(EmbeddedTableAlter, AnotherSchemasTableNeedsTheAlterGrantAndAPartitionedOneHasNoSegmentToMove)
+{
+    auto system = Logon("system/manager");
+    system->ExecuteSQL("CREATE TABLE SYSTEM.SCR_OTHER (A NUMBER)");
+    auto demo = Logon();
+    const auto alter = [&] { return ErrorCode([&] { demo->ExecuteSQL("ALTER TABLE SYSTEM.SCR_OTHER NOLOGGING"); }); };
+    EXPECT_EQ(alter(), 942);
+    system->ExecuteSQL("GRANT SELECT ON SYSTEM.SCR_OTHER TO DEMO");
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER TABLE SYSTEM.SCR_OTHER MOVE TABLESPACE USERS"); }, &text), 1031);
+    EXPECT_EQ(text, "ORA-01031: insufficient privileges");
+    EXPECT_EQ(alter(), 1031);
+    system->ExecuteSQL("GRANT ALTER ON SYSTEM.SCR_OTHER TO DEMO");
+    EXPECT_EQ(alter(), 0);
+    EXPECT_EQ(Rows(system, "SELECT LOGGING FROM DBA_TABLES WHERE OWNER = 'SYSTEM' AND TABLE_NAME = 'SCR_OTHER'"), QStringList{"NO"});
+    system->ExecuteSQL("DROP TABLE SYSTEM.SCR_OTHER PURGE");
+
+    demo->ExecuteSQL("CREATE TABLE SCR_PART (A NUMBER) PARTITION BY RANGE (A) (PARTITION P1 VALUES LESS THAN (10),"
+                     " PARTITION P2 VALUES LESS THAN (MAXVALUE))");
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER TABLE SCR_PART MOVE TABLESPACE USERS"); }, &text), 14511);
+    EXPECT_EQ(text, "ORA-14511: cannot perform operation on a partitioned object");
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER TABLE SCR_PART MOVE PARTITION P1 TABLESPACE USERS"); }), 0);
+    demo->ExecuteSQL("DROP TABLE SCR_PART PURGE");
+}
+
+TEST(EmbeddedTableAlter, ModifyBetweenDatesTimestampsAndLobsAsTheServerAllows)
+{
+    auto db = Logon();
+    db->ExecuteSQL("CREATE TABLE SCR_TIME (D DATE, T TIMESTAMP(6), L TIMESTAMP WITH LOCAL TIME ZONE, C CLOB, E DATE)");
+    db->ExecuteSQL("INSERT INTO SCR_TIME VALUES (TO_DATE('2024-03-05 10:20:30', 'YYYY-MM-DD HH24:MI:SS'),"
+                   " TO_TIMESTAMP('2024-03-05 10:20:30.123456', 'YYYY-MM-DD HH24:MI:SS.FF'),"
+                   " TO_TIMESTAMP('2024-03-05 10:20:30.5', 'YYYY-MM-DD HH24:MI:SS.FF'), 'text', NULL)");
+    const struct Case {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"ALTER TABLE SCR_TIME MODIFY (T DATE)", 1439},        // only the local zone's becomes a DATE
+        {"ALTER TABLE SCR_TIME MODIFY (T TIMESTAMP(3))", 30082}, // digits a value holds
+        {"ALTER TABLE SCR_TIME MODIFY (D TIMESTAMP WITH TIME ZONE)", 1439},
+        {"ALTER TABLE SCR_TIME MODIFY (C VARCHAR2(100))", 22859},
+        {"ALTER TABLE SCR_TIME MODIFY (E CLOB)", 22858}, // empty, and still no LOB
+        {"ALTER TABLE SCR_TIME MODIFY (E NUMBER)", 0},     // empty: any other type
+        {"ALTER TABLE SCR_TIME MODIFY (T TIMESTAMP(9))", 0},
+        {"ALTER TABLE SCR_TIME MODIFY (D TIMESTAMP(3))", 0},
+        {"ALTER TABLE SCR_TIME MODIFY (L DATE)", 0},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(c.sql); }, &text), c.code) << c.sql << " " << text.toStdString();
+    }
+    EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME, DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_TIME' ORDER BY COLUMN_ID"),
+              (QStringList{"D|TIMESTAMP(3)", "T|TIMESTAMP(9)", "L|DATE", "C|CLOB", "E|NUMBER"}));
+    EXPECT_EQ(Rows(db, "SELECT TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS.FF3'), TO_CHAR(T, 'HH24:MI:SS.FF6'), TO_CHAR(L, 'YYYY-MM-DD HH24:MI:SS')"
+                       " FROM SCR_TIME"),
+              QStringList{"2024-03-05 10:20:30.000|10:20:30.123456|2024-03-05 10:20:30"});
+    // the new types are the ones the rows take
+    db->ExecuteSQL("INSERT INTO SCR_TIME (D, L) VALUES (TO_TIMESTAMP('2024-01-02 03:04:05.678', 'YYYY-MM-DD HH24:MI:SS.FF'), SYSDATE)");
+    EXPECT_EQ(Rows(db, "SELECT TO_CHAR(D, 'FF3') FROM SCR_TIME WHERE L IS NOT NULL AND D > TIMESTAMP '2024-01-01 00:00:00'"
+                       " ORDER BY D"),
+              (QStringList{"678", "000"}));
+    db->ExecuteSQL("DROP TABLE SCR_TIME PURGE");
+}
+
+TEST(EmbeddedTableAlter, RenamesReadBackAndATakenNameIsRefused)
+{
+    auto db = Scratch("SCR_REN");
+    db->ExecuteSQL("RENAME SCR_REN TO SCR_REN2");
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_REN2 RENAME TO SCR_REN3");
+    db->ExecuteSQL("ALTER TABLE  DEMO.SCR_REN3  RENAME COLUMN  NOTE TO \"REMARK\"");
+    EXPECT_EQ(Rows(db, "SELECT TABLE_NAME FROM ALL_TABLES WHERE TABLE_NAME LIKE 'SCR_REN%'"), QStringList{"SCR_REN3"});
+    EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_REN3' ORDER BY COLUMN_ID"),
+              (QStringList{"ID", "NAME", "CODE", "QTY", "REMARK"}));
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM SCR_REN3"), QStringList{"2"});
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("RENAME SCR_REN3 TO EMPLOYEES"); }, &text), 955);
+    EXPECT_EQ(text, "ORA-00955: name is already used by an existing object");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER TABLE SCR_REN3 RENAME TO DEPARTMENTS"); }), 955);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER TABLE SCR_REN3 RENAME COLUMN NAME TO CODE"); }), 957);
+    db->ExecuteSQL("DROP TABLE SCR_REN3 PURGE");
 }

@@ -27,6 +27,17 @@ const char* kStorage = "\n  STORAGE(INITIAL 65536 NEXT 1048576 MINEXTENTS 1 MAXE
 const char* kKeys = " ENABLE, \n\t CHECK (SALARY > 0) ENABLE, \n\t FOREIGN KEY (\"DEPT_ID\")\n\t  REFERENCES \"DEMO\".\"DEPARTMENTS\" (\"DEPT_ID\")"
                     " ENABLE, \n\t FOREIGN KEY (\"MANAGER_ID\")\n\t  REFERENCES \"DEMO\".\"EMPLOYEES\" (\"EMP_ID\") ENABLE\n   )";
 
+const char* kLobStorage = "\n  STORAGE(INITIAL 106496 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645\n  PCTINCREASE 0\n"
+                          "  BUFFER_POOL DEFAULT FLASH_CACHE DEFAULT CELL_FLASH_CACHE DEFAULT)";
+
+// A LOB column's storage clause with the table's segment attributes.
+QString Lob(const char* column, const char* storage)
+{
+    return QString("\n LOB (\"%1\") STORE AS SECUREFILE (\n  TABLESPACE \"USERS\" ENABLE STORAGE IN ROW CHUNK 8192\n"
+                   "  NOCACHE LOGGING  NOCOMPRESS  KEEP_DUPLICATES %2) ")
+        .arg(column, storage);
+}
+
 TEST(EmbeddedTableMetadata, EmployeesUnderEachTransform)
 {
     auto db = Logon();
@@ -35,16 +46,33 @@ TEST(EmbeddedTableMetadata, EmployeesUnderEachTransform)
     EXPECT_EQ(Ddl(db, get).toStdString(),
               (QString(kEmployeesHead) + " PCTFREE 10 INITRANS 2 MAXTRANS 255 COMPUTE STATISTICS " + kStorage
                + "\n  TABLESPACE \"USERS\" " + kKeys + " SEGMENT CREATION IMMEDIATE \n  PCTFREE 10 PCTUSED 40 INITRANS 1 MAXTRANS 255 "
-               "\n NOCOMPRESS LOGGING" + kStorage + "\n  TABLESPACE \"USERS\" ")
+               "\n NOCOMPRESS LOGGING" + kStorage + "\n  TABLESPACE \"USERS\" " + Lob("NOTES", kLobStorage)
+               + Lob("PHOTO", kLobStorage))
                   .toStdString());
     Transform(db, "STORAGE", false);
     EXPECT_FALSE(Ddl(db, get).contains("STORAGE("));
-    EXPECT_TRUE(Ddl(db, get).endsWith("NOCOMPRESS LOGGING\n  TABLESPACE \"USERS\" "));
+    EXPECT_TRUE(Ddl(db, get).endsWith("NOCOMPRESS LOGGING\n  TABLESPACE \"USERS\" " + Lob("NOTES", "") + Lob("PHOTO", "")));
     Transform(db, "TABLESPACE", false);
     EXPECT_FALSE(Ddl(db, get).contains("TABLESPACE"));
+    EXPECT_TRUE(Ddl(db, get).endsWith("PHOTO\") STORE AS SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                                      "  NOCACHE LOGGING  NOCOMPRESS  KEEP_DUPLICATES ) "));
     Transform(db, "SEGMENT_ATTRIBUTES", false);
     Transform(db, "SQLTERMINATOR", true);
-    EXPECT_EQ(Ddl(db, get).toStdString(), (QString(kEmployeesHead) + " " + kKeys + " ;").toStdString());
+    // the LOB's own properties stay; its tablespace, logging and storage are segment attributes
+    const QString bare = "\n LOB (\"%1\") STORE AS SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                         "  NOCACHE  NOCOMPRESS  KEEP_DUPLICATES ) ";
+    EXPECT_EQ(Ddl(db, get).toStdString(),
+              (QString(kEmployeesHead) + " " + kKeys + " " + bare.arg("NOTES") + bare.arg("PHOTO") + ";").toStdString());
+    // a LOB logs as its table does
+    db->ExecuteSQL("create table lob_doc (id number, body clob) nologging");
+    EXPECT_TRUE(Ddl(db, "dbms_metadata.get_ddl('TABLE', 'LOB_DOC', 'DEMO')")
+                    .endsWith("\n   ) \n LOB (\"BODY\") STORE AS SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                              "  NOCACHE  NOCOMPRESS  KEEP_DUPLICATES ) ;"));
+    Transform(db, "SEGMENT_ATTRIBUTES", true);
+    EXPECT_TRUE(Ddl(db, "dbms_metadata.get_ddl('TABLE', 'LOB_DOC', 'DEMO')").contains("\n NOCOMPRESS NOLOGGING\n LOB (\"BODY\") STORE AS"
+                                                                               " SECUREFILE (\n  ENABLE STORAGE IN ROW CHUNK 8192\n"
+                                                                               "  NOCACHE NOLOGGING  NOCOMPRESS  KEEP_DUPLICATES ) ;"));
+    db->ExecuteSQL("drop table lob_doc purge");
     // another session keeps its defaults
     EXPECT_TRUE(Ddl(Logon(), get).contains(" SEGMENT CREATION IMMEDIATE "));
     EXPECT_EQ(ErrorCode([&] { Ddl(db, "dbms_metadata.get_ddl('TABLE', 'NO_SUCH', 'DEMO')"); }), 31603);

@@ -91,6 +91,12 @@ TEST(DebugWindow, ARunOnTheDemoInstanceStopsInRaiseSalaryAndEnds)
     EXPECT_EQ(w->msflexTrace->TextMatrix(2, 1), "RAISE_SALARY");
     EXPECT_EQ(w->msflexTrace->TextMatrix(2, 2), "3");
 
+    // Over the UPDATE to the procedure's END, to the script's, and out of the run.
+    w->StepOver();
+    EXPECT_TRUE(w->Button("step")->isEnabled());
+    EXPECT_EQ(w->msflexTrace->TextMatrix(2, 2), "4");
+    w->StepOver();
+    EXPECT_TRUE(w->Button("step")->isEnabled());
     w->StepOver();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(w->Button("run")->isEnabled());

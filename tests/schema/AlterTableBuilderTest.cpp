@@ -279,6 +279,13 @@ TEST(AlterTableBuilder, GoldenScripts)
          "APP", "ALTER TABLE  APP.ORDERS   STORAGE  (   INITIAL 8192  NEXT 2M  );\r\n"},
         {"maxextents cleared", [](TableForm& f, QVector<Row>&) { f.attributes.ClickUnlimited(false); }, "APP",
          "ALTER TABLE  APP.ORDERS   STORAGE  (   MAXEXTENTS 0  );\r\n"},
+        {"unlimited ticked",
+         [](TableForm& f, QVector<Row>&) {
+             f.Load({{"MAX_EXTENTS", "500"}});
+             f.attributes.ClickUnlimited(true);
+         },
+         "APP", "ALTER TABLE  APP.ORDERS   STORAGE  (   MAXEXTENTS UNLIMITED  );\r\n"},
+        {"blanks after the name are no rename", [](TableForm& f, QVector<Row>&) { f.txtTBName.text = "ORDERS  "; }, "APP", ""},
         {"maxextents and pool",
          [](TableForm& f, QVector<Row>&) {
              f.attributes.ClickUnlimited(false);

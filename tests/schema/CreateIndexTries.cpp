@@ -28,7 +28,11 @@ void PickIndexColumn(frmCreateIndex& d, int row, const QString& name)
     d.msFlexCols->setCurrentCell(row, 0);
     Pump(100);
     emit d.msFlexCols->cellClicked(row, 0);
-    auto* combo = d.msFlexCols->findChild<QComboBox*>();
+    // editors closed by a focus change wait for their deletion: the one shown is the editor
+    QComboBox* combo = nullptr;
+    for (QComboBox* c : d.msFlexCols->findChildren<QComboBox*>())
+        if (!combo || c->isVisible())
+            combo = c;
     ASSERT_NE(combo, nullptr);
     combo->setCurrentIndex(combo->findText(name));
     emit combo->activated(combo->currentIndex());

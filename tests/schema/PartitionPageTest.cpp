@@ -133,3 +133,86 @@ TEST_F(PartitionPageDemo, ARangePartitionedTableFromTheTablePage)
     EXPECT_EQ(page->flexPName->columnCount(), 3);
     db->ExecuteSQL("drop table demo.pt_dialog");
 }
+
+
+TEST(PartitionPageKeys, TypingUndoHighlightAndTheTypedKeyName)
+{
+    RecordingDialogs dialogs;
+    PartitionPage page(PartitionGrids::Variant::Table);
+    page.SetColumns([] { return QVector<QStringList>{{"ID", "NUMBER"}, {"MADE", "DATE"}}; });
+    page.resize(700, 500);
+    page.show();
+    PickEntry(page.flexPColumns, 0, 0, "ID");
+    QApplication::processEvents();
+    ASSERT_EQ(page.flexPColumns->rowCount(), 2);
+
+    // the row clicked is highlighted, the one before is painted back
+    const QColor highlight(192, 255, 192);
+    emit page.flexPColumns->cellClicked(0, 1);
+    EXPECT_EQ(page.flexPColumns->item(0, 1)->background().color(), highlight);
+    emit page.flexPColumns->cellClicked(1, 1);
+    EXPECT_EQ(page.flexPColumns->item(0, 1)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(page.flexPColumns->item(1, 0)->background().color(), highlight);
+
+    // a name typed into the key picker and carried by Right: no type, no header
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.flexPColumns->setCurrentCell(1, 0);
+    page.flexPColumns->edit(page.flexPColumns->model()->index(1, 0));
+    QComboBox* picker = page.flexPColumns->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    picker->setEditText("CREATED");
+    PressKey(picker, Qt::Key_Right);
+    EXPECT_EQ(page.Grids().Columns().value(1), (QStringList{"CREATED", ""}));
+    EXPECT_EQ(CellText(page.flexPColumns, 1, 0), "CREATED");
+    EXPECT_EQ(page.flexPName->horizontalHeaderItem(3)->text(), "");
+    EXPECT_EQ(page.flexPColumns->currentColumn(), 1);
+
+    // keys on the partition grid: appended, upper-cased in the name, Backspace, Delete and Escape
+    QTableWidget* g = page.flexPName;
+    g->setCurrentCell(0, 0);
+    PressKey(g, Qt::Key_P, "p");
+    PressKey(g, Qt::Key_1, "1");
+    EXPECT_EQ(CellText(g, 0, 0), "P1");
+    EXPECT_EQ(g->rowCount(), 2); // typing in the last row keeps an empty one below
+    PressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(CellText(g, 0, 0), "P");
+    g->setCurrentCell(0, 2);
+    PressKey(g, Qt::Key_1, "1");
+    PressKey(g, Qt::Key_0, "0");
+    EXPECT_EQ(CellText(g, 0, 2), "10");
+    PressKey(g, Qt::Key_Delete);
+    EXPECT_EQ(CellText(g, 0, 2), "");
+    PressKey(g, Qt::Key_Escape);
+    EXPECT_EQ(CellText(g, 0, 2), "10");
+    // a tablespace takes no typing, but a key in the last row still adds one
+    g->setCurrentCell(1, 1);
+    EXPECT_EQ(CellText(g, 1, 1), "<DEFAULT>");
+    page.flexPName->setFocus();
+    PressKey(g, Qt::Key_X, "x");
+    PressKey(g, Qt::Key_Backspace);
+    EXPECT_EQ(CellText(g, 1, 1), "<DEFAULT>");
+    EXPECT_EQ(g->rowCount(), 3);
+
+    // the "..." button follows a keyboard move that scrolls, at the right end of the cell
+    for (int i = 0; i < 30; ++i) {
+        g->setCurrentCell(g->rowCount() - 1, 0);
+        PressKey(g, Qt::Key_Q, "q");
+    }
+    g->setFocus();
+    g->setCurrentCell(0, 2);
+    QApplication::processEvents();
+    g->setCurrentCell(g->rowCount() - 2, 2);
+    QApplication::processEvents();
+    const QRect cell = g->visualRect(g->model()->index(g->rowCount() - 2, 2));
+    ASSERT_TRUE(g->viewport()->rect().contains(cell));
+    EXPECT_FALSE(page.cmdDate->isHidden());
+    EXPECT_EQ(page.cmdDate->geometry().right(), cell.right());
+    EXPECT_EQ(page.cmdDate->geometry().top(), cell.top());
+
+    // hash mode: the value column takes no key
+    page.optHash->click();
+    g->setCurrentCell(0, 2);
+    PressKey(g, Qt::Key_Z, "z");
+    EXPECT_EQ(CellText(g, 0, 2), "");
+    EXPECT_TRUE(page.cmdDate->isHidden());
+}

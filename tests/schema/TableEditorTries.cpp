@@ -89,7 +89,7 @@ TEST(TableEditorTries, ScratchEditedInTheObjectWindowOnDemo)
     Shot(frame, "table_2_column_edited.png");
     p->SelectTab("Storage");
     Pump(300);
-    Type(p->txtNEXT, "2048");
+    p->cmbBuffer->setCurrentText("KEEP");
     Shot(frame, "table_3_storage_edited.png");
     p->SelectTab("Options");
     Pump(300);
@@ -119,7 +119,8 @@ TEST(TableEditorTries, ScratchEditedInTheObjectWindowOnDemo)
     p->SelectTab("Options");
     Pump(300);
     Shot(frame, "table_9_options_after_refresh.png");
-    std::printf("after refresh: Next %s, NOLOGGING %d, Parallel %d degree %s\n", qPrintable(p->txtNEXT->text()), p->chkNoLogging->isChecked(),
+    std::printf("after refresh: Buffer pool %s, NOLOGGING %d, Parallel %d degree %s\n", qPrintable(p->cmbBuffer->currentText()),
+                p->chkNoLogging->isChecked(),
                 p->chkParallel->isChecked(), qPrintable(p->txtPallValue->text()));
 
     p->SelectTab("General");
@@ -155,6 +156,6 @@ TEST(TableEditorTries, ScratchEditedInTheObjectWindowOnDemo)
     EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME || ' ' || DATA_TYPE || ' ' || DATA_LENGTH FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCRATCH'"
                        " ORDER BY COLUMN_ID"),
               (QStringList{"ID NUMBER 22", "TITLE VARCHAR2 60", "AMOUNT NUMBER 22", "REMARK VARCHAR2 200"}));
-    EXPECT_EQ(Rows(db, "SELECT NEXT_EXTENT, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"2097152|NO|4"});
+    EXPECT_EQ(Rows(db, "SELECT BUFFER_POOL, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"KEEP|NO|4"});
     db->ExecuteSQL("DROP TABLE SCRATCH PURGE");
 }

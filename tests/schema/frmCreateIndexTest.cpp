@@ -16,9 +16,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,4 +300,72 @@ TEST_F(CreateIndexDemo, AGlobalRangeIndexWithBoundsFromTheValueEditor)
     EXPECT_EQ(Rows(db, "SELECT partition_name, high_value FROM ALL_IND_PARTITIONS WHERE index_name = 'EMP_SALARY_GX' ORDER BY partition_position"),
               (QStringList{"SAL_LOW|3000", "SAL_HIGH|MAXVALUE"}));
     EXPECT_EQ(Rows(db, "SELECT locality FROM ALL_PART_INDEXES WHERE index_name = 'EMP_SALARY_GX'"), QStringList{"GLOBAL"});
+}
+
+namespace {
+
+QComboBox* OpenEditor(frmCreateIndex& d, int row)
+{
+    d.msFlexCols->setCurrentCell(row, 0);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    emit d.msFlexCols->cellClicked(row, 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor closed by the click
+    return d.msFlexCols->findChild<QComboBox*>();
+}
+} // namespace
+
+TEST_F(CreateIndexDemo, TheColumnEditorsKeysScrollAndHeaderMenu)
+{
+    auto d = Dialog({"EMPLOYEES", "DEMO", "DEMO"});
+    d->resize(700, 500);
+    d->show();
+    PickColumn(*d, 0, "EMAIL");
+    // a name picked and taken back with Escape: the cell's own name and type return
+    QComboBox* combo = OpenEditor(*d, 0);
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText("HIRE_DATE"));
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 1), "DATE");
+    PressKey(combo, Qt::Key_Escape);
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 0), "EMAIL");
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 1), "VARCHAR2");
+    EXPECT_EQ(d->msFlexCols->findChild<QComboBox*>(), nullptr);
+    // Right stores a typed name and moves to its type, which stays as it was
+    combo = OpenEditor(*d, 0);
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText("LOWER(EMAIL)");
+    PressKey(combo, Qt::Key_Right);
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 0), "LOWER(EMAIL)");
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 1), "VARCHAR2");
+    EXPECT_EQ(d->msFlexCols->currentColumn(), 1);
+
+    // a scroll closes the editor without storing; leaving the cell stores the text
+    d->msFlexCols->setRowCount(60);
+    combo = OpenEditor(*d, 0);
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText("UPPER(LAST_NAME)");
+    d->msFlexCols->verticalScrollBar()->setValue(5);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(d->msFlexCols->findChild<QComboBox*>(), nullptr);
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 0), "LOWER(EMAIL)");
+    d->msFlexCols->setCurrentCell(3, 1);
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 0), "UPPER(LAST_NAME)");
+    EXPECT_EQ(GridText(d->msFlexCols, 3, 0), "");
+
+    // a right press on the Datatype header moves to its first row, then shows the row menu
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                shown += a->text() + u'|';
+            menu->close();
+        }
+    });
+    QHeaderView* header = d->msFlexCols->horizontalHeader();
+    emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(d->msFlexCols->currentRow(), 0);
+    EXPECT_EQ(d->msFlexCols->currentColumn(), 1);
+    EXPECT_EQ(shown, "Add a Row|Insert a Row||Delete a Row|");
 }

@@ -3,6 +3,7 @@
 #include "common/ImageLists.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
+#include "controls/shared/KeyedToolbar.h"
 #include "objects/DescribeOpener.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
@@ -14,6 +15,7 @@
 #include "schema/frmEditTable.h"
 #include "schema/ucEditTable.h"
 #include "Typing.h"
+#include "WhileRunning.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -25,7 +27,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -211,7 +215,11 @@ TEST_F(ScriptedTableTest, AFailureAtTheSecondOfThreeAndTheNextApply)
     EXPECT_EQ(p->sObject, "ORDERS2");
     EXPECT_TRUE(p->cmdCreate->isEnabled());
 
-    // the rename took effect: it is left out and the pane says so
+    // the rename took effect: it is left out and the pane says so, in Show SQL too
+    p->ShowSQL();
+    EXPECT_EQ(p->rTxtScript->Text().toStdString(),
+              "-- done by the last Apply, left out: ALTER TABLE APP.ORDERS RENAME TO ORDERS2\r\n"
+              "ALTER TABLE  APP.ORDERS2 NOLOGGING ;\r\nALTER TABLE  APP.ORDERS2 CACHE ;\r\n");
     driver->ClearCalls();
     driver->OnExecute("ALTER TABLE  APP.ORDERS2 NOLOGGING");
     dialogs.Answer(int(Mb::Yes));
@@ -220,6 +228,69 @@ TEST_F(ScriptedTableTest, AFailureAtTheSecondOfThreeAndTheNextApply)
     EXPECT_TRUE(p->rTxtScript->Text().startsWith("-- done by the last Apply, left out: ALTER TABLE APP.ORDERS RENAME TO ORDERS2\r\n"));
     EXPECT_EQ(dialogs.Last().text, "Command Success");
     EXPECT_EQ(p->sObject, "ORDERS2");
+}
+
+TEST_F(ScriptedTableTest, AnotherTableNamedWhileALoadOrAnApplyWaitsIsShownWhenItEnds)
+{
+    auto p = Editor(db, "SCOTT");
+    const QStringList columns{"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "DATA_DEFAULT"};
+    // the browser's click on CUSTOMERS while ORDERS's columns are being read
+    const auto click = [&] {
+        p->sUser = "APP";
+        p->sObject = "CUSTOMERS";
+        p->DisObject();
+    };
+    WhileRunning(driver->OnQuery(kColumnQuery, columns, {{OraValue("ID"), OraValue("NUMBER"), OraValue(22), OraValue(10), OraValue(0), OraValue("N"), OraValue()}}),
+                 click);
+    ScriptedDriver::Reply& customers = driver->Then(kColumnQuery);
+    for (const QString& c : columns)
+        customers.columns << ScriptedDriver::Column(c);
+    customers.rows = {{OraValue("CUST_NO"), OraValue("VARCHAR2"), OraValue(8), OraValue(), OraValue(), OraValue("Y"), OraValue()}};
+    p->sUser = "APP";
+    p->sObject = "ORDERS";
+    p->DisObject();
+    const auto lastNameAsked = [&] {
+        QString name;
+        for (const ScriptedDriver::Call& c : driver->Calls())
+            if (c.kind == "execute" && c.sql == kColumnQuery)
+                name = c.Bound("name").ToString();
+        return name;
+    };
+    EXPECT_EQ(p->txtTBName->text(), "CUSTOMERS");
+    EXPECT_EQ(GridRows(p->FlxGd), QStringList{"CUST_NO|VARCHAR2|8||0|"});
+    EXPECT_EQ(lastNameAsked(), "CUSTOMERS");
+    EXPECT_TRUE(p->TabStrip1->isEnabled());
+    EXPECT_TRUE(p->cmdCreate->isEnabled());
+
+    // during an Apply: it runs on to its end, then the table named last is shown
+    p->chkCache->click();
+    WhileRunning(driver->OnExecute("ALTER TABLE  APP.CUSTOMERS CACHE"), [&] {
+        p->sUser = "APP";
+        p->sObject = "ORDERS";
+        p->DisObject();
+    });
+    driver->OnQuery(kColumnQuery, columns, {{OraValue("ID"), OraValue("NUMBER"), OraValue(22), OraValue(10), OraValue(0), OraValue("N"), OraValue()}});
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Sent(), QStringList{"ALTER TABLE  APP.CUSTOMERS CACHE"});
+    EXPECT_EQ(p->txtTBName->text(), "ORDERS");
+    EXPECT_EQ(lastNameAsked(), "ORDERS");
+    EXPECT_EQ(GridRows(p->FlxGd), QStringList{"ID|NUMBER|10|0|1|"});
+}
+
+TEST_F(ScriptedTableTest, ColumnToolbarTipsGoToTheMainWindow)
+{
+    QuietMainWindowHost host;
+    auto p = Loaded();
+    p->show();
+    QToolButton* add = p->tbColumn->Button("addcolumn");
+    ASSERT_TRUE(add && add->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 4), add->mapToGlobal(QPointF(3, 4)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(add, &move);
+    ASSERT_EQ(host.moves.size(), 1);
+    EXPECT_EQ(host.moves[0].first, p->tbColumn);
+    EXPECT_EQ(host.moves[0].second, add->mapTo(p->tbColumn, QPoint(3, 4)));
 }
 
 TEST_F(ScriptedTableTest, RefusalsAndAnswers)
@@ -321,7 +392,7 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     p->FlxGd->SetTextMatrix(Row(p.get(), "QTY"), 2, "AMOUNT");
     p->FlxGd->SetRow(Row(p.get(), "OLD_NOTE"));
     p->DeleteColumn();
-    Type(p->txtNEXT, "2048");
+    p->cmbBuffer->setCurrentText("KEEP");
     p->chkNoLogging->click();
     p->chkParallel->click();
     p->optPallValue->click();
@@ -332,12 +403,12 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     EXPECT_TRUE(p->rTxtScript->Text().contains("Command executed successfully"));
     // the reload shows it all, and nothing is left to apply
     EXPECT_EQ(GridRows(p->FlxGd), (QStringList{"ID|NUMBER|6|0|1|", "TITLE|VARCHAR2|60||0|", "AMOUNT|NUMBER|||0|", "REMARK|VARCHAR2|200||0|"}));
-    EXPECT_EQ(p->txtNEXT->text(), "2048");
+    EXPECT_EQ(p->cmbBuffer->currentText(), "KEEP");
     EXPECT_TRUE(p->chkNoLogging->isChecked());
     EXPECT_TRUE(p->chkParallel->isChecked());
     EXPECT_EQ(p->txtPallValue->text(), "4");
     EXPECT_EQ(p->GetSQL(), "");
-    EXPECT_EQ(Rows(db, "SELECT NEXT_EXTENT, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"2097152|NO|4"});
+    EXPECT_EQ(Rows(db, "SELECT BUFFER_POOL, LOGGING, TRIM(DEGREE) FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"KEEP|NO|4"});
     EXPECT_EQ(Rows(db, "SELECT ID, TITLE FROM SCRATCH"), QStringList{"1|one"});
 
     // NOT NULL on a column holding NULLs: the server's error in the pane
@@ -347,6 +418,14 @@ TEST_F(DemoTableTest, EditsApplyAndReadBack)
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-02296: cannot enable (DEMO.) - null values found"));
     EXPECT_TRUE(p->rTxtScript->Text().contains("ORA-02296"));
     EXPECT_TRUE(p->ScriptPaneShown());
+
+    // the tablespace sizes the extents of an existing segment
+    p->Refresh();
+    Type(p->txtNEXT, "2048");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "ORA-25150: ALTERING of extent parameters not permitted");
+    EXPECT_EQ(Rows(db, "SELECT NEXT_EXTENT FROM ALL_TABLES WHERE TABLE_NAME = 'SCRATCH'"), QStringList{"1048576"});
 }
 
 TEST_F(DemoTableTest, TheDescribeWindowShowsTheEditor)

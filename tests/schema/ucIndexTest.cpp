@@ -16,6 +16,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucIndex.h"
 #include "Typing.h"
+#include "WhileRunning.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -124,6 +125,33 @@ TEST_F(ScriptedIndexTest, TheLoaderAsksForTheIndexByBindsAndFillsTheFields)
     EXPECT_EQ(p->TabStrip1->tabText(0), "Column");
     EXPECT_TRUE(p->cmdCreate->isEnabled());
     EXPECT_EQ(p->GetSQL(), "");
+}
+
+TEST_F(ScriptedIndexTest, AnotherIndexNamedWhileALoadWaitsIsShownWhenItEnds)
+{
+    const QString columnQuery = " select i.column_name, t.data_type from all_ind_columns i, all_tab_columns t  "
+                                " where i.table_owner = t.owner and i.table_name = t.table_name  and i.column_name = t.column_name "
+                                " and i.index_owner = :owner and i.index_name = :name order by i.column_position ";
+    auto p = Panel(db, "SCOTT");
+    WhileRunning(driver->OnQuery(columnQuery, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{OraValue("ENAME"), OraValue("VARCHAR2")}}), [&] {
+        p->sUser = "APP";
+        p->sObject = "IX2";
+        p->DisObject();
+    });
+    ScriptedDriver::Reply& second = driver->Then(columnQuery);
+    second.columns = {ScriptedDriver::Column("COLUMN_NAME"), ScriptedDriver::Column("DATA_TYPE")};
+    second.rows = {{OraValue("HIREDATE"), OraValue("DATE")}};
+    p->sUser = "APP";
+    p->sObject = "IX1";
+    p->DisObject();
+    QString asked;
+    for (const ScriptedDriver::Call& c : driver->Calls())
+        if (c.kind == "execute" && c.sql == columnQuery)
+            asked = c.Bound("name").ToString();
+    EXPECT_EQ(asked, "IX2");
+    EXPECT_EQ(p->txtTBName->text(), "IX2");
+    EXPECT_EQ(Gridded(p->msFlexCols), QStringList{"HIREDATE|DATE"});
+    EXPECT_TRUE(p->TabStrip1->isEnabled());
 }
 
 TEST_F(ScriptedIndexTest, ApplySendsTheStatementsOfTheScriptInTheirOrder)

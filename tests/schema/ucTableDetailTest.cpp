@@ -2,6 +2,7 @@
 // on the demo instance by what it shows; the Script tab; the Data tab's editing with commit,
 // rollback, the question before DDL and on closing; the row filter from a cell; the buttons'
 // dialogs.
+#include "common/Clipboard.h"
 #include "common/DataGridPane.h"
 #include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
@@ -11,6 +12,7 @@
 #include "data/grid/EditFlexPane.h"
 #include "data/grid/ucEditFlex.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "objects/KindTabStrip.h"
 #include "schema/ucPartInfo.h"
 #include <QTreeWidget>
@@ -21,9 +23,11 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/RegistryStore.h"
+#include "platform/Twips.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucEditTable.h"
 #include "schema/frmEditIndex.h"
+#include "schema/frmScriptOption.h"
 #include "schema/ucIndex.h"
 #include "schema/ucTableDetail.h"
 #include "support/QuietMainWindowHost.h"
@@ -32,7 +36,9 @@
 #include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,11 +206,20 @@ TEST_F(ScriptedDetail, ScriptTabSetsTheTransformsAndScriptsTheHostsSelection)
             ++fetches;
         }
     EXPECT_EQ(fetches, 2 * 6) << "the table and its five dependent kinds, for each table";
+    const auto transform = [](const char* param) {
+        return QString("begin  dbms_metadata.set_transform_param(dbms_metadata.session_transform, '%1', TRUE);  end; ").arg(param);
+    };
+    ASSERT_TRUE(p->sqldynaset);
+    EXPECT_EQ(p->sqldynaset->SQL(), transform("TABLESPACE")) << "the last transform is kept";
     // without schema names: the owner's prefix goes from the texts, not from the header
     RegistryStore::Instance().SetValue("Software\\tvk", "script_schema", "0");
     QObject::disconnect(p.get(), &DetailPanel::CheckMultiSelect, nullptr, nullptr);
     driver->OnQuery(dep, QStringList{"DDL"}, {{OraValue("CREATE INDEX \"APP\".\"ORDERS_IX\" ON \"APP\".\"ORDERS\" (\"ID\")")}});
+    // a failing transform is passed over and leaves the one before it kept
+    driver->OnError(transform("TABLESPACE"), 1031, "ORA-01031: insufficient privileges");
     p->DisTable();
+    ASSERT_TRUE(p->sqldynaset);
+    EXPECT_EQ(p->sqldynaset->SQL(), transform("STORAGE"));
     EXPECT_TRUE(p->rtbFrame->Text().startsWith("-- //// ORDERS //// \r\nCREATE TABLE \"ORDERS\" (\"ID\" NUMBER)\r\n"
                                                 "-- DEPENDENT OBJECTS: INDEX\r\nCREATE INDEX \"ORDERS_IX\" ON \"ORDERS\" (\"ID\")\r\n"))
         << p->rtbFrame->Text().toStdString();
@@ -239,6 +254,10 @@ TEST_F(DemoDetail, EveryTabOfEmployeesLoadsOnTheDemo)
     }
     EXPECT_TRUE(Messages(dialogs).isEmpty()) << Messages(dialogs).join("; ").toStdString();
     EXPECT_FALSE(p->tbSubBar->isVisible()) << "Synonyms is a plain list";
+    // the constraint lists widen a narrow column to 150 pixels
+    p->TabKey = "Foreign Keys";
+    p->DisTable();
+    EXPECT_GE(p->msFlexFrame->ColWidth(2), 150) << "STATUS";
 
     // the index list shows its first row's index below the splitter
     p->TabKey = "Indexes";
@@ -298,6 +317,52 @@ TEST_F(DemoDetail, EveryTabOfEmployeesLoadsOnTheDemo)
 QString Salary(int id)
 {
     return Rows(Logon(), QString("select salary from employees where emp_id = %1").arg(id)).value(0);
+}
+
+TEST_F(DemoDetail, TheSplitterStartsAt1500AndTheListAndPanelFollowIt)
+{
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->TabKey = "Indexes";
+    p->DisTable();
+    const auto px = [](int twips) { return Twips::ToPixelsY(twips); };
+    const auto placedAt = [&](int top) {
+        EXPECT_NEAR(p->Picture2->y(), px(top), 1);
+        EXPECT_NEAR(p->msFlexFrame->y() + p->msFlexFrame->height(), px(top - 20), 1) << "the list ends above the bar";
+        EXPECT_NEAR(p->tbSubTable->y(), px(top) + p->Picture2->height() + px(20), 1) << "the toolbar starts below it";
+        EXPECT_GT(p->ucIndex1->y(), p->tbSubTable->y());
+    };
+    ASSERT_TRUE(p->Picture2->isVisible());
+    ASSERT_NE(p->ucIndex1, nullptr);
+    placedAt(1500);
+    const QPoint in(10, 2);
+    const auto send = [&](QEvent::Type type, int y) {
+        QMouseEvent e(type, QPointF(in.x(), y), p->Picture2->mapToGlobal(QPointF(in.x(), y)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Picture2, &e);
+    };
+    // dragged down: only the bar moves until the button is let go
+    const int listBottom = p->msFlexFrame->y() + p->msFlexFrame->height();
+    send(QEvent::MouseButtonPress, 2);
+    send(QEvent::MouseMove, px(1000));
+    EXPECT_NEAR(p->Picture2->y(), px(2500), 1);
+    EXPECT_EQ(p->msFlexFrame->y() + p->msFlexFrame->height(), listBottom);
+    send(QEvent::MouseButtonRelease, 0);
+    placedAt(p->SplitterTop());
+    EXPECT_NEAR(p->SplitterTop(), 2500, 15);
+    // far up and far down stop 1000 twips from either edge
+    send(QEvent::MouseButtonPress, 2);
+    send(QEvent::MouseMove, -p->Picture2->y());
+    EXPECT_EQ(p->SplitterTop(), 1000);
+    send(QEvent::MouseMove, p->height());
+    EXPECT_EQ(p->SplitterTop(), Twips::FromPixelsY(p->height()) - Twips::FromPixelsY(p->Picture2->height()) - 1000);
+    send(QEvent::MouseButtonRelease, 0);
+    // a move without a press drags nothing; a double click puts it back at 1000
+    const int top = p->SplitterTop();
+    send(QEvent::MouseMove, -px(500));
+    EXPECT_EQ(p->SplitterTop(), top);
+    send(QEvent::MouseButtonDblClick, 2);
+    placedAt(1000);
 }
 
 TEST_F(DemoDetail, DataEditsCommitAndRollBackOnTheHostsSession)
@@ -375,6 +440,36 @@ TEST_F(DemoDetail, AFilterFromACellRunsWhenTheUserRunsIt)
         EXPECT_EQ(p->ucEditFlexTable->Cell(r, dept), "30");
     EXPECT_GT(p->ucEditFlexTable->y() + p->ucEditFlexTable->height(), 0);
     EXPECT_LT(p->ucEditFlexTable->y(), p->ucTableFilter1->y());
+}
+
+TEST(TableDetailColumns, AutosizeColsMeasuresInThePanelsFontAndFixesTheHeader)
+{
+    ucTableDetail p;
+    QFont big = p.font();
+    big.setPointSize(big.pointSize() * 3);
+    p.setFont(big);
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.setColWidth(0, 100);
+    const int col0 = g.ColWidth(0); // as near as pixels give it
+    g.setTextMatrix(0, 1, "OWNER");
+    g.setTextMatrix(2, 1, "A rather longer value");
+    g.setTextMatrix(1, 2, "x");
+    p.AutosizeCols(&g, 1, 1, false);
+    EXPECT_EQ(g.ColWidth(0), col0) << "outside the range";
+    const int inBig = FlexGridRoutines::TextWidth(big, "A rather longer value") + FlexGridRoutines::TextWidth(big, "W");
+    EXPECT_NEAR(g.ColWidth(1), inBig, 15) << "measured in the panel's font, not the grid's";
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 1);
+    // -1 and -1: every column; measuring each cell in its own font leaves the panel's font alone
+    g.setRow(1);
+    g.setCol(2);
+    p.AutosizeCols(&g, -1, -1, true);
+    EXPECT_NE(g.ColWidth(0), col0);
+    EXPECT_EQ(p.font(), big);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 2);
 }
 
 TEST(CellLiterals, NumbersStandAndTextIsQuoted)
@@ -480,6 +575,163 @@ TEST_F(DemoDetail, TheIndexPanelsChangesJoinTheEditorsScript)
     EXPECT_EQ(windows[0]->Sindex, "EMP_DEPT_IX");
     windows[0]->ucIndex1->cmdCancel->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The open Edit Index window, or none.
+frmEditIndex* EditIndexWindow()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmEditIndex*>(t); w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST_F(DemoDetail, DialogsThatRunDdlOnTheConnectionSettlePendingRowsFirst)
+{
+    int opened = 0;
+    for (const char* name : {"ShowDropObjects", "ShowGrantDialog"})
+        DialogOpeners::Register(name, [&](const DialogRequest&) { ++opened; });
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest&) {
+        ++opened;
+        return true;
+    });
+    db->ExecuteSQL("grant select on employees to public");
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->SetAutoCommit(false);
+    const QString before = Salary(102);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Indexes", "drop"}, {"Indexes", "editIndex"}, {"Grants", "revoke"}, {"Grants", "revokeall"}, {"Grants", "grant"}};
+    for (const auto& [tab, key] : cases) {
+        p->TabKey = tab;
+        p->DisTable();
+        ASSERT_GT(p->msFlexFrame->rows(), 0) << tab;
+        const auto click = [&, key = QString(key)] {
+            if (p->tbSubBar->Button(key))
+                p->SubBarClick(key);
+            else
+                p->SubTableClick(key);
+            return opened + (EditIndexWindow() ? 1 : 0);
+        };
+        db->Session()->BeginTrans();
+        db->ExecuteSQL("update employees set salary = salary + 5 where emp_id = 102");
+        p->isUpdated = true;
+        // Cancel: the dialog stays shut and the rows stay pending
+        opened = 0;
+        dialogs.shown.clear();
+        dialogs.Answer(Mb::Cancel);
+        EXPECT_EQ(click(), 0) << key;
+        ASSERT_EQ(dialogs.shown.size(), 1) << key;
+        EXPECT_EQ(dialogs.shown[0].buttons, Mb::YesNoCancel);
+        EXPECT_TRUE(p->isUpdated) << key;
+        // No: rolled back first, then the dialog
+        dialogs.Answer(Mb::No);
+        EXPECT_EQ(click(), 1) << key;
+        EXPECT_FALSE(p->isUpdated) << key;
+        EXPECT_EQ(Salary(102), before) << key;
+        EXPECT_EQ(Rows(db, "select salary from employees where emp_id = 102").value(0), before) << key;
+        if (frmEditIndex* w = EditIndexWindow()) {
+            w->ucIndex1->cmdCancel->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    db->ExecuteSQL("revoke select on employees from public");
+    for (const char* name : {"ShowDropObjects", "ShowGrantDialog"})
+        DialogOpeners::Register(name, nullptr);
+    DialogOpeners::RegisterExecuteDialog(nullptr);
+}
+
+// A data grid that records what the panel asks of it.
+class RecordingGrid : public DataGridPane {
+public:
+    using DataGridPane::DataGridPane;
+    QStringList calls;
+    bool browse = false;
+    void SetShowFilterMenu(bool) override {}
+    void SetColorIndex(int) override {}
+    void ShowDynaset(const OraDynasetPtr&, const OraDatabasePtr&, const OraSessionPtr&) override { calls << "ShowDynaset"; }
+    void ClearRecords() override {}
+    void Reset() override {}
+    void FirstRec() override { calls << "FirstRec"; }
+    void GotoRec() override { calls << "GotoRec"; }
+    void LastRec() override { calls << "LastRec"; }
+    bool GetViewMode() const override { return browse; }
+    void SetViewMode(bool on) override
+    {
+        browse = on;
+        emit ViewModeChange(on);
+    }
+    void MyExport(const QString& type) override { calls << "MyExport:" + type; }
+    QStringList ColumnNames() const override { return {}; }
+    QString CurrentColumnName() const override { return {}; }
+    QString CurrentCellText() const override { return {}; }
+    int LoadedRows() const override { return 0; }
+    QString Cell(int, int) const override { return {}; }
+    QList<QWidget*> GetControls() const override { return {}; }
+    void SetAllowEdit(bool) override {}
+    void SetEditable(bool) override {}
+    int EditMode() const override { return 0; }
+};
+
+TEST_F(DemoDetail, TheUpperToolbarsButtonsReachTheGridTheClipboardAndTheScriptOptions)
+{
+    RecordingGrid* grid = nullptr;
+    DataGridPane::Creator() = [&](QWidget* parent) { return grid = new RecordingGrid(parent); };
+    auto p = Panel(db, "DEMO", "EMPLOYEES");
+    p->show();
+    p->TabKey = "Data";
+    p->DisTable();
+    ASSERT_NE(grid, nullptr);
+    grid->calls.clear();
+    for (const char* key : {"first", "goto", "last", "Export"})
+        p->tbSubBar->Button(key)->click();
+    for (QAction* item : p->tbSubBar->Button("Export")->menu()->actions())
+        item->trigger();
+    EXPECT_EQ(grid->calls, (QStringList{"FirstRec", "GotoRec", "LastRec", "MyExport:", "MyExport:csv", "MyExport:excel", "MyExport:sql",
+                                        "MyExport:fixed"}));
+    // browse flips the grid's view; its answer sets the button's look
+    p->tbSubBar->Button("browse")->click();
+    EXPECT_TRUE(grid->browse);
+    EXPECT_EQ(p->tbSubBar->Button("browse")->toolTip(), "List Record by Record");
+    p->tbSubBar->Button("browse")->click();
+    EXPECT_FALSE(grid->browse);
+    EXPECT_EQ(p->tbSubBar->Button("browse")->toolTip(), "Browse Record by Record");
+    // copy takes the whole script pane, an empty one too
+    p->TabKey = "Script";
+    p->DisTable();
+    ASSERT_FALSE(p->rtbFrame->Text().isEmpty());
+    p->tbSubBar->Button("copy")->click();
+    EXPECT_EQ(GetClipboardText(), QString(p->rtbFrame->Text()).replace("\r\n", "\n").replace("\n", "\r\n"));
+    p->rtbFrame->SetText(QString());
+    p->tbSubBar->Button("copy")->click();
+    EXPECT_EQ(GetClipboardText(), "");
+    // prop opens the script options, modeless
+    p->tbSubBar->Button("prop")->click();
+    frmScriptOption* options = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<frmScriptOption*>(t); w && w->isVisible())
+            options = w;
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->isModal());
+    options->close();
+}
+
+TEST_F(DemoDetail, ADataTabTheUserCannotReadShowsTheServersError)
+{
+    auto p = Panel(db, "DEMO", "NO_SUCH_TABLE");
+    p->show();
+    QList<bool> busy;
+    QObject::connect(p.get(), &DetailPanel::Executing, [&](bool on) { busy << on; });
+    p->TabKey = "Data";
+    p->DisTable();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().title, "Trelvic");
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942: table or view does not exist")) << dialogs.Last().text.toStdString();
+    ASSERT_NE(p->ucEditFlexTable, nullptr);
+    EXPECT_EQ(p->ucEditFlexTable->LoadedRows(), 0);
+    ASSERT_FALSE(busy.isEmpty());
+    EXPECT_EQ(busy.count(true), busy.count(false));
+    EXPECT_FALSE(busy.last());
 }
 
 TEST_F(DemoDetail, PartitionStatementsWaitForPendingRowsToBeSettled)
@@ -623,5 +875,34 @@ TEST_F(OdbcDetail, ListsComeThroughTheDriverManagerWithTheirBinds)
     EXPECT_TRUE(dialogs.Last().text.contains("all_TRIGGERS", Qt::CaseInsensitive)) << dialogs.Last().text.toStdString();
     EXPECT_EQ(p->msFlexFrame->rows(), 0);
     EXPECT_FALSE(p->tbSubTable->isVisibleTo(p.get()));
+}
+
+TEST_F(OdbcDetail, RevokeTakesTheGranteeAndPrivilegeOfTheCurrentRow)
+{
+    db->ExecuteSQL("insert into all_tab_privs values ('AUDITOR', 'UPDATE', 'NO', 'APP', 'ORDERS')");
+    QVector<DialogOpeners::ExecuteRequest> executed;
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& r) {
+        executed << r;
+        return false;
+    });
+    auto p = Panel(db, "APP", "ORDERS");
+    p->oraSession = session;
+    p->TabKey = "Grants";
+    p->DisTable();
+    ASSERT_EQ(p->msFlexFrame->rows(), 2);
+    const int auditor = Column(p->msFlexFrame, 1).indexOf("AUDITOR") + 1;
+    ASSERT_GT(auditor, 0);
+    p->msFlexFrame->SetRow(auditor);
+    p->SubBarClick("revoke");
+    ASSERT_EQ(executed.size(), 1);
+    EXPECT_EQ(executed[0].statement, "REVOKE UPDATE ON \"APP\".\"ORDERS\" FROM \"AUDITOR\"");
+    EXPECT_EQ(executed[0].question, "Revoke privilege UPDATE from AUDITOR?");
+    p->SubBarClick("revokeall");
+    ASSERT_EQ(executed.size(), 2);
+    const QString clerk = "REVOKE SELECT ON \"APP\".\"ORDERS\" FROM \"CLERK\";\r\n";
+    const QString auditorAll = "REVOKE UPDATE ON \"APP\".\"ORDERS\" FROM \"AUDITOR\";\r\n";
+    EXPECT_EQ(executed[1].statement, auditor == 1 ? auditorAll + clerk : clerk + auditorAll);
+    EXPECT_EQ(executed[1].question, "Revoke all privileges from ORDERS?");
+    DialogOpeners::RegisterExecuteDialog(nullptr);
 }
 } // namespace

@@ -99,9 +99,17 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     w->TabStrip2->setCurrentIndex(2);
     Pump(100);
 
-    // Over the UPDATE: the run ends and the window is idle again.
+    // Over the UPDATE to the procedure's END line, then on through the script until the run
+    // ends and the window is idle again.
     w->StepOver();
     Pump(300);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w->Button("step")->isEnabled());
+    Shot(frame, "debug-05b-at-the-end-line.png");
+    for (int i = 0; i < 20 && w->Button("step")->isEnabled(); ++i) {
+        w->StepOver();
+        Pump(200);
+    }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(w->Button("run")->isEnabled());
     EXPECT_FALSE(w->Button("start")->isEnabled());

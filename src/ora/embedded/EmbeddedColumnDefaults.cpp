@@ -257,14 +257,18 @@ void StoreType(sqlite3* db, const QString& database, const QString& owner, const
                 .value(0);
         values.nonNull = held.value(0).toLongLong();
         values.longest = held.value(1).toLongLong();
-        const bool refit = EmbeddedColumnModify::Check(declared, newType, values);
+        using Change = EmbeddedColumnModify::Change;
+        const Change change = EmbeddedColumnModify::Check(declared, newType, values);
         EmbeddedColumnRules::Remove(db, database, name);
         EmbeddedTableConstraints::StoreTableText(db, database, name,
                                                  sql.left(d.name.to) + u' ' + newType + u' ' + sql.mid(end));
-        if (refit) {
+        if (change != Change::None) {
             char* error = nullptr;
-            const QString fit = QStringLiteral("UPDATE %1 SET %2 = ora_fit(%2, %3) WHERE %2 IS NOT NULL")
-                                    .arg(tableRef, columnRef, SqlQuote::Literal(newType.simplified()));
+            // a DATE is kept as "YYYY-MM-DD HH24:MI:SS", a timestamp as that with nine fraction digits
+            const QString value = change == Change::Refit ? QStringLiteral("ora_fit(%1, %2)").arg(columnRef, SqlQuote::Literal(newType.simplified()))
+                                  : change == Change::DateToTimestamp ? QStringLiteral("substr(%1, 1, 19) || '.000000000'").arg(columnRef)
+                                                                      : QStringLiteral("substr(%1, 1, 19)").arg(columnRef);
+            const QString fit = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT NULL").arg(tableRef, columnRef, value);
             if (sqlite3_exec(db, fit.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
                 const QString text = QString::fromUtf8(error ? error : "");
                 sqlite3_free(error);

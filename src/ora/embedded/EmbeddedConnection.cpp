@@ -53,6 +53,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -2289,6 +2290,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*ALTER\\s+TABLE\\s+([\\w$#.\"]+)\\s+RENAME\\s+COLUMN\\b").match(sql)).hasMatch()) {
         const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        // a name the table has already
+        const QRegularExpressionMatch to = Re("\\bTO\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql);
+        if (to.hasMatch()) {
+            const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
+            const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1));
+            if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
+                              .arg(Quote(owner), Quote(table), Quote(OraSingleTableQuery::Unquoted(to.captured(1)))))
+                     .isEmpty())
+                throw OraError::Server(957, QStringLiteral("duplicate column name"));
+        }
         ApartFromInvalidViews(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
                               [&] { out = RunSql(sql, binds, false, true); });
         return true;
@@ -2309,9 +2320,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        if (!change->renamedTo.isEmpty()
+            && !ObjectHoldingName(owner, OraSingleTableQuery::Unquoted(change->renamedTo)).isEmpty())
+            throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         // A key other tables refer to, or a constraint of several columns, goes only with
         // CASCADE CONSTRAINTS.
         const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        QStringList constraints, quotedDropped;
+        for (const QString& column : change->dropped)
+            quotedDropped << Quote(column);
+        const QString droppedList = quotedDropped.join(u',');
         for (const QString& column : change->dropped) {
             const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
                                               " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
@@ -2320,17 +2338,32 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
                 " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
                 " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            // a constraint of several columns that all go in this statement goes with them
             const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
-                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+                " AND EXISTS (SELECT 1 FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
+                " AND n.COLUMN_NAME NOT IN (%1))").arg(droppedList));
             if (!parent.isEmpty() && !cascade)
                 throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
             if (!several.isEmpty() && !cascade)
                 throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+            // The column's keys, checks and foreign keys go before it (a NOT NULL goes with its
+            // definition), with CASCADE the foreign keys on those keys too.
+            for (const QStringList& r : EmbeddedSql::Rows(m_db, QStringLiteral("SELECT DISTINCT c.CONSTRAINT_NAME ") + of + QStringLiteral(
+                     " AND (c.CONSTRAINT_TYPE IN ('P', 'U', 'R') OR (c.CONSTRAINT_TYPE = 'C' AND coalesce(c.SEARCH_CONDITION, '') <> %1))")
+                                                 .arg(Quote(SqlQuote::Name(column) + QStringLiteral(" IS NOT NULL")))))
+                if (!constraints.contains(r.value(0)))
+                    constraints << r.value(0);
         }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
+            for (const QString& constraint : constraints) {
+                QVector<OraBind> noBinds;
+                Execute(QStringLiteral("ALTER TABLE %1.%2 DROP CONSTRAINT %3 CASCADE")
+                            .arg(SqlQuote::Name(owner), SqlQuote::Name(name.toUpper()), SqlQuote::Name(constraint)),
+                        noBinds, false);
+            }
             EmbeddedColumnRules::Remove(m_db, database, name);
             // An index on a dropped column goes with it, as on the server, and so does an
             // identity column's sequence.
@@ -2349,7 +2382,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                         RunSql(step, none, false);
                     } catch (const OraError& e) {
                         // the engine keeps a column of a key or a constraint
-                        if (e.ServerCode() == 3001)
+                        if (e.ServerCode() == 3001 && !change->dropped.isEmpty())
                             throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
                         throw;
                     }

@@ -128,7 +128,7 @@ int ReadStorage(const QVector<Token>& t, int open, Place place, EmbeddedPhysical
 }
 
 // PARALLEL [n] | PARALLEL (DEGREE n|DEFAULT [INSTANCES n|DEFAULT]) from t[at], the word PARALLEL.
-int ReadParallel(const QVector<Token>& t, int at, EmbeddedPhysicalClause::Attributes& a)
+int ReadParallel(const QVector<Token>& t, int at, Place place, EmbeddedPhysicalClause::Attributes& a)
 {
     ++at;
     const auto degree = [&](int i) {
@@ -150,7 +150,7 @@ int ReadParallel(const QVector<Token>& t, int at, EmbeddedPhysicalClause::Attrib
     while (at < t.size() && !IsPunct(t, at, ")")) {
         const bool deg = IsWord(t, at, "DEGREE");
         if (!deg && !IsWord(t, at, "INSTANCES"))
-            Refuse(2243, "invalid ALTER INDEX or ALTER MATERIALIZED VIEW option", t, at);
+            NotHere(place, t, at);
         ++at;
         QString v = QStringLiteral("DEFAULT");
         if (IsWord(t, at, "DEFAULT"))
@@ -277,7 +277,7 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
             a.logging = w == QLatin1String("LOGGING") ? QStringLiteral("YES") : QStringLiteral("NO");
             ++at;
         } else if (w == QLatin1String("PARALLEL")) {
-            at = ReadParallel(t, at, a);
+            at = ReadParallel(t, at, place, a);
         } else if (w == QLatin1String("NOPARALLEL")) {
             a.degree = QStringLiteral("1");
             ++at;
@@ -302,9 +302,10 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
         }
     }
     // Every tablespace of the instance is locally managed: an existing segment's extent sizing
-    // is the tablespace's, and only a new segment (a rebuild) takes the items. The clause is
-    // read whole first, so that a wrong word is refused before this.
-    if (place == Place::AlterIndex && extentAt >= 0)
+    // is the tablespace's, for tables and indexes alike, and only a new segment (a rebuild or a
+    // move) takes the items. The clause is read whole first, so that a wrong word is refused
+    // before this.
+    if ((place == Place::AlterIndex || place == Place::AlterTable) && extentAt >= 0)
         Refuse(25150, "ALTERING of extent parameters not permitted", t, extentAt);
     return a;
 }

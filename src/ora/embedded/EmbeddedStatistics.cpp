@@ -222,10 +222,10 @@ void EmbeddedStatistics::SessionClosed(int sid)
 }
 
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const QString& schema)
-    : m_sid(sid), m_db(db), m_sql(sql), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_start(Clock::now()),
+    : m_sid(sid), m_db(db), m_sql(sql), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_lockStart(0),
+      m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
-      m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_lockStart(0),
-      m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_outerHard(t_hardParse)
+      m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_outerHard(t_hardParse)
 {
     t_hardParse = false;
     {

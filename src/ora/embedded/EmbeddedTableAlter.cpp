@@ -55,6 +55,24 @@ bool EmbeddedTableAlter::Run(const Session& s, const QString& sql)
         throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     if (found.value(1) != QLatin1String("table"))
         throw OraError::Server(1702, QStringLiteral("a view is not appropriate here"));
+    const QString table = name.toUpper();
+    if (owner != s.user && !s.dba) {
+        // another's table: seen through a grant of any kind, altered only through ALTER
+        QStringList privileges;
+        for (const QStringList& r : EmbeddedSql::Rows(
+                 s.db, QStringLiteral("SELECT privilege FROM tvkcat.tab_privs WHERE owner = ?1 AND table_name = ?2 AND grantee IN (?3, 'PUBLIC')"),
+                 {owner, table, s.user}))
+            privileges << r.value(0);
+        if (privileges.isEmpty())
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (!privileges.contains(QLatin1String("ALTER")))
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    }
+    // a partitioned table has no segment of its own to move: its partitions move one by one
+    if (move && !EmbeddedSql::Rows(s.db, QStringLiteral("SELECT 1 FROM tvkcat.part_objects WHERE owner = ?1 AND name = ?2 AND type = 'TABLE'"),
+                                   {owner, table})
+                     .isEmpty())
+        throw OraError::Server(14511, QStringLiteral("cannot perform operation on a partitioned object"));
 
     EmbeddedPhysicalClause::Attributes a = EmbeddedPhysicalClause::Read(
         t, move ? at + 1 : at, move ? Place::MoveTable : Place::AlterTable,
@@ -63,9 +81,7 @@ bool EmbeddedTableAlter::Run(const Session& s, const QString& sql)
     a.pctUsed.reset();
     a.freelists.reset();
     a.freelistGroups.reset();
-    const QString table = name.toUpper();
-    if (move && !a.tablespace)
-        a.tablespace = QStringLiteral("USERS");
+    // a MOVE without TABLESPACE rebuilds the table where it is
     EmbeddedSegments::Altered(s.db, owner, table, QStringLiteral("TABLE"), a);
     if (move) {
         // the rows have new addresses: every index of the table is unusable until rebuilt

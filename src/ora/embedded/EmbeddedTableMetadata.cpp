@@ -78,6 +78,32 @@ QString TableSegment(const Segment& s, const Transforms& t, bool created)
     return text;
 }
 
+// The LOB storage clause of each LOB column, after the table's physical clause. The instance
+// keeps no attributes of its own per LOB: each is a SecureFile in the table's tablespace and
+// logging, stored in row, 8K chunks, not cached, with the segment's default extents.
+QString LobClauses(sqlite3* db, const QString& owner, const QString& table, const Segment& s, const Transforms& t)
+{
+    const bool segment = TransformOn(t, "SEGMENT_ATTRIBUTES", true);
+    QString text;
+    for (const QStringList& c : MetaRows(db, "SELECT COLUMN_NAME FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = ?1"
+                                             " AND TABLE_NAME = tvk_name(?2) AND DATA_TYPE IN ('CLOB', 'BLOB', 'NCLOB')"
+                                             " ORDER BY COLUMN_ID", {owner, table})) {
+        text += QStringLiteral("\n LOB (%1) STORE AS SECUREFILE (\n  ").arg(Q(c[0]));
+        if (segment && TransformOn(t, "TABLESPACE", true) && !s.tablespace.isEmpty())
+            text += QStringLiteral("TABLESPACE %1 ").arg(Q(s.tablespace));
+        text += QStringLiteral("ENABLE STORAGE IN ROW CHUNK 8192\n  NOCACHE ");
+        if (segment)
+            text += s.logging == QLatin1String("NO") ? QStringLiteral("NOLOGGING ") : QStringLiteral("LOGGING ");
+        text += QStringLiteral(" NOCOMPRESS  KEEP_DUPLICATES ");
+        if (segment && TransformOn(t, "STORAGE", true))
+            text += QStringLiteral("\n  STORAGE(INITIAL 106496 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645\n  PCTINCREASE 0"
+                                   "\n  BUFFER_POOL %1 FLASH_CACHE DEFAULT CELL_FLASH_CACHE DEFAULT)")
+                        .arg(Or(s.bufferPool, "DEFAULT"));
+        text += QStringLiteral(") ");
+    }
+    return text;
+}
+
 // A key's index attributes after USING INDEX.
 QString IndexSegment(sqlite3* db, const QString& owner, const QString& index, const Transforms& t)
 {
@@ -314,11 +340,15 @@ QString EmbeddedTableMetadata::Ddl(sqlite3* db, const QString& owner, const QStr
                                     " DEF_MIN_EXTENTS, DEF_MAX_EXTENTS, DEF_PCT_INCREASE, DEF_FREELISTS, DEF_FREELIST_GROUPS,"
                                     " DEF_BUFFER_POOL, DEF_LOGGING, DEF_TABLESPACE_NAME FROM temp.\"ALL_PART_TABLES\""
                                     " WHERE OWNER = ?1 AND TABLE_NAME = tvk_name(?2)", {owner, tableName});
-        ddl += u' ' + TableSegment(SegmentOf(d.value(0), 0), t, false);
+        const Segment defaults = SegmentOf(d.value(0), 0);
+        ddl += u' ' + TableSegment(defaults, t, false);
+        ddl += LobClauses(db, owner, tableName, defaults, t);
         ddl += PartitionClause(db, owner, tableName, t);
     } else {
-        const QString segment = TableSegment(SegmentOf(table[0], 2), t, true);
+        const Segment own = SegmentOf(table[0], 2);
+        const QString segment = TableSegment(own, t, true);
         ddl += segment.isEmpty() ? QStringLiteral(" ") : segment;
+        ddl += LobClauses(db, owner, tableName, own, t);
     }
     return Terminated(ddl, t);
 }

@@ -20,10 +20,23 @@ enum : int {
     Success = 0, ErrorBogusFrame = 1, ErrorNoDebugInfo = 2, ErrorNoSuchObject = 3, ErrorIllegalLine = 12, ErrorNoSuchBreakpt = 13,
     ErrorIdleBreakpt = 14, ErrorBadHandle = 16, ErrorCommunication = 29, ErrorTimeout = 31,
 };
-enum : int { BreakAnyCall = 12, BreakReturn = 16, BreakNextLine = 32, BreakAnyReturn = 512, AbortExecution = 8192 };
-enum : int { ReasonStarting = 2, ReasonBreakpoint = 3, ReasonEnter = 6, ReasonReturn = 7, ReasonLine = 9, ReasonKnlExit = 25 };
+enum : int {
+    BreakException = 2, BreakAnyCall = 12, BreakReturn = 16, BreakNextLine = 32, BreakAnyReturn = 512, BreakHandler = 2048,
+    AbortExecution = 8192
+};
+enum : int {
+    ReasonStarting = 2, ReasonBreakpoint = 3, ReasonEnter = 6, ReasonReturn = 7, ReasonLine = 9, ReasonException = 11,
+    ReasonHandler = 16, ReasonKnlExit = 25
+};
 enum : int { RetryOnTimeout = 0, ContinueOnTimeout = 1, NodebugOnTimeout = 2, AbortOnTimeout = 3 };
 constexpr auto kPoll = std::chrono::milliseconds(20);
+
+// One of the exceptions the package declares.
+[[noreturn]] void Raise(const char* exception)
+{
+    throw PlsqlException(0, QStringLiteral("User-Defined Exception"),
+                         PlsqlStandard::PackageException(QStringLiteral("DBMS_DEBUG"), QLatin1String(exception)));
+}
 
 qint64 Whole(const std::optional<PlsqlValue>& v, qint64 otherwise = 0)
 {
@@ -100,10 +113,15 @@ PlsqlScalars::Formats PlsqlDebug::Formats() const
 
 bool PlsqlDebug::WaitFor(Channel& c, std::unique_lock<std::mutex>& held, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+    quint64 pings = c.pings;
     while (!done()) {
         if (m_host.Cancelling())
             throw PlsqlErrors::Cancelled();
+        if (c.pings != pings) {
+            pings = c.pings;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+        }
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         c.changed.wait_for(held, kPoll);
@@ -152,15 +170,21 @@ bool PlsqlDebug::Breaks(const PlsqlUnit& unit, int line, int& breakpoint)
     return false;
 }
 
-void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
+bool PlsqlDebug::Active()
 {
     if (!m_on || !m_target || m_calling)
+        return false;
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    return !m_target->detached;
+}
+
+void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
+{
+    m_raised = nullptr;
+    const bool handler = m_handler;
+    m_handler = false;
+    if (!Active())
         return;
-    {
-        std::lock_guard<std::mutex> guard(m_target->lock);
-        if (m_target->detached)
-            return;
-    }
     const int depth = int(m_runtime.Frames().size());
     int reason = 0, breakpoint = 0;
     if (m_starting) {
@@ -168,8 +192,12 @@ void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
         m_inRun = true;
         m_mode = 0;
         reason = ReasonStarting;
+        std::lock_guard<std::mutex> guard(m_target->lock);
+        m_target->running = true;
     } else if (Breaks(unit, line, breakpoint)) {
         reason = ReasonBreakpoint;
+    } else if (handler) {
+        reason = ReasonHandler;
     } else if (m_mode & BreakAnyCall) {
         reason = depth > m_stepDepth ? ReasonEnter : ReasonLine;
     } else if ((m_mode & BreakNextLine) && depth <= m_stepDepth) {
@@ -181,7 +209,31 @@ void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
         Stop(unit, line, depth, reason, breakpoint);
 }
 
-void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint)
+void PlsqlDebug::Leaving(const PlsqlUnit& unit, int line, PlsqlFrame& frame)
+{
+    // The call stack shows the END it stands at.
+    frame.line = line;
+    Line(unit, line, frame);
+}
+
+void PlsqlDebug::Raised(const PlsqlException& ex, PlsqlFrame& frame)
+{
+    // Each frame the exception leaves tells of it; it stops once, where it was raised. A cancel
+    // (an abort among them) is no exception of the program's.
+    if (&ex == m_raised)
+        return;
+    m_raised = &ex;
+    if (!(m_mode & BreakException) || ex.Code() == 1013 || !frame.unit || !Active())
+        return;
+    Stop(*frame.unit, frame.line, int(m_runtime.Frames().size()), ReasonException, 0, ex.Code() == 0 ? 6510 : ex.Code());
+}
+
+void PlsqlDebug::Handling()
+{
+    m_handler = (m_mode & BreakHandler) != 0;
+}
+
+void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint, int oer)
 {
     Channel& c = *m_target;
     std::unique_lock<std::mutex> held(c.lock);
@@ -192,6 +244,7 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
     c.last.depth = depth;
     c.last.reason = reason;
     c.last.breakpoint = breakpoint;
+    c.last.oer = oer;
     c.waiting = true;
     ++c.events;
     c.changed.notify_all();
@@ -249,6 +302,7 @@ void PlsqlDebug::Ended()
         return;
     if (m_inRun) {
         std::lock_guard<std::mutex> guard(m_target->lock);
+        m_target->running = false;
         m_target->last = Channel::Event();
         m_target->last.terminated = true;
         m_target->last.reason = ReasonKnlExit;
@@ -258,63 +312,42 @@ void PlsqlDebug::Ended()
     }
     m_inRun = false;
     m_mode = 0;
+    m_raised = nullptr;
+    m_handler = false;
     m_starting = m_on;
 }
 
-int PlsqlDebug::ReadValue(const QString& name, int frame, QString& text)
-{
-    const auto& frames = m_runtime.Frames();
-    if (frame < 0 || frame >= frames.size())
-        return ErrorBogusFrame;
-    const PlsqlFrame* f = frames[frames.size() - 1 - frame];
-    // Without debug information a unit's values cannot be seen, as on the server.
-    if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
-        return ErrorNoDebugInfo;
-    for (const PlsqlFrame* at = f; at; at = at->parent)
-        if (at->routine) {
-            const auto known = PlsqlDebugValues::RoutineSlots(*at->routine);
-            if (PlsqlDebugValues::Holds(name, known))
-                return PlsqlDebugValues::Get(name, known, at->vars, Formats(), text);
-        }
-    // The package's own variables, for a frame of one of its subprograms.
-    if (f->unit && f->unit->type.startsWith(QLatin1String("PACKAGE")))
-        return PackageValue(f->unit->owner, f->unit->name, name, nullptr, text);
-    return ErrorNoSuchObject;
-}
-
-int PlsqlDebug::WriteValue(int frame, const QString& assignment)
+int PlsqlDebug::InFrame(const QString& name, int frame, bool writing, const Use& use)
 {
     const auto& frames = m_runtime.Frames();
     if (frame < 0 || frame >= frames.size())
         return ErrorBogusFrame;
     // The target is stopped in the hook: its frames are not in use.
     PlsqlFrame* f = const_cast<PlsqlFrame*>(frames[frames.size() - 1 - frame]);
+    // Without debug information a unit's values cannot be seen, as on the server.
     if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
         return ErrorNoDebugInfo;
-    if (!assignment.contains(QStringLiteral(":=")))
+    if (writing && !name.contains(QStringLiteral(":=")))
         return PlsqlDebugValues::ValueMalformed;
-    const QString name = assignment.section(QStringLiteral(":="), 0, 0).trimmed();
+    const QString variable = writing ? name.section(QStringLiteral(":="), 0, 0).trimmed() : name;
     for (PlsqlFrame* at = f; at; at = at->parent)
         if (at->routine) {
             const auto known = PlsqlDebugValues::RoutineSlots(*at->routine);
-            if (PlsqlDebugValues::Holds(name, known))
-                return PlsqlDebugValues::Set(assignment, known, at->vars, Formats());
+            if (PlsqlDebugValues::Holds(variable, known))
+                return use(known, at->vars);
         }
-    QString unused;
+    // The package's own variables, for a frame of one of its subprograms.
     if (f->unit && f->unit->type.startsWith(QLatin1String("PACKAGE")))
-        return PackageValue(f->unit->owner, f->unit->name, name, &assignment, unused);
+        return InPackage(f->unit->owner, f->unit->name, use);
     return ErrorNoSuchObject;
 }
 
-int PlsqlDebug::PackageValue(const QString& owner, const QString& name, const QString& variable, const QString* assignment, QString& text)
+int PlsqlDebug::InPackage(const QString& owner, const QString& name, const Use& use)
 {
     PlsqlFrame* instance = m_engine.package ? m_engine.package(owner, name) : nullptr;
     if (!instance || !instance->unit)
         return ErrorNoSuchObject;
-    const auto known = PlsqlDebugValues::PackageSlots(*instance->unit);
-    if (assignment)
-        return PlsqlDebugValues::Set(*assignment, known, instance->vars, Formats());
-    return PlsqlDebugValues::Get(variable, known, instance->vars, Formats(), text);
+    return use(PlsqlDebugValues::PackageSlots(*instance->unit), instance->vars);
 }
 
 PlsqlValue PlsqlDebug::Backtrace()
@@ -326,6 +359,37 @@ PlsqlValue PlsqlDebug::Backtrace()
         Channel::Program p = frames[i]->unit ? ProgramOf(*frames[i]->unit) : Channel::Program();
         p.line = frames[i]->line;
         table->Element(PlsqlValue::Int(i + 1)) = Program(p);
+    }
+    return PlsqlValue::Collection(table);
+}
+
+QString PlsqlDebug::BacktraceText()
+{
+    // The table's frames, a line each: "1: anonymous block (line 2)", "2: DEMO.P (line 3)".
+    QStringList lines;
+    const auto& frames = m_runtime.Frames();
+    for (int i = 0; i < frames.size(); ++i) {
+        const PlsqlUnit* u = frames[i]->unit;
+        const QString name = !u || u->name.isEmpty() ? QStringLiteral("anonymous block")
+                                                     : EmbeddedNames::Oracle(u->owner) + u'.' + EmbeddedNames::Oracle(u->name);
+        lines << QStringLiteral("%1: %2 (line %3)").arg(i + 1).arg(name).arg(frames[i]->line);
+    }
+    return lines.join(u'\n');
+}
+
+PlsqlValue PlsqlDebug::Source(int first, int last)
+{
+    auto table = std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("VC2_TABLE")));
+    const auto& frames = m_runtime.Frames();
+    if (!frames.isEmpty() && frames.last()->unit) {
+        const QStringList lines = frames.last()->unit->text.split(u'\n');
+        // Each line as the table's elements hold it, without its line end.
+        for (int i = qMax(1, first); i <= last && i <= lines.size(); ++i) {
+            QString text = lines[i - 1];
+            if (text.endsWith(u'\r'))
+                text.chop(1);
+            table->Element(PlsqlValue::Int(i)) = PlsqlValue::Text(text.left(90));
+        }
     }
     return PlsqlValue::Collection(table);
 }
@@ -465,6 +529,20 @@ int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
     return Success;
 }
 
+QString PlsqlDebug::BreakpointsText() const
+{
+    // A line each, as the table lists them: "1: DEMO.RAISE_SALARY line 3", " (disabled)" after one that is.
+    QStringList lines;
+    for (int i = 0; i < m_breakpoints.size(); ++i) {
+        const Channel::Breakpoint& b = m_breakpoints[i];
+        if (b.deleted)
+            continue;
+        const QString unit = b.unit.name.isEmpty() ? QStringLiteral("anonymous block") : b.unit.owner + u'.' + b.unit.name;
+        lines << QStringLiteral("%1: %2 line %3%4").arg(i + 1).arg(unit).arg(b.line).arg(b.enabled ? QString() : QStringLiteral(" (disabled)"));
+    }
+    return lines.join(u'\n');
+}
+
 int PlsqlDebug::ChangeBreakpoint(int number, bool remove, bool enable)
 {
     if (number < 1 || number > m_breakpoints.size())
@@ -489,6 +567,8 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
     case Native::DebugInitialize:
         return PlsqlValue::Text(Initialize(Text(arg(0))));
     case Native::DebugOn:
+        if (!m_target)
+            Raise("ILLEGAL_INIT");
         m_on = true;
         m_starting = true;
         m_calling = m_runtime.Running(); // debugging starts with the next call
@@ -503,7 +583,7 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
     case Native::DebugSetTimeoutBehaviour: {
         const qint64 b = Whole(arg(0), -1);
         if (b < RetryOnTimeout || b > AbortOnTimeout)
-            throw PlsqlException(3001, QStringLiteral("unimplemented feature"));
+            Raise("UNIMPLEMENTED");
         m_behaviour = int(b);
         return {};
     }
@@ -582,19 +662,33 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         return {};
     }
     case Native::DebugGetValue:
-    case Native::DebugGetPackageValue: {
+    case Native::DebugGetPackageValue:
+    case Native::DebugGetIndexes: {
         const QString name = Text(arg(0));
         const PlsqlValue where = arg(1).value_or(PlsqlValue());
+        const PlsqlValue handle = native == Native::DebugGetIndexes ? arg(2).value_or(PlsqlValue()) : where;
         int status = ErrorBogusFrame;
         QString text;
+        QVector<qint64> entries;
+        const Use use = [&](const Slots& known, QVector<PlsqlValue>& vars) {
+            return native == Native::DebugGetIndexes ? PlsqlDebugValues::Indexes(name, known, vars, entries)
+                                                     : PlsqlDebugValues::Get(name, known, vars, Formats(), text);
+        };
+        // A frame, or a package's handle (GET_INDEXES: a NULL frame).
+        const bool byFrame = native == Native::DebugGetValue || (native == Native::DebugGetIndexes && !where.IsNull());
         Ask([&](PlsqlDebug& target) {
-            if (native == Native::DebugGetValue)
-                status = target.ReadValue(name, int(Whole(where)), text);
-            else
-                status = target.PackageValue(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
-                                             EmbeddedNames::Engine(Text(Field(where, "NAME"))), name, nullptr, text);
+            status = byFrame ? target.InFrame(name, int(Whole(where)), false, use)
+                             : target.InPackage(EmbeddedNames::Engine(Text(Field(handle, "OWNER"))),
+                                                EmbeddedNames::Engine(Text(Field(handle, "NAME"))), use);
         });
-        args[2] = status == Success ? PlsqlValue::Text(text) : PlsqlValue();
+        if (native == Native::DebugGetIndexes) {
+            auto table = std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("INDEX_TABLE")));
+            for (int i = 0; i < entries.size(); ++i)
+                table->Element(PlsqlValue::Int(i + 1)) = PlsqlValue::Int(entries[i]);
+            args[3] = PlsqlValue::Collection(table);
+        } else {
+            args[2] = status == Success ? PlsqlValue::Text(text) : PlsqlValue();
+        }
         return PlsqlValue::Int(status);
     }
     case Native::DebugSetValue:
@@ -602,13 +696,14 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         const QString assignment = Text(arg(1));
         const PlsqlValue where = arg(0).value_or(PlsqlValue());
         int status = ErrorBogusFrame;
+        const Use use = [&](const Slots& known, QVector<PlsqlValue>& vars) {
+            return PlsqlDebugValues::Set(assignment, known, vars, Formats());
+        };
         Ask([&](PlsqlDebug& target) {
-            QString unused;
-            if (native == Native::DebugSetValue)
-                status = target.WriteValue(int(Whole(where)), assignment);
-            else
-                status = target.PackageValue(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
-                                             EmbeddedNames::Engine(Text(Field(where, "NAME"))), QString(), &assignment, unused);
+            status = native == Native::DebugSetValue
+                         ? target.InFrame(assignment, int(Whole(where)), true, use)
+                         : target.InPackage(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
+                                            EmbeddedNames::Engine(Text(Field(where, "NAME"))), use);
         });
         return PlsqlValue::Int(status);
     }
@@ -618,6 +713,44 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         Ask([&](PlsqlDebug& target) { table = target.Backtrace(); });
         args[0] = table;
         return {};
+    }
+    case Native::DebugBacktraceText: {
+        QString listing;
+        Ask([&](PlsqlDebug& target) { listing = target.BacktraceText(); });
+        args[0] = PlsqlValue::Text(listing);
+        return {};
+    }
+    case Native::DebugShowBreakpointsText:
+        args[0] = PlsqlValue::Text(BreakpointsText());
+        return {};
+    case Native::DebugShowSource: {
+        PlsqlValue table = PlsqlValue::Collection(
+            std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("VC2_TABLE"))));
+        const int first = int(Whole(arg(0))), last = int(Whole(arg(1)));
+        Ask([&](PlsqlDebug& target) { table = target.Source(first, last); });
+        args[2] = table;
+        return {};
+    }
+    case Native::DebugPing: {
+        const auto c = Debugged();
+        bool stopped = false;
+        if (c) {
+            std::lock_guard<std::mutex> guard(c->lock);
+            stopped = c->waiting;
+            // The stopped target's wait starts over.
+            ++c->pings;
+            c->changed.notify_all();
+        }
+        if (!stopped)
+            Raise("NO_TARGET_PROGRAM");
+        return {};
+    }
+    case Native::DebugTargetRunning: {
+        const auto c = Debugged();
+        if (!c)
+            return PlsqlValue::Bool(false);
+        std::lock_guard<std::mutex> guard(c->lock);
+        return PlsqlValue::Bool(c->running && !c->targetGone);
     }
     default:
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/plsql/PlsqlDebugChannel.h"
+#include "ora/embedded/plsql/PlsqlDebugValues.h"
 #include "ora/embedded/plsql/PlsqlScalars.h"
 #include "ora/embedded/plsql/PlsqlStandard.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
@@ -9,14 +10,16 @@
 #include <memory>
 #include <optional>
 
+class PlsqlException;
 class PlsqlHost;
 class PlsqlRuntime;
 struct PlsqlFrame;
 
 // DBMS_DEBUG of one session, in both of its parts. As a target (INITIALIZE, DEBUG_ON) the
 // session stops at the events a debugger asks for (the start of a run, a breakpoint, the next
-// line, a call entered or left) and waits in the runtime's line hook for the debug session's
-// command, carrying out its requests meanwhile; a run's end is an event too. As the debug
+// line, a call entered or left, a body's END, an exception raised or taken by a handler) and
+// waits in the runtime's hook for the debug session's command, carrying out its requests
+// meanwhile; a run's end is an event too. As the debug
 // session (ATTACH_SESSION) it waits for those events (SYNCHRONIZE, CONTINUE), keeps the
 // breakpoints, and reads and sets the stopped target's values and call stack. A wait gives
 // up after the session's timeout, and when either session ends the other is let go.
@@ -40,20 +43,31 @@ public:
     // Whether the runtime's lines are wanted.
     bool Watching() const { return m_on && m_target; }
     void Line(const PlsqlUnit& unit, int line, PlsqlFrame& frame);
+    // The END line of a body about to return.
+    void Leaving(const PlsqlUnit& unit, int line, PlsqlFrame& frame);
+    void Raised(const PlsqlException& ex, PlsqlFrame& frame);
+    void Handling();
     void Ended();
 
 private:
     using Channel = PlsqlDebugChannel;
 
+    using Slots = QVector<PlsqlDebugValues::Slot>;
+    using Use = std::function<int(const Slots& known, QVector<PlsqlValue>& vars)>;
+
     // The target's side.
-    void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint);
+    bool Active();
+    void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint, int oer = 0);
     static Channel::Program ProgramOf(const PlsqlUnit& unit);
     bool Breaks(const PlsqlUnit& unit, int line, int& breakpoint);
     PlsqlScalars::Formats Formats() const;
-    int ReadValue(const QString& name, int frame, QString& text);
-    int WriteValue(int frame, const QString& assignment);
-    int PackageValue(const QString& owner, const QString& name, const QString& variable, const QString* assignment, QString& text);
+    // use() given the variables of frame (0 the one running) that hold name, or those of its
+    // package; a status when there are none.
+    int InFrame(const QString& name, int frame, bool writing, const Use& use);
+    int InPackage(const QString& owner, const QString& name, const Use& use);
     PlsqlValue Backtrace();
+    QString BacktraceText();
+    PlsqlValue Source(int first, int last);
 
     // The debug session's side.
     std::shared_ptr<Channel> Debugged();
@@ -63,6 +77,7 @@ private:
     bool Ask(const std::function<void(PlsqlDebug&)>& request);
     int SetBreakpoint(const PlsqlValue& program, int line, int& number);
     int ChangeBreakpoint(int number, bool remove, bool enable);
+    QString BreakpointsText() const;
     void ShareBreakpoints();
     static PlsqlValue RuntimeInfo(const Channel::Event& e);
     // Waits until done() with the channel locked; false when the timeout passed first.
@@ -81,6 +96,8 @@ private:
     int m_mode = 0;          // the break flags of the last CONTINUE
     int m_stepDepth = 0;     // the depth they were given at
     int m_behaviour = 1;     // on a timeout: CONTINUE_ON_TIMEOUT
+    const PlsqlException* m_raised = nullptr; // told already, by the frame it was raised in
+    bool m_handler = false;  // a handler was entered: its first line stops for BREAK_HANDLER
 
     QString m_attachedTo;
     std::shared_ptr<Channel> m_debugged;

@@ -53,12 +53,14 @@ public:
 
     // The target's side.
     bool targetGone = false;
+    bool running = false;        // a run is under way
     bool waiting = false;        // stopped at an event, for a command
     quint64 events = 0;          // counts the events: a stop or the end of the run
     Event last;
     // The debug session's side.
     bool attached = false;
     bool detached = false;       // the debug session let go: the target runs on without stopping
+    quint64 pings = 0;           // each starts the stopped target's wait over (PING)
     bool go = false;             // the stopped target is to go on ...
     int breakFlags = 0;          // ... until these events
     std::function<void(PlsqlDebug&)> request; // carried out by the stopped target

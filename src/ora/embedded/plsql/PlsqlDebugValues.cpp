@@ -1,6 +1,7 @@
 #include "ora/embedded/plsql/PlsqlDebugValues.h"
 
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
 #include "ora/embedded/plsql/PlsqlErrors.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
@@ -33,6 +34,7 @@ void Decls(const QVector<Tree::DeclPtr>& decls, QVector<PlsqlDebugValues::Slot>&
 }
 
 void Stmts(const QVector<Tree::StmtPtr>& list, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines);
+void Body(const Tree::Block& b, QSet<int>& lines);
 
 void Block(const Tree::Block& b, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines)
 {
@@ -44,7 +46,14 @@ void Block(const Tree::Block& b, QVector<PlsqlDebugValues::Slot>* known, QSet<in
     if (lines)
         for (const auto& d : b.decls)
             if (d && d->kind == Tree::Decl::Kind::Subprogram && d->subprogram && d->subprogram->body)
-                Block(*d->subprogram->body, nullptr, lines);
+                Body(*d->subprogram->body, *lines);
+}
+
+// A routine's body: its statements and its END, where it stops before it returns.
+void Body(const Tree::Block& b, QSet<int>& lines)
+{
+    Block(b, nullptr, &lines);
+    lines.insert(b.end.line);
 }
 
 void Stmts(const QVector<Tree::StmtPtr>& list, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines)
@@ -155,6 +164,16 @@ int Walk(const QVector<Part>& parts, const QVector<PlsqlDebugValues::Slot>& know
     }
     return PlsqlDebugValues::Success;
 }
+
+// The value a name leads to, to be read.
+int Read(const QString& name, const QVector<PlsqlDebugValues::Slot>& known, const QVector<PlsqlValue>& vars, PlsqlValue*& at,
+         PlsqlTypePtr& type)
+{
+    QVector<Part> parts;
+    if (!Parse(name, parts))
+        return PlsqlDebugValues::NoSuchObject;
+    return Walk(parts, known, const_cast<QVector<PlsqlValue>&>(vars), at, type, false);
+}
 } // namespace
 
 QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::RoutineSlots(const PlsqlRoutine& routine)
@@ -181,13 +200,34 @@ QSet<int> PlsqlDebugValues::Lines(const PlsqlUnit& unit)
     if (!unit.tree)
         return lines;
     if (unit.tree->subprogram && unit.tree->subprogram->body)
-        Block(*unit.tree->subprogram->body, nullptr, &lines);
+        Body(*unit.tree->subprogram->body, lines);
     if (unit.tree->block)
-        Block(*unit.tree->block, nullptr, &lines);
+        Body(*unit.tree->block, lines);
     for (const auto& d : unit.tree->decls)
         if (d && d->kind == Tree::Decl::Kind::Subprogram && d->subprogram && d->subprogram->body)
-            Block(*d->subprogram->body, nullptr, &lines);
+            Body(*d->subprogram->body, lines);
     return lines;
+}
+
+int PlsqlDebugValues::Indexes(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars, QVector<qint64>& out)
+{
+    PlsqlValue* at = nullptr;
+    PlsqlTypePtr type;
+    const int found = Read(name, known, vars, at, type);
+    if (found != Success)
+        return found;
+    if (!type || type->kind != PlsqlType::Kind::Collection)
+        return NoSuchObject;
+    if (at->GetKind() != PlsqlValue::Kind::Collection)
+        return NullCollection;
+    const PlsqlCollection& c = at->CollectionValue();
+    for (PlsqlValue i = c.First(); !i.IsNull(); i = c.Next(i)) {
+        // The entries are numbers: a table indexed by text has none to give.
+        if (i.GetKind() == PlsqlValue::Kind::Text)
+            return UnknownType;
+        out << PlsqlScalars::ToNumber(i).ToInt64().value_or(0);
+    }
+    return Success;
 }
 
 bool PlsqlDebugValues::Holds(const QString& name, const QVector<Slot>& known)
@@ -199,12 +239,9 @@ bool PlsqlDebugValues::Holds(const QString& name, const QVector<Slot>& known)
 int PlsqlDebugValues::Get(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars,
                           const PlsqlScalars::Formats& formats, QString& text)
 {
-    QVector<Part> parts;
-    if (!Parse(name, parts))
-        return NoSuchObject;
     PlsqlValue* at = nullptr;
     PlsqlTypePtr type;
-    const int found = Walk(parts, known, const_cast<QVector<PlsqlValue>&>(vars), at, type, false);
+    const int found = Read(name, known, vars, at, type);
     if (found != Success)
         return found;
     if (type && type->kind == PlsqlType::Kind::Collection)

@@ -13,7 +13,8 @@ struct PlsqlRoutine;
 
 // What DBMS_DEBUG reads and writes of a stopped program: the names of a frame's known with
 // their types (parameters, variables and constants of every block, loop indexes), those of a
-// package instance, the lines of a unit that hold a statement (where a breakpoint may go), and
+// package instance, the lines of a unit that hold a statement or a body's END (where a
+// breakpoint may go), the indexes of a collection, and
 // GET_VALUE's text of a variable, a record's field or a collection's element, and SET_VALUE's
 // assignment, with the package's status codes.
 class PlsqlDebugValues {
@@ -40,6 +41,8 @@ public:
     // assignment: "name := value;" with a literal value (a number, a quoted text, NULL, TRUE, FALSE).
     static int Set(const QString& assignment, const QVector<Slot>& known, QVector<PlsqlValue>& vars,
                    const PlsqlScalars::Formats& formats);
+    // The indexes of the collection a name leads to, in order.
+    static int Indexes(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars, QVector<qint64>& out);
     // Whether the name is one of the known' (its first part).
     static bool Holds(const QString& name, const QVector<Slot>& known);
 };

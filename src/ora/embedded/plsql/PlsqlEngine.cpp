@@ -59,7 +59,9 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
     , m_triggers(std::make_unique<PlsqlTriggers>(host, *this, m_catalog))
     , m_session(std::make_unique<PlsqlSessionPackages>(
           host, m_runtime,
-          PlsqlDebug::Engine{[this](const QString& o, const QString& n, const QString& t) { return Unit(o, n, t); },
+          PlsqlDebug::Engine{[this](const QString& o, const QString& n, const QString& t) {
+                                 return t == QLatin1String("TRIGGER") ? m_triggers->Body(o, n) : Unit(o, n, t);
+                             },
                              [this](const QString& o, const QString& n) -> PlsqlFrame* {
                                  const auto it = m_instances.constFind(o + u'.' + n);
                                  return it == m_instances.constEnd() ? nullptr : &(*it)->frame;

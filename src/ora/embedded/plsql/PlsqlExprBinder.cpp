@@ -232,6 +232,11 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
             f.name = member;
             return f;
         }
+        if (const int id = PlsqlStandard::PackageException(package, member)) {
+            f.what = Found::What::Exception;
+            f.code = -id;
+            return f;
+        }
         PlsqlTypePtr type;
         if (const auto v = PlsqlStandard::Constant(package, member, &type)) {
             f.what = Found::What::Constant;

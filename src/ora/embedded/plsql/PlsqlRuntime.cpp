@@ -199,7 +199,11 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     try {
         PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Leaving(unit, unit.tree->block->end.line, f);
     } catch (PlsqlException& ex) {
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Raised(ex, f);
         ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
         if (m_blockSavepoint)
             ExecSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
@@ -276,7 +280,11 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
     try {
         PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Leaving(unit, unit.tree->block->end.line, f);
     } catch (PlsqlException& ex) {
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Raised(ex, f);
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
         throw;
     } catch (const OraError& e) {
@@ -490,6 +498,8 @@ PlsqlRuntime::Flow PlsqlRuntime::Block(const PlsqlTree::Block& b, PlsqlFrame& f)
     try {
         return List(b.stmts, f);
     } catch (const PlsqlException& ex) {
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Raised(ex, f);
         bool handled = false;
         const Flow r = Handle(b, ex, f, handled);
         if (!handled)
@@ -515,6 +525,8 @@ PlsqlRuntime::Flow PlsqlRuntime::Handle(const PlsqlTree::Block& b, const PlsqlEx
             f.handling = before;
             f.handlingLine = beforeLine;
         });
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Handling(f);
         return List(h.stmts, f);
     }
     handled = false;
@@ -1146,6 +1158,8 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
                                                 : PlsqlScalars::Initial(p.type);
         }
         Block(*r.body, fr);
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Leaving(unit, r.body->end.line, fr);
         if (r.method == QLatin1String("CONSTRUCTOR") && fr.returned)
             fr.result = fr.vars[r.params[0].slot];
         if (r.function && !fr.returned) {
@@ -1153,6 +1167,8 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
             throw PlsqlErrors::NoReturn();
         }
     } catch (PlsqlException& ex) {
+        if (Q_UNLIKELY(m_watcher))
+            m_watcher->Raised(ex, fr);
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), fr.line);
         throw;
     }

@@ -59,6 +59,12 @@ public:
     public:
         virtual ~Watcher() = default;
         virtual void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) = 0;
+        // A routine's or block's body ran to its END, which is at line; it returns next.
+        virtual void Leaving(const PlsqlUnit& /*unit*/, int /*line*/, PlsqlFrame& /*frame*/) {}
+        // An exception is on its way out of the frame (told again by each frame it leaves),
+        // and a handler of the frame is taking it.
+        virtual void Raised(const PlsqlException& /*ex*/, PlsqlFrame& /*frame*/) {}
+        virtual void Handling(PlsqlFrame& /*frame*/) {}
         // The outermost call has ended.
         virtual void Ended() {}
     };
@@ -85,6 +91,7 @@ public:
     // makes one: it commits. Raises OraError.
     void Ddl(const QString& sql);
     void SetWatcher(Watcher* w) { m_watcher = w; }
+    Watcher* GetWatcher() const { return m_watcher; }
     // The calls running, innermost last (what a debugger's backtrace shows).
     const QVector<const PlsqlFrame*>& Frames() const { return m_frames; }
 

@@ -74,6 +74,21 @@ void PlsqlSessionPackages::Statement(const PlsqlUnit& unit, int line, PlsqlFrame
     m_debug.Line(unit, line, frame);
 }
 
+void PlsqlSessionPackages::Leaving(const PlsqlUnit& unit, int line, PlsqlFrame& frame)
+{
+    m_debug.Leaving(unit, line, frame);
+}
+
+void PlsqlSessionPackages::Raised(const PlsqlException& ex, PlsqlFrame& frame)
+{
+    m_debug.Raised(ex, frame);
+}
+
+void PlsqlSessionPackages::Handling(PlsqlFrame&)
+{
+    m_debug.Handling();
+}
+
 void PlsqlSessionPackages::Ended()
 {
     m_profiler.Ended();

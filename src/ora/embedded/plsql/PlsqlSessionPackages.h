@@ -32,6 +32,9 @@ public:
 
 private:
     void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) override;
+    void Leaving(const PlsqlUnit& unit, int line, PlsqlFrame& frame) override;
+    void Raised(const PlsqlException& ex, PlsqlFrame& frame) override;
+    void Handling(PlsqlFrame& frame) override;
     void Ended() override;
     // The runtime watched while anything needs its lines.
     void Watch();

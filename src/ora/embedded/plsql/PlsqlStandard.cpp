@@ -51,7 +51,7 @@ PlsqlRoutine::Param Typed(const char* name, const PlsqlTypePtr& type, bool hasDe
 
 // DBMS_DEBUG's records and tables, as the package specification declares them.
 struct DebugTypes {
-    PlsqlTypePtr programInfo, runtimeInfo, backtraceTable, breakpointInfo, breakpointTable;
+    PlsqlTypePtr programInfo, runtimeInfo, backtraceTable, breakpointInfo, breakpointTable, vc2Table, indexTable;
 };
 
 const DebugTypes& Debug()
@@ -79,6 +79,10 @@ const DebugTypes& Debug()
                                               {QStringLiteral("LIBUNITTYPE"), integer}, {QStringLiteral("STATUS"), integer}});
         d.breakpointTable = PlsqlType::Collection(QStringLiteral("BREAKPOINT_TABLE"), PlsqlType::Form::Associative,
                                                   d.breakpointInfo, integer, 0);
+        d.vc2Table = PlsqlType::Collection(QStringLiteral("VC2_TABLE"), PlsqlType::Form::Associative,
+                                           PlsqlType::Constrained(PlsqlType::Builtin(QStringLiteral("VARCHAR2")), 90, -1, false),
+                                           integer, 0);
+        d.indexTable = PlsqlType::Collection(QStringLiteral("INDEX_TABLE"), PlsqlType::Form::Associative, integer, integer, 0);
         return d;
     }();
     return t;
@@ -197,6 +201,17 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
         add(Supplied("DBMS_DEBUG", "SET_VALUE", Native::DebugSetPackageValue,
                      {Typed("HANDLE", d.programInfo), In("ASSIGNMENT_STATEMENT", "VARCHAR2")}, status));
         add(Supplied("DBMS_DEBUG", "PRINT_BACKTRACE", Native::DebugBacktrace, {Out("BACKTRACE", d.backtraceTable)}));
+        add(Supplied("DBMS_DEBUG", "PRINT_BACKTRACE", Native::DebugBacktraceText, {Out("LISTING", text, 2)}));
+        add(Supplied("DBMS_DEBUG", "SHOW_BREAKPOINTS", Native::DebugShowBreakpointsText, {Out("LISTING", text, 2)}));
+        add(Supplied("DBMS_DEBUG", "SHOW_SOURCE", Native::DebugShowSource,
+                     {In("FIRST_LINE", "BINARY_INTEGER"), In("LAST_LINE", "BINARY_INTEGER"), Out("SOURCE", d.vc2Table)}));
+        add(Supplied("DBMS_DEBUG", "GET_INDEXES", Native::DebugGetIndexes,
+                     {In("VARNAME", "VARCHAR2"), In("FRAME#", "BINARY_INTEGER"), Typed("HANDLE", d.programInfo),
+                      Out("ENTRIES", d.indexTable)},
+                     status));
+        add(Supplied("DBMS_DEBUG", "PING", Native::DebugPing, {}));
+        add(Supplied("DBMS_DEBUG", "TARGET_PROGRAM_RUNNING", Native::DebugTargetRunning, {},
+                     PlsqlType::Builtin(QStringLiteral("BOOLEAN"))));
 
         add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
                      {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
@@ -359,6 +374,16 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
     return std::nullopt;
 }
 
+int PlsqlStandard::PackageException(const QString& package, const QString& member)
+{
+    // Numbered as a package's own exceptions are, so that no unit's can be taken for them.
+    if (package == QLatin1String("DBMS_DEBUG")
+        && (member == QLatin1String("NO_TARGET_PROGRAM") || member == QLatin1String("ILLEGAL_INIT")
+            || member == QLatin1String("UNIMPLEMENTED")))
+        return int((qHash(QStringLiteral("SYS.") + package + u'.' + member) & 0x3fffffff) | 0x40000000);
+    return 0;
+}
+
 PlsqlTypePtr PlsqlStandard::Type(const QString& package, const QString& name)
 {
     if (package != QLatin1String("DBMS_DEBUG"))
@@ -374,6 +399,10 @@ PlsqlTypePtr PlsqlStandard::Type(const QString& package, const QString& name)
         return d.breakpointInfo;
     if (name == QLatin1String("BREAKPOINT_TABLE"))
         return d.breakpointTable;
+    if (name == QLatin1String("VC2_TABLE"))
+        return d.vc2Table;
+    if (name == QLatin1String("INDEX_TABLE"))
+        return d.indexTable;
     return nullptr;
 }
 

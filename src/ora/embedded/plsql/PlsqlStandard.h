@@ -38,7 +38,8 @@ public:
         DebugInitialize, DebugOn, DebugOff, DebugSetTimeout, DebugSetTimeoutBehaviour, DebugGetTimeoutBehaviour,
         DebugAttach, DebugDetach, DebugSynchronize, DebugContinue, DebugRuntimeInfo, DebugSetBreakpoint,
         DebugDeleteBreakpoint, DebugEnableBreakpoint, DebugDisableBreakpoint, DebugShowBreakpoints, DebugGetValue,
-        DebugGetPackageValue, DebugSetValue, DebugSetPackageValue, DebugBacktrace
+        DebugGetPackageValue, DebugSetValue, DebugSetPackageValue, DebugBacktrace, DebugBacktraceText,
+        DebugShowBreakpointsText, DebugShowSource, DebugGetIndexes, DebugPing, DebugTargetRunning
     };
     // Whether the engine of the session runs it, not PlsqlPackages.
     static bool OfSession(Native n) { return n >= Native::ProfilerStart; }
@@ -47,6 +48,9 @@ public:
     static QVector<PlsqlRoutinePtr> Routines(const QString& package, const QString& member);
     // A constant of a supplied package (DBMS_METADATA.SESSION_TRANSFORM).
     static std::optional<PlsqlValue> Constant(const QString& package, const QString& member, PlsqlTypePtr* type);
+    // The id of an exception a supplied package declares (DBMS_DEBUG.NO_TARGET_PROGRAM), as a
+    // user exception's; 0 for none.
+    static int PackageException(const QString& package, const QString& member);
     // A type a supplied package declares (DBMS_DEBUG.RUNTIME_INFO); null for none.
     static PlsqlTypePtr Type(const QString& package, const QString& name);
     // RAISE_APPLICATION_ERROR, which DBMS_STANDARD gives every unit.

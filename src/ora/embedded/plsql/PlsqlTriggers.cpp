@@ -414,6 +414,20 @@ std::shared_ptr<PlsqlTriggers::Table> PlsqlTriggers::TableOf(const QString& owne
     return t;
 }
 
+PlsqlUnitPtr PlsqlTriggers::Body(const QString& owner, const QString& name)
+{
+    const QString text = m_catalog.Source(owner, name, QStringLiteral("TRIGGER"));
+    if (text.isEmpty())
+        return nullptr;
+    PlsqlDiagnostics errors;
+    try {
+        const std::shared_ptr<Compiled> c = Make(owner, name, text, errors, nullptr);
+        return c && c->valid ? c->body : nullptr;
+    } catch (const OraError&) {
+        return nullptr;
+    }
+}
+
 const PlsqlTriggers::Compiled& PlsqlTriggers::Ready(Trigger& t)
 {
     if (!t.tried) {
@@ -456,7 +470,17 @@ bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Conte
         if (c.when) {
             QVector<PlsqlValue> w = firstSlots;
             w.resize(FirstColumnTest + c.tested.size() + 1);
-            m_engine.Runtime().RunTrigger(*c.when, w);
+            // The condition is SQL's, no line of the body: no debugger or profiler sees it.
+            PlsqlRuntime& runtime = m_engine.Runtime();
+            PlsqlRuntime::Watcher* watcher = runtime.GetWatcher();
+            runtime.SetWatcher(nullptr);
+            try {
+                runtime.RunTrigger(*c.when, w);
+            } catch (...) {
+                runtime.SetWatcher(watcher);
+                throw;
+            }
+            runtime.SetWatcher(watcher);
             const PlsqlValue& r = w.back();
             if (r.GetKind() != PlsqlValue::Kind::Boolean || !r.BoolValue())
                 return false;

@@ -41,6 +41,10 @@ public:
     QVector<PlsqlDiagnostic> Compile(const QString& owner, const QString& name, const QString& text,
                                      QVector<PlsqlUnit::Dependency>* dependencies);
 
+    // The trigger's body compiled as it fires (what a debugger's breakpoints are checked
+    // against); null when there is no such trigger or it does not compile.
+    PlsqlUnitPtr Body(const QString& owner, const QString& name);
+
     // (Re)makes the SQLite triggers that hand a table's or view's rows to the engine, for the
     // row triggers the dictionary holds on it; database is where the table is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
