@@ -237,6 +237,13 @@ TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
     f->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (new datafiles in the demo instance)");
     Look(*f, "create_datafile.png");
+    // a fixed tablespace the list lacks is still the dictionary's name, not a typed one
+    auto fixed = OpenDialog<frmCreateDatafile>(system, "SYSTEM");
+    fixed->FixTablespace("MixedTs");
+    Type(fixed->txtDatafile, "/u01/m.dbf");
+    EXPECT_TRUE(fixed->GetCreateSQL().startsWith("ALTER TABLESPACE \"MixedTs\" ADD ")) << qPrintable(fixed->GetCreateSQL());
+    fixed->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00959: tablespace 'MixedTs' does not exist");
 
     auto r = OpenDialog<frmCreateRollback>(system, "SYSTEM");
     Type(r->txtName, "rbs1");
@@ -275,6 +282,21 @@ TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
     mine->cmdAdd->click();
     mine->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+
+    // as DEMO the datafile and the rollback segment are refused before anything else
+    auto demoFile = OpenDialog<frmCreateDatafile>(db, "DEMO");
+    demoFile->cmbTablespace->setEditText("USERS");
+    Type(demoFile->txtDatafile, "/u01/d.dbf");
+    demoFile->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    auto demoRollback = OpenDialog<frmCreateRollback>(db, "DEMO");
+    Type(demoRollback->txtName, "rbs2");
+    demoRollback->cmbTablespace->setEditText("USERS");
+    demoRollback->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    // the CREATE failed: its ONLINE is never run
+    EXPECT_EQ(Pane(*demoRollback).count("<EXECUTE>"), 1) << qPrintable(Pane(*demoRollback));
+    EXPECT_FALSE(Pane(*demoRollback).contains("ONLINE\r\n<RESULT>"));
 }
 
 class CreateStorageScripted : public ScriptedFixture {
