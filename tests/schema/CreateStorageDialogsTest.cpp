@@ -162,6 +162,11 @@ TEST_F(CreateStorageDemo, ALinkIsKeptWithoutItsPasswordWhichThePaneNeverShows)
     EXPECT_EQ(dialogs.Last().text, "DB Link created successfully");
     EXPECT_EQ(Rows(db, "SELECT db_link, username, password, host FROM USER_DB_LINKS"), QStringList{"SALES_LINK|SCOTT||sales"});
     EXPECT_EQ(Rows(db, "SELECT owner FROM ALL_DB_LINKS WHERE db_link = 'SALES_LINK'"), QStringList{"DEMO"});
+    // the instance's own views of what ran keep the statement, never its password
+    auto system = Logon("system/manager");
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM v$sql WHERE sql_text LIKE '%DATABASE LINK \"SALES_LINK\"%IDENTIFIED BY ********%'"),
+              QStringList{"1"});
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM v$sql WHERE sql_text LIKE '%Tiger1%'"), QStringList{"0"});
     d->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-02011: duplicate database link name");
     d->chkPublic->setChecked(true);
