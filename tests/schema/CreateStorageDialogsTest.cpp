@@ -392,8 +392,12 @@ TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
     Type(d->txtService, "x");
     driver->OnError("CREATE  DATABASE LINK \"L\"  CONNECT TO CURRENT_USER  USING 'x'", 3113, "");
     d->Create();
-    EXPECT_FALSE(dialogs.Last().text.isEmpty());
-    EXPECT_NE(dialogs.Last().text, "DB Link created successfully");
+    // the failure's own description, not a success nor a text of the dialog's
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-03113")) << qPrintable(dialogs.Last().text);
+    // an empty statement never reaches the server
+    driver->ClearCalls();
+    EXPECT_EQ(d->GetRecordSet(" \r\n"), "There is no statement to run.");
+    EXPECT_TRUE(driver->Statements().isEmpty()) << qPrintable(driver->Statements().join(" | "));
 }
 
 TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)
