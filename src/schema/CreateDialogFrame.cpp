@@ -261,6 +261,10 @@ void CreateDialogFrame::Create()
         SetBusy(false);
     }
     Dialogs::Get().MsgBox(message, Mb::OKOnly, QString(), this);
+    if (alive && m_closeAsked) {
+        m_closeAsked = false;
+        close();
+    }
 }
 
 PanelFetch CreateDialogFrame::Fetch(const QString& sql, const QVector<QPair<QString, QString>>& binds)
@@ -337,7 +341,8 @@ void CreateDialogFrame::changeEvent(QEvent* e)
 void CreateDialogFrame::closeEvent(QCloseEvent* e)
 {
     if (m_running) {
-        // the statement's answer is still due; the session goes when it has come
+        // the statement's answer is still due; the window closes when it has been shown
+        m_closeAsked = true;
         e->ignore();
         return;
     }

@@ -125,6 +125,7 @@ private:
     QStackedLayout* m_stack = nullptr;
     bool m_callersSession = false;
     bool m_placed = false;
+    bool m_closeAsked = false; // a close while the statement ran: done once its answer is shown
     QStringList m_bound; // names of the binds the look-ups set
     QString m_helpPage;
     QString m_created;

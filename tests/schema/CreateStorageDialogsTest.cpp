@@ -25,6 +25,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
+#include "WhileRunning.h"
 
 #include <QAction>
 #include <QApplication>
@@ -398,6 +399,24 @@ TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
     driver->ClearCalls();
     EXPECT_EQ(d->GetRecordSet(" \r\n"), "There is no statement to run.");
     EXPECT_TRUE(driver->Statements().isEmpty()) << qPrintable(driver->Statements().join(" | "));
+}
+
+TEST_F(CreateStorageScripted, AClosePressedWhileTheStatementRunsClosesOnceItsAnswerIsShown)
+{
+    auto d = OpenDialog<frmCreateDBLINK>(db, "SCOTT");
+    d->show();
+    Type(d->txtTBName, "l");
+    Type(d->txtService, "x");
+    bool stillOpen = false;
+    WhileRunning(driver->OnExecute("CREATE  DATABASE LINK \"L\"  CONNECT TO CURRENT_USER  USING 'x'"), [&] {
+        d->close();
+        stillOpen = d->isVisible() && d->oraDatabase != nullptr;
+    });
+    d->Create();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialogs.Last().text, "DB Link created successfully");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->oraDatabase, nullptr);
 }
 
 TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)
