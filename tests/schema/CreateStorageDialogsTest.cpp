@@ -419,6 +419,58 @@ TEST_F(CreateStorageScripted, AClosePressedWhileTheStatementRunsClosesOnceItsAns
     EXPECT_EQ(d->oraDatabase, nullptr);
 }
 
+TEST_F(CreateStorageScripted, AMissingInputIsRefusedInOrderAndNothingIsSent)
+{
+    using Make = std::function<std::unique_ptr<CreateDialogFrame>()>;
+    const struct Case {
+        Make make;
+        const char* message;
+    } cases[] = {
+        {[&] {
+             auto d = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             d->txtSize->clear(); // the name is asked for first
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter the Datafile name"},
+        {[&] {
+             auto d = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             Type(d->txtDatafile, "/u01/a.dbf");
+             d->txtSize->clear();
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter the file size"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateDBLINK>(db, "SCOTT")); }, "Please enter the DB Link name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateRollback>(db, "SCOTT")); },
+         "Please enter the Rollback Segment name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateTablespace>(db, "SCOTT")); },
+         "Please enter the tablespace name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateSynonym>(db, "SCOTT")); }, "Please enter the Synonym name"},
+        {[&] {
+             auto d = OpenDialog<frmCreateRedo>(db, "SCOTT");
+             Type(d->txtName, "4");
+             Type(d->txtFile, "/u01/r.log");
+             d->cmdAdd->click();
+             d->ShowDeleteButton(0);
+             d->cmdDelObject->click(); // the only member removed: members are asked for again
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter Redo Log file members !"},
+    };
+    for (const Case& c : cases) {
+        auto d = c.make();
+        driver->ClearCalls();
+        d->Create();
+        EXPECT_EQ(dialogs.Last().text, c.message);
+        EXPECT_TRUE(driver->Statements().isEmpty()) << c.message << ": " << qPrintable(driver->Statements().join(" | "));
+    }
+    // a blank file name is no member
+    auto redo = OpenDialog<frmCreateRedo>(db, "SCOTT");
+    Type(redo->txtFile, "   ");
+    redo->cmdAdd->click();
+    EXPECT_EQ(dialogs.Last().text, "Please enter log file name !");
+    EXPECT_TRUE(redo->Members().isEmpty());
+}
+
 TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)
 {
     // the object browser's schema is proposed; the caption names the user
