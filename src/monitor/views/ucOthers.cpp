@@ -30,6 +30,21 @@ const OthersTab kTabs[] = {
     {"Latch Hit Ratio", "latch", "If the ratio > 1 then latch contention exists"},
     {"Frequently Exe Programs", "sga", "Objects to be considered for pinning in SGA (if executions > 50)"},
 };
+
+// Both lists of this view draw one red "Blocks" bar per row.
+BarListFill::Settings BlocksBar(int barColumn, bool leftImage, int firstSortColumn)
+{
+    BarListFill::Settings s;
+    s.barColumn = barColumn;
+    s.valuesPerRow = 1;
+    s.barNames = {QStringLiteral("Blocks")};
+    s.barColours = {0xFF0000};
+    s.leftImage = leftImage;
+    s.firstSortColumn = firstSortColumn;
+    s.asTime = false;
+    return s;
+}
+
 } // namespace
 
 ucOthers::ucOthers(frmRunSQL& run, QWidget* parent)
@@ -78,15 +93,7 @@ void ucOthers::LoadBarList(const QString& sql, const QVector<int>& widths, const
     try {
         const int n = rows->Fields().Count();
         const int count = int(rows->RecordCount());
-        BarListFill::Settings s;
-        s.barColumn = n;
-        s.valuesPerRow = 1;
-        s.barNames = {QStringLiteral("Blocks")};
-        s.barColours = {0xFF0000};
-        s.leftImage = false;
-        s.firstSortColumn = n;
-        s.asTime = false;
-        BarListFill::Prepare(*ucHMBar1, count, s);
+        BarListFill::Prepare(*ucHMBar1, count, BlocksBar(n, false, n));
         grid->setMousePointer(99);
         grid->setRedraw(false);
         grid->setRows(count + 1);
@@ -124,15 +131,7 @@ void ucOthers::LoadThresholdList(const QString& sql, int orderMarkColumn, int ro
         int count = int(rows->RecordCount());
         if (rowLimit >= 1)
             count = qMin(count, rowLimit);
-        BarListFill::Settings s;
-        s.barColumn = -1;
-        s.valuesPerRow = 1;
-        s.barNames = {QStringLiteral("Blocks")};
-        s.barColours = {0xFF0000};
-        s.leftImage = true;
-        s.firstSortColumn = orderMarkColumn;
-        s.asTime = false;
-        BarListFill::Prepare(*ucHMBar1, count, s);
+        BarListFill::Prepare(*ucHMBar1, count, BlocksBar(-1, true, orderMarkColumn));
         grid->setMousePointer(0);
         grid->setRedraw(false);
         grid->setRows(count + 1);
