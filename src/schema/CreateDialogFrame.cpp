@@ -261,6 +261,22 @@ void CreateDialogFrame::Create()
         SetBusy(false);
     }
     Dialogs::Get().MsgBox(message, Mb::OKOnly, QString(), this);
+    if (alive && m_closeAsked) {
+        m_closeAsked = false;
+        close();
+    }
+}
+
+PanelFetch CreateDialogFrame::Fetch(const QString& sql, const QVector<QPair<QString, QString>>& binds)
+{
+    if (!oraDatabase || m_running)
+        return PanelFetch{};
+    WaitCursor wait;
+    oraDatabase->LastServerErrReset();
+    for (const auto& b : binds)
+        if (!m_bound.contains(b.first))
+            m_bound << b.first;
+    return PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
 }
 
 std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds,
@@ -271,15 +287,22 @@ std::optional<QVector<QStringList>> CreateDialogFrame::Rows(const QString& sql, 
             *error = QStringLiteral("Not connected.");
         return std::nullopt;
     }
-    WaitCursor wait;
-    oraDatabase->LastServerErrReset();
-    for (const auto& b : binds)
-        if (!m_bound.contains(b.first))
-            m_bound << b.first;
-    const PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
+    const PanelFetch f = Fetch(sql, binds);
     if (!f.ran || !f.ok) {
         if (error)
             *error = f.ran ? f.error : QStringLiteral("The session is busy with another statement.");
+        return std::nullopt;
+    }
+    return f.rows;
+}
+
+std::optional<QVector<QStringList>> CreateDialogFrame::ShownRows(const QString& sql, const QVector<QPair<QString, QString>>& binds)
+{
+    const PanelFetch f = Fetch(sql, binds);
+    if (!f.ran)
+        return std::nullopt;
+    if (!f.ok) {
+        Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
         return std::nullopt;
     }
     return f.rows;
@@ -318,7 +341,8 @@ void CreateDialogFrame::changeEvent(QEvent* e)
 void CreateDialogFrame::closeEvent(QCloseEvent* e)
 {
     if (m_running) {
-        // the statement's answer is still due; the session goes when it has come
+        // the statement's answer is still due; the window closes when it has been shown
+        m_closeAsked = true;
         e->ignore();
         return;
     }

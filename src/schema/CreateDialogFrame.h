@@ -16,6 +16,7 @@ class QRadioButton;
 class QStackedLayout;
 class QTabWidget;
 class WorkerThread;
+struct PanelFetch;
 class rtCM;
 
 // The frame of the Create dialogs: the tab strip, the script pane over it, the buttons Show
@@ -82,6 +83,9 @@ protected:
     std::optional<QVector<QStringList>> Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds = {},
                                              QString* error = nullptr);
     std::optional<QStringList> Names(const QString& sql, const QVector<QPair<QString, QString>>& binds = {});
+    // The same with the server's failure shown in a message box; a session not connected or
+    // busy gives nullopt silently.
+    std::optional<QVector<QStringList>> ShownRows(const QString& sql, const QVector<QPair<QString, QString>>& binds = {});
 
     static QLineEdit* NamedField(QWidget* parent, const char* name);
     // A unit list ("M Bytes", "K Bytes") with the entry selected.
@@ -115,10 +119,13 @@ protected:
 private:
     QWidget* BuildScript();
     void SetBusy(bool busy);
+    // The look-up on the worker; ran is false when there is no session or it is busy.
+    PanelFetch Fetch(const QString& sql, const QVector<QPair<QString, QString>>& binds);
 
     QStackedLayout* m_stack = nullptr;
     bool m_callersSession = false;
     bool m_placed = false;
+    bool m_closeAsked = false; // a close while the statement ran: done once its answer is shown
     QStringList m_bound; // names of the binds the look-ups set
     QString m_helpPage;
     QString m_created;

@@ -80,11 +80,13 @@ void frmCreateDatafile::InitObject(const QStringList& arguments)
 
 void frmCreateDatafile::FixTablespace(const QString& name)
 {
-    const int at = cmbTablespace->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0)
-        cmbTablespace->setCurrentIndex(at);
-    else
-        cmbTablespace->setEditText(name);
+    // the storage tree's node is the dictionary's name: it goes out exactly, listed or not
+    int at = cmbTablespace->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0) {
+        cmbTablespace->addItem(name);
+        at = cmbTablespace->count() - 1;
+    }
+    cmbTablespace->setCurrentIndex(at);
     cmbTablespace->setEnabled(false);
 }
 

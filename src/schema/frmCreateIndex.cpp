@@ -4,11 +4,9 @@
 #include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
-#include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "schema/CellPicker.h"
 #include "schema/CreateIndexBuilder.h"
@@ -223,34 +221,6 @@ void frmCreateIndex::InitObject(const QStringList& arguments)
     LoadTableList(table);
 }
 
-std::optional<QVector<QStringList>> frmCreateIndex::Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds, bool report)
-{
-    if (!oraDatabase)
-        return std::nullopt;
-    WaitCursor wait;
-    oraDatabase->LastServerErrReset();
-    const PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
-    if (!f.ran)
-        return std::nullopt;
-    if (!f.ok) {
-        if (report)
-            Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
-        return std::nullopt;
-    }
-    return f.rows;
-}
-
-std::optional<QStringList> frmCreateIndex::Names(const QString& sql)
-{
-    const auto rows = Rows(sql, {}, false);
-    if (!rows)
-        return std::nullopt;
-    QStringList names;
-    for (const QStringList& r : *rows)
-        names << r.value(0);
-    return names;
-}
-
 std::optional<QStringList> frmCreateIndex::Tablespaces()
 {
     std::optional<QStringList> names = Names(IndexQueries::Tablespaces());
@@ -265,8 +235,8 @@ void frmCreateIndex::LoadTableList(const QString& table)
 {
     cmbUserTable->clear();
     cmbUserTable->setEditText(QString());
-    const auto rows = Rows(QStringLiteral("select table_name, partitioned from all_tables where owner = :owner order by table_name"),
-                           {{QStringLiteral("owner"), cmbUser->currentText()}});
+    const auto rows = ShownRows(QStringLiteral("select table_name, partitioned from all_tables where owner = :owner order by table_name"),
+                                {{QStringLiteral("owner"), cmbUser->currentText()}});
     if (!rows)
         return;
     for (const QStringList& r : *rows)
@@ -289,9 +259,9 @@ void frmCreateIndex::LoadColumns()
     FlxGd.clear();
     if (cmbUserTable->currentText().isEmpty())
         return;
-    if (const auto rows = Rows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
-                                              " and table_name = :table_name order by column_name"),
-                               {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("table_name"), cmbUserTable->currentText()}}))
+    if (const auto rows = ShownRows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
+                                                   " and table_name = :table_name order by column_name"),
+                                    {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("table_name"), cmbUserTable->currentText()}}))
         FlxGd = *rows;
 }
 
@@ -363,12 +333,12 @@ void frmCreateIndex::LoadLocalPartitions()
 {
     const QVector<QPair<QString, QString>> binds{{QStringLiteral("owner"), cmbUser->currentText()},
                                                  {QStringLiteral("table_name"), cmbUserTable->currentText()}};
-    const auto columns = Rows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
-                                             " and table_name = :table_name"),
-                              binds);
-    const auto partitions = Rows(QStringLiteral("select partition_name, tablespace_name, high_value from all_tab_partitions"
-                                                " where table_name = :table_name and table_owner = :owner order by partition_position"),
-                                 {binds[1], binds[0]});
+    const auto columns = ShownRows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
+                                                  " and table_name = :table_name"),
+                                   binds);
+    const auto partitions = ShownRows(QStringLiteral("select partition_name, tablespace_name, high_value from all_tab_partitions"
+                                                     " where table_name = :table_name and table_owner = :owner order by partition_position"),
+                                      {binds[1], binds[0]});
     // a failed query keeps what the grids held; the page stays in Local mode
     frmPartitions->ShowLocal(columns.value_or(QVector<QStringList>()), partitions.value_or(QVector<QStringList>()));
 }

@@ -45,11 +45,7 @@ public:
 
 private:
     QWidget* BuildGeneral();
-    // Rows of a look-up on the dialog's session, or nullopt after a failure it has shown.
-    std::optional<QVector<QStringList>> Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds = {},
-                                             bool report = true);
-    // The first column of a look-up's rows; the tablespace list with "<DEFAULT>".
-    std::optional<QStringList> Names(const QString& sql);
+    // The tablespace list with "<DEFAULT>".
     std::optional<QStringList> Tablespaces();
     void LoadColumns();
     void LoadLocalPartitions();

@@ -214,11 +214,22 @@ TEST(EmbeddedValues, TheSequenceDictionaryShowsTheCachedBlock)
         {"maxvalue 5 start with 6", "ORA-04008"},
         {"cache 1", "ORA-04010"},
         {"maxvalue 10 cycle", "ORA-04013"},
+        // a value left empty or mistyped in a form is refused, never replaced by the default
+        {"increment by  start with 1", "ORA-01722"},
+        {"maxvalue 9999 nocycle cache   noorder", "ORA-01722"},
+        {"maxvalue abc", "ORA-01722"},
+        {"cache", "ORA-01722"},
+        {"increment 5", "ORA-00922"},
+        {"cache 10 foo", "ORA-00922"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QStringLiteral("create sequence vt_bad %1").arg(QLatin1String(c.options))), QLatin1String(c.error))
             << c.options;
     EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from user_objects where object_name = 'VT_BAD'")), QStringLiteral("0"));
+    // a sequence shares its name space with the schema's tables, views and synonyms
+    EXPECT_EQ(Execute(db, QStringLiteral("create sequence employees")), QStringLiteral("ORA-00955"));
+    EXPECT_EQ(Execute(db, QStringLiteral("create sequence \"DEMO\".\"EMPLOYEES\" nocache")), QStringLiteral("ORA-00955"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from user_objects where object_name = 'EMPLOYEES'")), QStringLiteral("1"));
 }
 
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)

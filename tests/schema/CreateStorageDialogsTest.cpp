@@ -25,6 +25,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
+#include "WhileRunning.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,11 @@ TEST_F(CreateStorageDemo, ALinkIsKeptWithoutItsPasswordWhichThePaneNeverShows)
     EXPECT_EQ(dialogs.Last().text, "DB Link created successfully");
     EXPECT_EQ(Rows(db, "SELECT db_link, username, password, host FROM USER_DB_LINKS"), QStringList{"SALES_LINK|SCOTT||sales"});
     EXPECT_EQ(Rows(db, "SELECT owner FROM ALL_DB_LINKS WHERE db_link = 'SALES_LINK'"), QStringList{"DEMO"});
+    // the instance's own views of what ran keep the statement, never its password
+    auto system = Logon("system/manager");
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM v$sql WHERE sql_text LIKE '%DATABASE LINK \"SALES_LINK\"%IDENTIFIED BY ********%'"),
+              QStringList{"1"});
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM v$sql WHERE sql_text LIKE '%Tiger1%'"), QStringList{"0"});
     d->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-02011: duplicate database link name");
     d->chkPublic->setChecked(true);
@@ -237,6 +243,13 @@ TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
     f->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (new datafiles in the demo instance)");
     Look(*f, "create_datafile.png");
+    // a fixed tablespace the list lacks is still the dictionary's name, not a typed one
+    auto fixed = OpenDialog<frmCreateDatafile>(system, "SYSTEM");
+    fixed->FixTablespace("MixedTs");
+    Type(fixed->txtDatafile, "/u01/m.dbf");
+    EXPECT_TRUE(fixed->GetCreateSQL().startsWith("ALTER TABLESPACE \"MixedTs\" ADD ")) << qPrintable(fixed->GetCreateSQL());
+    fixed->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00959: tablespace 'MixedTs' does not exist");
 
     auto r = OpenDialog<frmCreateRollback>(system, "SYSTEM");
     Type(r->txtName, "rbs1");
@@ -275,6 +288,21 @@ TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
     mine->cmdAdd->click();
     mine->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+
+    // as DEMO the datafile and the rollback segment are refused before anything else
+    auto demoFile = OpenDialog<frmCreateDatafile>(db, "DEMO");
+    demoFile->cmbTablespace->setEditText("USERS");
+    Type(demoFile->txtDatafile, "/u01/d.dbf");
+    demoFile->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    auto demoRollback = OpenDialog<frmCreateRollback>(db, "DEMO");
+    Type(demoRollback->txtName, "rbs2");
+    demoRollback->cmbTablespace->setEditText("USERS");
+    demoRollback->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    // the CREATE failed: its ONLINE is never run
+    EXPECT_EQ(Pane(*demoRollback).count("<EXECUTE>"), 1) << qPrintable(Pane(*demoRollback));
+    EXPECT_FALSE(Pane(*demoRollback).contains("ONLINE\r\n<RESULT>"));
 }
 
 class CreateStorageScripted : public ScriptedFixture {
@@ -365,8 +393,82 @@ TEST_F(CreateStorageScripted, AFailureWithoutServerTextIsNoSuccess)
     Type(d->txtService, "x");
     driver->OnError("CREATE  DATABASE LINK \"L\"  CONNECT TO CURRENT_USER  USING 'x'", 3113, "");
     d->Create();
-    EXPECT_FALSE(dialogs.Last().text.isEmpty());
-    EXPECT_NE(dialogs.Last().text, "DB Link created successfully");
+    // the failure's own description, not a success nor a text of the dialog's
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-03113")) << qPrintable(dialogs.Last().text);
+    // an empty statement never reaches the server
+    driver->ClearCalls();
+    EXPECT_EQ(d->GetRecordSet(" \r\n"), "There is no statement to run.");
+    EXPECT_TRUE(driver->Statements().isEmpty()) << qPrintable(driver->Statements().join(" | "));
+}
+
+TEST_F(CreateStorageScripted, AClosePressedWhileTheStatementRunsClosesOnceItsAnswerIsShown)
+{
+    auto d = OpenDialog<frmCreateDBLINK>(db, "SCOTT");
+    d->show();
+    Type(d->txtTBName, "l");
+    Type(d->txtService, "x");
+    bool stillOpen = false;
+    WhileRunning(driver->OnExecute("CREATE  DATABASE LINK \"L\"  CONNECT TO CURRENT_USER  USING 'x'"), [&] {
+        d->close();
+        stillOpen = d->isVisible() && d->oraDatabase != nullptr;
+    });
+    d->Create();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialogs.Last().text, "DB Link created successfully");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->oraDatabase, nullptr);
+}
+
+TEST_F(CreateStorageScripted, AMissingInputIsRefusedInOrderAndNothingIsSent)
+{
+    using Make = std::function<std::unique_ptr<CreateDialogFrame>()>;
+    const struct Case {
+        Make make;
+        const char* message;
+    } cases[] = {
+        {[&] {
+             auto d = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             d->txtSize->clear(); // the name is asked for first
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter the Datafile name"},
+        {[&] {
+             auto d = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             Type(d->txtDatafile, "/u01/a.dbf");
+             d->txtSize->clear();
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter the file size"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateDBLINK>(db, "SCOTT")); }, "Please enter the DB Link name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateRollback>(db, "SCOTT")); },
+         "Please enter the Rollback Segment name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateTablespace>(db, "SCOTT")); },
+         "Please enter the tablespace name"},
+        {[&] { return std::unique_ptr<CreateDialogFrame>(OpenDialog<frmCreateSynonym>(db, "SCOTT")); }, "Please enter the Synonym name"},
+        {[&] {
+             auto d = OpenDialog<frmCreateRedo>(db, "SCOTT");
+             Type(d->txtName, "4");
+             Type(d->txtFile, "/u01/r.log");
+             d->cmdAdd->click();
+             d->ShowDeleteButton(0);
+             d->cmdDelObject->click(); // the only member removed: members are asked for again
+             return std::unique_ptr<CreateDialogFrame>(std::move(d));
+         },
+         "Please enter Redo Log file members !"},
+    };
+    for (const Case& c : cases) {
+        auto d = c.make();
+        driver->ClearCalls();
+        d->Create();
+        EXPECT_EQ(dialogs.Last().text, c.message);
+        EXPECT_TRUE(driver->Statements().isEmpty()) << c.message << ": " << qPrintable(driver->Statements().join(" | "));
+    }
+    // a blank file name is no member
+    auto redo = OpenDialog<frmCreateRedo>(db, "SCOTT");
+    Type(redo->txtFile, "   ");
+    redo->cmdAdd->click();
+    EXPECT_EQ(dialogs.Last().text, "Please enter log file name !");
+    EXPECT_TRUE(redo->Members().isEmpty());
 }
 
 TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)

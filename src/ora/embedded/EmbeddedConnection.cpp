@@ -2176,11 +2176,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!m_schemas.contains(owner))
             throw OraError::Server(1918, QStringLiteral("user '%1' does not exist").arg(owner));
         const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(3).toUpper());
-        try {
-            Exec(options.CreateStatements(owner, name));
-        } catch (const OraError&) {
+        // a table, view, synonym or unit of the schema holds the name as well as a sequence
+        if (!ObjectHoldingName(owner, name).isEmpty())
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
-        }
+        Exec(options.CreateStatements(owner, name));
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;

@@ -5,8 +5,38 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// Each option with the value it takes: a word the server does not know, or a value that is
+// missing or no integer, refuses the statement rather than falling back to a default.
+void CheckWords(const QString& opts)
+{
+    static const QStringList bare{QStringLiteral("NOMAXVALUE"), QStringLiteral("NOMINVALUE"), QStringLiteral("CYCLE"),
+                                  QStringLiteral("NOCYCLE"),    QStringLiteral("NOCACHE"),    QStringLiteral("ORDER"),
+                                  QStringLiteral("NOORDER")};
+    static const QRegularExpression integer(QStringLiteral("^-?\\d+$"));
+    const QStringList words = opts.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const auto invalidOption = [] { return OraError::Server(922, QStringLiteral("missing or invalid option")); };
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (bare.contains(w))
+            continue;
+        if (w == QLatin1String("INCREMENT") || w == QLatin1String("START")) {
+            if (words.value(++i) != (w == QLatin1String("START") ? QLatin1String("WITH") : QLatin1String("BY")))
+                throw invalidOption();
+        } else if (w != QLatin1String("MAXVALUE") && w != QLatin1String("MINVALUE") && w != QLatin1String("CACHE")) {
+            throw invalidOption();
+        }
+        if (!integer.match(words.value(++i)).hasMatch())
+            throw OraError::Server(1722, QStringLiteral("invalid number"));
+    }
+}
+
+} // namespace
+
 EmbeddedSequenceOptions EmbeddedSequenceOptions::Parse(const QString& opts)
 {
+    CheckWords(opts);
     const auto option = [&](const char* re) { return QRegularExpression(QString::fromLatin1(re)).match(opts).captured(1); };
     const auto flag = [&](const char* word) {
         return QRegularExpression(QStringLiteral("(^|\\s)%1\\b").arg(QLatin1String(word))).match(opts).hasMatch();

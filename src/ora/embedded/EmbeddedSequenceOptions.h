@@ -9,7 +9,8 @@
 // errors for options that do not go together.
 class EmbeddedSequenceOptions {
 public:
-    // From the options' words, upper-cased. Raises ORA-04002 .. ORA-04013, ORA-01426.
+    // From the options' words, upper-cased. Raises ORA-00922 for an unknown word, ORA-01722 for
+    // a value missing or not an integer, ORA-04002 .. ORA-04013, ORA-01426.
     static EmbeddedSequenceOptions Parse(const QString& options);
 
     // The catalogue's rows of a new sequence (sequences and objects). Values taken, when some

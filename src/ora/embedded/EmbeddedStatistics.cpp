@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -221,8 +222,21 @@ void EmbeddedStatistics::SessionClosed(int sid)
     EmbeddedInstanceCounters::Get().Flush(2000);
 }
 
+namespace {
+// The text V$SQL and V$SESSION show: a password after IDENTIFIED BY never stays readable there.
+QString Recorded(const QString& sql)
+{
+    static const QRegularExpression by(QStringLiteral("(\\bIDENTIFIED\\s+BY\\s+)(\"[^\"]*\"?|[^\\s;]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive))
+        return sql;
+    QString out = sql;
+    return out.replace(by, QStringLiteral("\\1********"));
+}
+} // namespace
+
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const QString& schema)
-    : m_sid(sid), m_db(db), m_sql(sql), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_lockStart(0),
+    : m_sid(sid), m_db(db), m_sql(Recorded(sql)), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_lockStart(0),
       m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_outerHard(t_hardParse)
@@ -242,7 +256,7 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const Q
             ++s.version;
         }
     }
-    EmbeddedInstance::Get().CallStarted(sid, sql);
+    EmbeddedInstance::Get().CallStarted(sid, m_sql);
 }
 
 EmbeddedStatistics::Call::~Call()
