@@ -4,6 +4,7 @@
 #include "ora/OraDatabase.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 SecurityWindow::SecurityWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -23,4 +24,19 @@ void SecurityWindow::closeEvent(QCloseEvent* e)
     oraDatabase.reset();
     sqldynaset.reset();
     QWidget::closeEvent(e);
+}
+
+void SecurityWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_placed)
+        return;
+    m_placed = true;
+    QRect area;
+    if (m_centreOnOwner && parentWidget())
+        area = parentWidget()->window()->frameGeometry();
+    else if (const QScreen* screen = this->screen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
 }

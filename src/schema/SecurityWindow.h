@@ -16,4 +16,10 @@ protected:
     explicit SecurityWindow(QWidget* parent);
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Where the window first shows: the screen's centre, or its owner's.
+    bool m_centreOnOwner = false;
+
+private:
+    bool m_placed = false;
 };

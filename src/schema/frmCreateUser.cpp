@@ -22,6 +22,7 @@ frmCreateUser::frmCreateUser(const QString& kind, UserEditorPanel* editor, QWidg
     if (user) {
         resize(Twips::ToPixelsX(11775), Twips::ToPixelsY(8175));
     } else {
+        m_centreOnOwner = true;
         // a fixed border
         setFixedSize(Twips::ToPixelsX(11520), Twips::ToPixelsY(7125));
         setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

@@ -28,6 +28,9 @@ TEST(EmbeddedRolesProfiles, CreatedListedAndRefused)
     EXPECT_EQ(text, "ORA-02379: profile APP_USERS already exists");
     EXPECT_EQ(ErrorCode([&] { Rows(system, "CREATE PROFILE p2 LIMIT NO_SUCH_LIMIT 3"); }), 2376);
     EXPECT_EQ(ErrorCode([&] { Rows(system, "CREATE PROFILE p2 LIMIT IDLE_TIME 3 IDLE_TIME 4"); }), 2376);
+    EXPECT_EQ(ErrorCode([&] { Rows(system, "CREATE PROFILE p2 LIMIT ;"); }), 2376);
+    EXPECT_EQ(ErrorCode([&] { Rows(system, "CREATE PROFILE p2 LIMIT SESSIONS_PER_USER abc"); }), 2377);
+    EXPECT_EQ(ErrorCode([&] { Rows(system, "CREATE PROFILE p2 LIMIT CPU_PER_CALL 1.5"); }), 2377);
 
     auto demo = Logon();
     EXPECT_EQ(ErrorCode([&] { Rows(demo, "CREATE ROLE r2"); }), 1031);

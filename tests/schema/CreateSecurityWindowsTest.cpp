@@ -10,6 +10,7 @@
 #include "support/ora/ScriptedFixture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,6 +75,23 @@ TEST_F(CreateSecurityWindows, TheUserAndRoleWindowsPrepareTheirEditor)
     w.close();
     EXPECT_EQ(db->Parameters().Count(), 0);
     EXPECT_EQ(w.oraDatabase, nullptr);
+}
+
+TEST_F(CreateSecurityWindows, UserWindowsStartCentredOnTheScreenAndRoleWindowsOnTheirOwner)
+{
+    frmCreateUser user(QStringLiteral("USER"), new FakeUserEditor);
+    user.show();
+    QApplication::processEvents();
+    const QRect screen = user.screen()->availableGeometry();
+    EXPECT_EQ(user.pos(), screen.center() - QPoint(user.width() / 2, user.height() / 2));
+
+    QWidget owner;
+    owner.setGeometry(40, 30, 1200, 900);
+    owner.show();
+    frmCreateUser role(QStringLiteral("ROLE"), new FakeUserEditor, &owner);
+    role.show();
+    QApplication::processEvents();
+    EXPECT_EQ(role.pos(), owner.frameGeometry().center() - QPoint(role.width() / 2, role.height() / 2));
 }
 
 TEST_F(CreateSecurityWindows, TheProfileWindowHidesOnTheEditorsCloseAndClosesOnItsOwn)

@@ -64,11 +64,18 @@ QVector<QStringList> Limits(const QString& text)
         if (type.isEmpty() || seen.contains(resource))
             throw OraError::Server(2376, QStringLiteral("invalid or redundant resource"));
         seen << resource;
-        out.push_back({resource, type, m.captured(2).toUpper().remove(u' ')});
+        const QString value = m.captured(2).toUpper().remove(u' ');
+        // a kernel limit is a whole number; only password limits take fractions or a function
+        static const QRegularExpression kernelValue(QStringLiteral("^(UNLIMITED|DEFAULT|\\d+)$"));
+        if (type == QLatin1String("KERNEL") && !kernelValue.match(value).hasMatch())
+            throw OraError::Server(2377, QStringLiteral("invalid resource limit"));
+        out.push_back({resource, type, value});
         at = int(m.capturedEnd());
         while (at < text.size() && text.at(at).isSpace())
             ++at;
     }
+    if (out.isEmpty())
+        throw OraError::Server(2376, QStringLiteral("invalid or redundant resource"));
     return out;
 }
 } // namespace
