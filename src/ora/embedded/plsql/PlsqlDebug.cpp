@@ -508,7 +508,7 @@ int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
         if (b.unit.nameSpace == 1)
             types = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
         else if (b.unit.nameSpace == 2)
-            types = {QStringLiteral("PACKAGE BODY")};
+            types = {QStringLiteral("PACKAGE BODY"), QStringLiteral("TYPE BODY")};
         else if (b.unit.nameSpace == 3)
             types = {QStringLiteral("TRIGGER")};
         PlsqlUnitPtr unit;
@@ -520,6 +520,7 @@ int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
         // A breakpoint goes on a line where a statement starts.
         if (!PlsqlDebugValues::Lines(*unit).contains(line))
             return ErrorIllegalLine;
+        b.unit.libunittype = ProgramOf(*unit).libunittype;
     } else if (b.unit.nameSpace != 0 || line < 1) {
         return ErrorIllegalLine;
     }
@@ -595,6 +596,9 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
             m_debugged->attached = false;
         }
         m_debugged.reset();
+        // The breakpoints of an earlier target ended with its run.
+        if (Text(arg(0)) != m_attachedTo)
+            m_breakpoints.clear();
         m_attachedTo = Text(arg(0));
         Debugged();
         return {};
