@@ -625,3 +625,28 @@ TEST(DebugDemo, ABreakpointInATypeBodyStopsItsMethod)
     s.ReleaseTarget();
     db->ExecuteSQL("drop type dbg_point");
 }
+
+// An abort ends the program: a WHEN OTHERS it passes does not take it, so the loop around it
+// runs no further and its breakpoint does not stop again.
+TEST(DebugDemo, AnAbortIsNotTakenByAHandler)
+{
+    auto db = Logon();
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo",
+                  "begin\n  for i in 1 .. 3 loop\n    begin\n      :n := i;\n    exception when others then\n      :n := -1;\n"
+                  "    end;\n  end loop;\nend;",
+                  params);
+    s.Attach();
+    QString message;
+    ASSERT_GT(s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message), 0) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 4);
+    EXPECT_EQ(s.Continue(DebugBlocks::AbortExecution).line, 0);
+    QString failure;
+    QElapsedTimer t;
+    t.start();
+    while (s.IsTargetRunning(&failure) && t.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_TRUE(failure.contains("ORA-01013")) << failure.toStdString();
+    s.ReleaseTarget();
+}

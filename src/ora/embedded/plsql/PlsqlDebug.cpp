@@ -180,6 +180,9 @@ bool PlsqlDebug::Active()
 
 void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
 {
+    // An aborted program ends: a handler that took the abort runs no line of its own.
+    if (Q_UNLIKELY(m_aborted))
+        throw PlsqlErrors::Cancelled();
     m_raised = nullptr;
     const bool handler = m_handler;
     m_handler = false;
@@ -230,6 +233,8 @@ void PlsqlDebug::Raised(const PlsqlException& ex, PlsqlFrame& frame)
 
 void PlsqlDebug::Handling()
 {
+    if (Q_UNLIKELY(m_aborted))
+        throw PlsqlErrors::Cancelled();
     m_handler = (m_mode & BreakHandler) != 0;
 }
 
@@ -264,7 +269,7 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
             if (m_behaviour == NodebugOnTimeout)
                 m_on = false;
             if (m_behaviour == AbortOnTimeout)
-                throw PlsqlErrors::Cancelled();
+                Abort();
             m_mode = 0;
             return;
         }
@@ -290,13 +295,20 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
         m_mode = flags;
         m_stepDepth = depth;
         if (flags & AbortExecution)
-            throw PlsqlErrors::Cancelled();
+            Abort();
         return;
     }
 }
 
+void PlsqlDebug::Abort()
+{
+    m_aborted = true;
+    throw PlsqlErrors::Cancelled();
+}
+
 void PlsqlDebug::Ended()
 {
+    m_aborted = false;
     m_calling = false;
     if (!m_target)
         return;
