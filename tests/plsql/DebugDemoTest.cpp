@@ -650,3 +650,22 @@ TEST(DebugDemo, AnAbortIsNotTakenByAHandler)
     EXPECT_TRUE(failure.contains("ORA-01013")) << failure.toStdString();
     s.ReleaseTarget();
 }
+
+// A target whose debugger does not answer in time goes on with the events it was last asked
+// for (continue_on_timeout, the default): a step stops again at the next line.
+TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
+{
+    auto db = Logon();
+    DebugSession s(db);
+    s.StartTarget("DEMO", "demo", "demo",
+                  "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(2);\n  t := t + 1;\n  t := t + 2;\nend;", {});
+    s.Attach();
+    ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 4);
+    // Nobody answers: 2 s on, the target has moved to line 5 and waits there.
+    QThread::msleep(3000);
+    EXPECT_EQ(Reason(db), "0:9/0");
+    EXPECT_EQ(Text(db, "declare l varchar2(4000); begin dbms_debug.print_backtrace(l); :r := l; end;"), "1: anonymous block (line 5)");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    EXPECT_TRUE(WaitEnded(s));
+    s.ReleaseTarget();
+}

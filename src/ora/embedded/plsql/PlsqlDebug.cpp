@@ -270,7 +270,7 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
                 m_on = false;
             if (m_behaviour == AbortOnTimeout)
                 Abort();
-            m_mode = 0;
+            // CONTINUE_ON_TIMEOUT goes on with the event flags it was given.
             return;
         }
         if (c.request && !c.requestDone) {
