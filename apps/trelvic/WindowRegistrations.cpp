@@ -4,6 +4,7 @@
 #include "data/grid/EditFlexPane.h"
 #include "data/querybuilder/ucSQL.h"
 #include "data/window/DataWindowKinds.h"
+#include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/sessions/SessionWindowKinds.h"
 #include "dba/topsql/TopSqlWindowKinds.h"
 #include "logon/LoginForm.h"
@@ -26,6 +27,8 @@ void RegisterWindowKinds()
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();
     RegisterSessionWindowKinds();
+    // the session window's lower half
+    ucSessionDetailFrame::Register();
     RegisterTopSqlWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();

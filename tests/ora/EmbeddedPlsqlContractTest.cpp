@@ -818,6 +818,40 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
     DropAll(db, {"drop table pc_bulk"});
 }
 
+// A FORALL INSERT runs as INSERTs of many rows: the rows, counts and failures are still each
+// element's own, across the batches it is cut into.
+TEST(EmbeddedPlsqlContract, ForallInsertKeepsEachElementsOutcomeAcrossItsBatches)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_fa"});
+    db->ExecuteSQL(QStringLiteral("create table pc_fa (id number(5) primary key, name varchar2(5), d date, amt number(8,2))"));
+    const char* arrays = "declare type n_t is table of number index by pls_integer; type s_t is table of varchar2(10) index by pls_integer;\n"
+                         "type d_t is table of date index by pls_integer; ids n_t; names s_t; ds d_t; amts n_t;\n"
+                         "procedure fill(first number, n number) is begin ids.delete; names.delete; ds.delete; amts.delete;\n"
+                         "for i in 1 .. n loop ids(i) := first + i - 1; names(i) := case mod(i, 3) when 0 then null when 1 then '' else 'n' || mod(i, 7) end;\n"
+                         "ds(i) := date '2024-01-01' + i; amts(i) := i + 0.345; end loop; end;\n";
+    const auto block = [&](const char* body) { return QString::fromUtf8(arrays) + QString::fromUtf8(body); };
+    EXPECT_EQ(RunBlock(db, block("begin fill(1, 600); forall i in 1 .. ids.count insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(600)); end;")),
+              QStringLiteral("600 1 1"));
+    EXPECT_EQ(Rows(db, "select count(*), count(name), sum(amt), to_char(max(d), 'YYYY-MM-DD') from pc_fa"),
+              QStringList{"600|200|180510|2025-08-23"});
+    // Element 290 fails: the 289 before it stand, its own row and those after it are not written.
+    EXPECT_EQ(RunBlock(db, block("begin fill(601, 300); ids(290) := 1; forall i in 1 .. ids.count insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "exception when dup_val_on_index then dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(289)); end;")),
+              QStringLiteral("289 1"));
+    EXPECT_EQ(Rows(db, "select count(*), max(id) from pc_fa"), QStringList{"889|889"});
+    // SAVE EXCEPTIONS: every other element written, each failure with its index and code.
+    EXPECT_EQ(RunBlock(db, block("begin fill(1001, 300); ids(7) := 5; names(280) := 'toolong';\n"
+                                 "forall i in 1 .. ids.count save exceptions insert into pc_fa values (ids(i), names(i), ds(i), amts(i));\n"
+                                 "exception when others then dbms_output.put_line(sqlcode || ' ' || sql%rowcount || ' ' || sql%bulk_exceptions.count);\n"
+                                 "for k in 1 .. sql%bulk_exceptions.count loop\n"
+                                 "dbms_output.put_line(sql%bulk_exceptions(k).error_index || ' ' || sql%bulk_exceptions(k).error_code); end loop; end;")),
+              QStringLiteral("-24381 298 2|7 1|280 12899"));
+    EXPECT_EQ(Rows(db, "select count(*) from pc_fa where id > 1000"), QStringList{"298"});
+    DropAll(db, {"drop table pc_fa"});
+}
+
 TEST(EmbeddedPlsqlContract, DynamicSqlAndStaticSqlMeanOneQuotedName)
 {
     auto db = Logon();
@@ -1007,6 +1041,59 @@ TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
     };
     RunBlocks(db, blocks);
     DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
+}
+
+TEST(EmbeddedPlsqlContract, TableOfACollectionIsARowSourceOfSql)
+{
+    auto db = Logon();
+    DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_nums_t as table of number"));
+    db->ExecuteSQL(QStringLiteral("create function pc_phones(id number) return phone_list_t is p phone_list_t;\n"
+                                  "begin select phones into p from contacts where contact_id = id; return p; end;"));
+    // Each row's own collection (none for a NULL one), COLUMN_VALUE for scalar elements, the
+    // attributes as columns for object elements, * standing for them.
+    EXPECT_EQ(Rows(db, "select c.contact_id, p.column_value from contacts c, table(c.phones) p order by 1, 2"),
+              (QStringList{"1|555-0100", "1|555-0101", "2|555-0200"}));
+    EXPECT_EQ(Rows(db, "select to_char(n.noted_on, 'YYYY-MM-DD'), upper(text) from contacts c, table(c.notes) n"
+                       " where n.noted_on > date '2024-03-15' order by 1"),
+              (QStringList{"2024-04-15|SENT THE CATALOGUE"}));
+    EXPECT_EQ(Rows(db, "select * from table(select phones from contacts where contact_id = 1) where column_value like '%1'"),
+              QStringList{"555-0101"});
+    EXPECT_EQ(Rows(db, "select count(*) from table(pc_phones(1))"), QStringList{"2"});
+    EXPECT_EQ(Rows(db, "select count(*) from table(pc_phones(3))"), QStringList{"0"});
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select * from contacts c, table(c.name)"); }, &text), 22905);
+    EXPECT_EQ(text, QStringLiteral("ORA-22905: cannot access rows from a non-nested table item"));
+    const Block blocks[] = {
+        // A PL/SQL variable as the rows of a query; a query's rows made into one by CAST(MULTISET).
+        {"declare n pc_nums_t := pc_nums_t(3, 1, 2); s number; m pc_nums_t;\n"
+         "begin select sum(column_value) into s from table(n) where column_value > 1; dbms_output.put_line(s);\n"
+         "select column_value bulk collect into m from table(n) order by 1; dbms_output.put_line(m(1) || m(2) || m(3));\n"
+         "select cast(multiset(select salary from employees where dept_id = 10) as pc_nums_t) into m from dual;\n"
+         "select count(*), max(column_value) into s, s from table(m); dbms_output.put_line(m.count || ' ' || s); end;",
+         "5|123|3 5000"},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
+}
+
+TEST(EmbeddedPlsqlContract, SqlSortsObjectsByTheirMapMethod)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_boxes", "drop type pc_box_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_box_t as object (w number, h number, map member function area return number)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_box_t as map member function area return number is begin return w * h; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create table pc_boxes (id number, box pc_box_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (1, pc_box_t(10, 1))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (2, pc_box_t(2, 2))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_boxes values (3, pc_box_t(3, 3))"));
+    EXPECT_EQ(Rows(db, "select id from pc_boxes b order by b.box"), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(Rows(db, "select id from pc_boxes b order by box desc"), (QStringList{"1", "3", "2"}));
+    // A type without MAP or ORDER method gives its objects no order.
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select contact_id from contacts order by address"); }, &text), 22950);
+    EXPECT_EQ(text, QStringLiteral("ORA-22950: cannot ORDER objects without MAP or ORDER method"));
+    DropAll(db, {"drop table pc_boxes", "drop type pc_box_t"});
 }
 
 TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)

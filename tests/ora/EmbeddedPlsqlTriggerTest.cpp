@@ -189,6 +189,37 @@ TEST(EmbeddedPlsqlTrigger, AnInvalidTriggerIsStoredWithItsErrorsAndStopsItsState
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
+// A compound trigger's sections share its variables for one statement: rows gathered after
+// each row are written after the statement, which may read the table the rows went to.
+TEST(EmbeddedPlsqlTrigger, ACompoundTriggersSectionsShareTheirStatementsState)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_c for insert or update on trg_t compound trigger\n"
+                                  "  type ids_t is table of number index by pls_integer;\n  ids ids_t;\n  seen pls_integer := 0;\n"
+                                  "  before each row is begin :new.note := upper(:new.note); end before each row;\n"
+                                  "  after each row is begin seen := seen + 1; ids(seen) := :new.id; end after each row;\n"
+                                  "  after statement is\n    total number;\n  begin\n    select count(*) into total from trg_t;\n"
+                                  "    insert into trg_log values (trg_seq.nextval, seen || ' rows, first ' || ids(1) || ', table ' || total);\n"
+                                  "  end after statement;\nend trg_c;"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_C'"), QStringList{"VALID"});
+    EXPECT_EQ(Rows(db, "select trigger_type || ' ' || triggering_event from user_triggers where trigger_name = 'TRG_C'"),
+              QStringList{"COMPOUND INSERT OR UPDATE"});
+    db->ExecuteSQL(QStringLiteral("insert into trg_t (id, v, note) select 1, 1, 'a' from dual union all select 2, 2, 'b' from dual"));
+    db->ExecuteSQL(QStringLiteral("update trg_t set v = v + 1 where id = 2"));
+    EXPECT_EQ(Log(db), (QStringList{"2 rows, first 1, table 2", "1 rows, first 2, table 2"}));
+    EXPECT_EQ(Rows(db, "select note from trg_t order by id"), (QStringList{"A", "B"}));
+    // :NEW belongs to the row sections; only BEFORE EACH ROW may change it.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_c2 for insert on trg_t compound trigger\n"
+                                  "  before statement is begin :new.v := 1; end before statement;\nend;"));
+    EXPECT_EQ(Rows(db, "select line || '/' || position || ' ' || text from user_errors where name = 'TRG_C2'"),
+              QStringList{"2/29 PLS-00679: trigger binds not allowed in before/after statement section"});
+    EXPECT_EQ(Failure(db, "create or replace trigger trg_c3 for insert on trg_t compound trigger\n"
+                          "  after each row is begin :new.v := 1; end after each row;\nend;"),
+              "ORA-04084: cannot change NEW values for this trigger type");
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
 TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
 {
     auto db = Logon();

@@ -1041,7 +1041,7 @@ TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
         {&db, QStringLiteral("create trigger t_y after insert on system.help_notes for each row begin null; end;"), 1031},
         {&dba, QStringLiteral("create trigger demo.t_own") + QString::fromLatin1(logDept).arg(QStringLiteral("demo.")), 0},
         {&db, QStringLiteral("create or replace trigger t_comp for insert on departments compound trigger\n"
-                             "  before statement is begin null; end before statement;\nend t_comp;"), 3001},
+                             "  before statement is begin null; end before statement;\nend t_comp;"), 0},
         {&db, QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
                              "  before statement is begin null; end before each row;\nend t_comp_bad;"), 0},
     };
@@ -1057,7 +1057,8 @@ TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
     dba->ExecuteSQL(QStringLiteral("drop trigger demo.t_own"));
     EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_triggers where trigger_name = 'T_OWN'")), QStringLiteral("0"));
     // A compound trigger is checked section by section: the end of a section names its own timing point.
-    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name = 'T_COMP'")), QStringLiteral("0"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'T_COMP'")), QStringLiteral("VALID"));
+    db->ExecuteSQL(QStringLiteral("drop trigger t_comp"));
     db->ExecuteSQL(QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
                                   "  before statement is begin null; end before each row;\nend t_comp_bad;"));
     EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'T_COMP_BAD'")), QStringLiteral("INVALID"));

@@ -12,6 +12,7 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -63,7 +64,10 @@ QChartView* ucChartFx::NewView()
 {
     auto* view = new QChartView(this);
     view->setRenderHint(QPainter::Antialiasing);
+    // The view lets go of the chart it was made with when given another: delete it.
+    QChart* initial = view->chart();
     view->setChart(new QChart);
+    delete initial;
     m_layout->addWidget(view);
     return view;
 }
@@ -413,7 +417,12 @@ void ucChartFx::Render()
             pie->setPieSize(0.8 / S + 0.1);
             pie->setHorizontalPosition((s + 0.5) / S);
             chart->addSeries(pie);
+            // The pies share their slices' names: the legend lists them once, beside the pies.
+            if (s > 0)
+                for (QLegendMarker* m : chart->legend()->markers(pie))
+                    m->setVisible(false);
         }
+        chart->legend()->setAlignment(Qt::AlignRight);
         break;
     }
     default: {

@@ -29,6 +29,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
+#include "ora/embedded/EmbeddedCollectionRows.h"
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedCreateTableConstraints.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
@@ -205,6 +206,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
+    EmbeddedCollectionRows::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -706,6 +708,7 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
         EmbeddedSqlBinder::Outer outer;
         outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
         outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
+        outer.orderKey = [this](EmbeddedSqlTree::Expr& key) { return m_plsql && m_plsql->ClaimOrderKey(key); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
             m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
     }
@@ -1419,7 +1422,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
 
 void EmbeddedConnection::RefreshViewsFor(const QString& upper)
 {
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT"))
+        || upper.contains(QLatin1String("V$PROCESS")) || upper.contains(QLatin1String("V$LOCK"))
+        || upper.contains(QLatin1String("V$OPEN_CURSOR")))
         RefreshSessionTables();
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
@@ -1571,9 +1576,13 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text,
                                                                   QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    // A compound trigger's sections are only checked: the engine does not run them.
-    const bool engineTrigger = type == QLatin1String("TRIGGER") && !(EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound);
-    if (PlsqlUnitType(type) || engineTrigger) {
+    if (PlsqlUnitType(type) || type == QLatin1String("TRIGGER")) {
+        // A compound trigger's sections are checked for their shape first: each END names its own timing point.
+        if (type == QLatin1String("TRIGGER") && EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound) {
+            const QVector<EmbeddedCodeCheck::Error> shape = EmbeddedCodeCheck::Check(type, name, text);
+            if (!shape.isEmpty())
+                return shape;
+        }
         QVector<EmbeddedCodeCheck::Error> errors;
         QVector<PlsqlUnit::Dependency> referenced;
         for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
@@ -1663,8 +1672,6 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     QVector<EmbeddedDependencies::Referenced> dependencies;
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
-    if (errors.isEmpty() && header && header->compound)
-        throw Unsupported(QStringLiteral("compound triggers"));
     if (!header && errors.isEmpty())
         throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
     // A table without its owner is the current schema's, whoever owns the trigger; a table

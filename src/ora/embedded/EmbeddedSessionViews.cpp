@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSysInfo>
 #include <QVariant>
 
@@ -58,6 +59,19 @@ QStringList EmbeddedSessionViews::Statements(const QString& version)
                           " LAST_CALL_ET NUMBER, BLOCKING_SESSION_STATUS VARCHAR2(11), BLOCKING_SESSION NUMBER,"
                           " EVENT VARCHAR2(64), WAIT_CLASS VARCHAR2(64), STATE VARCHAR2(19), WAIT_TIME NUMBER,"
                           " SECONDS_IN_WAIT NUMBER)");
+    // Each session's current or last wait, and its dedicated server process: the figures
+    // V$SESSION holds, so the three always agree.
+    out << QStringLiteral("CREATE TEMP VIEW \"V$SESSION_WAIT\" AS SELECT SID, EVENT, WAIT_CLASS, WAIT_TIME, SECONDS_IN_WAIT,"
+                          " STATE FROM \"V$SESSION\"");
+    out << QStringLiteral("CREATE TEMP VIEW \"V$PROCESS\" AS SELECT PADDR AS ADDR, PROCESS AS SPID, OSUSER AS USERNAME,"
+                          " TERMINAL, PROGRAM FROM \"V$SESSION\"");
+    // The transaction locks: the holder's TX in exclusive mode, blocking while someone waits,
+    // and each waiter's request for it.
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LOCK\" (ADDR VARCHAR2(16), KADDR VARCHAR2(16), SID NUMBER, TYPE VARCHAR2(2),"
+                          " ID1 NUMBER, ID2 NUMBER, LMODE NUMBER, REQUEST NUMBER, BLOCK NUMBER)");
+    // The statements a session holds open: the one it runs and the one before.
+    out << QStringLiteral("CREATE TEMP TABLE \"V$OPEN_CURSOR\" (SADDR VARCHAR2(16), SID NUMBER, USER_NAME VARCHAR2(128),"
+                          " ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13), SQL_TEXT VARCHAR2(60))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$INSTANCE\" (INSTANCE_NUMBER NUMBER, INSTANCE_NAME VARCHAR2(16),"
                           " HOST_NAME VARCHAR2(64), VERSION VARCHAR2(17), STARTUP_TIME DATE, STATUS VARCHAR2(12),"
                           " DATABASE_STATUS VARCHAR2(17), SHUTDOWN_PENDING VARCHAR2(3))");
@@ -87,7 +101,13 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         for (const QString& schema : s.writeSchemas)
             holders.insert(schema, s.sid);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QVector<QVector<QVariant>> rows;
+    QVector<QVector<QVariant>> rows, locks, cursors;
+    // A transaction's identity: its session's number and serial, as undo segment and slot.
+    const auto txId = [](const EmbeddedInstance::SessionInfo& s) { return (qint64(s.sid) << 16) | (s.serial & 0xFFFF); };
+    QSet<int> blocking;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        if (!s.lockSchema.isEmpty() && !s.killed && holders.contains(s.lockSchema))
+            blocking.insert(holders.value(s.lockSchema));
     for (const EmbeddedInstance::SessionInfo& s : sessions) {
         const bool active = s.active || s.sid == mySid;
         const bool waiting = !s.lockSchema.isEmpty() && !s.killed;
@@ -96,8 +116,25 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         const qint64 elapsed = qMax<qint64>(0, (now - since) / 1000);
         const QString sql = s.sid == mySid && s.sqlText.isEmpty() ? QString() : s.sqlText;
         const quint64 saddr = SessionAddressValue(s.sid, s.serial);
-        const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.pid) * 0x100;
-        rows.append({SessionAddress(s.sid, s.serial), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
+        // A dedicated server process per session.
+        const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.sid) * 0x100;
+        if (!s.writeSchemas.isEmpty() && !s.killed)
+            locks.append({Hex(saddr + 0x500000000ULL), Hex(saddr + 0x500000040ULL), s.sid, QStringLiteral("TX"), txId(s),
+                          s.serial, 6, 0, blocking.contains(s.sid) ? 1 : 0});
+        if (waiting && blocker) {
+            const EmbeddedInstance::SessionInfo& h = sessions.value(blocker);
+            locks.append({Hex(saddr + 0x600000000ULL), Hex(saddr + 0x600000040ULL), s.sid, QStringLiteral("TX"), txId(h),
+                          h.serial, 0, 6, 0});
+        }
+        QStringList open;
+        if (!s.sqlText.isEmpty())
+            open << s.sqlText;
+        if (!s.prevSqlText.isEmpty() && s.prevSqlText != s.sqlText)
+            open << s.prevSqlText;
+        for (const QString& text : open)
+            cursors.append({Hex(saddr), s.sid, s.user, SqlAddress(text), qint64(EmbeddedStatistics::HashOf(text)),
+                                EmbeddedStatistics::SqlIdOf(text), text.left(60)});
+        rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
                      waiting ? QVariant(Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
@@ -121,6 +158,8 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
                      waiting ? qMax<qint64>(0, (now - s.lockSinceMs) / 1000) : elapsed});
     }
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION"), rows);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LOCK"), locks);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$OPEN_CURSOR"), cursors);
 }
 
 QString EmbeddedSessionViews::SessionAddress(int sid, int serial)

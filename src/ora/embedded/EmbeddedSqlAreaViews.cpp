@@ -1,12 +1,14 @@
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -90,6 +92,28 @@ void EmbeddedSqlAreaViews::Refresh(EmbeddedConnection& conn, const QString& uppe
                stats = reads("SQL_PLAN_STATISTICS") || reads("SQL_PLAN_STATISTICS_ALL");
     QVector<QVector<QVariant>> areaRows, sqlRows, textRows, newlineRows, planRows, statRows;
     QVector<EmbeddedStatistics::Statement> statements = EmbeddedStatistics::Get().SharedSqlArea();
+    // A statement another session runs now is in the area from its parse on, before its call
+    // ends and its figures count (a blocked update, say).
+    {
+        QSet<quint32> known;
+        for (const EmbeddedStatistics::Statement& st : statements)
+            known.insert(st.hash);
+        for (const EmbeddedInstance::SessionInfo& info : EmbeddedInstance::Get().AllSessions()) {
+            if (info.sid == conn.Sid() || info.sqlText.isEmpty() || !info.active)
+                continue;
+            EmbeddedStatistics::Statement st;
+            st.text = info.sqlText;
+            st.hash = EmbeddedStatistics::HashOf(info.sqlText);
+            if (known.contains(st.hash))
+                continue;
+            st.sqlId = EmbeddedStatistics::SqlIdOf(info.sqlText);
+            st.firstLoad = QDateTime::fromMSecsSinceEpoch(info.sinceMs);
+            st.parseCalls = 1;
+            st.schema = info.user;
+            known.insert(st.hash);
+            statements << st;
+        }
+    }
     // A plan is made when something asks for it: the plan views, or the plan's hash.
     if (plan || stats || upperSql.contains(QLatin1String("PLAN_HASH_VALUE")))
         EmbeddedSqlPlans::MakeMissing(conn, statements);

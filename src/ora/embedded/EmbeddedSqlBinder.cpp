@@ -699,6 +699,10 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         s.synonym = true;
         return;
     }
+    if (f.kind == FK::Collection) {
+        CollectionSource(f, scope);
+        return;
+    }
     if (f.kind == FK::Derived) {
         Source s;
         s.alias = f.alias;
@@ -734,6 +738,60 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         BindExpr(*f.on, scope);
         scope.clause = Scope::Clause::Other;
     }
+}
+
+void EmbeddedSqlBinder::CollectionSource(EmbeddedSqlTree::From& f, Scope& scope)
+{
+    // The tables before it in FROM are seen: TABLE(d.list) reads each row's own collection.
+    BindExpr(*f.collection, scope);
+    Source s;
+    std::optional<QVector<Column>> columns;
+    if (m_outer && m_outer->elements)
+        columns = m_outer->elements(f.collection->declared, s.collection, s.objects);
+    if (!columns)
+        Fail(22905, QStringLiteral("cannot access rows from a non-nested table item"), f.collection->pos);
+    // The engine needs a name for the rows; Oracle's own is optional.
+    if (f.alias.isEmpty())
+        f.alias = QStringLiteral("tvk_elements_%1").arg(f.pos);
+    s.alias = f.alias;
+    s.known = true;
+    s.columns = std::move(*columns);
+    scope.sources.push_back(s);
+}
+
+void EmbeddedSqlBinder::ExpandStars(EmbeddedSqlTree::Query& q, const Scope& scope)
+{
+    const auto covers = [&](const Tree::Item& it, const Source& s) { return it.starOf.isEmpty() || SameName(it.starOf.back(), s.alias); };
+    QVector<Tree::Item> items;
+    bool expanded = false;
+    for (const Tree::Item& it : std::as_const(q.items)) {
+        const bool overElements = it.star && std::any_of(scope.sources.begin(), scope.sources.end(), [&](const Source& s) {
+            return !s.collection.isEmpty() && covers(it, s);
+        });
+        if (!overElements) {
+            items << it;
+            continue;
+        }
+        expanded = true;
+        for (const Source& s : scope.sources) {
+            if (!covers(it, s))
+                continue;
+            for (const Column& c : s.columns) {
+                Tree::Item column;
+                column.expr = std::make_shared<Expr>();
+                column.expr->kind = Expr::Kind::Name;
+                column.expr->parts = {s.alias, c.name};
+                column.expr->quoted = {s.alias != s.alias.toUpper(), c.name != c.name.toUpper()};
+                column.expr->pos = it.pos;
+                column.expr->end = it.end;
+                column.pos = it.pos;
+                column.end = it.end;
+                items << column;
+            }
+        }
+    }
+    if (expanded)
+        q.items = items;
 }
 
 QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted)
@@ -812,6 +870,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     scope.noCycle = q.noCycle;
     for (const auto& f : std::as_const(q.from))
         AddSources(*f, scope, outer);
+    ExpandStars(q, scope);
     if (q.orderSiblings && !q.connectBy)
         Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
     scope.clause = Scope::Clause::Other;
@@ -946,6 +1005,9 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             if (!shown)
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
+        // An object sorts by what its MAP method gives.
+        if (!o.expr->aliasRef && o.expr->type == Type::Unknown && !o.expr->declared.isEmpty() && m_outer && m_outer->orderKey)
+            m_outer->orderKey(*o.expr);
     }
     // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
     for (const Source& s : scope.sources) {
@@ -1041,6 +1103,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         Type type = Type::Unknown;
         const QString* declared = nullptr;
         const Source* at = nullptr;
+        int attribute = 0;
         for (const Source& src : s->sources) {
             if (n >= 2) {
                 if (!SameName(src.alias, parts[n - 2]))
@@ -1073,6 +1136,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 type = c.type;
                 declared = &c.declared;
                 at = &src;
+                attribute = int(&c - src.columns.constData()) + 1;
             }
         }
         if (found > 1)
@@ -1082,6 +1146,13 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
+            if (!at->collection.isEmpty()) {
+                e.elementOf = at->collection;
+                e.attribute = at->objects ? attribute : 0;
+                e.parts = QStringList{at->alias, column};
+                e.quoted = QVector<bool>{at->alias != at->alias.toUpper(), e.quoted.constLast()};
+                return;
+            }
             if (s->qualify && n == 1) {
                 e.parts = QStringList{at->alias, column};
                 e.quoted = QVector<bool>{at->alias != at->alias.toUpper(), e.quoted.constLast()};
@@ -1144,6 +1215,11 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
 {
     using K = Expr::Kind;
     switch (e.kind) {
+    case K::Bind:
+        // A PL/SQL variable of an object or collection type: that type, which TABLE() reads.
+        if (e.declared.contains(u'.'))
+            return e.declared;
+        break;
     case K::Name:
         // SYSDATE, LEVEL, ROWNUM ...: declared by their type
         if (!e.declared.isEmpty() || !e.text.startsWith(QLatin1String("pseudo:")))
@@ -1184,6 +1260,9 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
         static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
         if (e.text == QLatin1String("CAST") && e.args.size() == 2)
             return e.args[1]->text;
+        // A stored function returning an object or a collection: its type, as the engine claimed it.
+        if (e.text == QLatin1String("tvk_plsql") && e.declared.contains(u'.'))
+            return e.declared;
         if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
             return e.args[0]->declared;
         if (e.text == QLatin1String("SYS_GUID"))

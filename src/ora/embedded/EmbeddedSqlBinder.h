@@ -52,6 +52,13 @@ public:
         // Told of each table, view, synonym or sequence the statement names, as it names it (owner
         // empty where it is not written): what the code around depends on.
         std::function<void(const QString& owner, const QString& name)> table;
+        // The rows of TABLE(x) for an x declared so: COLUMN_VALUE, or the attributes of an
+        // object element; type takes the collection type's "OWNER.NAME", object whether the
+        // elements are objects. nullopt when it names no collection type.
+        std::function<std::optional<QVector<Column>>(const QString& declared, QString& type, bool& object)> elements;
+        // An ORDER BY key of a user type: made over into its MAP method's value (and typed), or
+        // refused with the server's error; false when its type is no object type.
+        std::function<bool(EmbeddedSqlTree::Expr& key)> orderKey;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
@@ -74,6 +81,8 @@ private:
         QStringList usingCols;
         bool natural = false; // usingCols came from a NATURAL join
         bool synonym = false; // a synonym's table, under the synonym's name
+        QString collection;   // TABLE(x): the collection type whose elements are the rows
+        bool objects = false; // ... whose elements are objects, an attribute a column
     };
     struct Scope {
         // Most blocks read one or two tables: kept without a heap block of their own.
@@ -97,6 +106,9 @@ private:
     QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
+    void CollectionSource(EmbeddedSqlTree::From& f, Scope& scope);
+    // A * over TABLE(x) as the columns it stands for, which the engine reads out of each element.
+    static void ExpandStars(EmbeddedSqlTree::Query& q, const Scope& scope);
     // A table named without its owner, given the owner Outer's schema holds it under; alias:
     // its columns may still be qualified by the name as written.
     void Qualify(EmbeddedSqlTree::From& f, bool alias = true);

@@ -1143,6 +1143,8 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
             PutAs(it.alias);
+        else if (plainColumn && !it.expr->elementOf.isEmpty()) // read out of the element: named as Oracle names it
+            PutAs(it.expr->parts.back());
         else if (!plainColumn || wrap)
             PutHeadingAs(QStringView(m_input).mid(it.pos, it.end - it.pos));
     }
@@ -1357,6 +1359,13 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         Put(QStringLiteral("("));
         QueryText(*f.query);
         Put(QStringLiteral(")"));
+        break;
+    case From::Kind::Collection:
+        // A row for each element of the kept collection (none for NULL), in order.
+        Mark(f.pos);
+        Put(QStringLiteral("json_each("));
+        Expression(*f.collection);
+        Put(QStringLiteral(", '$.value')"));
         break;
     case From::Kind::Join:
         FromItem(*f.left);
@@ -1652,6 +1661,12 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Name: {
+        if (!e.elementOf.isEmpty()) {
+            Put(QStringLiteral("tvk_element("));
+            PutPart(e.parts.front(), e.quoted.constFirst());
+            Put(QStringLiteral(".value, '%1', %2)").arg(QString(e.elementOf).replace(u'\'', QLatin1String("''"))).arg(e.attribute));
+            return;
+        }
         if (IsPseudo(e.text)) {
             const QString p = e.text.mid(7);
             if (Is(p, "LEVEL") && !m_level.isEmpty())

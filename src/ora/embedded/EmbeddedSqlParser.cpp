@@ -1140,6 +1140,17 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
             }
         }
         ExpectPunct(")", 907, "missing right parenthesis");
+    } else if (!dmlTarget && IsWord("TABLE") && IsPunct("(", 1)) {
+        m_at += 2;
+        f->kind = From::Kind::Collection;
+        if (IsWord("SELECT") || IsWord("WITH")) {
+            f->collection = Make(Expr::Kind::Subquery, Pos());
+            f->collection->query = QueryExpr();
+            f->collection->end = EndPos();
+        } else {
+            f->collection = Expression();
+        }
+        ExpectPunct(")", 907, "missing right parenthesis");
     } else {
         if (Peek().kind == Kind::Word && (Flags() & kReserved))
             Fail(903, "invalid table name");

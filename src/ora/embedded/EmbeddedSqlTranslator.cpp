@@ -9,6 +9,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedCollectionRows.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedViewDml.h"
 
@@ -77,6 +78,8 @@ EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, con
     EmbeddedSqlBinder::Outer both = outer;
     if (!both.function)
         both.function = m_outer.function;
+    if (!both.orderKey)
+        both.orderKey = m_outer.orderKey;
     if (!outer.name)
         both.name = m_outer.name;
     else if (m_outer.name)
@@ -100,10 +103,15 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
     const bool casts = EmbeddedTypeCast::Names(sql);
     if (casts)
         EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
+    // TABLE(x) reads the elements of x's collection type.
+    EmbeddedSqlBinder::Outer around = outer ? *outer : m_outer;
+    around.elements = [this](const QString& declared, QString& type, bool& objects) {
+        return EmbeddedCollectionRows::Columns(m_db, m_ownUpper, declared, type, objects);
+    };
     EmbeddedSqlBinder::Bind(
         s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
         [this](const QString& owner, const QString& table) { return Keys(owner, table); },
-        [this](const QString& owner, const QString& name) { return View(owner, name); }, outer);
+        [this](const QString& owner, const QString& name) { return View(owner, name); }, &around);
     if (casts)
         EmbeddedTypeCast::Check(m_db, s);
 }

@@ -63,6 +63,10 @@ public:
         QString quantifier;
         // f(x).a.b: the fields of the record a call gives (a PL/SQL collection's element).
         QStringList fields;
+        // A column of TABLE(collection): the collection's type ("OWNER.TYPE") and what of the
+        // element it is (0 the element itself, COLUMN_VALUE; n its n-th attribute).
+        QString elementOf;
+        int attribute = 0;
     };
 
     struct Item {
@@ -94,8 +98,10 @@ public:
     };
 
     struct From {
-        enum class Kind { Table, Derived, Join };
+        // Collection: TABLE(expression), a row for each element of a collection.
+        enum class Kind { Table, Derived, Join, Collection };
         Kind kind = Kind::Table;
+        ExprPtr collection;
         QStringList name;      // [owner,] table
         QVector<bool> quoted;
         QString alias;

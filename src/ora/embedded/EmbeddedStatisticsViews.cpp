@@ -60,7 +60,9 @@ QStringList EmbeddedStatisticsViews::Statements()
         " SELECT 1 AS \"EVENT#\", 310662678 AS EVENT_ID, '%1' AS NAME, 'name|mode' AS PARAMETER1,"
         " 'usn<<16 | slot' AS PARAMETER2, 'sequence' AS PARAMETER3, 4217450380 AS WAIT_CLASS_ID, 1 AS \"WAIT_CLASS#\","
         " 'Application' AS WAIT_CLASS"
-        " UNION ALL SELECT 2, 1421975091, '%2', 'driver id', '#bytes', '', 2723168908, 6, 'Idle'")
+        " UNION ALL SELECT 2, 1421975091, '%2', 'driver id', '#bytes', '', 2723168908, 6, 'Idle'"
+        " UNION ALL SELECT 3, 2652584166, 'db file sequential read', 'file#', 'block#', 'blocks', 1740759767, 8, 'User I/O'"
+        " UNION ALL SELECT 4, 1328744198, 'log file sync', 'buffer#', 'sync scn', '', 3386400367, 5, 'Commit'")
                .arg(QLatin1String(kLock), QLatin1String(kIdle));
     out << QStringLiteral("CREATE TEMP TABLE \"V$SYSSTAT\" (\"STATISTIC#\" NUMBER, NAME VARCHAR2(64), CLASS NUMBER, VALUE NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SESSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");

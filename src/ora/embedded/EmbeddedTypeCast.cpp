@@ -51,6 +51,8 @@ void WalkFrom(Tree::From& f, const std::function<void(Expr&)>& visit)
         WalkFrom(*f.right, visit);
     if (f.on)
         WalkExpr(*f.on, visit);
+    if (f.collection)
+        WalkExpr(*f.collection, visit);
 }
 
 void WalkQuery(Tree::Query& q, const std::function<void(Expr&)>& visit)
@@ -129,18 +131,6 @@ OraError Inconsistent(const QString& expected, const QString& got)
     return OraError::Server(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(expected, got));
 }
 
-// The type a function's constant argument names, described once per statement.
-OraTypeDescPtr TypeOf(sqlite3_context* c, sqlite3_value* name, int argument)
-{
-    if (auto* kept = static_cast<OraTypeDescPtr*>(sqlite3_get_auxdata(c, argument)))
-        return *kept;
-    OraTypeDescPtr type = EmbeddedTypes::Describe(sqlite3_context_db_handle(c), QString(), Text(name));
-    if (!type)
-        throw OraError::Server(902, QStringLiteral("invalid datatype"));
-    sqlite3_set_auxdata(c, argument, new OraTypeDescPtr(type), [](void* p) { delete static_cast<OraTypeDescPtr*>(p); });
-    return type;
-}
-
 // Whether a collection of type from fits type to by its elements.
 bool SameElements(const OraTypeDesc& from, const OraTypeDesc& to)
 {
@@ -156,7 +146,7 @@ bool SameElements(const OraTypeDesc& from, const OraTypeDesc& to)
 void CastType(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        const OraTypeDescPtr to = TypeOf(c, a[1], 1);
+        const OraTypeDescPtr to = EmbeddedTypeCast::TypeArgument(c, a[1], 1);
         if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
             sqlite3_result_null(c);
             return;
@@ -235,7 +225,7 @@ void CollectStep(sqlite3_context* c, int argc, sqlite3_value** a)
 void EmptyCollection(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        ResultValue(c, OraValue::FromCollection(OraCollection::New(TypeOf(c, a[0], 0))));
+        ResultValue(c, OraValue::FromCollection(OraCollection::New(EmbeddedTypeCast::TypeArgument(c, a[0], 0))));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -262,6 +252,17 @@ void CollectFinal(sqlite3_context* c)
     delete into;
 }
 } // namespace
+
+OraTypeDescPtr EmbeddedTypeCast::TypeArgument(sqlite3_context* c, sqlite3_value* name, int argument)
+{
+    if (auto* kept = static_cast<OraTypeDescPtr*>(sqlite3_get_auxdata(c, argument)))
+        return *kept;
+    OraTypeDescPtr type = EmbeddedTypes::Describe(sqlite3_context_db_handle(c), QString(), Text(name));
+    if (!type)
+        throw OraError::Server(902, QStringLiteral("invalid datatype"));
+    sqlite3_set_auxdata(c, argument, new OraTypeDescPtr(type), [](void* p) { delete static_cast<OraTypeDescPtr*>(p); });
+    return type;
+}
 
 bool EmbeddedTypeCast::Names(const QString& sql)
 {

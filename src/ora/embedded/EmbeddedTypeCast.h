@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ora/core/OraTypeDesc.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 // CAST to an object or collection type: CAST(value AS type) keeps a value of the type, takes
 // a collection of another collection type with the same elements, and gives a NULL of the
@@ -23,4 +26,7 @@ public:
     // Whether a CAST's type operand names an object or collection type.
     static bool IsUserType(const EmbeddedSqlTree::Expr& typeOperand);
     static void Register(sqlite3* db);
+    // The type a SQL function's constant argument names, described once per statement;
+    // raises ORA-00902 for a name that is no type.
+    static OraTypeDescPtr TypeArgument(sqlite3_context* c, sqlite3_value* name, int argument);
 };

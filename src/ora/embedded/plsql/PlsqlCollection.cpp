@@ -197,15 +197,20 @@ PlsqlValue& PlsqlCollection::Element(const PlsqlValue& index)
 
 void PlsqlCollection::Append(const PlsqlValue& v)
 {
+    Append(PlsqlValue(v));
+}
+
+void PlsqlCollection::Append(PlsqlValue&& v)
+{
     if (Dense()) {
         if (m_type->form == PlsqlType::Form::Varray && qint64(m_items.size()) >= m_type->limit)
             throw OutsideLimit();
-        m_items.push_back(v);
+        m_items.push_back(std::move(v));
         m_gone.push_back(false);
         return;
     }
     const qint64 k = m_ints.empty() ? 1 : m_ints.rbegin()->first + 1;
-    m_ints[k] = v;
+    m_ints[k] = std::move(v);
 }
 
 void PlsqlCollection::Extend(qint64 n, const PlsqlValue* copyOf)

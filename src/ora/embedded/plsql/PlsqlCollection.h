@@ -33,6 +33,7 @@ public:
     PlsqlValue& Element(const PlsqlValue& index);
     // At the end: a constructor's elements, a fetched row.
     void Append(const PlsqlValue& v);
+    void Append(PlsqlValue&& v);
     void Extend(qint64 n, const PlsqlValue* copyOf);
     void Trim(qint64 n);
     void DeleteAll();

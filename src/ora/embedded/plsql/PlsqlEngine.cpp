@@ -390,6 +390,14 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
         || PlsqlSessionPackages::Claim(call);
 }
 
+bool PlsqlEngine::ClaimOrderKey(EmbeddedSqlTree::Expr& key)
+{
+    if (!m_runtime.Running())
+        Check();
+    return PlsqlSqlCompiler::ClaimOrderKey(key, m_host.Db(), m_host.Schema(),
+                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+}
+
 bool PlsqlEngine::AlterSession(const QString& sql)
 {
     static const QRegularExpression form(QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+PLSQL_DEBUG\\s*=\\s*(TRUE|FALSE)\\s*;?\\s*$"),

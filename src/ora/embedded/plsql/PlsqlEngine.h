@@ -42,6 +42,8 @@ public:
     bool ClaimFunction(EmbeddedSqlTree::Expr& call);
     // The same for a name no table holds: a stored function called without arguments.
     bool ClaimName(EmbeddedSqlTree::Expr& name);
+    // An ORDER BY key of an object type: its MAP method's value (PlsqlSqlCompiler::ClaimOrderKey).
+    bool ClaimOrderKey(EmbeddedSqlTree::Expr& key);
     PlsqlRuntime& Runtime() { return m_runtime; }
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);

@@ -3,20 +3,20 @@
 
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
-#include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlCollectionMethods.h"
 #include "ora/embedded/plsql/PlsqlCollectionOps.h"
+#include "ora/embedded/plsql/PlsqlDynamicSql.h"
+#include "ora/embedded/plsql/PlsqlFetches.h"
 #include "ora/embedded/plsql/PlsqlForallBinds.h"
 #include "ora/embedded/plsql/PlsqlObjectCalls.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlPackages.h"
-#include "ora/embedded/plsql/PlsqlLexer.h"
-#include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <sqlite3.h>
@@ -39,98 +39,12 @@ template <typename F> Finally<F> OnExit(F f)
 
 constexpr int kMaxDepth = 1000;
 
-void ExecSql(sqlite3* db, const char* sql)
+} // namespace
+
+void PlsqlRuntime::RunSql(sqlite3* db, const char* sql)
 {
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
-
-// The placeholders of a dynamic statement, in order. A SQL statement binds by position, each
-// placeholder a position of its own even where a name repeats: each is written :TVKP_n.
-// A PL/SQL block binds each name once, where it first appears.
-QString Placeholders(const QString& text, bool positional, QStringList& names)
-{
-    QString out;
-    int copied = 0;
-    for (const PlsqlLexer::Token& t : PlsqlLexer::Tokens(text)) {
-        if (t.kind != PlsqlLexer::Kind::Bind)
-            continue;
-        if (!positional) {
-            QString name = t.text;
-            if (name.startsWith(u'"'))
-                name = name.mid(1);
-            if (!names.contains(name))
-                names << name;
-            continue;
-        }
-        const QString position = QStringLiteral("TVKP_%1").arg(names.size());
-        out += text.mid(copied, t.pos - copied) + u':' + position;
-        copied = t.end;
-        names << position;
-    }
-    return positional ? out + text.mid(copied) : text;
-}
-
-// Prepares and binds a statement a cursor opens: a failure finalises it, and one of the SQL
-// front end comes as PL/SQL's exception.
-template <typename F> void Opening(sqlite3_stmt*& st, F open)
-{
-    try {
-        open();
-    } catch (const OraError& e) {
-        sqlite3_finalize(st);
-        st = nullptr;
-        throw PlsqlException::FromOra(e);
-    } catch (...) {
-        sqlite3_finalize(st);
-        st = nullptr;
-        throw;
-    }
-}
-
-// Column i of the row a statement is on as a value of the type's family; a LOB of a table's
-// column is that row's LOB.
-PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlType& type)
-{
-    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), type);
-    if (v.GetKind() == PlsqlValue::Kind::Lob && i < sql.columns.size() && sql.columns.at(i).persistent) {
-        auto lob = std::make_shared<PlsqlLob>(v.LobValue());
-        lob->temporary = false;
-        lob->persistent = true;
-        lob->locked = sql.forUpdate;
-        v = PlsqlValue::Lob(std::move(lob));
-    }
-    return v;
-}
-
-// CREATE of a PL/SQL unit: its text ends with the unit's ";" and holds no placeholders (a
-// trigger's :NEW is its own).
-bool CreatesUnit(const QString& text)
-{
-    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-                                   QStringLiteral("TRIGGER"), QStringLiteral("TYPE")};
-    const QVector<PlsqlLexer::Token> tokens = PlsqlLexer::Tokens(text);
-    if (tokens.isEmpty() || tokens[0].kind != PlsqlLexer::Kind::Word || tokens[0].text != QLatin1String("CREATE"))
-        return false;
-    for (int i = 1; i < tokens.size() && i < 6 && tokens[i].kind == PlsqlLexer::Kind::Word; ++i) {
-        if (units.contains(tokens[i].text))
-            return true;
-        if (tokens[i].text != QLatin1String("OR") && tokens[i].text != QLatin1String("REPLACE")
-            && tokens[i].text != QLatin1String("EDITIONABLE") && tokens[i].text != QLatin1String("NONEDITIONABLE"))
-            return false;
-    }
-    return false;
-}
-
-bool IsDdl(const QString& word)
-{
-    static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
-                                   QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
-                                   QStringLiteral("RENAME"),   QStringLiteral("COMMENT"), QStringLiteral("ANALYZE"),
-                                   QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"),
-                                   QStringLiteral("FLASHBACK")};
-    return words.contains(word);
-}
-} // namespace
 
 PlsqlRuntime::PlsqlRuntime(PlsqlHost& host, Units& units)
     : m_host(host)
@@ -194,7 +108,7 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     });
     sqlite3* db = m_host.Db();
     // What the block changes goes back with it when an exception leaves it.
-    ExecSql(db, "SAVEPOINT tvk_call");
+    RunSql(db, "SAVEPOINT tvk_call");
     m_blockSavepoint = true;
     try {
         PlsqlObjectCalls::Refuse(*unit.body);
@@ -206,17 +120,17 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
             m_watcher->Raised(ex, f);
         ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
         if (m_blockSavepoint)
-            ExecSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
+            RunSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
         m_blockSavepoint = false;
         throw ex.ToOra();
     } catch (...) {
         if (m_blockSavepoint)
-            ExecSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
+            RunSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
         m_blockSavepoint = false;
         throw;
     }
     if (m_blockSavepoint)
-        ExecSql(db, "RELEASE tvk_call");
+        RunSql(db, "RELEASE tvk_call");
     m_blockSavepoint = false;
     for (int i = 0; i < unit.hostBinds.size(); ++i) {
         const PlsqlUnit::HostBind& h = unit.hostBinds[i];
@@ -260,12 +174,16 @@ PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& 
     return Enter(unit, routine, a, nullptr);
 }
 
-void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots)
+void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots, QVector<PlsqlValue>* kept)
 {
     StartCall();
     ++m_inTrigger;
     PlsqlFrame f;
-    f.vars.resize(unit.body->frameSize);
+    const bool resumed = kept && kept->size() == unit.body->frameSize;
+    if (resumed)
+        f.vars = *kept;
+    else
+        f.vars.resize(unit.body->frameSize);
     for (int i = 0; i < firstSlots.size() && i < f.vars.size(); ++i)
         f.vars[i] = firstSlots[i];
     f.unit = &unit;
@@ -279,7 +197,10 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
     });
     try {
         PlsqlObjectCalls::Refuse(*unit.body);
-        Block(*unit.tree->block, f);
+        if (resumed)
+            List(unit.tree->block->stmts, f);
+        else
+            Block(*unit.tree->block, f);
         if (Q_UNLIKELY(m_watcher))
             m_watcher->Leaving(unit, unit.tree->block->end.line, f);
     } catch (PlsqlException& ex) {
@@ -294,6 +215,8 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
     }
     for (int i = 0; i < firstSlots.size(); ++i)
         firstSlots[i] = f.vars[i];
+    if (kept)
+        *kept = f.vars;
 }
 
 void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
@@ -366,7 +289,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         return Flow::Next;
     case SK::Call:
         if (!s.routine) {
-            CollectionMethod(*s.expr, f);
+            PlsqlCollectionMethods::Run(*this, *s.expr, f);
             return Flow::Next;
         }
         Invoke(*s.routine, s.expr->operands, f);
@@ -422,13 +345,13 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
     case SK::Sql:
         return Sql(s, f);
     case SK::Open:
-        Open(s, f);
+        PlsqlFetches::Open(*this, s, f);
         return Flow::Next;
     case SK::OpenFor:
-        OpenFor(s, f);
+        PlsqlDynamicSql::OpenFor(*this, s, f);
         return Flow::Next;
     case SK::Fetch:
-        Fetch(s, f);
+        PlsqlFetches::Fetch(*this, s, f);
         return Flow::Next;
     case SK::Close: {
         const PlsqlValue v = Eval(*s.target, f);
@@ -438,7 +361,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         return Flow::Next;
     }
     case SK::ExecuteImmediate:
-        Dynamic(s, f);
+        PlsqlDynamicSql::Execute(*this, s, f);
         return Flow::Next;
     case SK::Pipe:
     case SK::Forall:
@@ -610,16 +533,16 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         BindParams(st, q, q.binds, f);
         m_host.BeforeRun(q.engineSql);
         while (Step(st, q) == SQLITE_ROW) {
-            RowInto(f.vars[s.slot], st, q, s.rowType, s.fieldsRead);
+            PlsqlFetches::RowInto(*this, f.vars[s.slot], st, q, s.rowType, s.fieldsRead);
             if (!Iteration(s, f, out))
                 return out;
         }
         return Flow::Next;
     }
-    PlsqlCursor& c = CursorOf(*s.cursor, f);
+    PlsqlCursor& c = PlsqlFetches::CursorOf(*this, *s.cursor, f);
     if (c.IsOpen())
         throw PlsqlErrors::CursorAlreadyOpen();
-    OpenExplicit(*s.cursor->decl, c, s.into, f, FrameOf(*s.cursor, f));
+    PlsqlFetches::OpenExplicit(*this, *s.cursor->decl, c, s.into, f, FrameOf(*s.cursor, f));
     const auto close = OnExit([&] { c.Close(); });
     PlsqlSqlStatement& q = *c.Query();
     for (;;) {
@@ -627,7 +550,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         c.Fetched(row);
         if (!row)
             break;
-        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType, s.fieldsRead);
+        PlsqlFetches::RowInto(*this, f.vars[s.slot], c.Statement(), q, s.rowType, s.fieldsRead);
         if (!Iteration(s, f, out))
             return out;
     }
@@ -702,66 +625,6 @@ PlsqlValue& PlsqlRuntime::HostElement(PlsqlValue& array, const PlsqlValue& index
 PlsqlException PlsqlRuntime::Uninitialised()
 {
     return PlsqlException(6531, QStringLiteral("Reference to uninitialized collection"));
-}
-
-PlsqlValue PlsqlRuntime::CollectionMethod(const Expr& e, PlsqlFrame& f)
-{
-    const QString& m = e.text;
-    const auto arg = [&](int i) { return Eval(*e.operands[i], f); };
-    const auto count = [&](int i, qint64 otherwise) {
-        if (e.operands.size() <= i)
-            return otherwise;
-        const PlsqlValue v = arg(i);
-        if (v.IsNull())
-            throw PlsqlErrors::ValueError();
-        const auto n = v.Decimal().Round(0).ToInt64();
-        if (!n)
-            throw PlsqlErrors::NumericOverflow();
-        return *n;
-    };
-    if (m == QLatin1String("EXTEND") || m == QLatin1String("TRIM") || m == QLatin1String("DELETE")) {
-        PlsqlValue& base = Ref(*e.operands[0], f);
-        if (base.GetKind() != PlsqlValue::Kind::Collection)
-            throw Uninitialised();
-        if (m == QLatin1String("EXTEND")) {
-            const qint64 n = count(1, 1);
-            if (e.operands.size() > 2) {
-                const PlsqlValue copy = base.CollectionValue().At(arg(2));
-                base.MutableCollection().Extend(n, &copy);
-            } else {
-                base.MutableCollection().Extend(n, nullptr);
-            }
-        } else if (m == QLatin1String("TRIM")) {
-            base.MutableCollection().Trim(count(1, 1));
-        } else if (e.operands.size() == 1) {
-            base.MutableCollection().DeleteAll();
-        } else {
-            const PlsqlValue from = arg(1);
-            const PlsqlValue to = e.operands.size() > 2 ? arg(2) : from;
-            base.MutableCollection().Delete(from, to);
-        }
-        return PlsqlValue();
-    }
-    const PlsqlValue base = arg(0);
-    if (base.GetKind() != PlsqlValue::Kind::Collection) {
-        if (m == QLatin1String("EXISTS"))
-            return PlsqlValue::Bool(false);
-        throw Uninitialised();
-    }
-    const PlsqlCollection& c = base.CollectionValue();
-    if (m == QLatin1String("COUNT"))
-        return PlsqlValue::Int(c.Count());
-    if (m == QLatin1String("LIMIT"))
-        return c.Limit();
-    if (m == QLatin1String("FIRST"))
-        return c.First();
-    if (m == QLatin1String("LAST"))
-        return c.Last();
-    if (m == QLatin1String("NEXT"))
-        return c.Next(arg(1));
-    if (m == QLatin1String("PRIOR"))
-        return c.Prior(arg(1));
-    return PlsqlValue::Bool(c.Exists(arg(1)));
 }
 
 void PlsqlRuntime::Store(const Expr& target, const PlsqlValue& v, PlsqlFrame& f)
@@ -875,7 +738,7 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return kept.CollectionValue().At(operand(1));
     }
     case Op::Method:
-        return CollectionMethod(e, f);
+        return PlsqlCollectionMethods::Run(*this, e, f);
     case Op::NewObject:
         return PlsqlObjectCalls::NewObject(*this, e, f);
     case Op::Multiset: {
@@ -1235,40 +1098,51 @@ void PlsqlRuntime::CheckDml()
         throw PlsqlException(14551, QStringLiteral("cannot perform a DML operation inside a query"));
 }
 
+void PlsqlRuntime::MapParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const PlsqlFrame& f)
+{
+    if (sql.mapped)
+        return;
+    const int count = sqlite3_bind_parameter_count(st);
+    sql.params.clear();
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
+        int source = INT_MIN;
+        if (name.startsWith(QLatin1String("TVKP_"))) {
+            source = name.mid(5).toInt();
+        } else {
+            bool exact = false;
+            const QString host = EmbeddedDialect::BindNameOf(name, exact);
+            for (const PlsqlUnit::HostBind& h : f.unit->hostBinds)
+                if (exact ? h.name == host : h.name.compare(host, Qt::CaseInsensitive) == 0)
+                    source = -h.slot - 1;
+        }
+        if (source == INT_MIN)
+            throw PlsqlException(1008, QStringLiteral("not all variables bound"));
+        sql.params << source;
+    }
+    sql.mapped = true;
+}
+
+const PlsqlValue& PlsqlRuntime::ParamValue(const PlsqlSqlStatement& sql, int i, const QVector<PlsqlTree::ExprPtr>& values,
+                                           PlsqlFrame& f, PlsqlValue& tmp)
+{
+    const int source = sql.params[i];
+    if (source >= 0) {
+        tmp = Eval(*values[source], f);
+        return tmp;
+    }
+    const PlsqlFrame* root = &f;
+    while (root->parent)
+        root = root->parent;
+    return root->vars[-source - 1];
+}
+
 void PlsqlRuntime::BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f)
 {
-    const int count = sqlite3_bind_parameter_count(st);
-    if (!sql.mapped) {
-        sql.params.clear();
-        for (int i = 1; i <= count; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
-            int source = INT_MIN;
-            if (name.startsWith(QLatin1String("TVKP_"))) {
-                source = name.mid(5).toInt();
-            } else {
-                bool exact = false;
-                const QString host = EmbeddedDialect::BindNameOf(name, exact);
-                for (const PlsqlUnit::HostBind& h : f.unit->hostBinds)
-                    if (exact ? h.name == host : h.name.compare(host, Qt::CaseInsensitive) == 0)
-                        source = -h.slot - 1;
-            }
-            if (source == INT_MIN)
-                throw PlsqlException(1008, QStringLiteral("not all variables bound"));
-            sql.params << source;
-        }
-        sql.mapped = true;
-    }
-    PlsqlFrame* root = &f;
-    for (int i = 0; i < count; ++i) {
-        const int source = sql.params[i];
-        if (source >= 0) {
-            PlsqlConvert::Bind(st, i + 1, Eval(*values[source], f));
-        } else {
-            while (root->parent)
-                root = root->parent;
-            PlsqlConvert::Bind(st, i + 1, root->vars[-source - 1]);
-        }
-    }
+    MapParams(st, sql, f);
+    PlsqlValue tmp;
+    for (int i = 0; i < sql.params.size(); ++i)
+        PlsqlConvert::Bind(st, i + 1, ParamValue(sql, i, values, f, tmp));
 }
 
 int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
@@ -1304,59 +1178,6 @@ PlsqlValue PlsqlRuntime::SqlFunction(const Expr& e, PlsqlFrame& f)
     return PlsqlConvert::FromSqlite(sqlite3_column_value(st, 0), *e.type);
 }
 
-PlsqlValue PlsqlRuntime::ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
-{
-    // A query's columns are described when it is prepared: one for each SQLite gives.
-    const PlsqlTypePtr& column = sql.columns.at(i).type;
-    PlsqlValue v = ReadColumn(st, i, sql, *column);
-    // A field of the column's own type (a cursor's row) holds the value as the column does.
-    if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
-        v = PlsqlScalars::Assign(type->fields.at(i).type, v, m_formats);
-    return v;
-}
-
-PlsqlValue PlsqlRuntime::Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
-{
-    auto r = std::make_shared<PlsqlRecord>();
-    r->type = type;
-    const int n = sqlite3_column_count(st);
-    r->fields.reserve(n);
-    for (int i = 0; i < n; ++i)
-        r->fields.push_back(ColumnValue(st, i, sql, type));
-    return PlsqlValue::Record(std::move(r));
-}
-
-void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
-                           const QVector<bool>& read)
-{
-    const int n = sqlite3_column_count(st);
-    if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
-        record = Row(st, sql, type);
-        return;
-    }
-    PlsqlValue* fields = record.MutableRecord().fields.data();
-    // A debugger shows every field.
-    const bool all = read.isEmpty() || m_watcher;
-    for (int i = 0; i < n; ++i)
-        if (all || read.at(i))
-            fields[i] = ColumnValue(st, i, sql, type);
-}
-
-void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
-{
-    if (into.size() == 1 && into[0]->type->kind == PlsqlType::Kind::Record) {
-        Store(*into[0], Row(st, sql, into[0]->type), f);
-        return;
-    }
-    const int n = sqlite3_column_count(st);
-    if (n < into.size())
-        throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
-    for (int i = 0; i < into.size(); ++i) {
-        const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
-        Store(*into[i], ReadColumn(st, i, sql, *type), f);
-    }
-}
-
 PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
 {
     PlsqlTree::Sql& sql = *s.sql;
@@ -1380,7 +1201,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     // A DML statement that calls PL/SQL, or fires triggers, undoes what they did too when it fails.
     const bool savepoint = dml && (st.callsPlsql || fired);
     if (savepoint)
-        ExecSql(db, "SAVEPOINT tvk_dml");
+        RunSql(db, "SAVEPOINT tvk_dml");
     const qint64 redirected = triggers.Redirected();
     sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
@@ -1392,7 +1213,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             m_host.BeforeRun(st.engineSql);
         if (!dml && sql.bulk) {
             m_sqlRan = true;
-            m_sqlRows = BulkInto(sql.into, p, st, f, -1).first;
+            m_sqlRows = PlsqlFetches::BulkInto(*this, sql.into, p, st, f, -1).first;
             return Flow::Next;
         }
         if (!dml) {
@@ -1400,7 +1221,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             m_sqlRows = 0;
             if (Step(p, st) != SQLITE_ROW)
                 throw PlsqlErrors::NoDataFound();
-            IntoTargets(sql.into, p, st, f);
+            PlsqlFetches::IntoTargets(*this, sql.into, p, st, f);
             m_sqlRows = 1;
             if (Step(p, st) == SQLITE_ROW) {
                 m_sqlRows = 2;
@@ -1410,11 +1231,11 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
         }
         bool returned = false;
         if (sql.bulk && st.returning > 0) {
-            BulkInto(sql.into, p, st, f, -1);
+            PlsqlFetches::BulkInto(*this, sql.into, p, st, f, -1);
             returned = true;
         }
         while (!returned && Step(p, st) == SQLITE_ROW) {
-            IntoTargets(sql.into, p, st, f);
+            PlsqlFetches::IntoTargets(*this, sql.into, p, st, f);
             returned = true;
             if (Step(p, st) == SQLITE_ROW)
                 throw PlsqlErrors::TooManyRows();
@@ -1428,11 +1249,11 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             fired->After();
     } catch (...) {
         if (savepoint)
-            ExecSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
+            RunSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
         throw;
     }
     if (savepoint)
-        ExecSql(db, "RELEASE tvk_dml");
+        RunSql(db, "RELEASE tvk_dml");
     return Flow::Next;
 }
 
@@ -1442,7 +1263,7 @@ void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
     StartStatement();
     sqlite3* db = m_host.Db();
     // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
-    ExecSql(db, "SAVEPOINT tvk_merge");
+    RunSql(db, "SAVEPOINT tvk_merge");
     qint64 rows = 0;
     try {
         for (const auto& step : st.steps) {
@@ -1459,10 +1280,10 @@ void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
             rows += sqlite3_changes64(db);
         }
     } catch (...) {
-        ExecSql(db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge");
+        RunSql(db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge");
         throw;
     }
-    ExecSql(db, "RELEASE tvk_merge");
+    RunSql(db, "RELEASE tvk_merge");
     m_sqlRan = true;
     m_sqlRows = rows;
 }
@@ -1482,16 +1303,16 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
             if (m_host.ClientTransaction())
                 m_host.Commit();
             else if (m_blockSavepoint)
-                ExecSql(db, "RELEASE tvk_call");
+                RunSql(db, "RELEASE tvk_call");
             if (m_blockSavepoint)
-                ExecSql(db, "SAVEPOINT tvk_call");
+                RunSql(db, "SAVEPOINT tvk_call");
         } else if (w == QLatin1String("ROLLBACK") && !text.contains(QLatin1String(" TO "))) {
             if (m_host.ClientTransaction()) {
                 m_host.Rollback();
                 if (m_blockSavepoint)
-                    ExecSql(db, "SAVEPOINT tvk_call");
+                    RunSql(db, "SAVEPOINT tvk_call");
             } else if (m_blockSavepoint) {
-                ExecSql(db, "ROLLBACK TO tvk_call");
+                RunSql(db, "ROLLBACK TO tvk_call");
             }
         } else if (w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT")) {
             const QString name = text.section(u' ', -1).remove(u';');
@@ -1509,157 +1330,6 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
     }
 }
 
-PlsqlCursor& PlsqlRuntime::CursorOf(const Expr& e, PlsqlFrame& f)
-{
-    PlsqlValue& v = Ref(e, f);
-    if (v.GetKind() != PlsqlValue::Kind::Cursor)
-        v = PlsqlValue::Cursor(std::make_shared<PlsqlCursor>());
-    return *v.CursorValue();
-}
-
-void PlsqlRuntime::OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
-                                PlsqlFrame& cursorFrame)
-{
-    for (int k = 0; k < decl.params.size(); ++k) {
-        const PlsqlTree::Param& p = decl.params[k];
-        PlsqlValue v;
-        if (args.value(k))
-            v = Eval(*args[k], f);
-        else if (p.defaultValue)
-            v = Eval(*p.defaultValue, cursorFrame);
-        cursorFrame.vars[p.slot] = PlsqlScalars::Assign(p.type.type, v, m_formats);
-    }
-    const std::shared_ptr<PlsqlSqlStatement>& q = decl.query->compiled;
-    StartStatement();
-    sqlite3_stmt* st = q->Acquire();
-    try {
-        BindParams(st, *q, q->binds, cursorFrame);
-    } catch (...) {
-        q->Release(st);
-        throw;
-    }
-    m_host.BeforeRun(q->engineSql);
-    c.Open(st, q, true);
-}
-
-void PlsqlRuntime::Open(const Stmt& s, PlsqlFrame& f)
-{
-    PlsqlCursor& c = CursorOf(*s.target, f);
-    if (c.IsOpen())
-        throw PlsqlErrors::CursorAlreadyOpen();
-    OpenExplicit(*s.target->decl, c, s.into, f, FrameOf(*s.target, f));
-}
-
-QString PlsqlRuntime::DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word)
-{
-    const PlsqlValue v = Eval(*s.expr, f);
-    const QString text = v.IsNull() ? QString() : PlsqlScalars::ToText(v, m_formats);
-    if (text.trimmed().isEmpty())
-        throw PlsqlException(6535, QStringLiteral("statement string in %1 is NULL or 0 length")
-                                       .arg(s.kind == SK::OpenFor ? QStringLiteral("OPEN") : QStringLiteral("EXECUTE IMMEDIATE")));
-    word = EmbeddedDialect::FirstWord(text);
-    const bool block = word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
-    const bool unit = !block && s.kind != SK::OpenFor && CreatesUnit(text);
-    // The server parses a SQL statement without SQL*Plus's ";".
-    if (!block && !unit && text.trimmed().endsWith(u';'))
-        throw PlsqlException(911, QStringLiteral("invalid character"));
-    const QString out = unit ? text : Placeholders(text, !block, names);
-    const int given = int(s.kind == SK::OpenFor ? s.into.size() : s.conditions.size() + s.returning.size());
-    if (names.size() > given)
-        throw PlsqlException(1008, QStringLiteral("not all variables bound"));
-    if (names.size() < given)
-        throw PlsqlException(1006, QStringLiteral("bind variable does not exist"));
-    return out;
-}
-
-std::shared_ptr<PlsqlSqlStatement> PlsqlRuntime::DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args,
-                                                              PlsqlFrame& f, sqlite3_stmt*& st)
-{
-    StartStatement();
-    std::shared_ptr<PlsqlSqlStatement> q;
-    Opening(st, [&] {
-        q = PlsqlSqlCompiler::Dynamic(m_host, sql, &st);
-        q->binds = args;
-        BindParams(st, *q, q->binds, f);
-    });
-    m_host.BeforeRun(q->engineSql);
-    return q;
-}
-
-void PlsqlRuntime::Dynamic(const Stmt& s, PlsqlFrame& f)
-{
-    QStringList names;
-    QString word;
-    const QString sql = DynamicText(s, f, names, word);
-    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("(")) {
-        sqlite3_stmt* st = nullptr;
-        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.conditions, f, st);
-        const auto done = OnExit([&] { sqlite3_finalize(st); });
-        // A query without INTO is parsed, not run.
-        if (s.into.isEmpty())
-            return;
-        m_sqlRan = true;
-        m_sqlRows = 0;
-        if (Step(st, *q) != SQLITE_ROW)
-            throw PlsqlErrors::NoDataFound();
-        IntoTargets(s.into, st, *q, f);
-        m_sqlRows = 1;
-        if (Step(st, *q) == SQLITE_ROW) {
-            m_sqlRows = 2;
-            throw PlsqlErrors::TooManyRows();
-        }
-        return;
-    }
-    if (!s.into.isEmpty())
-        throw PlsqlException(1007, QStringLiteral("variable not in select list"));
-    // Each placeholder's value, and where an OUT one's goes back to.
-    QVector<OraBind> binds;
-    QVector<const Expr*> targets;
-    for (int i = 0; i < names.size(); ++i) {
-        const bool returning = i >= s.conditions.size();
-        const Expr& e = returning ? *s.returning[i - s.conditions.size()] : *s.conditions[i];
-        const int mode = returning ? 1 : s.modes.value(i);
-        OraBind b;
-        b.name = names[i];
-        b.direction = mode == 0 ? OraParamDir::Input : mode == 1 ? OraParamDir::Output : OraParamDir::InputOutput;
-        b.serverType = PlsqlConvert::ServerType(*e.type);
-        if (mode != 1)
-            b.value = PlsqlConvert::ToOra(Eval(e, f));
-        binds << b;
-        targets << (mode != 0 ? &e : nullptr);
-    }
-    const bool ddl = IsDdl(word);
-    if (ddl && m_fromSql > 0)
-        throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
-    if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
-        || word == QLatin1String("MERGE"))
-        CheckDml();
-    StartStatement();
-    sqlite3* db = m_host.Db();
-    // DDL commits what came before it, as a COMMIT in the block does.
-    if (ddl) {
-        if (m_host.ClientTransaction())
-            m_host.Commit();
-        else if (m_blockSavepoint)
-            ExecSql(db, "RELEASE tvk_call");
-    }
-    const auto resume = OnExit([&] {
-        if (ddl && m_blockSavepoint)
-            ExecSql(db, "SAVEPOINT tvk_call");
-    });
-    std::unique_ptr<OraCursor> out;
-    try {
-        out = m_host.Dynamic(sql, binds);
-    } catch (const OraError& e) {
-        throw PlsqlException::FromOra(e);
-    }
-    for (int i = 0; i < targets.size(); ++i)
-        if (targets[i])
-            Store(*targets[i], PlsqlConvert::FromOra(binds[i].value, *targets[i]->type), f);
-    m_sqlRan = true;
-    m_sqlRows = out ? out->RowsAffected() : 0;
-}
-
 void PlsqlRuntime::Ddl(const QString& sql)
 {
     if (m_fromSql > 0)
@@ -1669,41 +1339,13 @@ void PlsqlRuntime::Ddl(const QString& sql)
     if (m_host.ClientTransaction())
         m_host.Commit();
     else if (m_blockSavepoint)
-        ExecSql(db, "RELEASE tvk_call");
+        RunSql(db, "RELEASE tvk_call");
     const auto resume = OnExit([&] {
         if (m_blockSavepoint)
-            ExecSql(db, "SAVEPOINT tvk_call");
+            RunSql(db, "SAVEPOINT tvk_call");
     });
     QVector<OraBind> none;
     m_host.Dynamic(sql, none);
-}
-
-void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
-{
-    if (!s.sql) {
-        QStringList names;
-        QString word;
-        const QString sql = DynamicText(s, f, names, word);
-        if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("("))
-            throw PlsqlException(900, QStringLiteral("invalid SQL statement")); // a cursor has rows of a query only
-        sqlite3_stmt* st = nullptr;
-        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.into, f, st);
-        auto c = std::make_shared<PlsqlCursor>();
-        c->Open(st, q, false);
-        Ref(*s.target, f) = PlsqlValue::Cursor(c);
-        return;
-    }
-    const std::shared_ptr<PlsqlSqlStatement>& q = s.sql->compiled;
-    StartStatement();
-    sqlite3_stmt* st = nullptr;
-    Opening(st, [&] {
-        st = q->prepare();
-        BindParams(st, *q, q->binds, f);
-    });
-    m_host.BeforeRun(q->engineSql);
-    auto c = std::make_shared<PlsqlCursor>();
-    c->Open(st, q, false);
-    Ref(*s.target, f) = PlsqlValue::Cursor(c);
 }
 
 void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
@@ -1756,83 +1398,3 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
         throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
 }
 
-std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
-                                                PlsqlFrame& f, qint64 limit)
-{
-    // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
-    QVector<std::shared_ptr<PlsqlCollection>> made;
-    for (const auto& t : into) {
-        // In a FORALL, each element's returned rows follow those of the elements before it.
-        const PlsqlValue& had = m_bulkAppend ? Ref(*t, f) : PlsqlValue();
-        made << (had.GetKind() == PlsqlValue::Kind::Collection ? std::make_shared<PlsqlCollection>(had.CollectionValue())
-                                                                 : std::make_shared<PlsqlCollection>(t->type));
-    }
-    const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
-    // Each target's element type and the type its column is read as, worked out once for all rows.
-    QVector<const PlsqlType*> read;
-    for (int i = 0; i < into.size(); ++i) {
-        const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
-        read << (column ? column.get() : into[i]->type->element.get());
-    }
-    qint64 n = 0;
-    bool more = true;
-    while (limit < 0 || n < limit) {
-        if (Step(st, sql) != SQLITE_ROW) {
-            more = false;
-            break;
-        }
-        if (record) {
-            made[0]->Append(Row(st, sql, into[0]->type->element));
-        } else {
-            if (sqlite3_column_count(st) < into.size())
-                throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
-            for (int i = 0; i < into.size(); ++i)
-                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),
-                                                     m_formats));
-        }
-        ++n;
-    }
-    for (int i = 0; i < into.size(); ++i)
-        Ref(*into[i], f) = PlsqlValue::Collection(made[i]);
-    return {n, more};
-}
-
-void PlsqlRuntime::Fetch(const Stmt& s, PlsqlFrame& f)
-{
-    const PlsqlValue v = Eval(*s.target, f);
-    if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
-        throw PlsqlErrors::InvalidCursor();
-    PlsqlCursor& c = *v.CursorValue();
-    if (s.bulk) {
-        qint64 limit = -1;
-        if (s.limit) {
-            const PlsqlValue l = Eval(*s.limit, f);
-            const auto n = l.IsNull() ? std::nullopt : l.Decimal().Round(0).ToInt64();
-            if (!n || *n < 1)
-                throw PlsqlErrors::ValueError();
-            limit = *n;
-        }
-        if (c.Exhausted()) {
-            BulkInto(s.into, c.Statement(), *c.Query(), f, 0);
-            c.FetchedMany(0, false);
-            return;
-        }
-        const auto [n, more] = BulkInto(s.into, c.Statement(), *c.Query(), f, limit);
-        if (!more)
-            c.SetExhausted();
-        c.FetchedMany(n, more);
-        return;
-    }
-    if (c.Exhausted()) {
-        c.Fetched(false);
-        return;
-    }
-    const bool row = Step(c.Statement(), *c.Query()) == SQLITE_ROW;
-    if (!row) {
-        c.SetExhausted();
-        c.Fetched(false);
-        return;
-    }
-    IntoTargets(s.into, c.Statement(), *c.Query(), f);
-    c.Fetched(true);
-}

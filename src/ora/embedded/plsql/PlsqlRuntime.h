@@ -12,6 +12,7 @@
 class PlsqlCursor;
 class PlsqlHost;
 class PlsqlTriggers;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // One call's variables: a slot for each parameter and variable of the routine's blocks, the
@@ -79,7 +80,9 @@ public:
     PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
     // A trigger's body or WHEN condition, its first firstSlots (the rows, INSERTING ...) set from
     // firstSlots and given back as the body left them.
-    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots);
+    // kept, when given, carries the block's variables from one run to the next (a compound
+    // trigger's): empty, the declarations make them; else they are taken as they were left.
+    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots, QVector<PlsqlValue>* kept = nullptr);
     // Runs a package's declarations and initialisation into its instance's frame.
     void InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame);
     // The client's own statement that is running: a DML statement lets the functions it calls
@@ -96,6 +99,9 @@ public:
     const QVector<const PlsqlFrame*>& Frames() const { return m_frames; }
 
 private:
+    friend class PlsqlCollectionMethods;
+    friend class PlsqlDynamicSql;
+    friend class PlsqlFetches;
     friend class PlsqlForallBinds;
     friend class PlsqlObjectCalls;
     enum class Flow : quint8 { Next, Exit, Continue, Goto, Return };
@@ -128,8 +134,6 @@ private:
     PlsqlFrame& FrameOf(const Expr& e, PlsqlFrame& f);
     PlsqlValue Attribute(const Expr& e, PlsqlFrame& f);
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
-    // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
-    PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
     // Element i (from 1) of a host array, which grows to hold it.
     static PlsqlValue& HostElement(PlsqlValue& array, const PlsqlValue& index);
@@ -147,42 +151,24 @@ private:
 
     // SQL: the parameters of a prepared statement from the frame.
     void BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f);
+    // Where each parameter of the prepared statement takes its value from (sql.params), worked out once.
+    static void MapParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const PlsqlFrame& f);
+    // Parameter i's value: a host variable's in place, a PL/SQL expression's worked out into tmp.
+    const PlsqlValue& ParamValue(const PlsqlSqlStatement& sql, int i, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f,
+                                 PlsqlValue& tmp);
     PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
     Flow Sql(const Stmt& s, PlsqlFrame& f);
     // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
     void Forall(const Stmt& s, PlsqlFrame& f);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
-    void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
-    // BULK COLLECT: up to limit rows (all when negative) into the target collections; the
-    // rows taken, and whether the statement may have more.
-    std::pair<qint64, bool> BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
-                                     PlsqlFrame& f, qint64 limit);
-    // Column i of the row a statement is on, as the field of the record type holds it.
-    PlsqlValue ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
-    PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
-    // The same into a loop's record, whose fields are written over when it holds them alone;
-    // read: the fields the loop's unit reads (empty: all).
-    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
-                 const QVector<bool>& read);
     // A step of a statement; the server's error for a failure.
     int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
-    // The cursor a variable or explicit cursor holds, made when it holds none yet.
-    PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f);
-    void Open(const Stmt& s, PlsqlFrame& f);
-    void OpenFor(const Stmt& s, PlsqlFrame& f);
-    // Dynamic SQL: the statement's text with its placeholders (see Placeholders), checked
-    // against the values given; a query of it prepared and bound; EXECUTE IMMEDIATE.
-    QString DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word);
-    std::shared_ptr<PlsqlSqlStatement> DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
-                                                    sqlite3_stmt*& st);
-    void Dynamic(const Stmt& s, PlsqlFrame& f);
-    void Fetch(const Stmt& s, PlsqlFrame& f);
-    void OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
-                      PlsqlFrame& cursorFrame);
     // A statement of the block's own SQL begins: SYSDATE's time, the savepoint of a DML that calls PL/SQL.
     void StartStatement();
     void CheckDml();
+    // A statement of the engine's own (a savepoint), whose outcome it does not need.
+    static void RunSql(sqlite3* db, const char* sql);
 
     PlsqlHost& m_host;
     Units& m_units;

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
@@ -153,6 +154,39 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
     call.text = QStringLiteral("tvk_plsql");
     call.type = routine->returnType->SqlType();
     call.declared = routine->returnType->Declared();
+    return true;
+}
+
+bool PlsqlSqlCompiler::ClaimOrderKey(EmbeddedSqlTree::Expr& key, sqlite3* db, const QString& schema,
+                                     const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+{
+    const OraTypeDescPtr type = EmbeddedTypes::Describe(db, schema, key.declared);
+    if (!type || type->IsCollection() || !spec)
+        return false;
+    const PlsqlUnitPtr u = spec(type->owner, type->name, QStringLiteral("TYPE"));
+    PlsqlRoutinePtr map;
+    bool order = false;
+    if (u)
+        for (auto it = u->members.cbegin(); it != u->members.cend(); ++it)
+            for (const PlsqlRoutinePtr& r : it.value()) {
+                if (r->ordering == QLatin1String("MAP"))
+                    map = r;
+                order = order || r->ordering == QLatin1String("ORDER");
+            }
+    if (!map && order)
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a sort by an ORDER method in the demo instance)"), key.pos);
+    if (!map || !map->returnType)
+        throw OraError::Server(22950, QStringLiteral("cannot ORDER objects without MAP or ORDER method"), key.pos);
+    auto self = std::make_shared<EmbeddedSqlTree::Expr>(key);
+    EmbeddedSqlTree::Expr call;
+    call.kind = EmbeddedSqlTree::Expr::Kind::Function;
+    call.text = QStringLiteral("tvk_plsql");
+    call.args = {Literal(type->owner), Literal(QStringLiteral("@") + type->name + u'.' + map->name), self};
+    call.type = map->returnType->SqlType();
+    call.declared = map->returnType->Declared();
+    call.pos = self->pos;
+    call.end = self->end;
+    key = call;
     return true;
 }
 

@@ -42,6 +42,10 @@ public:
     // alias.column.m(args) in SQL: a member function of the schema's object types.
     static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // An ORDER BY key of an object type in SQL: the value of the type's MAP method, called as
+    // alias.column.m() is; ORA-22950 for a type without MAP or ORDER method.
+    static bool ClaimOrderKey(EmbeddedSqlTree::Expr& key, sqlite3* db, const QString& schema,
+                              const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
     static void MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type);
     // A query of dynamic SQL (its placeholders written :TVKP_0, :TVKP_1 ...) translated and

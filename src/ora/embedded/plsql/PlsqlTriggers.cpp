@@ -55,12 +55,11 @@ bool SameName(const QString& written, const QString& name)
     return written.startsWith(QLatin1Char('"')) ? written.mid(1) == name : written.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// Whether a trigger of that timing fires for the event: an UPDATE OF trigger when the
-// statement sets one of its columns.
-bool Fires(const EmbeddedTriggerHeader& h, const QString& timing, const QString& event, const void* context,
-           const QStringList* columns)
+// Whether a trigger fires for the event: an UPDATE OF trigger when the statement sets one of
+// its columns.
+bool Watches(const EmbeddedTriggerHeader& h, const QString& event, const void* context, const QStringList* columns)
 {
-    if (h.timing != timing || !h.events.contains(event))
+    if (!h.events.contains(event))
         return false;
     if (event != QLatin1String("UPDATE") || h.updateColumns.isEmpty() || !context)
         return true;
@@ -68,6 +67,13 @@ bool Fires(const EmbeddedTriggerHeader& h, const QString& timing, const QString&
         if (columns->contains(col.trimmed().toUpper()))
             return true;
     return false;
+}
+
+// The same for a trigger of that timing.
+bool Fires(const EmbeddedTriggerHeader& h, const QString& timing, const QString& event, const void* context,
+           const QStringList* columns)
+{
+    return h.timing == timing && Watches(h, event, context, columns);
 }
 
 // The record :NEW and :OLD are: the table's columns by the names the trigger's text writes
@@ -82,6 +88,71 @@ PlsqlTypePtr RowTypeOf(const QString& table, const QVector<PlsqlCatalog::Column>
 
 // The slots every trigger block starts with, before UPDATING('column')'s.
 enum Slot { NewRow, OldRow, Inserting, Updating, Deleting, FirstColumnTest };
+
+// A compound trigger's timing points.
+enum Point { BeforeStatement = 1, BeforeRow, AfterRow, AfterStatement };
+
+// A section of a compound trigger: its timing point, where its header (BEFORE EACH ROW IS) and
+// its END (END BEFORE EACH ROW;) stand.
+struct Section {
+    int point = 0;
+    int headerStart = 0, headerEnd = 0, endStart = 0, endEnd = 0;
+};
+
+// The timing point words at t[i] (BEFORE STATEMENT, AFTER EACH ROW ...), and the token after them.
+int PointAt(const QVector<Tok>& t, int i, int& next)
+{
+    const auto word = [&](int k, const char* w) { return k < t.size() && t[k].kind == TokKind::Word && t[k].text == QLatin1String(w); };
+    const bool before = word(i, "BEFORE");
+    if (!before && !word(i, "AFTER"))
+        return 0;
+    if (word(i + 1, "STATEMENT")) {
+        next = i + 2;
+        return before ? BeforeStatement : AfterStatement;
+    }
+    if (word(i + 1, "EACH") && word(i + 2, "ROW")) {
+        next = i + 3;
+        return before ? BeforeRow : AfterRow;
+    }
+    return 0;
+}
+
+QVector<Section> Sections(const QVector<Tok>& t)
+{
+    QVector<Section> out;
+    for (int i = 0; i < t.size(); ++i) {
+        int next = 0;
+        const bool end = t[i].kind == TokKind::Word && t[i].text == QLatin1String("END");
+        if (end && !out.isEmpty() && out.back().endEnd == 0) {
+            const int point = PointAt(t, i + 1, next);
+            if (point == out.back().point && next < t.size() && t[next].text == QLatin1String(";")) {
+                out.back().endStart = t[i].pos;
+                out.back().endEnd = t[next].end;
+                i = next;
+            }
+            continue;
+        }
+        const int point = PointAt(t, i, next);
+        if (point && next < t.size() && t[next].kind == TokKind::Word && t[next].text == QLatin1String("IS")) {
+            Section s;
+            s.point = point;
+            s.headerStart = t[i].pos;
+            s.headerEnd = t[next].end;
+            out << s;
+            i = next;
+        }
+    }
+    return out;
+}
+
+// text[from, to) made into replacement, padded to the same length with its line breaks kept.
+void Overwrite(QString& text, int from, int to, const QString& replacement)
+{
+    const int breaks = int(text.mid(from, to - from).count(QLatin1Char('\n')));
+    const int room = to - from - breaks;
+    QString put = replacement.size() <= room ? replacement + QString(room - replacement.size(), QLatin1Char(' ')) : replacement;
+    text.replace(from, to - from, put + QString(breaks, QLatin1Char('\n')));
+}
 } // namespace
 
 // A trigger compiled: its body, its WHEN condition, and the columns its UPDATING('c') tests name.
@@ -91,6 +162,9 @@ struct PlsqlTriggers::Compiled {
     QStringList tested;
     bool assignsNew = false;
     bool valid = false;
+    // A compound trigger's timing points that have a section (Point), and the slot the point fired goes in.
+    QSet<int> sections;
+    int pointSlot = -1;
 };
 
 // A trigger as the dictionary holds it, compiled when it first fires.
@@ -157,11 +231,24 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
     // position stays), and UPDATING('c') made a name of its own.
     QString body = text.mid(h.bodyStart);
     const QVector<Tok> t = PlsqlLexer::Tokens(body);
+    const QVector<Section> sections = h.compound ? Sections(t) : QVector<Section>();
+    // The section a position of the body stands in (0 outside every section).
+    const auto pointOf = [&](int pos) {
+        for (const Section& s : sections)
+            if (pos >= s.headerStart && (s.endEnd == 0 || pos < s.endEnd))
+                return s.point;
+        return 0;
+    };
     QSet<int> badLines; // the lines of bad row references, whose other errors are only what follows of them
     for (int i = 0; i < t.size(); ++i) {
         if (t[i].kind == TokKind::Bind && (SameName(t[i].text, h.newName) || SameName(t[i].text, h.oldName))) {
-            if (!row)
+            const int point = pointOf(t[i].pos);
+            if (h.compound && point != BeforeRow && point != AfterRow) {
+                errors.Add(t[i].line, t[i].col, QStringLiteral("PLS-00679: trigger binds not allowed in before/after statement section"));
+                badLines << t[i].line;
+            } else if (!row && !h.compound) {
                 throw OraError::Server(4082, QStringLiteral("NEW or OLD references not allowed in table level triggers"));
+            }
             const bool isNew = SameName(t[i].text, h.newName);
             // :NEW.X read as NEW .X: the statement still starts where it did.
             body.replace(t[i].pos, t[i].end - t[i].pos, body.mid(t[i].pos + 1, t[i].end - t[i].pos - 1) + QLatin1Char(' '));
@@ -181,7 +268,7 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
                                           || (t[i + 3].text == QLatin1String(":") && i + 4 < t.size() && t[i + 4].text == QLatin1String("=")));
                 if (assigned && !isNew)
                     throw OraError::Server(4085, QStringLiteral("cannot change the value of an OLD reference variable"));
-                if (assigned && h.timing != QLatin1String("BEFORE"))
+                if (assigned && (h.compound ? point == AfterRow : h.timing != QLatin1String("BEFORE")))
                     throw OraError::Server(4084, QStringLiteral("cannot change NEW values for this trigger type"));
                 const bool into = i > 0 && t[i - 1].kind == TokKind::Word && t[i - 1].text == QLatin1String("INTO");
                 if ((assigned || into) && isNew)
@@ -227,6 +314,29 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         return out;
     }
 
+    if (h.compound) {
+        // One block: the common declarations, each section a procedure of it (T$$ and its
+        // point), and a body that runs the section of the point fired. The block's frame is
+        // kept from one timing point of a statement to the next.
+        out->pointSlot = FirstColumnTest + int(out->tested.size());
+        if (t.size() >= 2)
+            Overwrite(body, t[0].pos, t[1].end, QStringLiteral("DECLARE"));
+        QString dispatch = QStringLiteral("BEGIN ");
+        for (const Section& s : sections) {
+            Overwrite(body, s.headerStart, s.headerEnd, QStringLiteral("PROCEDURE T$$%1 IS").arg(s.point));
+            if (s.endEnd > 0)
+                Overwrite(body, s.endStart, s.endEnd, QStringLiteral("END;"));
+            dispatch += QStringLiteral("IF TVK$POINT = %1 THEN T$$%1; END IF; ").arg(s.point);
+            out->sections.insert(s.point);
+        }
+        // Before the trigger's own END.
+        for (int i = int(t.size()) - 1; i >= 0; --i)
+            if (t[i].kind == TokKind::Word && t[i].text == QLatin1String("END")) {
+                body.insert(t[i].pos, dispatch);
+                break;
+            }
+    }
+
     const PlsqlTypePtr rowType = RowTypeOf(h.table, *columns);
     QVector<PlsqlCompilation::Predeclared> names{{h.newName, rowType, false},
                                                   {h.oldName, rowType, true},
@@ -235,6 +345,8 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
                                                   {QStringLiteral("DELETING"), PlsqlType::BooleanType(), true}};
     for (int k = 0; k < out->tested.size(); ++k)
         names.push_back({QStringLiteral("TVK$UPD%1").arg(k), PlsqlType::BooleanType(), true});
+    if (h.compound)
+        names.push_back({QStringLiteral("TVK$POINT"), PlsqlType::IntegerType(), true});
 
     out->body = m_engine.CompileTriggerBlock(owner, name, body, names);
     for (const PlsqlDiagnostic& d : out->body->errors.List())
@@ -294,13 +406,16 @@ void PlsqlTriggers::Install(sqlite3* db, const QString& database, const QString&
                                      {owner, table})) {
         const QString type = r[0];
         const bool instead = type == QLatin1String("INSTEAD OF");
-        if (!instead && !type.endsWith(QLatin1String("EACH ROW")))
+        const bool compound = type == QLatin1String("COMPOUND");
+        if (!instead && !compound && !type.endsWith(QLatin1String("EACH ROW")))
             continue;
-        if (instead != view)
+        if (instead != view || (compound && view))
             continue;
-        const QChar timing = instead ? QLatin1Char('I') : type.at(0);
+        // A compound trigger's row sections are before and after each row.
+        const QString timings = instead ? QStringLiteral("I") : compound ? QStringLiteral("BA") : QString(type.at(0));
         for (const QString& e : r[1].split(QStringLiteral(" OR ")))
-            points << QString(timing) + e.trimmed().at(0);
+            for (const QChar timing : timings)
+                points << QString(timing) + e.trimmed().at(0);
     }
     QStringList names, types;
     for (const QStringList& c : Rows(db, QStringLiteral("SELECT name, type FROM %1.pragma_table_info(?1)").arg(database), {stored})) {
@@ -446,7 +561,7 @@ const PlsqlTriggers::Compiled& PlsqlTriggers::Ready(Trigger& t)
 
 QVector<PlsqlValue> PlsqlTriggers::Slots(const Table&, const Compiled& c, const QString& event, const Context* context) const
 {
-    QVector<PlsqlValue> firstSlots(FirstColumnTest + c.tested.size());
+    QVector<PlsqlValue> firstSlots(FirstColumnTest + c.tested.size() + (c.pointSlot >= 0 ? 1 : 0));
     firstSlots[Inserting] = PlsqlValue::Bool(event == QLatin1String("INSERT"));
     firstSlots[Updating] = PlsqlValue::Bool(event == QLatin1String("UPDATE"));
     firstSlots[Deleting] = PlsqlValue::Bool(event == QLatin1String("DELETE"));
@@ -463,7 +578,7 @@ const PlsqlTriggers::Context* PlsqlTriggers::ContextOf(const QString& key) const
     return nullptr;
 }
 
-bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row)
+bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept)
 {
     const Compiled& c = *t.compiled;
     try {
@@ -490,7 +605,7 @@ bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Conte
         if (mutating)
             m_mutating << key;
         try {
-            m_engine.Runtime().RunTrigger(*c.body, firstSlots);
+            m_engine.Runtime().RunTrigger(*c.body, firstSlots, kept);
         } catch (...) {
             if (mutating)
                 m_mutating.removeOne(key);
@@ -563,6 +678,21 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             Trigger& t = *tp;
             const EmbeddedTriggerHeader& h = t.header;
             const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
+            if (t.enabled && h.compound && timing != QLatin1Char('I') && Watches(h, event, context, context ? &context->columns : nullptr)) {
+                const Compiled& c = Ready(t);
+                const int point = timing == QLatin1Char('B') ? BeforeRow : AfterRow;
+                if (!c.sections.contains(point))
+                    continue;
+                QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
+                firstSlots[NewRow] = newRow;
+                firstSlots[OldRow] = oldRow;
+                firstSlots[c.pointSlot] = PlsqlValue::Int(point);
+                if (Run(t, firstSlots, context, true, context ? &context->kept[&t] : nullptr) && point == BeforeRow && c.assignsNew) {
+                    newRow = firstSlots[NewRow];
+                    changed = true;
+                }
+                continue;
+            }
             if (!t.enabled || !row || !Fires(h, wanted, event, context, context ? &context->columns : nullptr))
                 continue;
             const Compiled& c = Ready(t);
@@ -676,9 +806,22 @@ void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, co
     for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
         Trigger& t = *tp;
         const EmbeddedTriggerHeader& h = t.header;
-        // A compound trigger stands only INVALID (the engine does not create one that compiles).
-        const bool compound = h.compound && h.events.contains(event);
-        if (!t.enabled || (!compound && (h.rowLevel || !Fires(h, timing, event, context, context ? &context->columns : nullptr))))
+        if (!t.enabled)
+            continue;
+        if (h.compound) {
+            // Its BEFORE STATEMENT or AFTER STATEMENT section, with what the sections before it left.
+            if (!Watches(h, event, context, context ? &context->columns : nullptr))
+                continue;
+            const Compiled& c = Ready(t);
+            const int point = timing == QLatin1String("BEFORE") ? BeforeStatement : AfterStatement;
+            if (!c.sections.contains(point))
+                continue;
+            QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
+            firstSlots[c.pointSlot] = PlsqlValue::Int(point);
+            Run(t, firstSlots, context, false, context ? &context->kept[&t] : nullptr);
+            continue;
+        }
+        if (h.rowLevel || !Fires(h, timing, event, context, context ? &context->columns : nullptr))
             continue;
         const Compiled& c = Ready(t);
         QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);

@@ -83,6 +83,8 @@ private:
         QString event;
         QStringList columns; // UPDATE's SET columns
         bool singleRow = false; // INSERT ... VALUES: the table is not mutating for it
+        // Each compound trigger's variables, from one timing point of the statement to the next.
+        mutable QHash<const Trigger*, QVector<PlsqlValue>> kept;
     };
 
     std::shared_ptr<Compiled> Make(const QString& owner, const QString& name, const QString& text, PlsqlDiagnostics& errors,
@@ -91,7 +93,8 @@ private:
     const Compiled& Ready(Trigger& t);
     // Runs one trigger for a row or a statement; firstSlots as the compiled form lays them out.
     // Whether its WHEN condition let it run.
-    bool Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row);
+    // kept: a compound trigger's variables, carried from one timing point to the next.
+    bool Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept = nullptr);
     QVector<PlsqlValue> Slots(const Table& table, const Compiled& c, const QString& event, const Context* context) const;
     const Context* ContextOf(const QString& key) const;
     void FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing);

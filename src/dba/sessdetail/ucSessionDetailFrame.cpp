@@ -1,0 +1,346 @@
+#include "dba/sessdetail/ucSessionDetailFrame.h"
+
+#include "common/BindParameters.h"
+#include "common/FieldText.h"
+#include "common/ImageLists.h"
+#include "common/Versions.h"
+#include "controls/grid/ucMyGrid.h"
+#include "dba/sessdetail/ucSessDetails.h"
+#include "dba/topsql/WorkerJob.h"
+#include "dba/topsql/ucSQLDetails.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraTypes.h"
+#include "ora/core/OraValue.h"
+#include "platform/Dialogs.h"
+#include "platform/WorkerThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A grid tab's result as the worker read it.
+struct GridResult {
+    bool ran = false;
+    QString error;
+    QStringList fields;
+    QVector<int> sortTypes;
+    QVector<QStringList> rows;
+    QStringList record; // the first row's texts (or each field's failed-read text)
+    QString address;    // the current statement's address
+};
+
+void BindSid(const OraDatabasePtr& db, qint32 sid)
+{
+    RebindParameter(db, QStringLiteral("sid"), OraValue(int(sid)), 1, 2);
+}
+
+void ReadGrid(const OraDatabasePtr& db, const SessionDetailTabs::Tab& tab, qint32 sid, GridResult& out)
+{
+    try {
+        out.ran = true;
+        BindSid(db, sid);
+        db->LastServerErrReset();
+        OraDynasetPtr d = db->CreateDynaset(tab.sql, OraDyn::ReadOnly);
+        OraFields& f = d->Fields();
+        for (int i = 0; i < f.Count(); ++i) {
+            out.fields << f[i].Name();
+            const int type = f[i].OraIDataType();
+            out.sortTypes << (IsNumericOraType(type) ? 100 : type == OraType::Date ? 200 : 0);
+        }
+        if (tab.kind == SessionDetailTabs::Record) {
+            for (int i = 0; i < f.Count(); ++i)
+                out.record << GetFieldText(*d, i);
+            return;
+        }
+        for (; !d->IsEOF(); d->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < f.Count(); ++i)
+                cells << GetFieldText(*d, i);
+            out.rows << cells;
+        }
+    } catch (const std::exception& e) {
+        out.error = db->LastServerErrText().isEmpty() ? OraError::TextOf(e) : db->LastServerErrText();
+    }
+}
+
+} // namespace
+
+ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_tabs = new QTabBar(this);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setDrawBase(true);
+    for (const SessionDetailTabs::Tab& t : SessionDetailTabs::All()) {
+        m_tabs->addTab(t.caption);
+        m_shown << &t;
+    }
+    v->addWidget(m_tabs);
+    auto* body = new QWidget(this);
+    m_pages = new QStackedLayout(body);
+    v->addWidget(body, 1);
+    m_panel = new ucSessDetails(body);
+    m_panel->isShowCurrentSQL = true;
+    m_panel->SetWorker(m_worker.get());
+    m_grid = new ucMyGrid(body);
+    m_grid->SetShowBrowseButton(true);
+    m_pages->addWidget(m_panel);
+    m_pages->addWidget(m_grid);
+
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index < m_shown.size())
+            SelectTab(m_shown[index]->caption);
+    });
+    connect(m_grid, &ucMyGrid::BrowseBeforeShow, this, [this](QString* caption, bool*) {
+        const SessionDetailTabs::Tab* t = Selected();
+        if (t && t->key == QLatin1String("Cursors") && m_grid->TextMatrix(0, m_grid->col()) == QLatin1String("SQL_TEXT"))
+            *caption = QStringLiteral(">>");
+    });
+    connect(m_grid, &ucMyGrid::BrowseClick, this, [this](bool* cancel, bool*, QString*) {
+        const SessionDetailTabs::Tab* t = Selected();
+        if (!t || t->key != QLatin1String("Cursors") || m_grid->TextMatrix(0, m_grid->col()) != QLatin1String("SQL_TEXT"))
+            return;
+        OpenCursorStatement();
+        *cancel = true;
+    });
+}
+
+ucSessionDetailFrame::~ucSessionDetailFrame()
+{
+    m_worker->Wait();
+    if (m_sqlDetails)
+        m_sqlDetails->WaitForLoad();
+    // The panel outlives the worker it borrowed: it ends with its own.
+    m_panel->SetWorker(nullptr);
+}
+
+void ucSessionDetailFrame::Register()
+{
+    SessionDetailPanel::Register([](QWidget* parent) { return new ucSessionDetailFrame(parent); });
+}
+
+void ucSessionDetailFrame::Message(const QString& text)
+{
+    Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), this);
+}
+
+void ucSessionDetailFrame::InitControl(const OraSessionPtr& session, const OraDatabasePtr& db, const QString& user,
+                                       int colorIndex, const QString& server, const QString& pwd)
+{
+    oraSession = session;
+    oraDatabase = db;
+    username = user;
+    ColorIndex = colorIndex;
+    servername = server;
+    password = pwd;
+    try {
+        m_panel->oraDatabase = db;
+        m_panel->InitControl(user);
+        m_panel->oraSession = session;
+        m_panel->username = user;
+        m_panel->password = pwd;
+        m_panel->servername = server;
+        m_panel->ColorIndex = colorIndex;
+        if (m_version.isEmpty() && db)
+            m_version = GetRDBMSVersion(db);
+    } catch (const std::exception&) {
+    }
+}
+
+const SessionDetailTabs::Tab* ucSessionDetailFrame::Selected() const
+{
+    const int i = m_tabs->currentIndex();
+    return i >= 0 && i < m_shown.size() ? m_shown[i] : nullptr;
+}
+
+bool ucSessionDetailFrame::IsBusy() const
+{
+    return m_busy;
+}
+
+void ucSessionDetailFrame::WaitUntilIdle()
+{
+    WorkerJob::WaitUntilShown(m_worker.get(), [this] {
+        return m_busy || m_panel->IsBusy() || (m_sqlDetails && m_sqlDetails->IsBusy());
+    });
+}
+
+void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
+{
+    if (sid < 0) {
+        sid = m_lastSid;
+        serial = -1;
+    }
+    m_lastSid = sid;
+    if (m_busy || !oraDatabase)
+        return;
+    // The marks: green for the tab just read, red for the others.
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabIcon(i, QIcon(ImageLists::Paint(i == m_tabs->currentIndex() ? QStringLiteral("GREENBALL")
+                                                                                : QStringLiteral("REDBALL"),
+                                                      QSize(10, 10))));
+    const SessionDetailTabs::Tab* tab = Selected();
+    if (!tab)
+        return;
+    auto result = std::make_shared<GridResult>();
+    const OraDatabasePtr db = oraDatabase;
+    const SessionDetailTabs::Tab t = *tab;
+    const qint32 bound = SessionDetailTabs::BoundSid(t, sid, m_version);
+    std::function<void()> more;
+    if (t.kind == SessionDetailTabs::Rows || t.kind == SessionDetailTabs::Record) {
+        if (bound > 0 || t.key != QLatin1String("Events"))
+            more = [db, t, bound, result] { ReadGrid(db, t, bound, *result); };
+    } else if (t.kind == SessionDetailTabs::CurrentSql) {
+        more = [db, sid, result] {
+            try {
+                BindSid(db, sid);
+                OraDynasetPtr d = db->CreateDynaset(SessionDetailTabs::CurrentSqlAddressQuery(), OraDyn::ReadOnly);
+                result->address = d->IsEOF() ? QString() : GetFieldText(*d, 0);
+            } catch (const std::exception& e) {
+                result->error = db->LastServerErrText().isEmpty() ? OraError::TextOf(e) : db->LastServerErrText();
+            }
+            result->ran = true;
+        };
+    }
+    m_busy = true;
+    m_tabs->setEnabled(false);
+    const auto done = [this, t, result] {
+        m_busy = false;
+        if (t.kind == SessionDetailTabs::Panel) {
+            m_panel->ShowView(t.view);
+        } else if (t.kind == SessionDetailTabs::CurrentSql) {
+            if (!result->error.isEmpty())
+                Message(result->error);
+            else {
+                CreateSQLDetailsPanel();
+                m_sqlDetails->Refresh(result->address);
+            }
+        } else if (result->ran) {
+            if (!result->error.isEmpty())
+                Message(result->error);
+            m_grid->SetRedraw(false);
+            m_grid->Clear(true);
+            if (t.kind == SessionDetailTabs::Record) {
+                m_grid->SetCols(2);
+                m_grid->SetRows(0);
+                m_grid->SetTextMatrix(0, 1, QStringLiteral("NAME"));
+                m_grid->SetTextMatrix(0, 2, QStringLiteral("VALUE"));
+                for (int i = 0; i < result->fields.size(); ++i) {
+                    m_grid->AddRow();
+                    m_grid->SetTextMatrix(i + 1, 1, result->fields[i]);
+                    m_grid->SetTextMatrix(i + 1, 2, result->record.value(i));
+                }
+            } else {
+                m_grid->SetCols(result->fields.size());
+                m_grid->SetRows(0);
+                for (int i = 0; i < result->fields.size(); ++i) {
+                    m_grid->SetTextMatrix(0, i + 1, result->fields[i]);
+                    if (result->sortTypes[i])
+                        m_grid->SetColumnSortType(i + 1, result->sortTypes[i]);
+                }
+                for (const QStringList& row : result->rows) {
+                    m_grid->AddRow();
+                    const int r = m_grid->rows();
+                    for (int i = 0; i < row.size(); ++i)
+                        m_grid->SetTextMatrix(r, i + 1, row[i]);
+                }
+            }
+            m_grid->AutosizeCols(100, -1, -1, 0);
+            m_grid->SetRedraw(true);
+        }
+        ShowTab(t);
+        m_tabs->setEnabled(true);
+    };
+    if (!m_panel->Load(sid, serial, done, more)) {
+        m_busy = false;
+        m_tabs->setEnabled(true);
+    }
+}
+
+void ucSessionDetailFrame::RefreshWithLastSID()
+{
+    RefreshDetails(m_lastSid, -1);
+}
+
+void ucSessionDetailFrame::SelectTab(const QString& caption)
+{
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i]->caption == caption && m_tabs->currentIndex() != i) {
+            m_tabs->blockSignals(true);
+            m_tabs->setCurrentIndex(i);
+            m_tabs->blockSignals(false);
+        }
+    const SessionDetailTabs::Tab* t = Selected();
+    if (!t || t->caption != caption)
+        return;
+    if (t->kind == SessionDetailTabs::Panel) {
+        // The stored samples, without a new one.
+        m_panel->ShowView(t->view);
+        ShowTab(*t);
+    } else {
+        RefreshWithLastSID();
+    }
+}
+
+void ucSessionDetailFrame::ShowTab(const SessionDetailTabs::Tab& tab)
+{
+    if (tab.kind == SessionDetailTabs::Panel)
+        m_pages->setCurrentWidget(m_panel);
+    else if (tab.kind == SessionDetailTabs::CurrentSql) {
+        if (m_sqlDetails)
+            m_pages->setCurrentWidget(m_sqlDetails);
+    } else
+        m_pages->setCurrentWidget(m_grid);
+}
+
+void ucSessionDetailFrame::CreateSQLDetailsPanel()
+{
+    if (m_sqlDetails)
+        return;
+    m_sqlDetails = new ucSQLDetails(m_pages->parentWidget());
+    m_sqlDetails->setObjectName(QStringLiteral("ucSQLDetails1"));
+    m_sqlDetails->oraDatabase = oraDatabase;
+    m_sqlDetails->oraSession = oraSession;
+    m_sqlDetails->username = username;
+    m_sqlDetails->password = password;
+    m_sqlDetails->servername = servername;
+    m_sqlDetails->ColorIndex = ColorIndex;
+    m_sqlDetails->isSelectAnyTable = true;
+    m_sqlDetails->InitControl();
+    m_pages->addWidget(m_sqlDetails);
+}
+
+void ucSessionDetailFrame::OpenCursorStatement()
+{
+    QString address;
+    for (int c = 1; c <= m_grid->cols(); ++c)
+        if (m_grid->TextMatrix(0, c).toUpper() == QLatin1String("ADDRESS")) {
+            address = m_grid->TextMatrix(m_grid->Row(), c);
+            break;
+        }
+    m_panel->OpenStatementWindow(address);
+}
+
+void ucSessionDetailFrame::SetTimeOpt(const QString& option)
+{
+    m_panel->SetTimeOpt(option);
+}
+
+void ucSessionDetailFrame::ResetConnection(const OraDatabasePtr& db, const QString& user)
+{
+    oraDatabase = db;
+    try {
+        m_panel->ResetConnection(db, user);
+        m_version = db ? GetRDBMSVersion(db) : QString();
+    } catch (const std::exception& e) {
+        Message(QString::fromUtf8(e.what()));
+    }
+}

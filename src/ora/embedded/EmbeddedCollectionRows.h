@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedSqlBinder.h"
+
+struct sqlite3;
+
+// TABLE(collection) in FROM: a row for each element of a nested table or VARRAY, its column
+// COLUMN_VALUE, or one column per attribute for elements of an object type. The engine reads
+// the kept collection with json_each and each column with tvk_element(element, 'OWNER.TYPE', n).
+class EmbeddedCollectionRows {
+public:
+    // The columns for a collection declared so ("PHONE_LIST_T", "DEMO.NOTE_TAB_T"), resolved in
+    // schema; type takes the collection type's full name, objects whether its elements are
+    // objects. nullopt when declared names no collection type.
+    static std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(sqlite3* db, const QString& schema, const QString& declared,
+                                                                     QString& type, bool& objects);
+    static void Register(sqlite3* db);
+};

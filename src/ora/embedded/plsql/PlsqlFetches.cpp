@@ -1,0 +1,204 @@
+#include "ora/embedded/plsql/PlsqlFetches.h"
+
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlConvert.h"
+#include "ora/embedded/plsql/PlsqlCursor.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
+
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+namespace {
+// Column i of the row a statement is on as a value of the type's family; a LOB of a table's
+// column is that row's LOB.
+PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlType& type)
+{
+    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), type);
+    if (v.GetKind() == PlsqlValue::Kind::Lob && i < sql.columns.size() && sql.columns.at(i).persistent) {
+        auto lob = std::make_shared<PlsqlLob>(v.LobValue());
+        lob->temporary = false;
+        lob->persistent = true;
+        lob->locked = sql.forUpdate;
+        v = PlsqlValue::Lob(std::move(lob));
+    }
+    return v;
+}
+} // namespace
+
+PlsqlValue PlsqlFetches::ColumnValue(PlsqlRuntime& rt, sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    // A query's columns are described when it is prepared: one for each SQLite gives.
+    const PlsqlTypePtr& column = sql.columns.at(i).type;
+    PlsqlValue v = ReadColumn(st, i, sql, *column);
+    // A field of the column's own type (a cursor's row) holds the value as the column does.
+    if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
+        v = PlsqlScalars::Assign(type->fields.at(i).type, v, rt.m_formats);
+    return v;
+}
+
+PlsqlValue PlsqlFetches::Row(PlsqlRuntime& rt, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    auto r = std::make_shared<PlsqlRecord>();
+    r->type = type;
+    const int n = sqlite3_column_count(st);
+    r->fields.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r->fields.push_back(ColumnValue(rt, st, i, sql, type));
+    return PlsqlValue::Record(std::move(r));
+}
+
+void PlsqlFetches::RowInto(PlsqlRuntime& rt, PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
+                           const QVector<bool>& read)
+{
+    const int n = sqlite3_column_count(st);
+    if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
+        record = Row(rt, st, sql, type);
+        return;
+    }
+    PlsqlValue* fields = record.MutableRecord().fields.data();
+    // A debugger shows every field.
+    const bool all = read.isEmpty() || rt.m_watcher;
+    for (int i = 0; i < n; ++i)
+        if (all || read.at(i))
+            fields[i] = ColumnValue(rt, st, i, sql, type);
+}
+
+void PlsqlFetches::IntoTargets(PlsqlRuntime& rt, const ExprList& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
+{
+    if (into.size() == 1 && into[0]->type->kind == PlsqlType::Kind::Record) {
+        rt.Store(*into[0], Row(rt, st, sql, into[0]->type), f);
+        return;
+    }
+    const int n = sqlite3_column_count(st);
+    if (n < into.size())
+        throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
+        rt.Store(*into[i], ReadColumn(st, i, sql, *type), f);
+    }
+}
+
+PlsqlCursor& PlsqlFetches::CursorOf(PlsqlRuntime& rt, const PlsqlTree::Expr& e, PlsqlFrame& f)
+{
+    PlsqlValue& v = rt.Ref(e, f);
+    if (v.GetKind() != PlsqlValue::Kind::Cursor)
+        v = PlsqlValue::Cursor(std::make_shared<PlsqlCursor>());
+    return *v.CursorValue();
+}
+
+void PlsqlFetches::OpenExplicit(PlsqlRuntime& rt, const PlsqlTree::Decl& decl, PlsqlCursor& c, const ExprList& args, PlsqlFrame& f,
+                                PlsqlFrame& cursorFrame)
+{
+    for (int k = 0; k < decl.params.size(); ++k) {
+        const PlsqlTree::Param& p = decl.params[k];
+        PlsqlValue v;
+        if (args.value(k))
+            v = rt.Eval(*args[k], f);
+        else if (p.defaultValue)
+            v = rt.Eval(*p.defaultValue, cursorFrame);
+        cursorFrame.vars[p.slot] = PlsqlScalars::Assign(p.type.type, v, rt.m_formats);
+    }
+    const std::shared_ptr<PlsqlSqlStatement>& q = decl.query->compiled;
+    rt.StartStatement();
+    sqlite3_stmt* st = q->Acquire();
+    try {
+        rt.BindParams(st, *q, q->binds, cursorFrame);
+    } catch (...) {
+        q->Release(st);
+        throw;
+    }
+    rt.m_host.BeforeRun(q->engineSql);
+    c.Open(st, q, true);
+}
+
+void PlsqlFetches::Open(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlFrame& f)
+{
+    PlsqlCursor& c = CursorOf(rt, *s.target, f);
+    if (c.IsOpen())
+        throw PlsqlErrors::CursorAlreadyOpen();
+    OpenExplicit(rt, *s.target->decl, c, s.into, f, rt.FrameOf(*s.target, f));
+}
+
+std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
+                                               PlsqlFrame& f, qint64 limit)
+{
+    // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
+    QVector<std::shared_ptr<PlsqlCollection>> made;
+    for (const auto& t : into) {
+        // In a FORALL, each element's returned rows follow those of the elements before it.
+        const PlsqlValue& had = rt.m_bulkAppend ? rt.Ref(*t, f) : PlsqlValue();
+        made << (had.GetKind() == PlsqlValue::Kind::Collection ? std::make_shared<PlsqlCollection>(had.CollectionValue())
+                                                                 : std::make_shared<PlsqlCollection>(t->type));
+    }
+    const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
+    // Each target's element type and the type its column is read as, worked out once for all rows.
+    QVector<const PlsqlType*> read;
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
+        read << (column ? column.get() : into[i]->type->element.get());
+    }
+    const bool narrow = !record && sqlite3_column_count(st) < into.size();
+    qint64 n = 0;
+    bool more = true;
+    while (limit < 0 || n < limit) {
+        if (rt.Step(st, sql) != SQLITE_ROW) {
+            more = false;
+            break;
+        }
+        if (record) {
+            made[0]->Append(Row(rt, st, sql, into[0]->type->element));
+        } else {
+            if (narrow)
+                throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+            for (int i = 0; i < into.size(); ++i)
+                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),
+                                                     rt.m_formats));
+        }
+        ++n;
+    }
+    for (int i = 0; i < into.size(); ++i)
+        rt.Ref(*into[i], f) = PlsqlValue::Collection(made[i]);
+    return {n, more};
+}
+
+void PlsqlFetches::Fetch(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlFrame& f)
+{
+    const PlsqlValue v = rt.Eval(*s.target, f);
+    if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
+        throw PlsqlErrors::InvalidCursor();
+    PlsqlCursor& c = *v.CursorValue();
+    if (s.bulk) {
+        qint64 limit = -1;
+        if (s.limit) {
+            const PlsqlValue l = rt.Eval(*s.limit, f);
+            const auto n = l.IsNull() ? std::nullopt : l.Decimal().Round(0).ToInt64();
+            if (!n || *n < 1)
+                throw PlsqlErrors::ValueError();
+            limit = *n;
+        }
+        if (c.Exhausted()) {
+            BulkInto(rt, s.into, c.Statement(), *c.Query(), f, 0);
+            c.FetchedMany(0, false);
+            return;
+        }
+        const auto [n, more] = BulkInto(rt, s.into, c.Statement(), *c.Query(), f, limit);
+        if (!more)
+            c.SetExhausted();
+        c.FetchedMany(n, more);
+        return;
+    }
+    if (c.Exhausted()) {
+        c.Fetched(false);
+        return;
+    }
+    const bool row = rt.Step(c.Statement(), *c.Query()) == SQLITE_ROW;
+    if (!row) {
+        c.SetExhausted();
+        c.Fetched(false);
+        return;
+    }
+    IntoTargets(rt, s.into, c.Statement(), *c.Query(), f);
+    c.Fetched(true);
+}

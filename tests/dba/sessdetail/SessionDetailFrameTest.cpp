@@ -1,0 +1,319 @@
+// The session detail frame: its tabs and what each reads, the wait-event rule of the old
+// servers, and on the demo instance a blocked update seen from its waiting session, tab by
+// tab, with the statement, the statistics and the server's own errors.
+#include "common/ImageLists.h"
+#include "common/modEventClass.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/sessdetail/SessionDetailTabs.h"
+#include "dba/sessdetail/ucSessDetails.h"
+#include "dba/sessdetail/ucSessionDetailFrame.h"
+#include "dba/sessdetail/ucSessionHistory.h"
+#include "support/TempProgramFolder.h"
+#include "dba/topsql/frmSQLDetails.h"
+#include "dba/topsql/ucSQLDetails.h"
+#include "platform/ProgramFolder.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoPeer.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+TEST(SessionDetailTabs, TheStripAndWhatEachTabReads)
+{
+    QStringList strip;
+    for (const auto& t : SessionDetailTabs::All())
+        strip << t.caption + "=" + t.key;
+    EXPECT_EQ(strip, (QStringList{"General=General", "History=History", "Details=Details", "Open Cursors=Cursors",
+                                  "Current SQL=Current SQL", "Captured SQL=Captured SQL", "Statistics=Statistics",
+                                  "Events=Events", "Locks=Locks", "Locked By=Locked By", "Transaction=Transaction",
+                                  "Objects Accessed=Objects Accessed", "Process=Process"}));
+    EXPECT_EQ(SessionDetailTabs::ByKey("Cursors")->sql, "select * from v$open_cursor where sid=:sid");
+    EXPECT_EQ(SessionDetailTabs::ByCaption("Process")->kind, SessionDetailTabs::Record);
+    // The blocker must hold the very resource waited for, not only one with the same id1.
+    const QString lockedBy = SessionDetailTabs::ByKey("Locked By")->sql;
+    EXPECT_TRUE(lockedBy.contains("w.type = l.type and w.id1 = l.id1 and w.id2 = l.id2")) << lockedBy.toStdString();
+
+    const auto& events = *SessionDetailTabs::ByKey("Events");
+    const auto& details = *SessionDetailTabs::ByKey("Details");
+    struct Case {
+        const SessionDetailTabs::Tab* tab;
+        qint32 sid;
+        const char* version;
+        qint32 bound;
+    };
+    const Case cases[] = {
+        {&events, 12, "9.2.0.1.0", 11}, {&events, 12, "9.2.0.2.0", 11}, {&events, 1, "9.2.0.1.0", 0},
+        {&events, 12, "9.2.0.4.0", 12}, {&details, 12, "9.2.0.1.0", 12}, {&events, 12, "19.0.0.0.0", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SessionDetailTabs::BoundSid(*c.tab, c.sid, c.version), c.bound) << c.tab->key.toStdString() << c.version;
+}
+
+namespace {
+
+class FrameDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        ProgramFolder::Seed();
+        LoadEventClasses();
+        monitor = Logon("system/manager");
+        holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+        waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+        waiterSid = OwnSid(waiter).toInt();
+        holderSession->BeginTrans();
+        waiterSession->BeginTrans();
+        holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104");
+        blocked = std::async(std::launch::async, [this] { return ErrorCode([this] { waiter->ExecuteSQL(kUpdate); }); });
+        // Until the waiter is seen waiting.
+        for (int i = 0; i < 100; ++i) {
+            if (!Rows(monitor, QString("select lockwait from v$session where sid = %1 and lockwait is not null").arg(waiterSid))
+                     .isEmpty())
+                break;
+            QThread::msleep(100);
+        }
+        frame.InitControl(monitor->Session(), monitor, "SYSTEM", -1, "DEMO", "manager");
+    }
+    void TearDown() override
+    {
+        holderSession->Rollback();
+        blocked.wait();
+        waiterSession->Rollback();
+    }
+    void Show(const QString& caption)
+    {
+        frame.SelectTab(caption);
+        frame.WaitUntilIdle();
+    }
+    QString Record(const QString& name) const
+    {
+        ucMyGrid* g = frame.MSFlexGrid2();
+        for (int r = 1; r <= g->rows(); ++r)
+            if (g->TextMatrix(r, 1) == name)
+                return g->TextMatrix(r, 2);
+        return "<none>";
+    }
+
+    static constexpr const char* kUpdate = "UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 105";
+    RecordingDialogs dialogs;
+    OraDatabasePtr monitor, holder, waiter;
+    OraSessionPtr holderSession = OraSession::Create(), waiterSession = OraSession::Create();
+    int waiterSid = 0;
+    std::future<int> blocked;
+    ucSessionDetailFrame frame;
+};
+
+} // namespace
+
+TEST_F(FrameDemo, TheWaitingSessionTabByTab)
+{
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    ucSessDetails* panel = frame.ucSessDetails1();
+    ASSERT_EQ(panel->Sampler().SessionTable().rows(), 1);
+    EXPECT_EQ(panel->msfD()->TextMatrix(1, 1), QString::number(waiterSid));
+    EXPECT_EQ(panel->msfD()->TextMatrix(8, 1), "LOCKED");
+    EXPECT_EQ(panel->msfD()->TextMatrix(11, 1), "enq: TX - row lock contention");
+    EXPECT_EQ(panel->StatusPicture(), "LOCKING");
+    EXPECT_EQ(panel->rtbSyntaxPF1()->Text(), kUpdate);
+    ASSERT_GT(panel->msfS()->Rows(), 1) << "the statistics sess_stat.xml names";
+    EXPECT_EQ(panel->ucMyGridTopEvent()->TextMatrix(1, 1).isEmpty(), false);
+
+    // A second sample: Last is the growth, Total the running figure.
+    QThread::msleep(200);
+    frame.RefreshDetails(-1, -1);
+    frame.WaitUntilIdle();
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), 2);
+    EXPECT_EQ(frame.LastSID(), waiterSid);
+    panel->optLast()->setChecked(true);
+    bool cpuRow = false;
+    for (int r = 1; r <= panel->ucMyGridTopEvent()->rows(); ++r)
+        cpuRow |= panel->ucMyGridTopEvent()->TextMatrix(r, 1) == "CPU used by this session";
+    EXPECT_TRUE(cpuRow);
+
+    Show("Details");
+    EXPECT_EQ(Record("SID"), QString::number(waiterSid));
+    EXPECT_FALSE(Record("LOCKWAIT").isEmpty());
+    Show("Process");
+    EXPECT_EQ(Record("SPID"), QString::number(QCoreApplication::applicationPid()));
+    Show("Statistics");
+    EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "NAME");
+    EXPECT_GT(frame.MSFlexGrid2()->rows(), 0);
+    Show("Events");
+    EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "EVENT");
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), 6) << "every refresh of a grid tab takes a sample";
+
+    // The waiter's request for the holder's transaction lock, and the holder as its blocker.
+    Show("Locks");
+    ucMyGrid* g = frame.MSFlexGrid2();
+    ASSERT_EQ(g->rows(), 1);
+    EXPECT_EQ(g->TextMatrix(0, 7), "LOCK MODE");
+    EXPECT_EQ(g->TextMatrix(1, 6), "TX");
+    EXPECT_EQ(g->TextMatrix(1, 7), "Waiting");
+    EXPECT_EQ(g->TextMatrix(1, 8), "Exclusive");
+    EXPECT_TRUE(g->TextMatrix(1, 5).startsWith("TRX-"));
+    Show("Locked By");
+    EXPECT_EQ(Record("SID"), OwnSid(holder));
+    Show("Open Cursors");
+    EXPECT_EQ(Record("SQL_TEXT"), "<none>") << "rows, not a record";
+    bool update = false;
+    for (int c = 1; c <= g->cols(); ++c)
+        if (g->TextMatrix(0, c) == "SQL_TEXT")
+            update = g->TextMatrix(1, c) == kUpdate;
+    EXPECT_TRUE(update);
+    // ">>" on a statement opens it in the SQL details window, by the row's ADDRESS.
+    QString address;
+    for (int c = 1; c <= g->cols(); ++c)
+        if (g->TextMatrix(0, c) == "ADDRESS")
+            address = g->TextMatrix(1, c);
+    ASSERT_FALSE(address.isEmpty());
+    g->SetRow(1);
+    frame.OpenCursorStatement();
+    frmSQLDetails::Get()->Panel()->WaitForLoad();
+    EXPECT_EQ(frmSQLDetails::Get()->Panel()->CurrentSQLAddress(), address);
+    delete frmSQLDetails::Get(); // a window of its own without a main window to own it
+
+    // The demo has no rollback segments view: the server's own error, shown.
+    dialogs.shown.clear();
+    Show("Transaction");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
+
+    Show("Current SQL");
+    ASSERT_NE(frame.ucSQLDetails1(), nullptr);
+    frame.ucSQLDetails1()->WaitForLoad();
+    EXPECT_TRUE(frame.ucSQLDetails1()->rtCM1()->Text().simplified().endsWith(kUpdate));
+
+    const int samples = panel->Sampler().SessionTable().rows();
+    Show("Captured SQL");
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), samples) << "a panel tab shows the samples it has";
+    frame.WaitUntilIdle();
+    for (int i = 0; i < 50 && panel->ucGrid()->TextMatrix(1, 3).isEmpty(); ++i)
+        frame.WaitUntilIdle(), QThread::msleep(20), QCoreApplication::processEvents();
+    EXPECT_EQ(panel->ucGrid()->rows(), samples);
+    EXPECT_EQ(panel->ucGrid()->TextMatrix(1, 3), kUpdate);
+}
+
+// Every tab of the frame as the user sees it, kept for a look by eye when TVK_SCREENSHOTS
+// names a folder.
+TEST_F(FrameDemo, EveryTabOnScreen)
+{
+    frame.resize(1400, 620);
+    frame.show();
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    QThread::msleep(300);
+    frame.RefreshDetails(-1, -1);
+    frame.WaitUntilIdle();
+    for (const auto& t : SessionDetailTabs::All()) {
+        Show(t.caption);
+        if (frame.ucSQLDetails1())
+            frame.ucSQLDetails1()->WaitForLoad();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(), QThread::msleep(10);
+        PictureFolder::Shot(frame, "sessdetail-" + QString(t.key).replace(QLatin1Char(' '), QLatin1Char('_')) + ".png");
+    }
+    EXPECT_EQ(frame.TabStrip1()->count(), 13);
+}
+
+TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    RecordingDialogs dialogs;
+    ProgramFolder::Seed();
+    LoadEventClasses();
+    DemoPeer peer;
+    const DemoPeer::Answer logon = peer.Logon();
+    ASSERT_TRUE(logon.ok);
+    const QString peerSid = logon.text.section(' ', 0, 0);
+    ASSERT_TRUE(peer.Call("begin").ok);
+    ASSERT_TRUE(peer.Call("exec UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104").ok);
+    auto waiterSession = OraSession::Create();
+    auto waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+    const int waiterSid = OwnSid(waiter).toInt();
+    waiterSession->BeginTrans();
+    auto blocked = std::async(std::launch::async, [&] {
+        return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 105"); });
+    });
+    auto monitor = Logon("system/manager");
+    for (int i = 0; i < 100; ++i) {
+        if (!Rows(monitor, QString("select 1 from v$lock where sid = %1 and request = 6").arg(waiterSid)).isEmpty())
+            break;
+        QThread::msleep(100);
+    }
+    ucSessionDetailFrame frame;
+    frame.InitControl(monitor->Session(), monitor, "SYSTEM", -1, "DEMO", "manager");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    frame.SelectTab("Locked By");
+    frame.WaitUntilIdle();
+    ucMyGrid* g = frame.MSFlexGrid2();
+    QString sid;
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == "SID")
+            sid = g->TextMatrix(r, 2);
+    EXPECT_EQ(sid, peerSid);
+    // The holder waits for nobody: no blocker of its own.
+    frame.RefreshDetails(peerSid.toInt(), -1);
+    frame.WaitUntilIdle();
+    sid.clear();
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == "SID")
+            sid = g->TextMatrix(r, 2);
+    EXPECT_NE(sid, peerSid);
+    EXPECT_NE(sid, QString::number(waiterSid));
+
+    peer.Call("rollback");
+    EXPECT_EQ(blocked.get(), 0);
+    waiterSession->Rollback();
+    peer.Exit();
+}
+
+TEST(SessionHistoryView, ATickIsKeptForTheNextWindow)
+{
+    TempProgramFolder folder;
+    RecordingDialogs dialogs;
+    ImageLists::Register();
+    clsMyTable stats, events;
+    stats.AddColumn("CPU used by this session");
+    stats.AddColumn("user commits");
+    events.AddColumn("log file sync");
+    stats.setRows(1);
+    events.setRows(1);
+    stats.setCellText(1, 1, 10);
+    {
+        ucSessionHistory first;
+        first.InitTable(&stats, &events);
+        int commits = -1;
+        for (int r = 0; r < first.Series().size(); ++r)
+            if (first.Series()[r].label == "user commits")
+                commits = r;
+        ASSERT_GE(commits, 0);
+        first.FlipTick(commits);
+        first.FlipTick(0); // a heading: nothing
+    }
+    QFile f(ucSessionHistory::SelectionFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.endsWith("STAT\tuser commits\r\n")) << text.constData();
+    ucSessionHistory second;
+    second.InitTable(&stats, &events);
+    bool kept = false;
+    for (const auto& r : second.Series())
+        kept |= r.label == "user commits" && r.ticked;
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}

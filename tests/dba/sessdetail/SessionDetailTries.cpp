@@ -1,0 +1,148 @@
+// The session window's details as a new user meets them, on DEMO: Tools > Session Window as
+// SYSTEM, two DEMO sessions where the second waits for the first's update, the waiter picked
+// in the list: General with LOCKED, its wait and its UPDATE; Auto 10 s on Session Details; a
+// pie slice; History after some samples; Captured SQL; Locks; Locked By; the SQL Advisor
+// link. The pictures are kept for a look by eye when TVK_SCREENSHOTS names a folder.
+#include "common/ImageLists.h"
+#include "common/modEventClass.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/sessdetail/ucSessDetails.h"
+#include "dba/sessdetail/ucSessionDetailFrame.h"
+#include "dba/sessions/SessionWindowKinds.h"
+#include "dba/sessions/frmViewSess.h"
+#include "dba/sessions/ucSessionList.h"
+#include "dba/topsql/frmSQLAdv.h"
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/ProgramFolder.h"
+#include "support/EventWait.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+ucSessionDetailFrame* FrameOf(frmViewSess* w)
+{
+    return w->findChild<ucSessionDetailFrame*>();
+}
+
+} // namespace
+
+TEST(SessionDetailTries, TheWaitingSessionAsSystemSeesIt)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder::Seed();
+    LoadEventClasses();
+    RegisterSessionWindowKinds();
+    ucSessionDetailFrame::Register();
+    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
+    auto frame = std::make_unique<MDIForm1>();
+    frame->resize(1500, 950);
+    frame->show();
+    auto* logon = new LoginForm(frame.get());
+    Pump(300);
+    frame->Item("mnuSessWindow")->trigger();
+    Pump(300);
+    logon->username->setText("SYSTEM");
+    logon->password->setText("manager");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    frmViewSess* w = nullptr;
+    WaitFor([&] {
+        for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
+            if ((w = qobject_cast<frmViewSess*>(s->widget())))
+                return true;
+        return false;
+    }, 20000);
+    ASSERT_NE(w, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    ucSessionDetailFrame* details = FrameOf(w);
+    ASSERT_NE(details, nullptr) << "the window hosts the detail frame";
+
+    auto holderSession = OraSession::Create();
+    auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+    auto waiterSession = OraSession::Create();
+    auto waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+    holderSession->BeginTrans();
+    waiterSession->BeginTrans();
+    const QString waiterSid = OwnSid(waiter);
+    holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 100 WHERE EMP_ID = 104");
+    const QString update = "UPDATE EMPLOYEES SET SALARY = SALARY + 5 WHERE EMP_ID = 105";
+    auto waiting = std::async(std::launch::async, [&] { return ErrorCode([&] { waiter->ExecuteSQL(update); }); });
+    const std::shared_ptr<void> release(nullptr, [&](void*) {
+        holderSession->Rollback();
+        waiting.wait();
+        waiterSession->Rollback();
+    });
+    int row = 0;
+    WaitFor([&] {
+        w->ToolbarClick("Refresh");
+        w->List()->WaitUntilIdle();
+        for (int r = 1; r <= w->List()->Grid()->rows(); ++r)
+            if (w->List()->Grid()->TextMatrix(r, 1) == waiterSid)
+                row = r;
+        return row > 0 && w->List()->Grid()->CheckCellIcon(QString::number(row), "1", "LOCKING");
+    }, 15000);
+    ASSERT_GT(row, 0);
+    // The user clicks the waiter.
+    w->List()->Grid()->SetRow(row);
+    w->List()->Grid()->NotifyMouseUp(1, 0, 10, 10);
+    details->WaitUntilIdle();
+    Pump(300);
+    ucSessDetails* panel = details->ucSessDetails1();
+    EXPECT_EQ(panel->msfD()->TextMatrix(8, 1), "LOCKED");
+    EXPECT_EQ(panel->msfD()->TextMatrix(11, 1), "enq: TX - row lock contention");
+    EXPECT_EQ(panel->rtbSyntaxPF1()->Text(), update);
+    PictureFolder::Shot(*frame, "sessdetail_1_general.png");
+
+    // Auto 10 s on Session Details: the timer samples the waiter again.
+    w->ChooseAutoRefresh("10s");
+    w->RefreshOption(1)->click();
+    const int before = panel->Sampler().SessionTable().rows();
+    WaitFor([&] { return panel->Sampler().SessionTable().rows() > before; }, 25000);
+    EXPECT_GT(panel->Sampler().SessionTable().rows(), before);
+    w->ChooseAutoRefresh("Off");
+    details->WaitUntilIdle();
+
+    panel->SelectPieSlice("Application", 1);
+    Pump(200);
+    EXPECT_TRUE(panel->optLast()->isChecked());
+    EXPECT_EQ(panel->tabTopEvent()->tabText(panel->tabTopEvent()->currentIndex()), "Application");
+    PictureFolder::Shot(*frame, "sessdetail_2_slice.png");
+
+    for (const char* tab : {"History", "Captured SQL", "Locks", "Locked By"}) {
+        details->SelectTab(tab);
+        details->WaitUntilIdle();
+        Pump(400);
+        PictureFolder::Shot(*frame, QString("sessdetail_3_%1.png").arg(QString(tab).replace(' ', '_')));
+    }
+    EXPECT_EQ(details->MSFlexGrid2()->TextMatrix(1, 1), "USERNAME");
+
+    details->SelectTab("General");
+    details->WaitUntilIdle();
+    panel->OpenAdvisor();
+    frmSQLAdv::Get()->WaitForRun();
+    Pump(300);
+    PictureFolder::Shot(*frame, "sessdetail_4_advisor.png");
+    frmSQLAdv::Get()->close();
+    delete frmSQLAdv::Get();
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(QString(d.text).replace("\n", " / ")));
+}
