@@ -580,6 +580,9 @@ TEST(DebugDemo, AnInitialValueIsALineOfItsOwn)
     EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_INIT", "PROCEDURE", "3", &message), 0);
     EXPECT_EQ(message, " Error: Error Illegal Line");
     ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_INIT", "PROCEDURE", "2", &message), 0) << message.toStdString();
+    EXPECT_EQ(Text(db, "declare b dbms_debug.breakpoint_table; begin dbms_debug.show_breakpoints(b);"
+                       " :r := b.count || ':' || b(b.first).libunittype; end;"),
+              "1:7");
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
     EXPECT_EQ(stop.name, "DBG_INIT");
     EXPECT_EQ(stop.line, 2);
@@ -617,6 +620,9 @@ TEST(DebugDemo, ABreakpointInATypeBodyStopsItsMethod)
     EXPECT_EQ(stop.owner, "DEMO");
     EXPECT_EQ(stop.name, "DBG_POINT");
     EXPECT_EQ(stop.line, 4);
+    EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
+                       " :r := i.program.entrypointname; end;"),
+              "TWICE");
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
     ASSERT_TRUE(WaitEnded(s));
     QVector<DebugSession::Param> out = params;

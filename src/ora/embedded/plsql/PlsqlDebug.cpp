@@ -63,6 +63,8 @@ void SetField(PlsqlValue& record, const char* name, const PlsqlValue& v)
         record.MutableRecord().fields[i] = v;
 }
 
+int NameSpace(const QString& type);
+
 PlsqlValue Program(const PlsqlDebugChannel::Program& p)
 {
     PlsqlValue v = PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("PROGRAM_INFO")));
@@ -71,7 +73,17 @@ PlsqlValue Program(const PlsqlDebugChannel::Program& p)
     SetField(v, "OWNER", PlsqlValue::Text(p.owner));
     SetField(v, "LINE#", PlsqlValue::Int(p.line));
     SetField(v, "LIBUNITTYPE", PlsqlValue::Int(p.libunittype));
+    if (!p.entrypoint.isEmpty())
+        SetField(v, "ENTRYPOINTNAME", PlsqlValue::Text(p.entrypoint));
     return v;
+}
+
+// Where a frame stands, with the subprogram it runs when its unit holds several.
+PlsqlDebugChannel::Program FrameProgram(const PlsqlFrame& f, PlsqlDebugChannel::Program p)
+{
+    if (f.routine && f.unit && NameSpace(f.unit->type) == 2)
+        p.entrypoint = EmbeddedNames::Oracle(f.routine->member.isEmpty() ? f.routine->name : f.routine->member);
+    return p;
 }
 
 // The namespace a unit type's breakpoints are set in.
@@ -243,7 +255,7 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
     Channel& c = *m_target;
     std::unique_lock<std::mutex> held(c.lock);
     c.last = Channel::Event();
-    c.last.program = ProgramOf(unit);
+    c.last.program = m_runtime.Frames().isEmpty() ? ProgramOf(unit) : FrameProgram(*m_runtime.Frames().last(), ProgramOf(unit));
     c.last.program.line = line;
     c.last.line = line;
     c.last.depth = depth;
@@ -368,7 +380,7 @@ PlsqlValue PlsqlDebug::Backtrace()
     const auto& frames = m_runtime.Frames();
     // The oldest call first, the one running last.
     for (int i = 0; i < frames.size(); ++i) {
-        Channel::Program p = frames[i]->unit ? ProgramOf(*frames[i]->unit) : Channel::Program();
+        Channel::Program p = frames[i]->unit ? FrameProgram(*frames[i], ProgramOf(*frames[i]->unit)) : Channel::Program();
         p.line = frames[i]->line;
         table->Element(PlsqlValue::Int(i + 1)) = Program(p);
     }
