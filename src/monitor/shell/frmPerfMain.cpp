@@ -637,6 +637,10 @@ void frmPerfMain::Unload()
     m_unloaded = true;
     Timer1->stop();
     m_splash.reset();
+    // The windows the program opened from here close with it.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            child->close();
     m_runSQL->Unload();
     RemoveAllParameters(gPerfDatabase);
     gPerfDynaset.reset();

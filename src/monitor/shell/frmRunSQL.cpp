@@ -8,15 +8,20 @@
 
 #include <QTimer>
 
-QString frmRunSQL::GetRecordSet(const QString& sql, int flag)
+QString frmRunSQL::GetRecordSet(const QString& sql, int flag, qint64 rowLimit)
 {
     OraDynasetPtr opened;
     bool done = false;
     const QString result = Run([&](const OraDatabasePtr& db) {
         if (flag == 0) {
             opened = db->CreateDynaset(sql, 4);
-            // Every row is fetched here, so reading them never waits on the server.
-            opened->RecordCount();
+            // The rows are fetched here, so reading them never waits on the server.
+            if (rowLimit < 0) {
+                opened->RecordCount();
+            } else {
+                opened->MoveTo(rowLimit + 1);
+                opened->MoveFirst();
+            }
         }
         else if (flag == 1)
             db->ExecuteSQL(sql);

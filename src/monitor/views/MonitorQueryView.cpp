@@ -57,9 +57,9 @@ int MonitorQueryView::PlaceHeader()
     return tabTop + tabHeight;
 }
 
-OraDynasetPtr MonitorQueryView::Open(const QString& sql)
+OraDynasetPtr MonitorQueryView::Open(const QString& sql, qint64 rowLimit)
 {
-    const QString error = m_run.GetRecordSet(sql, 0);
+    const QString error = m_run.GetRecordSet(sql, 0, rowLimit);
     if (!error.isEmpty()) {
         Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
         m_run.SQLsqldynaset.reset();

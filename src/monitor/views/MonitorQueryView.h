@@ -36,7 +36,7 @@ protected:
     int PlaceHeader();
     virtual void Layout() = 0;
     // The rows of the statement, or null when the server refused it (its text shown).
-    OraDynasetPtr Open(const QString& sql);
+    OraDynasetPtr Open(const QString& sql, qint64 rowLimit = -1);
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

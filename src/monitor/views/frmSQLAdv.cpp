@@ -8,6 +8,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/views/MonitorViewParts.h"
 #include "monitor/views/ucRT.h"
+#include "monitor/shell/frmPerfMain.h"
 #include "monitor/shell/frmRunSQL.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -49,9 +50,10 @@ frmSQLAdv::frmSQLAdv(frmRunSQL& run, QWidget* parent) : QWidget(parent, Qt::Wind
 
 frmSQLAdv* frmSQLAdv::Get(frmRunSQL& run)
 {
+    // Owned by the main window: it closes with it and never outlives the runner it uses.
     static QPointer<frmSQLAdv> one;
     if (!one)
-        one = new frmSQLAdv(run);
+        one = new frmSQLAdv(run, &run.Main());
     return one;
 }
 
@@ -95,13 +97,14 @@ void frmSQLAdv::GetAdv(const QString& address, const QString& sqlId)
         report = SqlTuningAdvisor::RunForCached(db, address, id, SqlTuningAdvisor::PlainSwitch(db),
                                                 [&failure](const QString& f) { failure = f; });
     });
-    if (!error.isEmpty()) {
-        m_txtAdv->SetText(error);
+    // A failed report read also leaves its server text behind: it is told in a box, with no
+    // report, rather than shown as if it were one.
+    if (!failure.isEmpty()) {
+        m_txtAdv->SetText(QString());
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
         return;
     }
-    m_txtAdv->SetText(report);
-    if (!failure.isEmpty())
-        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+    m_txtAdv->SetText(error.isEmpty() ? report : error);
 }
 
 void frmSQLAdv::ToolbarClick(const QString& key)

@@ -161,7 +161,8 @@ void ucTopSQL::LoadTopSQLList(const QString& sql, const QString& header, double 
 {
     WaitCursor wait;
     const int limit = TopN();
-    const OraDynasetPtr rows = Open(sql);
+    // The server sorts the whole area; only the rows listed are fetched.
+    const OraDynasetPtr rows = Open(sql, limit);
     if (!rows)
         return;
     FlexGrid* grid = ucHRBar1->GetFlex();
@@ -238,13 +239,14 @@ void ucTopSQL::Layout()
 {
     const int tabBottom = PlaceHeader();
     const QSize bar = Toolbar1->size();
+    // Label and box 40 twips from the top, one height, so their texts sit on one line.
     lbSearch->adjustSize();
-    lbSearch->move(Toolbar1->geometry().right() + 1 + X(20), (bar.height() - lbSearch->height()) / 2);
+    const int rowHeight = lbSearch->height() + 2;
+    lbSearch->setGeometry(Toolbar1->geometry().right() + 1 + X(20), Y(40), lbSearch->width(), rowHeight);
     const int searchLeft = lbSearch->geometry().right() + 1 + X(20);
     fmStatus.PlaceLeftOf(*Toolbar2, bar.height());
     const int statusLeft = fmStatus.frame->x();
-    txtSearch->setGeometry(searchLeft, lbSearch->y() - 1, qBound(X(600), statusLeft - X(200) - searchLeft, X(4000)),
-                           lbSearch->height() + 2);
+    txtSearch->setGeometry(searchLeft, Y(40), qBound(X(600), statusLeft - X(200) - searchLeft, X(4000)), rowHeight);
     // The strip keeps its designed height of 4395 twips; the list fills its client area.
     const int stripBottom = TabStrip1->y() + Y(4395);
     ucHRBar1->setGeometry(0, tabBottom, width(), qMax(0, stripBottom - tabBottom));

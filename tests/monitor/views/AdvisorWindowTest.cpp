@@ -6,10 +6,14 @@
 #include "common/SqlTuningAdvisor.h"
 #include "monitor/views/frmSQLAdv.h"
 #include "monitor/views/ucRT.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "platform/Twips.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -88,6 +92,29 @@ TEST_F(MonitorAdvisor, TheServersErrorIsTheReport)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
 
+TEST_F(MonitorAdvisor, AFailedReportReadIsToldInABoxWithAnEmptyReport)
+{
+    struct Case {
+        const char* failing;
+        QString sql;
+    };
+    const QVector<Case> cases = {{"report block", SqlTuningAdvisor::ReportBlock()},
+                                 {"GET_LINE", SqlTuningAdvisor::GetLineBlock()}};
+    ASSERT_TRUE(StartViews());
+    auto adv = Window();
+    for (const Case& c : cases) {
+        AnswerRun({"part of a report"});
+        driver->OnError(c.sql, 4068, "existing state of packages has been discarded");
+        adv->txtAdv()->SetText("old report");
+        dialogs.shown.clear();
+        adv->GetAdv("00000000ABCD0001", "");
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.failing;
+        EXPECT_EQ(dialogs.shown[0].kind, "msgbox") << c.failing;
+        EXPECT_TRUE(dialogs.shown[0].text.contains("ORA-04068")) << c.failing << ": " << dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(adv->txtAdv()->Text(), "") << c.failing;
+    }
+}
+
 TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
 {
     ASSERT_TRUE(StartViews());
@@ -95,6 +122,15 @@ TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
     auto adv = Window();
     adv->GetAdv("00000000ABCD0001", "");
     QTemporaryDir dir;
+
+    // Cancel says nothing and changes nothing.
+    dialogs.Answer(QString());
+    adv->ToolbarClick("save");
+    ASSERT_EQ(dialogs.shown.size(), 1) << Shown(dialogs);
+    EXPECT_EQ(dialogs.shown[0].kind, "save");
+    EXPECT_TRUE(adv->SaveEnabled());
+    EXPECT_TRUE(adv->FileName().isEmpty());
+    dialogs.shown.clear();
 
     // A folder that is not there: the write fails, and says so.
     dialogs.Answer(dir.filePath("missing/advice.txt"));
@@ -128,6 +164,36 @@ TEST_F(MonitorAdvisor, SaveAsProposesTheSqlIdAndAFailedWriteIsTold)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].text, file);
     EXPECT_EQ(dialogs.shown[1].text, "Overwrite " + file + " ?");
+}
+
+TEST_F(MonitorAdvisor, TheOneWindowClosesAndGoesWithTheMainWindow)
+{
+    ASSERT_TRUE(StartViews());
+    QPointer<halvane::frmSQLAdv> adv = halvane::frmSQLAdv::Get(w->RunSQL());
+    EXPECT_EQ(halvane::frmSQLAdv::Get(w->RunSQL()), adv.data()) << "one window, reused";
+    adv->show();
+    ASSERT_TRUE(adv->isWindow());
+    w->show();
+    w->close();
+    EXPECT_FALSE(adv->isVisible());
+    w.reset();
+    EXPECT_TRUE(adv.isNull());
+}
+
+TEST_F(MonitorAdvisor, TheReportFillsTheWindowBelowTheToolbar)
+{
+    ASSERT_TRUE(StartViews());
+    auto adv = Window();
+    for (const QSize size : {QSize(700, 500), QSize(420, 260)}) {
+        adv->resize(size);
+        adv->show();
+        QApplication::processEvents();
+        const QRect bar = adv->Toolbar1()->geometry();
+        EXPECT_EQ(bar.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(adv->txtAdv()->geometry(),
+                  QRect(0, bar.height() + Twips::ToPixelsY(20), adv->width(), adv->height() - bar.height() - Twips::ToPixelsY(20)))
+            << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(MonitorAdvisor, CopyTakesTheSelectionOrTheWholeReport)

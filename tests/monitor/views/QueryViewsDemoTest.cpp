@@ -13,9 +13,12 @@
 #include "monitor/views/ucSQLDetail.h"
 #include "monitor/views/ucTopSQL.h"
 #include "ora/OraDatabase.h"
+#include "ora/embedded/EmbeddedIoCounters.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QLineEdit>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -111,6 +114,55 @@ TEST_F(QueryViewsOnDemo, TheLatchTabShowsTheInstancesLatchesWithRealGetsAndMisse
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
     EXPECT_EQ(views.others->ucHMBar1->GetFlex()->Rows(), 1);
     EXPECT_EQ(views.others->ucHMBar1->GetFlex()->TextMatrix(0, 7), "NUMBLKS");
+}
+
+TEST_F(QueryViewsOnDemo, ASessionWhoseSortSpilledIsListedWithItsStatement)
+{
+    const OraDatabasePtr other = Logon("demo/demo");
+    const QString marker = "select count(*) from EMPLOYEES where 8 = 8 /* sort usage */";
+    Rows(other, marker);
+    const int sid = OwnSid(other).toInt();
+    const QString address =
+        Rows(Logon("system/manager"), "select address from v$sqlarea where sql_text = '" + marker + "'").value(0);
+    ASSERT_FALSE(address.isEmpty());
+
+    // The demo sorts in memory: a sort of that statement that spills to a temporary file,
+    // on a database of its own with a tiny cache, stands in for a large one.
+    EmbeddedIoCounters::Install();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    for (const char* sql : {"PRAGMA temp_store = FILE", "PRAGMA cache_size = 8", "CREATE TABLE t (x BLOB)",
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                            " INSERT INTO t SELECT randomblob(300) FROM n"})
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT x FROM t ORDER BY x", -1, &st, nullptr), SQLITE_OK);
+    {
+        EmbeddedIoCounters::ThreadOwner owner(sid, marker);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    }
+
+    views.others->SelectTab("sort");
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    FlexGrid* g = views.others->ucHMBar1->GetFlex();
+    ASSERT_EQ(g->Rows(), 2) << "one row for the statement, its files summed";
+    EXPECT_EQ(g->TextMatrix(1, 1), "DEMO");
+    EXPECT_EQ(g->TextMatrix(1, 2), QString::number(sid));
+    EXPECT_EQ(g->TextMatrix(1, 4), "TEMPORARY");
+    EXPECT_EQ(g->TextMatrix(1, 5), address);
+    EXPECT_EQ(g->TextMatrix(1, 6), marker);
+    EXPECT_GT(g->TextMatrix(1, 7).toInt(), 0);
+    // A click shows the statement in the pane below.
+    g->setRow(1);
+    views.others->RowClick();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    EXPECT_EQ(views.others->ucSQLDetail1->rtbSyntaxPF1->Text(), marker);
+
+    // Once the sort's cursor closes, its files and the row go.
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    views.others->TabClick();
+    EXPECT_EQ(g->Rows(), 1);
 }
 
 TEST_F(QueryViewsOnDemo, ProgramsCalledByAnotherSessionAreCandidatesForPinning)

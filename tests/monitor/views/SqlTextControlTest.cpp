@@ -4,6 +4,7 @@
 #include "controls/editor/EditorLanguage.h"
 #include "monitor/views/ucRT.h"
 #include "platform/ProgramFolder.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -99,4 +100,17 @@ TEST(SqlTextControl, ColoursSqlWordsButNotTheLibraryGroup)
     ASSERT_NE(lang, nullptr);
     EXPECT_TRUE(lang->IsKeyword("SELECT"));
     EXPECT_EQ(lang->KeywordCount("Library"), 0);
+}
+
+TEST(SqlTextControl, WithoutTheLanguageFileTheTextStaysUncoloured)
+{
+    TempProgramFolder folder;
+    ASSERT_FALSE(QFile::exists(ProgramFolder::File("languages\\sql.lng")));
+    ucRT rt;
+    EXPECT_EQ(rt.CodeMax1->Language(), nullptr);
+    rt.SetText("select 1 from dual");
+    EXPECT_EQ(rt.Text(), "select 1 from dual");
+    rt.SetSelStart(7);
+    rt.SetSelLength(1);
+    EXPECT_EQ(rt.SelText(), "1");
 }

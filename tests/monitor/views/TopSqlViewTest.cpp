@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -125,17 +126,37 @@ TEST_F(TopSqlView, TopHundredReadsTheFirstHundredAndTextsAreCutAfterFifty)
     V rows;
     for (int i = 0; i < 250; ++i)
         rows.append({QString("A%1").arg(i), i == 0 ? QString(50, 'x') : i == 2 ? "select *\r\nfrom\tdual" : QString(51, 'y'), 250 - i, 0.4});
-    driver->OnQuery(sql, kFour, rows);
+    // A fetch past the rows handed out fails: the view must not ask for the rest.
+    driver->OnQuery(sql, kFour, rows).fetchError = OraError::Server(1013, "user requested cancel of current operation");
     view()->Refresh();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
     EXPECT_EQ(grid()->Rows(), 51) << "50 at start";
     view()->ChooseTopN("t100");
     EXPECT_EQ(view()->Toolbar1->Button("refresh")->text(), "Top 100");
     EXPECT_EQ(view()->TopN(), 100);
     EXPECT_EQ(grid()->Rows(), 101);
     EXPECT_EQ(view()->fmStatus.Text(), "0 / 0 / 100");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
     EXPECT_EQ(grid()->TextMatrix(1, 2), QString(50, 'x'));
     EXPECT_EQ(grid()->TextMatrix(2, 2), QString(50, 'y') + "...");
     EXPECT_EQ(grid()->TextMatrix(3, 2), "select *  from dual") << "one line a row";
+}
+
+TEST_F(TopSqlView, EnterInTheSearchBoxLoadsAndOtherKeysDoNot)
+{
+    ASSERT_TRUE(StartViews());
+    const QString searched = CountSql("executions", " order by executions desc", true);
+    driver->OnQuery(searched, kFour, V{{"A1", "select * from emp", 4, 100.0}});
+    view()->txtSearch->setText("emp");
+    QTest::keyClick(view()->txtSearch, Qt::Key_S);
+    EXPECT_TRUE(CallsOf(searched).isEmpty());
+    QTest::keyClick(view()->txtSearch, Qt::Key_Return);
+    ASSERT_EQ(CallsOf(searched).size(), 1) << driver->Statements().join("\n").toStdString();
+    EXPECT_EQ(CallsOf(searched)[0].Bound("sql_text").ToString(), "%emps%");
+    EXPECT_EQ(view()->txtSearch->text(), "emps");
+    EXPECT_EQ(grid()->Rows(), 2);
+    QTest::keyClick(view()->txtSearch, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(CallsOf(searched).size(), 2);
 }
 
 TEST_F(TopSqlView, ARefusedStatementLeavesTheListAndItsCounts)
