@@ -258,6 +258,16 @@ TEST(DebugDemo, DebugInformationFollowsTheCompilation)
     db->ExecuteSQL("alter session set plsql_debug = false");
     db->ExecuteSQL("drop procedure dbg_unit");
     EXPECT_TRUE(Rows(db, settings).isEmpty());
+    // A trigger is compiled with debug information as the other units are.
+    db->ExecuteSQL("create table dbg_fired (n number)");
+    db->ExecuteSQL("create or replace trigger dbg_on_fired before insert on dbg_fired for each row begin null; end;");
+    const QString trigger = "select plsql_debug from user_plsql_object_settings where name = 'DBG_ON_FIRED' and type = 'TRIGGER'";
+    EXPECT_EQ(Rows(db, trigger), QStringList{"FALSE"});
+    db->ExecuteSQL("alter trigger dbg_on_fired compile debug");
+    EXPECT_EQ(Rows(db, trigger), QStringList{"TRUE"});
+    db->ExecuteSQL("alter trigger dbg_on_fired compile");
+    EXPECT_EQ(Rows(db, trigger), QStringList{"FALSE"});
+    db->ExecuteSQL("drop table dbg_fired");
 }
 
 // An exception stops once where it is raised, however many blocks and frames it leaves; the
@@ -516,5 +526,152 @@ TEST(DebugDemo, ABreakpointInTheScriptStopsTheRunThere)
     QVector<DebugSession::Param> out = params;
     s.ReadOutputs(out);
     EXPECT_EQ(out[0].value, "20");
+    s.ReleaseTarget();
+}
+
+// The server's breakpoints end with the run they were set in: the same window's next run stops
+// only where it sets marks again, and numbers them afresh.
+TEST(DebugDemo, ABreakpointEndsWithTheRunItWasSetIn)
+{
+    auto db = Logon();
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    const QString script = "begin\n  :n := 1;\n  :n := :n + 1;\n  :n := :n * 10;\nend;";
+    QString message;
+    s.StartTarget("DEMO", "demo", "demo", script, params);
+    s.Attach();
+    ASSERT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message), 1) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 4);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    // The second run: no marks, so it runs to its end; a mark set now is the first again.
+    s.StartTarget("DEMO", "demo", "demo", script, params);
+    s.Attach();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    s.StartTarget("DEMO", "demo", "demo", script, params);
+    s.Attach();
+    EXPECT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "3", &message), 1) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 3);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "20");
+    s.ReleaseTarget();
+}
+
+// A declaration's initial value runs code: a breakpoint may go on it and a step stops there;
+// a declaration without one is no line.
+TEST(DebugDemo, AnInitialValueIsALineOfItsOwn)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace procedure dbg_init (n out number) is\n"
+                   "  a number := 4;\n"
+                   "  b number;\n"
+                   "begin\n"
+                   "  n := a * 2;\n"
+                   "end;");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_init(:n);\nend;", params);
+    s.Attach();
+    QString message;
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_INIT", "PROCEDURE", "3", &message), 0);
+    EXPECT_EQ(message, " Error: Error Illegal Line");
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_INIT", "PROCEDURE", "2", &message), 0) << message.toStdString();
+    EXPECT_EQ(Text(db, "declare b dbms_debug.breakpoint_table; begin dbms_debug.show_breakpoints(b);"
+                       " :r := b.count || ':' || b(b.first).libunittype; end;"),
+              "1:7");
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.name, "DBG_INIT");
+    EXPECT_EQ(stop.line, 2);
+    EXPECT_EQ(Reason(db), "0:3/0");
+    stop = s.Continue(DebugBlocks::BreakNextLine);
+    EXPECT_EQ(stop.name, "DBG_INIT");
+    EXPECT_EQ(stop.line, 5);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "8");
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop procedure dbg_init");
+}
+
+// An object type's body takes breakpoints in the body namespace, as a package body does.
+TEST(DebugDemo, ABreakpointInATypeBodyStopsItsMethod)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace type dbg_point as object (x number, member function twice return number)");
+    db->ExecuteSQL("create or replace type body dbg_point is\n"
+                   "  member function twice return number is\n"
+                   "  begin\n"
+                   "    return x * 2;\n"
+                   "  end;\n"
+                   "end;");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "declare\n  p dbg_point := dbg_point(21);\nbegin\n  :n := p.twice;\nend;", params);
+    s.Attach();
+    QString message;
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_POINT", "TYPE BODY", "4", &message), 0) << message.toStdString();
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.owner, "DEMO");
+    EXPECT_EQ(stop.name, "DBG_POINT");
+    EXPECT_EQ(stop.line, 4);
+    EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
+                       " :r := i.program.entrypointname; end;"),
+              "TWICE");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "42");
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop type dbg_point");
+}
+
+// An abort ends the program: a WHEN OTHERS it passes does not take it, so the loop around it
+// runs no further and its breakpoint does not stop again.
+TEST(DebugDemo, AnAbortIsNotTakenByAHandler)
+{
+    auto db = Logon();
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo",
+                  "begin\n  for i in 1 .. 3 loop\n    begin\n      :n := i;\n    exception when others then\n      :n := -1;\n"
+                  "    end;\n  end loop;\nend;",
+                  params);
+    s.Attach();
+    QString message;
+    ASSERT_GT(s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message), 0) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 4);
+    EXPECT_EQ(s.Continue(DebugBlocks::AbortExecution).line, 0);
+    QString failure;
+    QElapsedTimer t;
+    t.start();
+    while (s.IsTargetRunning(&failure) && t.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_TRUE(failure.contains("ORA-01013")) << failure.toStdString();
+    s.ReleaseTarget();
+}
+
+// A target whose debugger does not answer in time goes on with the events it was last asked
+// for (continue_on_timeout, the default): a step stops again at the next line.
+TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
+{
+    auto db = Logon();
+    DebugSession s(db);
+    s.StartTarget("DEMO", "demo", "demo",
+                  "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(2);\n  t := t + 1;\n  t := t + 2;\nend;", {});
+    s.Attach();
+    ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 4);
+    // Nobody answers: 2 s on, the target has moved to line 5 and waits there.
+    QThread::msleep(3000);
+    EXPECT_EQ(Reason(db), "0:9/0");
+    EXPECT_EQ(Text(db, "declare l varchar2(4000); begin dbms_debug.print_backtrace(l); :r := l; end;"), "1: anonymous block (line 5)");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    EXPECT_TRUE(WaitEnded(s));
     s.ReleaseTarget();
 }

@@ -1929,6 +1929,8 @@ bool EmbeddedConnection::AlterTrigger(const QString& sql)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
     const QString action = m.captured(3).toUpper();
     if (action.startsWith(QLatin1String("COMPILE"))) {
+        m_compileDebug = action.contains(QLatin1String("DEBUG"));
+        const auto debugDone = qScopeGuard([this] { m_compileDebug = false; });
         QString text = StoredText(owner, name, QStringLiteral("TRIGGER"));
         if (text.endsWith(QLatin1Char('\n')))
             text.chop(1);

@@ -63,6 +63,8 @@ void SetField(PlsqlValue& record, const char* name, const PlsqlValue& v)
         record.MutableRecord().fields[i] = v;
 }
 
+int NameSpace(const QString& type);
+
 PlsqlValue Program(const PlsqlDebugChannel::Program& p)
 {
     PlsqlValue v = PlsqlValue::Record(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("PROGRAM_INFO")));
@@ -71,7 +73,17 @@ PlsqlValue Program(const PlsqlDebugChannel::Program& p)
     SetField(v, "OWNER", PlsqlValue::Text(p.owner));
     SetField(v, "LINE#", PlsqlValue::Int(p.line));
     SetField(v, "LIBUNITTYPE", PlsqlValue::Int(p.libunittype));
+    if (!p.entrypoint.isEmpty())
+        SetField(v, "ENTRYPOINTNAME", PlsqlValue::Text(p.entrypoint));
     return v;
+}
+
+// Where a frame stands, with the subprogram it runs when its unit holds several.
+PlsqlDebugChannel::Program FrameProgram(const PlsqlFrame& f, PlsqlDebugChannel::Program p)
+{
+    if (f.routine && f.unit && NameSpace(f.unit->type) == 2)
+        p.entrypoint = EmbeddedNames::Oracle(f.routine->member.isEmpty() ? f.routine->name : f.routine->member);
+    return p;
 }
 
 // The namespace a unit type's breakpoints are set in.
@@ -180,6 +192,9 @@ bool PlsqlDebug::Active()
 
 void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
 {
+    // An aborted program ends: a handler that took the abort runs no line of its own.
+    if (Q_UNLIKELY(m_aborted))
+        throw PlsqlErrors::Cancelled();
     m_raised = nullptr;
     const bool handler = m_handler;
     m_handler = false;
@@ -230,6 +245,8 @@ void PlsqlDebug::Raised(const PlsqlException& ex, PlsqlFrame& frame)
 
 void PlsqlDebug::Handling()
 {
+    if (Q_UNLIKELY(m_aborted))
+        throw PlsqlErrors::Cancelled();
     m_handler = (m_mode & BreakHandler) != 0;
 }
 
@@ -238,7 +255,7 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
     Channel& c = *m_target;
     std::unique_lock<std::mutex> held(c.lock);
     c.last = Channel::Event();
-    c.last.program = ProgramOf(unit);
+    c.last.program = m_runtime.Frames().isEmpty() ? ProgramOf(unit) : FrameProgram(*m_runtime.Frames().last(), ProgramOf(unit));
     c.last.program.line = line;
     c.last.line = line;
     c.last.depth = depth;
@@ -264,8 +281,8 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
             if (m_behaviour == NodebugOnTimeout)
                 m_on = false;
             if (m_behaviour == AbortOnTimeout)
-                throw PlsqlErrors::Cancelled();
-            m_mode = 0;
+                Abort();
+            // CONTINUE_ON_TIMEOUT goes on with the event flags it was given.
             return;
         }
         if (c.request && !c.requestDone) {
@@ -290,13 +307,20 @@ void PlsqlDebug::Stop(const PlsqlUnit& unit, int line, int depth, int reason, in
         m_mode = flags;
         m_stepDepth = depth;
         if (flags & AbortExecution)
-            throw PlsqlErrors::Cancelled();
+            Abort();
         return;
     }
 }
 
+void PlsqlDebug::Abort()
+{
+    m_aborted = true;
+    throw PlsqlErrors::Cancelled();
+}
+
 void PlsqlDebug::Ended()
 {
+    m_aborted = false;
     m_calling = false;
     if (!m_target)
         return;
@@ -356,7 +380,7 @@ PlsqlValue PlsqlDebug::Backtrace()
     const auto& frames = m_runtime.Frames();
     // The oldest call first, the one running last.
     for (int i = 0; i < frames.size(); ++i) {
-        Channel::Program p = frames[i]->unit ? ProgramOf(*frames[i]->unit) : Channel::Program();
+        Channel::Program p = frames[i]->unit ? FrameProgram(*frames[i], ProgramOf(*frames[i]->unit)) : Channel::Program();
         p.line = frames[i]->line;
         table->Element(PlsqlValue::Int(i + 1)) = Program(p);
     }
@@ -508,7 +532,7 @@ int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
         if (b.unit.nameSpace == 1)
             types = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
         else if (b.unit.nameSpace == 2)
-            types = {QStringLiteral("PACKAGE BODY")};
+            types = {QStringLiteral("PACKAGE BODY"), QStringLiteral("TYPE BODY")};
         else if (b.unit.nameSpace == 3)
             types = {QStringLiteral("TRIGGER")};
         PlsqlUnitPtr unit;
@@ -520,6 +544,7 @@ int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
         // A breakpoint goes on a line where a statement starts.
         if (!PlsqlDebugValues::Lines(*unit).contains(line))
             return ErrorIllegalLine;
+        b.unit.libunittype = ProgramOf(*unit).libunittype;
     } else if (b.unit.nameSpace != 0 || line < 1) {
         return ErrorIllegalLine;
     }
@@ -595,6 +620,9 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
             m_debugged->attached = false;
         }
         m_debugged.reset();
+        // The breakpoints of an earlier target ended with its run.
+        if (Text(arg(0)) != m_attachedTo)
+            m_breakpoints.clear();
         m_attachedTo = Text(arg(0));
         Debugged();
         return {};

@@ -58,6 +58,7 @@ private:
     // The target's side.
     bool Active();
     void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint, int oer = 0);
+    [[noreturn]] void Abort();
     static Channel::Program ProgramOf(const PlsqlUnit& unit);
     bool Breaks(const PlsqlUnit& unit, int line, int& breakpoint);
     PlsqlScalars::Formats Formats() const;
@@ -98,6 +99,7 @@ private:
     int m_behaviour = 1;     // on a timeout: CONTINUE_ON_TIMEOUT
     const PlsqlException* m_raised = nullptr; // told already, by the frame it was raised in
     bool m_handler = false;  // a handler was entered: its first line stops for BREAK_HANDLER
+    bool m_aborted = false;  // the debugger aborted the run: it ends, whatever handlers it passes
 
     QString m_attachedTo;
     std::shared_ptr<Channel> m_debugged;

@@ -23,6 +23,7 @@ public:
         QString owner, name; // Oracle's names; empty for an anonymous block
         int libunittype = -1;
         int line = 0;
+        QString entrypoint; // the subprogram of a package or type body
     };
     // DBMS_DEBUG.RUNTIME_INFO of the last event.
     struct Event {

@@ -34,26 +34,37 @@ void Decls(const QVector<Tree::DeclPtr>& decls, QVector<PlsqlDebugValues::Slot>&
 }
 
 void Stmts(const QVector<Tree::StmtPtr>& list, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines);
-void Body(const Tree::Block& b, QSet<int>& lines);
+void Body(const Tree::Block& b, QSet<int>& lines, bool ends);
 
-void Block(const Tree::Block& b, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines)
+// The lines of declarations that run code: those with an initial value.
+void Initialised(const QVector<Tree::DeclPtr>& decls, QSet<int>& lines)
+{
+    for (const auto& d : decls)
+        if (d && (d->kind == Tree::Decl::Kind::Variable || d->kind == Tree::Decl::Kind::Constant) && d->defaultValue)
+            lines.insert(d->at.line);
+}
+
+void Block(const Tree::Block& b, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines, bool ends = true)
 {
     if (known)
         Decls(b.decls, *known);
+    if (lines)
+        Initialised(b.decls, *lines);
     Stmts(b.stmts, known, lines);
     for (const auto& h : b.handlers)
         Stmts(h.stmts, known, lines);
     if (lines)
         for (const auto& d : b.decls)
             if (d && d->kind == Tree::Decl::Kind::Subprogram && d->subprogram && d->subprogram->body)
-                Body(*d->subprogram->body, *lines);
+                Body(*d->subprogram->body, *lines, ends);
 }
 
 // A routine's body: its statements and its END, where it stops before it returns.
-void Body(const Tree::Block& b, QSet<int>& lines)
+void Body(const Tree::Block& b, QSet<int>& lines, bool ends)
 {
-    Block(b, nullptr, &lines);
-    lines.insert(b.end.line);
+    Block(b, nullptr, &lines, ends);
+    if (ends)
+        lines.insert(b.end.line);
 }
 
 void Stmts(const QVector<Tree::StmtPtr>& list, QVector<PlsqlDebugValues::Slot>* known, QSet<int>* lines)
@@ -194,18 +205,18 @@ QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::PackageSlots(const PlsqlUnit& 
     return out;
 }
 
-QSet<int> PlsqlDebugValues::Lines(const PlsqlUnit& unit)
+QSet<int> PlsqlDebugValues::Lines(const PlsqlUnit& unit, bool ends)
 {
     QSet<int> lines;
     if (!unit.tree)
         return lines;
     if (unit.tree->subprogram && unit.tree->subprogram->body)
-        Body(*unit.tree->subprogram->body, lines);
+        Body(*unit.tree->subprogram->body, lines, ends);
     if (unit.tree->block)
-        Body(*unit.tree->block, lines);
+        Body(*unit.tree->block, lines, ends);
     for (const auto& d : unit.tree->decls)
         if (d && d->kind == Tree::Decl::Kind::Subprogram && d->subprogram && d->subprogram->body)
-            Body(*d->subprogram->body, lines);
+            Body(*d->subprogram->body, lines, ends);
     return lines;
 }
 

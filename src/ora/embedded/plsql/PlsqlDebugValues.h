@@ -33,7 +33,8 @@ public:
 
     static QVector<Slot> RoutineSlots(const PlsqlRoutine& routine);
     static QVector<Slot> PackageSlots(const PlsqlUnit& unit);
-    static QSet<int> Lines(const PlsqlUnit& unit);
+    // The lines code runs on; ends: with each body's END, where the debugger stops before it returns.
+    static QSet<int> Lines(const PlsqlUnit& unit, bool ends = true);
 
     // name: a variable, then .FIELD and (index) parts. Returns a Status.
     static int Get(const QString& name, const QVector<Slot>& known, const QVector<PlsqlValue>& vars,

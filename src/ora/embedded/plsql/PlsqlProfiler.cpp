@@ -4,6 +4,7 @@
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/plsql/PlsqlDebugValues.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlRuntime.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
@@ -202,7 +203,7 @@ void PlsqlProfiler::Write()
         }
         for (int line = 0; line < u.lines.size(); ++line) {
             const LineFigures& f = u.lines[line];
-            if (f.occur == 0)
+            if (f.occur == 0 && !f.executable)
                 continue;
             const QVector<OraBind> figures{In("occur", OraValue(f.occur)), In("total", OraValue(f.total)),
                                            In("min", OraValue(f.min)),     In("max", OraValue(f.max)),
@@ -236,6 +237,11 @@ int PlsqlProfiler::UnitOf(const PlsqlUnit& unit)
         u.type = unit.type;
         u.owner = unit.name.isEmpty() ? QStringLiteral("<anonymous>") : EmbeddedNames::Oracle(unit.owner);
         u.name = unit.name.isEmpty() ? QStringLiteral("<anonymous>") : EmbeddedNames::Oracle(unit.name);
+        for (int line : PlsqlDebugValues::Lines(unit, false)) {
+            if (u.lines.size() <= line)
+                u.lines.resize(line + 1);
+            u.lines[line].executable = true;
+        }
         index = int(m_units.size());
         m_units.push_back(u);
         m_unitIndex.insert(key, index);

@@ -40,6 +40,7 @@ private:
         qint64 total = 0;
         qint64 min = 0;
         qint64 max = 0;
+        bool executable = false; // a row even when the line never ran, as coverage counts them
     };
     struct Unit {
         QString type, owner, name;

@@ -232,7 +232,8 @@ void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
     init.routine = unit.body.get();
     init.line = unit.body->at.line;
     try {
-        Declare(unit.packageDecls->decls, frame);
+        // The specification's declarations are among these, on lines of another text.
+        Declare(unit.packageDecls->decls, frame, false);
         if (!unit.packageDecls->stmts.isEmpty()) {
             try {
                 List(unit.packageDecls->stmts, init);
@@ -383,7 +384,7 @@ void PlsqlRuntime::Raise(const Stmt& s, PlsqlFrame& f)
     throw PlsqlException(s.code, PlsqlErrors::StandardMessage(s.code));
 }
 
-void PlsqlRuntime::Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f)
+void PlsqlRuntime::Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f, bool watched)
 {
     using DK = PlsqlTree::Decl::Kind;
     for (const PlsqlTree::DeclPtr& d : decls) {
@@ -391,6 +392,9 @@ void PlsqlRuntime::Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame&
         case DK::Variable:
         case DK::Constant:
             f.line = d->at.line;
+            // An initial value is code of its own line: counted, stepped and breakable.
+            if (Q_UNLIKELY(m_watcher) && watched && d->defaultValue && f.unit)
+                m_watcher->Statement(*f.unit, d->at.line, f);
             f.vars[d->slot] = d->defaultValue ? PlsqlScalars::Assign(d->bound, Eval(*d->defaultValue, f), m_formats)
                                                : PlsqlScalars::Initial(d->bound);
             break;

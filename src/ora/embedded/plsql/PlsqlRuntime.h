@@ -120,7 +120,7 @@ private:
     Flow ForCursor(const Stmt& s, PlsqlFrame& f);
     // The loop's body once; whether the loop goes on, and the flow that leaves it otherwise.
     bool Iteration(const Stmt& s, PlsqlFrame& f, Flow& out);
-    void Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
+    void Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f, bool watched = true);
     void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
 
     PlsqlValue Eval(const Expr& e, PlsqlFrame& f);
