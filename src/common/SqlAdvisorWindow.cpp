@@ -27,3 +27,19 @@ QString SqlAdvisorWindow::ChooseSaveFile(QWidget* parent, const QString& propose
         return QString();
     return file;
 }
+
+void SqlAdvisorWindow::Save(QWidget* parent, QString& fileName, const QString& sqlId, const Writer& write)
+{
+    if (fileName.isEmpty())
+        SaveAs(parent, QString(), fileName, sqlId, write);
+    else
+        write(fileName);
+}
+
+void SqlAdvisorWindow::SaveAs(QWidget* parent, const QString& proposed, QString& fileName, const QString& sqlId,
+                              const Writer& write)
+{
+    const QString file = ChooseSaveFile(parent, proposed, sqlId);
+    if (!file.isEmpty() && write(file))
+        fileName = file;
+}

@@ -171,18 +171,12 @@ bool frmSQLAdv::WriteTo(const QString& file)
 
 void frmSQLAdv::SaveFile()
 {
-    if (m_fileName.isEmpty()) {
-        SaveFileAs(QString());
-        return;
-    }
-    WriteTo(m_fileName);
+    SqlAdvisorWindow::Save(this, m_fileName, m_sqlId, [this](const QString& file) { return WriteTo(file); });
 }
 
 void frmSQLAdv::SaveFileAs(const QString& proposed)
 {
-    const QString file = SqlAdvisorWindow::ChooseSaveFile(this, proposed, m_sqlId);
-    if (!file.isEmpty() && WriteTo(file))
-        m_fileName = file;
+    SqlAdvisorWindow::SaveAs(this, proposed, m_fileName, m_sqlId, [this](const QString& file) { return WriteTo(file); });
 }
 
 void frmSQLAdv::CopyReport()
