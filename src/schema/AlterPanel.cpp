@@ -8,9 +8,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "schema/LoadedField.h"
+#include "schema/ParallelFields.h"
 #include "schema/ScriptPane.h"
 #include "schema/ucPartInfo.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,4 +256,21 @@ AlterScriptRunner::Result AlterPanel::RunScript(const QStringList& statements, c
     m_running = false;
     SetButtons();
     return r;
+}
+
+void AlterPanel::ShowCheck(QAbstractButton* box, const LoadedField& field)
+{
+    box->setChecked(field.checked);
+    box->setEnabled(field.enabled);
+}
+
+void AlterPanel::ShowParallel(const ParallelFields& f, QAbstractButton* chkParallel, QAbstractButton* optDefault,
+                              QAbstractButton* optValue, QLineEdit* txtValue)
+{
+    ShowCheck(chkParallel, f.chkParallel);
+    ShowCheck(optDefault, f.optPallDefault);
+    ShowCheck(optValue, f.optPallValue);
+    if (txtValue->text() != f.txtPallValue.text)
+        txtValue->setText(f.txtPallValue.text);
+    txtValue->setEnabled(f.txtPallValue.enabled);
 }

@@ -9,6 +9,8 @@
 #include <QPair>
 
 class KindTabStrip;
+class ParallelFields;
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -55,6 +57,11 @@ public:
     rtCM* rTxtScript = nullptr;
 
 protected:
+    // A box ticked and enabled as the loaded field holds it.
+    static void ShowCheck(QAbstractButton* box, const LoadedField& field);
+    // The Options page's Parallel box and its degree as the form holds them.
+    static void ShowParallel(const ParallelFields& f, QAbstractButton* chkParallel, QAbstractButton* optDefault,
+                             QAbstractButton* optValue, QLineEdit* txtValue);
     // The panel's frame: the tab strip (caption and key a tab) over that many empty pages;
     // the panel's layout, for the buttons below.
     QVBoxLayout* BuildFrame(const QList<QPair<QString, QString>>& tabs, int pages);

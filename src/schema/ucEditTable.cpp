@@ -381,21 +381,12 @@ void ucEditTable::ShowForm()
     for (const auto& [c, field] : {std::pair{cmbInit, &f.attributes.cmbInit}, std::pair{cmbNext, &f.attributes.cmbNext},
                                    std::pair{cmbBuffer, &f.attributes.cmbBuffer}})
         c->setCurrentIndex(c->findText(field->text));
-    const auto check = [](QAbstractButton* b, const LoadedField& field) {
-        b->setChecked(field.checked);
-        b->setEnabled(field.enabled);
-    };
-    check(chkUnlimited, f.attributes.chkUnlimited);
-    check(chkLogging, f.attributes.chkLogging);
-    check(chkNoLogging, f.attributes.chkNoLogging);
-    check(chkCache, f.chkCache);
-    check(chkNOCACHE, f.chkNOCACHE);
-    check(chkParallel, f.chkParallel);
-    check(optPallDefault, f.optPallDefault);
-    check(optPallValue, f.optPallValue);
-    if (txtPallValue->text() != f.txtPallValue.text)
-        txtPallValue->setText(f.txtPallValue.text);
-    txtPallValue->setEnabled(f.txtPallValue.enabled);
+    ShowCheck(chkUnlimited, f.attributes.chkUnlimited);
+    ShowCheck(chkLogging, f.attributes.chkLogging);
+    ShowCheck(chkNoLogging, f.attributes.chkNoLogging);
+    ShowCheck(chkCache, f.chkCache);
+    ShowCheck(chkNOCACHE, f.chkNOCACHE);
+    ShowParallel(f, chkParallel, optPallDefault, optPallValue, txtPallValue);
 }
 
 // ----------------------------------------------------------------------- the host's calls

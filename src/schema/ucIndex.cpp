@@ -393,23 +393,14 @@ void ucIndex::ShowForm()
     combo(cmbInit, f.attributes.cmbInit);
     combo(cmbNext, f.attributes.cmbNext);
     combo(cmbBuffer, f.attributes.cmbBuffer);
-    const auto check = [](QAbstractButton* b, const LoadedField& field) {
-        b->setChecked(field.checked);
-        b->setEnabled(field.enabled);
-    };
-    check(chkUnique, f.chkUnique);
-    check(chkBitmap, f.chkBitmap);
-    check(chkReverse, f.chkReverse);
-    check(chkUnsorted, f.chkUnsorted);
-    check(chkUnlimited, f.attributes.chkUnlimited);
-    check(chkLogging, f.attributes.chkLogging);
-    check(chkNoLogging, f.attributes.chkNoLogging);
-    check(chkParallel, f.chkParallel);
-    check(optPallDefault, f.optPallDefault);
-    check(optPallValue, f.optPallValue);
-    if (txtPallValue->text() != f.txtPallValue.text)
-        txtPallValue->setText(f.txtPallValue.text);
-    txtPallValue->setEnabled(f.txtPallValue.enabled);
+    ShowCheck(chkUnique, f.chkUnique);
+    ShowCheck(chkBitmap, f.chkBitmap);
+    ShowCheck(chkReverse, f.chkReverse);
+    ShowCheck(chkUnsorted, f.chkUnsorted);
+    ShowCheck(chkUnlimited, f.attributes.chkUnlimited);
+    ShowCheck(chkLogging, f.attributes.chkLogging);
+    ShowCheck(chkNoLogging, f.attributes.chkNoLogging);
+    ShowParallel(f, chkParallel, optPallDefault, optPallValue, txtPallValue);
 }
 
 // ----------------------------------------------------------------------- the host's calls

@@ -21,9 +21,9 @@ struct PlsqlCompilation {
     PlsqlCatalog& catalog;
     PlsqlUnit& unit;
     PlsqlScope scope;
-    // The compiled specification of a stored unit (PROCEDURE, FUNCTION, PACKAGE), for a call
+    // The compiled header of a stored unit (PROCEDURE, FUNCTION, PACKAGE, TYPE), for a call
     // of it; null when it cannot be had. Set by the engine.
-    std::function<PlsqlUnitPtr(const QString& owner, const QString& name, const QString& type)> spec;
+    std::function<PlsqlUnitPtr(const QString& owner, const QString& name, const QString& type)> header;
     // A new number for a user exception, unique in the session.
     std::function<int()> newExceptionId;
     bool anonymous = false;

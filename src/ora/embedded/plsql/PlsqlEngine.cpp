@@ -152,7 +152,7 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
         }
     }
     PlsqlCompilation c(m_host, m_catalog, *u);
-    c.spec = [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); };
+    c.header = [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); };
     c.newExceptionId = [this] { return m_nextException++; };
     c.anonymous = type.isEmpty();
     c.schema = type.isEmpty() ? m_host.Schema() : owner;

@@ -271,7 +271,7 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
     const QString qualified = o->owner + u'.' + o->name;
     if (o->type == QLatin1String("PROCEDURE") || o->type == QLatin1String("FUNCTION") || o->type == QLatin1String("PACKAGE")) {
         m_c.Depend(o->owner, o->name, o->type);
-        const PlsqlUnitPtr spec = m_c.spec ? m_c.spec(o->owner, o->name, o->type) : nullptr;
+        const PlsqlUnitPtr spec = m_c.header ? m_c.header(o->owner, o->name, o->type) : nullptr;
         if (!spec || !spec->Valid())
             m_c.Error(e.at, QStringLiteral("PLS-00905: object %1 is invalid").arg(qualified));
         if (o->type != QLatin1String("PACKAGE")) {

@@ -160,7 +160,7 @@ PlsqlRoutinePtr PlsqlObjectBinder::TypeCall(const ExprPtr& e, const PlsqlTypePtr
 
 PlsqlUnitPtr PlsqlObjectBinder::Declared(const PlsqlType& type) const
 {
-    const PlsqlUnitPtr unit = m_c.spec ? m_c.spec(type.owner, type.name, QStringLiteral("TYPE")) : nullptr;
+    const PlsqlUnitPtr unit = m_c.header ? m_c.header(type.owner, type.name, QStringLiteral("TYPE")) : nullptr;
     return unit && unit->Valid() ? unit : nullptr;
 }
 

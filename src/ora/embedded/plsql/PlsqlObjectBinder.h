@@ -15,7 +15,7 @@ public:
     PlsqlObjectBinder(PlsqlCompilation& c, PlsqlExprBinder& e);
 
     // The type's methods of that name, its supertypes' after its own, as calls reach them;
-    // none when the type's specification has none.
+    // none when the type's declaration has none.
     QVector<PlsqlRoutinePtr> Methods(const PlsqlTypePtr& type, const QString& name);
     // e's path from part `from` on runs through the attributes of an object of `type` and ends
     // in a member method: e becomes its call with the path before the method as SELF, and the

@@ -232,7 +232,7 @@ void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
     init.routine = unit.body.get();
     init.line = unit.body->at.line;
     try {
-        // The specification's declarations are among these, on lines of another text.
+        // The package header's declarations are among these, on lines of another text.
         Declare(unit.packageDecls->decls, frame, false);
         if (!unit.packageDecls->stmts.isEmpty()) {
             try {

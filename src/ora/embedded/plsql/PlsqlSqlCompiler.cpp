@@ -331,7 +331,7 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
                 m_c.Error(where, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(call.text));
             }
         }
-        const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.schema, m_c.spec);
+        const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.schema, m_c.header);
         callsPlsql = callsPlsql || claimed;
         if (claimed) {
             QString unit = call.args[1]->text.mid(1).chopped(1).section(u'.', 0, 0);
