@@ -67,6 +67,10 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_t (v, note) select 1, 'a' from dual union all select 2, 'b' from dual")), 2);
     EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || note from trg_t order by id"), (QStringList{"100 1 A", "101 2 B"}));
     EXPECT_EQ(Log(db), (QStringList{"before statement I", "after row >1 A", "after row >2 B", "after statement"}));
+    // PRECEDES belongs to reverse crossedition triggers: a plain trigger saying it is not made.
+    EXPECT_EQ(Failure(db, "create trigger trg_p before insert on trg_t for each row precedes trg_br begin null; end;"),
+              "ORA-25025: cannot specify PRECEDES clause");
+    EXPECT_EQ(Rows(db, "select count(*) from user_objects where object_name = 'TRG_P'"), QStringList{"0"});
 
     // WHEN keeps the row trigger out: the row is written as the statement gave it.
     db->ExecuteSQL(QStringLiteral("insert into trg_t values (5, -1, 'low')"));
