@@ -1076,6 +1076,20 @@ TEST(EmbeddedPlsqlContract, TableOfACollectionIsARowSourceOfSql)
          "5|123|3 5000"},
     };
     RunBlocks(db, blocks);
+    // A client's bind: a collection it holds gives its elements; a plain value is no collection.
+    {
+        auto dyn = db->CreateDynaset(QStringLiteral("select phones from contacts where contact_id = 1"), OraDyn::ReadOnly);
+        ASSERT_FALSE(dyn->IsEOF());
+        const OraValue phones = dyn->Fields()[0].Value();
+        ASSERT_TRUE(phones.Collection());
+        db->Parameters().Add(QStringLiteral("phones"), phones, OraParamDir::Input, OraType::Varray);
+        db->Parameters().Add(QStringLiteral("plain"), OraValue(5), OraParamDir::Input, OraType::Number);
+        EXPECT_EQ(Rows(db, "select column_value from table(:phones) order by 1 desc"), (QStringList{"555-0101", "555-0100"}));
+        EXPECT_EQ(Rows(db, "select count(*) from table(:phones) where column_value like '%1'"), QStringList{"1"});
+        EXPECT_EQ(ErrorCode([&] { Rows(db, "select * from table(:plain)"); }, &text), 22905);
+        EXPECT_EQ(text, QStringLiteral("ORA-22905: cannot access rows from a non-nested table item"));
+        db->Parameters().Clear();
+    }
     DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
 }
 

@@ -236,6 +236,16 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || what from trg_v"), QStringList{"3 30 three"});
     // No trigger takes a DELETE: the join view refuses it as before.
     EXPECT_TRUE(Failure(db, "delete from trg_v").startsWith(QLatin1String("ORA-01752")));
+    // A compound trigger on a view: its INSTEAD OF EACH ROW section runs for each row, its
+    // variables kept across the statement's rows.
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_v values (4, 40, 'four')")), 1);
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_cv for update on trg_v compound trigger\n"
+                                  "  n pls_integer := 0;\n"
+                                  "  instead of each row is begin\n    n := n + 1;\n"
+                                  "    update trg_t set v = :new.v + 100 * n where id = :old.id;\n  end instead of each row;\nend;"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_CV'"), QStringList{"VALID"});
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
+    EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 

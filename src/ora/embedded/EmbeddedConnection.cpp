@@ -1,9 +1,11 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraNoRowsCursor.h"
+#include "ora/core/OraObject.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
@@ -1135,10 +1137,24 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
             r.offsets.push_back({o.first + headSize, o.second + at});
         r.unsupportedRownum = query.unsupportedRownum;
         r.qualified += query.qualified;
+    } else if (oracleSql && EmbeddedSqlTranslator::Handles(sql)) {
+        // An object or collection bound by the client has its type, which TABLE(:b) reads rows by.
+        const bool structured = std::any_of(binds.cbegin(), binds.cend(), [](const OraBind& b) { return b.value.Object() || b.value.Collection(); });
+        if (structured) {
+            EmbeddedSqlBinder::Outer outer;
+            outer.bindType = [&binds](const QString& name) {
+                const QString plain = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name;
+                for (const OraBind& b : binds)
+                    if (b.name.compare(plain, name.startsWith(u'"') ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+                        return b.value.Object() ? b.value.Object()->TypeName() : b.value.Collection() ? b.value.Collection()->TypeName() : QString();
+                return QString();
+            };
+            r = Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), outer);
+        } else {
+            r = Translated(sql);
+        }
     } else {
-        r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                ? Translated(sql)
-                : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+        r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     }
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));

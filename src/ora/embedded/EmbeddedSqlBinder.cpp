@@ -1355,6 +1355,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         e.type = Type::Null;
         return;
     case K::Bind:
+        if (e.declared.isEmpty() && m_outer && m_outer->bindType)
+            e.declared = m_outer->bindType(e.text);
+        return;
     case K::Star:
         return;
     case K::Literal:

@@ -64,6 +64,9 @@ public:
         // orders it (see ObjectUse), or refused with the server's error; false when it is no
         // object of a user type.
         std::function<bool(EmbeddedSqlTree::Expr& e, ObjectUse use)> objects;
+        // The type ("OWNER.NAME") of the object or collection a client binds to a placeholder;
+        // empty for any other value.
+        std::function<QString(const QString& bind)> bindType;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
