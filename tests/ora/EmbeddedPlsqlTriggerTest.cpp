@@ -244,6 +244,8 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
                                   "  instead of each row is begin\n    n := n + 1;\n"
                                   "    update trg_t set v = :new.v + 100 * n where id = :old.id;\n  end instead of each row;\nend;"));
     EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_CV'"), QStringList{"VALID"});
+    EXPECT_EQ(Rows(db, "select trigger_type || ' ' || base_object_type from user_triggers where trigger_name = 'TRG_CV'"),
+              QStringList{"COMPOUND VIEW"});
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
     EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
