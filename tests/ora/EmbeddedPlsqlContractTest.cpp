@@ -1155,6 +1155,7 @@ TEST(EmbeddedPlsqlContract, SqlComparesObjectsThroughTheirMapOrOrderMethod)
         {"select id from pc_shapes where box = pc_box_t(1, 4) order by id", {"2", "4"}},
         {"select a.id || '<' || b.id from pc_shapes a, pc_shapes b where a.ver < b.ver and a.id = 2 order by b.id", {"2<1", "2<4"}},
         {"select count(*) from pc_shapes where ver between pc_ver_t(1, 10) and pc_ver_t(2, 0)", {"2"}},
+        {"select count(*) from (select box from pc_shapes where id <= 2 union select box from pc_shapes where id >= 2)", {"3"}},
     };
     for (const auto& c : cases) {
         QStringList ids = Rows(db, QString::fromLatin1(c.sql));
@@ -1164,7 +1165,8 @@ TEST(EmbeddedPlsqlContract, SqlComparesObjectsThroughTheirMapOrOrderMethod)
     }
     const char* unordered[] = {"select count(*) from contacts a, contacts b where a.address < b.address",
                                "select distinct address from contacts", "select count(*) from contacts group by address",
-                               "select contact_id, address from contacts order by 2"};
+                               "select contact_id, address from contacts order by 2",
+                               "select address from contacts union select address from contacts"};
     for (const char* q : unordered) {
         QString text;
         EXPECT_EQ(ErrorCode([&] { Rows(db, QString::fromLatin1(q)); }, &text), 22950) << q;

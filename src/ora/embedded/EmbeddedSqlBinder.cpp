@@ -831,6 +831,17 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
             if (q.setOp != QLatin1String("UNION ALL") && (IsLob(l[i].type) || IsLob(r[i].type)))
                 Inconsistent(Type::Unknown, IsLob(l[i].type) ? l[i].type : r[i].type, q.right->pos);
         }
+        // Objects compare as their type orders them; SQLite takes the first block's collation.
+        if (q.setOp != QLatin1String("UNION ALL")) {
+            const EmbeddedSqlTree::Query* first = q.left.get();
+            while (first->kind == EmbeddedSqlTree::Query::Kind::SetOp)
+                first = first->left.get();
+            for (const auto& it : first->items) {
+                if (it.star)
+                    break;
+                Objects(*it.expr, ObjectUse::Key);
+            }
+        }
         out = l;
         for (int i = 0; i < out.size(); ++i) {
             out[i].notNull = false; // the server takes no column of a set operator as NOT NULL
