@@ -208,72 +208,58 @@ bool PlsqlSqlCompiler::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder:
     };
     if (!spec)
         return false;
-    if (use == Use::Compare) {
-        if (e.args.size() != 2 || !e.quantifier.isEmpty())
-            return false;
-        const OraTypeDescPtr left = objectType(*e.args[0]);
+    const bool compare = use == Use::Compare;
+    if (compare && (e.args.size() != 2 || !e.quantifier.isEmpty()))
+        return false;
+    const OraTypeDescPtr type = objectType(compare ? *e.args[0] : e);
+    if (!type)
+        return false;
+    if (compare) {
         // The other side an object too: a column or variable of the type, or a constructor.
         const E& right = *e.args[1];
         const bool constructor = right.kind == E::Kind::Function && right.type == EmbeddedSqlTree::Type::Unknown && right.declared.isEmpty();
-        if (!left || (!constructor && !objectType(right)))
+        if (!constructor && !objectType(right))
             return false;
-        QString declaredIn;
-        const PlsqlRoutinePtr r = OrderingMethod(db, left->owner, left->name, &declaredIn, spec);
-        const bool equality = e.text == QLatin1String("=") || e.text == QLatin1String("<>") || e.text == QLatin1String("!=")
-                              || e.text == QLatin1String("^=");
-        // Without a method, objects are equal or not by their attributes; they have no order.
-        if (!r && equality)
-            return false;
-        if (!r)
-            throw OraError::Server(22950, QStringLiteral("cannot ORDER objects without MAP or ORDER method"), e.pos);
-        const auto call = [&](QVector<EmbeddedSqlTree::ExprPtr> args) {
-            auto c = std::make_shared<E>();
-            c->kind = E::Kind::Function;
-            c->text = QStringLiteral("tvk_plsql");
-            c->args = QVector<EmbeddedSqlTree::ExprPtr>{Literal(left->owner), Literal(QStringLiteral("@") + declaredIn + u'.' + r->name)} + args;
-            c->type = r->returnType->SqlType();
-            c->declared = r->returnType->Declared();
-            c->pos = args[0]->pos;
-            c->end = args.back()->end;
-            return c;
-        };
-        if (r->ordering == QLatin1String("MAP")) {
-            e.args = {call({e.args[0]}), call({e.args[1]})};
-        } else {
-            // a.ORDER(b) against 0
-            auto zero = std::make_shared<E>();
-            zero->kind = E::Kind::Number;
-            zero->text = QStringLiteral("0");
-            zero->type = EmbeddedSqlTree::Type::Number;
-            e.args = {call({e.args[0], e.args[1]}), zero};
-        }
-        return true;
     }
-    const OraTypeDescPtr type = objectType(e);
-    if (!type)
-        return false;
     QString declaredIn;
     const PlsqlRoutinePtr r = OrderingMethod(db, type->owner, type->name, &declaredIn, spec);
-    if (!r && use == Use::Equal)
+    // Without a method, objects are equal or not by their attributes; they have no order.
+    const bool equality = use == Use::Equal
+                          || (compare && (e.text == QLatin1String("=") || e.text == QLatin1String("<>") || e.text == QLatin1String("!=")
+                                          || e.text == QLatin1String("^=")));
+    if (!r && equality)
         return false;
     if (!r)
         throw OraError::Server(22950, QStringLiteral("cannot ORDER objects without MAP or ORDER method"), e.pos);
-    if (use == Use::OrderKey && r->ordering == QLatin1String("MAP")) {
+    // The method called on its operands as alias.column.m() is.
+    const auto call = [&](QVector<EmbeddedSqlTree::ExprPtr> args) {
+        auto c = std::make_shared<E>();
+        c->kind = E::Kind::Function;
+        c->text = QStringLiteral("tvk_plsql");
+        c->args = QVector<EmbeddedSqlTree::ExprPtr>{Literal(type->owner), Literal(QStringLiteral("@") + declaredIn + u'.' + r->name)} + args;
+        c->type = r->returnType->SqlType();
+        c->declared = r->returnType->Declared();
+        c->pos = args[0]->pos;
+        c->end = args.back()->end;
+        return c;
+    };
+    const bool map = r->ordering == QLatin1String("MAP");
+    if (compare && map) {
+        e.args = {call({e.args[0]}), call({e.args[1]})};
+    } else if (compare) {
+        // a.ORDER(b) against 0
+        auto zero = std::make_shared<E>();
+        zero->kind = E::Kind::Number;
+        zero->text = QStringLiteral("0");
+        zero->type = EmbeddedSqlTree::Type::Number;
+        e.args = {call({e.args[0], e.args[1]}), zero};
+    } else if (use == Use::OrderKey && map) {
         // The key is what MAP gives, computed once a row.
-        auto self = std::make_shared<E>(e);
-        E call;
-        call.kind = E::Kind::Function;
-        call.text = QStringLiteral("tvk_plsql");
-        call.args = {Literal(type->owner), Literal(QStringLiteral("@") + declaredIn + u'.' + r->name), self};
-        call.type = r->returnType->SqlType();
-        call.declared = r->returnType->Declared();
-        call.pos = self->pos;
-        call.end = self->end;
-        e = call;
-        return true;
+        e = *call({std::make_shared<E>(e)});
+    } else {
+        // Pairs compared by the method as SQLite sorts, groups or drops duplicates.
+        e.collate = CollationOf(type->owner, type->name);
     }
-    // Pairs compared by the method as SQLite sorts, groups or drops duplicates.
-    e.collate = CollationOf(type->owner, type->name);
     return true;
 }
 
