@@ -248,6 +248,9 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
               QStringList{"COMPOUND VIEW"});
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
     EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
+    EXPECT_EQ(Failure(db, "create or replace trigger trg_cv2 for insert on trg_v compound trigger\n"
+                          "  instead of each row is begin :new.v := 1; end instead of each row;\nend;"),
+              "ORA-04084: cannot change NEW values for this trigger type");
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
