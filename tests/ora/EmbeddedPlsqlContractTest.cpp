@@ -786,6 +786,15 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
          "begin select last_name bulk collect into names from employees where dept_id = 10 order by emp_id;\n"
          "dbms_output.put_line(names.count || ' ' || names(1) || ' ' || sql%rowcount); end;",
          "3 KING 3"},
+        // Each row's value is checked against the element type as an assignment is: a length
+        // in bytes or characters; '' is NULL.
+        {"declare type c_t is table of varchar2(3 char); type b_t is table of varchar2(5); c c_t; b b_t;\n"
+         "begin select x bulk collect into c from (select 'äöü' x from dual union all select '' from dual);\n"
+         "dbms_output.put_line(length(c(1)) || ' ' || case when c(2) is null then 'null' end);\n"
+         "select 'äöü' bulk collect into b from dual; exception when value_error then dbms_output.put_line(sqlerrm); end;",
+         "3 null|ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+        {"declare type nt is table of varchar2(4); names nt; begin select last_name bulk collect into names from employees where dept_id = 10; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1", true},
         // LIMIT fetches in batches; the last, empty one ends the loop.
         {"declare cursor c is select emp_id, last_name from employees where dept_id = 20 order by emp_id;\n"
          "type rows_t is table of c%rowtype; r rows_t; batches pls_integer := 0;\n"
