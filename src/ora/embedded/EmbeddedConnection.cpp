@@ -44,6 +44,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedLockWait.h"
+#include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -79,6 +80,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -793,9 +795,9 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
         EndKilled();
+    if (std::optional<OraError> method = EmbeddedMethodError::Take())
+        throw *method;
     if (rc == SQLITE_INTERRUPT) {
-        if (std::optional<OraError> sort = m_plsql ? m_plsql->TakeSortError() : std::nullopt)
-            throw *sort;
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     }
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
@@ -1354,13 +1356,29 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                 c->m_plsql->Runtime().LeaveStatement();
         }
     } left{this, changes};
+    // A type's method that compares objects for SQLite may fail after SQLite has changed rows:
+    // the statement's changes go back with it.
+    struct Compared {
+        sqlite3* db;
+        bool on;
+        int unwinding = std::uncaught_exceptions();
+        ~Compared()
+        {
+            if (on)
+                sqlite3_exec(db,
+                             std::uncaught_exceptions() > unwinding ? "ROLLBACK TO tvk_compare; RELEASE tvk_compare" : "RELEASE tvk_compare",
+                             nullptr, nullptr, nullptr);
+        }
+    } compared{m_db, changes && std::strstr(sqlite3_sql(st), "COLLATE \"tvkobj:") != nullptr};
+    if (compared.on)
+        Exec(QStringLiteral("SAVEPOINT tvk_compare"));
     if (arrayRows >= 0) {
         qint64 changed = 0;
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
             const int step = EmbeddedLockWait::Step(st, m_waiter);
-            if (step != SQLITE_DONE && step != SQLITE_ROW) {
+            if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
                 sqlite3_finalize(st);
                 Raise(step, sql);
             }
@@ -1399,7 +1417,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
             }
         }
         sqlite3_finalize(st);
-        if (step != SQLITE_DONE)
+        if (step != SQLITE_DONE || EmbeddedMethodError::Pending())
             Raise(step, sql);
         if (values.size() > returningInto.size())
             throw OraError::Server(947, QStringLiteral("not enough values"));
@@ -1412,7 +1430,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     if (sqlite3_column_count(st) == 0) {
         const int step = EmbeddedLockWait::Step(st, m_waiter);
         sqlite3_finalize(st);
-        if (step != SQLITE_DONE && step != SQLITE_ROW)
+        if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending())
             Raise(step, sql);
         // SQLite keeps the count of the last DML through DDL; the server counts no rows there.
         const QString first = EmbeddedDialect::FirstWord(text);
@@ -2578,8 +2596,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         HoldReadSchemas(); // what the previous statement's rows read after it returned
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
-    if (m_plsql)
-        m_plsql->TakeSortError(); // of a statement that ended before SQLite saw its interrupt
+    EmbeddedMethodError::Clear(); // of an internal statement that did not look
     const EmbeddedObjectCodec::Catalogue catalogue(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
