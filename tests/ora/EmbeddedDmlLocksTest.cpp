@@ -133,16 +133,16 @@ TEST(EmbeddedAccess, VAccessListsTheObjectsOfEachSessionsCursorsAndTransaction)
 {
     Opened demo("demo/demo");
     OraDatabasePtr watcher = Logon("system/manager");
-    demo.db->ExecuteSQL("DELETE FROM ORDERS_BY_COUNTRY WHERE 1 = 0");
-    demo.db->ExecuteSQL("UPDATE LOGIN_EVENTS SET EVENT_ID = EVENT_ID WHERE 1 = 0");
+    const QString access = "select owner, object, type  from  v$access b where b.sid = " + demo.sid + " order by 1,2";
     Rows(demo.db, "SELECT count(*) FROM EMP e, DEPARTMENTS d WHERE d.DEPT_ID = e.DEPT_ID AND DEPT_TOTAL(d.DEPT_ID) > 0");
-    // The synonym and its table, the other table and the function of the last statement; a
-    // statement that changed no row holds no table.
-    EXPECT_EQ(Rows(watcher, "select owner, object, type  from  v$access b where b.sid = " + demo.sid + " order by 1,2"),
+    // The synonym and its table, the other table and the function of the last statement.
+    EXPECT_EQ(Rows(watcher, access),
               QStringList({"DEMO|DEPARTMENTS|TABLE", "DEMO|DEPT_TOTAL|FUNCTION", "DEMO|EMP|SYNONYM", "DEMO|EMPLOYEES|TABLE"}));
-    demo.db->ExecuteSQL("DELETE FROM ORDERS_BY_COUNTRY");
+    // A change that found no row still locked its table, until the transaction ends.
+    demo.db->ExecuteSQL("DELETE FROM ORDERS_BY_COUNTRY WHERE 1 = 0");
     Rows(demo.db, "SELECT 1 FROM DUAL");
-    EXPECT_EQ(Rows(watcher, "select owner, object, type  from  v$access b where b.sid = " + demo.sid + " order by 1,2"),
-              QStringList({"DEMO|ORDERS_BY_COUNTRY|TABLE"}));
+    EXPECT_EQ(Rows(watcher, access), QStringList({"DEMO|ORDERS_BY_COUNTRY|TABLE"}));
+    EXPECT_EQ(Locks(watcher, demo.sid), QStringList({"TX|TRX|6|0", "TM|DEMO.ORDERS_BY_COUNTRY|3|0"}));
     demo.session->Rollback();
+    EXPECT_TRUE(Rows(watcher, access).isEmpty());
 }

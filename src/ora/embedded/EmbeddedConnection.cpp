@@ -249,13 +249,6 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
         if (writes && table)
             EmbeddedTableLocks::StatementWrites(c->m_db, database, table);
-        // Emptying a schema's table row by row, not by the truncate shortcut, tells the
-        // update hook which table the transaction changed.
-        // (Never the schema's own records: a DROP deletes those, and ignoring it would keep them.)
-        const int allowed = action == SQLITE_DELETE && database && table && qstrcmp(database, "temp") != 0
-                                    && qstrcmp(database, "tvkcat") != 0 && qstrncmp(table, "sqlite_", 7) != 0
-                                ? SQLITE_IGNORE
-                                : SQLITE_OK;
         // The tables of a schema's own, not its catalogue or page statistics.
         if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0 && qstrncmp(table, "pragma_", 7) != 0
             && qstrcmp(table, "dbstat") != 0 && c->m_lastTablesReadIn != database) {
@@ -263,13 +256,13 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
             c->m_tablesReadIn.insert(c->m_lastTablesReadIn);
         }
         if (!c->m_qualified || !table || !database || (action != SQLITE_READ && !writes))
-            return allowed;
+            return SQLITE_OK;
         // A view reads its owner's tables for whoever may read the view (the engine keeps a
         // view's tables in the view's own schema).
         const QString schema = QString::fromUtf8(database);
         if (view && action == SQLITE_READ && c->MayReach(schema, QString::fromUtf8(view)))
             return SQLITE_OK;
-        return c->MayReach(schema, QString::fromUtf8(table)) ? allowed : SQLITE_DENY;
+        return c->MayReach(schema, QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
     }, this);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {

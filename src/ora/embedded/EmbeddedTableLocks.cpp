@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedTableLocks.h"
 
+#include "ora/embedded/EmbeddedInstance.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -45,6 +47,16 @@ void NoteLocked(QStringList& into, sqlite3* db, const char* database, const char
         into << entry;
 }
 
+// The statement's tables in the schemas the transaction now writes: it ran, and took their
+// locks, whether or not it changed a row (emptying a table changes none row by row).
+void TakeStatement(LockedTables& t, const QStringList& written)
+{
+    for (const QString& e : t.statement)
+        if (written.contains(EmbeddedTableLocks::Owner(e)) && !t.transaction.contains(e))
+            t.transaction << e;
+    t.statement.clear();
+}
+
 void ClearLocked(LockedTables& t)
 {
     t.transaction.clear();
@@ -77,27 +89,37 @@ void EmbeddedTableLocks::StatementWrites(sqlite3* db, const char* database, cons
 
 void EmbeddedTableLocks::CallStarted(sqlite3* db)
 {
+    // A call inside another (a block's statement) keeps what the outer one ran so far.
+    const QStringList written = EmbeddedInstance::WriteSchemas(db);
     std::lock_guard<std::mutex> lock(g_lockedMutex);
     const auto it = g_locked.find(db);
     if (it != g_locked.end())
-        it->second.statement.clear();
+        TakeStatement(it->second, written);
 }
 
 QStringList EmbeddedTableLocks::Held(sqlite3* db, bool waiting)
 {
-    // A transaction that wrote nothing, or ended, holds no table.
-    const bool open = db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
+    const QStringList written = EmbeddedInstance::WriteSchemas(db);
     std::lock_guard<std::mutex> lock(g_lockedMutex);
     const auto it = g_locked.find(db);
     if (it == g_locked.end())
         return {};
-    if (!open)
-        ClearLocked(it->second);
-    QStringList out = it->second.transaction;
-    if (waiting)
-        for (const QString& e : it->second.statement)
+    LockedTables& t = it->second;
+    // A transaction that wrote nothing, or ended, holds no table.
+    if (written.isEmpty()) {
+        ClearLocked(t);
+        if (!waiting)
+            t.statement.clear();
+    }
+    QStringList out = t.transaction;
+    if (waiting) {
+        for (const QString& e : t.statement)
             if (!out.contains(e))
                 out << e;
+    } else {
+        TakeStatement(t, written);
+        out = t.transaction;
+    }
     return out;
 }
 
