@@ -96,6 +96,9 @@ TEST(EmbeddedDmlLocks, ATransactionHoldsATableLockOnEachTableItChangedUntilItEnd
     ASSERT_TRUE(WaitFor([&] { return Locks(watcher, waiter.sid).size() == 2; }, 10000));
     EXPECT_EQ(Locks(watcher, waiter.sid), QStringList({"TX|TRX|0|6", "TM|DEMO.DEPARTMENTS|3|0"}));
     EXPECT_EQ(Rows(watcher, "SELECT BLOCK FROM V$LOCK WHERE SID = " + holder.sid + " AND TYPE = 'TX'"), QStringList{"1"});
+    // LOCKWAIT is the address of the lock it waits for.
+    EXPECT_EQ(Rows(watcher, "SELECT l.TYPE, l.REQUEST FROM V$SESSION s JOIN V$LOCK l ON l.KADDR = s.LOCKWAIT WHERE s.SID = " + waiter.sid),
+              QStringList{"TX|6"});
     holder.session->Rollback();
     EXPECT_EQ(blocked.get(), 0);
     EXPECT_TRUE(Locks(watcher, holder.sid).isEmpty());

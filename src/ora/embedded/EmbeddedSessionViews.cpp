@@ -157,9 +157,10 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         if (!s.writeSchemas.isEmpty() && !s.killed)
             locks.append({Hex(saddr + 0x500000000ULL), Hex(saddr + 0x500000040ULL), s.sid, QStringLiteral("TX"), txId(s),
                           s.serial, 6, 0, blocking.contains(s.sid) ? 1 : 0});
+        const QString requestAddress = Hex(saddr + 0x600000040ULL);
         if (waiting && blocker) {
             const EmbeddedInstance::SessionInfo& h = sessions.value(blocker);
-            locks.append({Hex(saddr + 0x600000000ULL), Hex(saddr + 0x600000040ULL), s.sid, QStringLiteral("TX"), txId(h),
+            locks.append({Hex(saddr + 0x600000000ULL), requestAddress, s.sid, QStringLiteral("TX"), txId(h),
                           h.serial, 0, 6, 0});
         }
         QStringList open;
@@ -173,7 +174,9 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
-                     waiting ? QVariant(Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
+                     // The address of the lock it waits for: its request's KADDR in V$LOCK.
+                     waiting ? QVariant(blocker ? requestAddress
+                                                : Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
                              : QVariant(),
                      s.killed ? QStringLiteral("KILLED") : active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
                      QStringLiteral("DEDICATED"), userIds.value(s.user), s.user, s.osuser, QString::number(s.pid), s.machine,
