@@ -149,3 +149,30 @@ TEST(EmbeddedAccess, VAccessListsTheObjectsOfEachSessionsCursorsAndTransaction)
     demo.session->Rollback();
     EXPECT_TRUE(Rows(watcher, access).isEmpty());
 }
+
+TEST(EmbeddedWaits, ReadsOfDataPagesAndCommitsWaitsAreMeasured)
+{
+    Opened demo("demo/demo");
+    OraDatabasePtr watcher = Logon("system/manager");
+    const auto event = [&](const char* name) {
+        return Rows(watcher, QStringLiteral("SELECT TOTAL_WAITS, WAIT_CLASS, CASE WHEN TIME_WAITED_MICRO > 0 THEN 'timed' END"
+                                            " FROM V$SESSION_EVENT WHERE SID = %1 AND EVENT = '%2'").arg(demo.sid, QLatin1String(name)))
+            .value(0);
+    };
+    // A new session's cache is empty: its first query reads the table's pages from the file.
+    Rows(demo.db, "SELECT count(*) FROM EMPLOYEES");
+    const QStringList reads = event("db file sequential read").split('|');
+    ASSERT_EQ(reads.size(), 3);
+    EXPECT_GT(reads[0].toInt(), 0);
+    EXPECT_EQ(reads.mid(1), QStringList({"User I/O", "timed"}));
+    // Each commit of a change waits for its log; a commit of nothing writes none.
+    EXPECT_TRUE(event("log file sync").isEmpty());
+    demo.db->ExecuteSQL("UPDATE DEPARTMENTS SET NAME = NAME WHERE DEPT_ID = 10");
+    demo.session->CommitTrans();
+    EXPECT_EQ(event("log file sync"), "1|Commit|timed");
+    demo.session->BeginTrans();
+    demo.session->CommitTrans();
+    EXPECT_EQ(event("log file sync"), "1|Commit|timed");
+    EXPECT_EQ(Rows(watcher, "SELECT count(*) FROM V$SYSTEM_EVENT WHERE EVENT IN ('log file sync', 'db file sequential read')"),
+              QStringList{"2"});
+}

@@ -78,6 +78,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -2956,7 +2957,14 @@ void EmbeddedConnection::Commit()
         m_inTrans = false;
         throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // The commit waits for its changes to reach the disk (the log's write and sync).
+    const bool wrote = sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE;
+    const auto syncStart = std::chrono::steady_clock::now();
+    const int committed = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (committed == SQLITE_OK && wrote)
+        EmbeddedStatistics::Get().LogSynced(
+            m_sid, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - syncStart).count());
+    if (committed != SQLITE_OK) {
         const int rc = sqlite3_errcode(m_db);
         // A deferred constraint that fails at commit rolls the transaction back, as on the
         // server; after an I/O failure SQLite has rolled it back already. Either way the

@@ -37,6 +37,8 @@ const FigureColumn kFigures[] = {
     {"lock_waits", &Figures::lockWaits, false},    {"lock_micros", &Figures::lockMicros, false},
     {"hard_parses", &Figures::hardParses, false},  {"cursor_sorts", &Figures::sorts, false},
     {"disk_sorts", &Figures::diskSorts, false},
+    {"read_waits", &Figures::readWaits, false},    {"read_wait_micros", &Figures::readMicros, false},
+    {"sync_waits", &Figures::syncWaits, false},    {"sync_micros", &Figures::syncMicros, false},
 };
 
 struct IoColumn {

@@ -16,6 +16,7 @@
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/ucSQLDetails.h"
+#include "ora/embedded/EmbeddedInstance.h"
 #include "platform/OleColor.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
@@ -232,6 +233,27 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
         frame.WaitUntilIdle(), QThread::msleep(20), QCoreApplication::processEvents();
     EXPECT_EQ(panel->ucGrid()->rows(), samples);
     EXPECT_EQ(panel->ucGrid()->TextMatrix(1, 3), kUpdate);
+}
+
+TEST_F(FrameDemo, OnAnOldServerSid1ReadsNoEventsAndKeepsTheGrid)
+{
+    // A server whose events are kept under the SID before: SID 1 has none to read.
+    EmbeddedInstance::Get().SetVersion("9.2.0.1.0");
+    frame.ResetConnection(monitor, "SYSTEM");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    Show("Statistics");
+    ucMyGrid* g = frame.MSFlexGrid2();
+    const int rows = g->rows();
+    ASSERT_GT(rows, 0);
+    Show("General");
+    frame.RefreshDetails(1, -1);
+    frame.WaitUntilIdle();
+    Show("Events");
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+    EXPECT_EQ(g->TextMatrix(0, 1), "NAME") << "the statistics stay";
+    EXPECT_EQ(g->rows(), rows);
+    EXPECT_TRUE(g->isVisibleTo(&frame));
 }
 
 TEST_F(FrameDemo, TheAdvisorLinkOfAnIdleSessionStartsNoRun)
