@@ -14,6 +14,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraValue.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -255,7 +256,8 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
                         m_grid->SetTextMatrix(r, i + 1, row[i]);
                 }
             }
-            m_grid->AutosizeCols(100, -1, -1, 0);
+            // Half the frame at most: the grid, hidden until now, may not have its size yet.
+            m_grid->AutosizeCols(100, -1, -1, qMax(width() / 2, Twips::ToPixelsX(4000)));
             m_grid->SetRedraw(true);
         }
         ShowTab(t);
