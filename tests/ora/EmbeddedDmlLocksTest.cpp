@@ -107,6 +107,22 @@ TEST(EmbeddedDmlLocks, ATransactionHoldsATableLockOnEachTableItChangedUntilItEnd
     EXPECT_TRUE(Locks(watcher, waiter.sid).isEmpty());
 }
 
+TEST(EmbeddedDmlLocks, ARollbackToASavepointLetsGoOfTheTablesLockedSince)
+{
+    Opened demo("demo/demo");
+    OraDatabasePtr watcher = Logon("system/manager");
+    demo.db->ExecuteSQL("UPDATE DEPARTMENTS SET NAME = NAME WHERE DEPT_ID = 10");
+    demo.db->ExecuteSQL("SAVEPOINT BEFORE_ORDERS");
+    demo.db->ExecuteSQL("DELETE FROM ORDERS_BY_COUNTRY WHERE ORDER_ID < 0");
+    EXPECT_EQ(Locks(watcher, demo.sid), QStringList({"TX|TRX|6|0", "TM|DEMO.DEPARTMENTS|3|0", "TM|DEMO.ORDERS_BY_COUNTRY|3|0"}));
+    demo.db->ExecuteSQL("ROLLBACK TO SAVEPOINT BEFORE_ORDERS");
+    EXPECT_EQ(Locks(watcher, demo.sid), QStringList({"TX|TRX|6|0", "TM|DEMO.DEPARTMENTS|3|0"}));
+    // The table is locked again when the transaction changes it again.
+    demo.db->ExecuteSQL("DELETE FROM ORDERS_BY_COUNTRY WHERE ORDER_ID < 0");
+    EXPECT_EQ(Locks(watcher, demo.sid).size(), 3);
+    demo.session->Rollback();
+}
+
 TEST(EmbeddedAccess, TheNamesAStatementUsesAsObjects)
 {
     struct Case {

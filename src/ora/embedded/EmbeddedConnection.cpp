@@ -2099,6 +2099,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         // Outside a transaction every statement commits, so there is nothing to go back to.
         if (m_inTrans) {
             Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
+            EmbeddedTableLocks::Savepoint(m_db, m.captured(1).toUpper());
             m_savepoint = true;
         }
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2110,6 +2111,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QByteArray stmt = "ROLLBACK TO SAVEPOINT " + name.toUtf8();
         if (!m_inTrans || sqlite3_exec(m_db, stmt.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw OraError::Server(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+        EmbeddedTableLocks::RolledBackTo(m_db, name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

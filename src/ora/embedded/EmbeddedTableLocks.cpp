@@ -3,6 +3,8 @@
 #include "ora/embedded/EmbeddedInstance.h"
 
 #include <QFileInfo>
+#include <QPair>
+#include <QVector>
 
 #include <sqlite3.h>
 
@@ -15,6 +17,8 @@ namespace {
 
 struct LockedTables {
     QStringList transaction, statement;
+    // The savepoints in the order made, each with the tables locked when it was.
+    QVector<QPair<QString, QStringList>> savepoints;
     // The last table a row went into: a statement writes many rows into one table.
     std::string lastDatabase, lastTable;
 };
@@ -60,6 +64,7 @@ void TakeStatement(LockedTables& t, const QStringList& written)
 void ClearLocked(LockedTables& t)
 {
     t.transaction.clear();
+    t.savepoints.clear();
     t.lastDatabase.clear();
     t.lastTable.clear();
 }
@@ -121,6 +126,37 @@ QStringList EmbeddedTableLocks::Held(sqlite3* db, bool waiting)
         out = t.transaction;
     }
     return out;
+}
+
+void EmbeddedTableLocks::Savepoint(sqlite3* db, const QString& name)
+{
+    const QStringList written = EmbeddedInstance::WriteSchemas(db);
+    std::lock_guard<std::mutex> lock(g_lockedMutex);
+    LockedTables& t = g_locked[db];
+    TakeStatement(t, written);
+    for (int i = 0; i < t.savepoints.size(); ++i)
+        if (t.savepoints[i].first == name)
+            t.savepoints.remove(i--);
+    t.savepoints.append({name, t.transaction});
+}
+
+void EmbeddedTableLocks::RolledBackTo(sqlite3* db, const QString& name)
+{
+    std::lock_guard<std::mutex> lock(g_lockedMutex);
+    const auto it = g_locked.find(db);
+    if (it == g_locked.end())
+        return;
+    LockedTables& t = it->second;
+    for (int i = 0; i < t.savepoints.size(); ++i)
+        if (t.savepoints[i].first == name) {
+            // The savepoint stays; those made after it are gone.
+            t.transaction = t.savepoints[i].second;
+            t.savepoints.resize(i + 1);
+            t.statement.clear();
+            t.lastDatabase.clear();
+            t.lastTable.clear();
+            return;
+        }
 }
 
 void EmbeddedTableLocks::Ended(sqlite3* db)

@@ -24,6 +24,10 @@ public:
     // name holds), in the order first changed: those of the open transaction, and with
     // waiting those of the statement running now. Nothing once the transaction has ended.
     static QStringList Held(sqlite3* db, bool waiting);
+    // A savepoint of the transaction, and the rollback to it, which lets go of the tables
+    // locked since (a savepoint made again under its name moves).
+    static void Savepoint(sqlite3* db, const QString& name);
+    static void RolledBackTo(sqlite3* db, const QString& name);
     // The transaction commits or rolls back (SQLite's commit and rollback hooks): its
     // locks are gone.
     static void Ended(sqlite3* db);
