@@ -143,6 +143,10 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     db->ExecuteSQL(DebugBlocks::CompileStatement("PROCEDURE", "DEMO", "RAISE_SALARY", false, nullptr));
     s.StartTarget("DEMO", "demo", "demo", "begin\n  raise_salary(:emp, :pct);\nend;", params);
     s.Attach();
+    // The window's first step after the start stops on the script's first line, then enters the call.
+    stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.owner, "");
+    EXPECT_EQ(stop.line, 2);
     stop = s.Continue(DebugBlocks::BreakAnyCall);
     EXPECT_EQ(stop.name, "RAISE_SALARY");
     EXPECT_EQ(s.WatchValue("p_percent", &error), "<Error: Entrypoint has no debug info>");
@@ -210,8 +214,9 @@ TEST(DebugDemo, ClosingTheDebugSessionLetsTheStoppedTargetFinish)
     const QVector<DebugSession::Param> params{{true, "done", "", "Integer"}};
     s->StartTarget("DEMO", "demo", "demo", "begin\n  :done := 1;\n  :done := :done + 1;\nend;", params);
     s->Attach();
+    // Stopped on the script's first line.
     const DebugSession::Stop stop = s->Continue(DebugBlocks::BreakNextLine);
-    EXPECT_EQ(stop.line, 3);
+    EXPECT_EQ(stop.line, 2);
     const OraDatabasePtr target = s->TargetDatabase();
     auto session = s->TargetSession();
     s->SetDatabase(nullptr);
@@ -487,6 +492,8 @@ TEST(DebugDemo, PingKeepsAStoppedTargetWaitingPastItsTimeout)
                   "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(1);\n  t := t + 1;\n  t := t + 2;\nend;", {});
     s.Attach();
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakNextLine);
+    ASSERT_EQ(stop.line, 3);
+    stop = s.Continue(DebugBlocks::BreakNextLine);
     ASSERT_EQ(stop.line, 4); // the target's timeout is 1 s from here
     QElapsedTimer t;
     t.start();
@@ -666,6 +673,7 @@ TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
     s.StartTarget("DEMO", "demo", "demo",
                   "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(2);\n  t := t + 1;\n  t := t + 2;\nend;", {});
     s.Attach();
+    ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 3);
     ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 4);
     // Nobody answers: 2 s on, the target has moved to line 5 and waits there.
     QThread::msleep(3000);

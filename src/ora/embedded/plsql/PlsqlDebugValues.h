@@ -32,7 +32,9 @@ public:
     };
 
     static QVector<Slot> RoutineSlots(const PlsqlRoutine& routine);
-    static QVector<Slot> PackageSlots(const PlsqlUnit& unit);
+    // A package instance's variables: all of them, or those its specification or its body declares.
+    enum class PackagePart { Whole, Spec, Body };
+    static QVector<Slot> PackageSlots(const PlsqlUnit& unit, PackagePart part = PackagePart::Whole);
     // The lines code runs on; ends: with each body's END, where the debugger stops before it returns.
     static QSet<int> Lines(const PlsqlUnit& unit, bool ends = true);
 

@@ -45,6 +45,9 @@ public:
     // An ORDER BY key of an object type: its MAP method's value (PlsqlSqlCompiler::ClaimOrderKey).
     bool ClaimOrderKey(EmbeddedSqlTree::Expr& key);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    // A debugger is told a run ended only once the client holds the call's outcome (see
+    // OraConnection::HoldCallEnds).
+    void HoldRunEnds(bool hold);
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);
     // Whether the units this session compiles get debug information.

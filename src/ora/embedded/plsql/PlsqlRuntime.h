@@ -120,6 +120,9 @@ private:
     Flow ForCursor(const Stmt& s, PlsqlFrame& f);
     // The loop's body once; whether the loop goes on, and the flow that leaves it otherwise.
     bool Iteration(const Stmt& s, PlsqlFrame& f, Flow& out);
+    // The line events of a statement's own tests: an ELSIF or WHEN, a loop header tested again.
+    void Test(const Stmt& s, int i, PlsqlFrame& f);
+    void Again(const Stmt& s, PlsqlFrame& f);
     void Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f, bool watched = true);
     void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
 
