@@ -6,6 +6,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraParameter.h"
 #include "ora/OraParameters.h"
+#include "ora/OraSqlStmt.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 #include "plsql/DebugBlocks.h"
@@ -682,4 +683,146 @@ TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
     EXPECT_TRUE(WaitEnded(s));
     s.ReleaseTarget();
+}
+
+// The window reads the target statement's state once when the run ends: by then the
+// statement has handed back its binds (here a host array it takes a while to copy), with no
+// waiting on the window's side.
+TEST(DebugDemo, TheEndOfARunComesAfterItsResults)
+{
+    auto db = Logon();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto target = Logon();
+        const QString id = Rows(target, DebugBlocks::TargetInitialize()).value(0);
+        target->ExecuteSQL(DebugBlocks::TargetDebugOn());
+        target->Parameters().AddTable(QStringLiteral("arr"), OraParamDir::Output, OraType::Varchar2, 50000, 10);
+        const OraSqlStmtPtr stmt = target->CreateSql("begin\n  :arr(50000) := 'last';\nend;", 6);
+        db->ExecuteSQL(QStringLiteral("begin dbms_debug.attach_session('%1'); end;").arg(id));
+        EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; begin :r := dbms_debug.synchronize(i, 0); end;"), "0");
+        EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 0, 0);"
+                           " :r := s || ':' || i.terminated; end;"),
+                  "0:1");
+        EXPECT_FALSE(stmt->Executing());
+        EXPECT_EQ(stmt->NonBlockingState(), 0);
+        EXPECT_EQ(target->Parameters()[QStringLiteral("arr")].ElementValue(49999).ToString(), "last");
+        db->ExecuteSQL("begin dbms_debug.detach_session; end;");
+    }
+    // The window's run: the OUT bind is there when Continue comes back with the end.
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  :n := 41;\n  :n := :n + 1;\nend;", params);
+    s.Attach();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    EXPECT_FALSE(s.IsTargetRunning());
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "42");
+    s.ReleaseTarget();
+}
+
+namespace {
+const char* const kLines = "create or replace procedure dbg_lines (n in number, r out varchar2) is\n" // 1
+                           "  i number := 0;\n"                                                        // 2
+                           "begin\n"                                                                   // 3
+                           "  while i < n loop\n"                                                      // 4
+                           "    i := i + 1;\n"                                                         // 5
+                           "  end loop;\n"                                                             // 6
+                           "  if n < 0 then\n"                                                         // 7
+                           "    r := 'neg';\n"                                                         // 8
+                           "  elsif n = 2 then\n"                                                      // 9
+                           "    r := 'two';\n"                                                         // 10
+                           "  end if;\n"                                                               // 11
+                           "  case\n"                                                                  // 12
+                           "    when n = 1 then\n"                                                     // 13
+                           "      r := r || 'one';\n"                                                  // 14
+                           "    when n = 2 then\n"                                                     // 15
+                           "      r := r || '!';\n"                                                    // 16
+                           "  end case;\n"                                                             // 17
+                           "end;";                                                                     // 18
+} // namespace
+
+// The lines a step stops on are the server's line events: a WHILE header before each test of
+// its condition, an ELSIF and each WHEN tested, never an END LOOP or END IF; breakpoints go
+// on the same lines.
+TEST(DebugDemo, StepsStopOnLoopHeadersAndOnEachConditionTested)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLines));
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "r", "", "Varchar2"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_lines(2, :r);\nend;", params);
+    s.Attach();
+    QString message;
+    for (const char* line : {"6", "11", "17"})
+        EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", line, &message), 0) << line;
+    for (const char* line : {"9", "15"})
+        EXPECT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", line, &message), 0) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 2); // the script's first line
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakAnyCall);
+    QStringList lines;
+    while (stop.name == "DBG_LINES") {
+        lines << QString::number(stop.line);
+        stop = s.Continue(DebugBlocks::BreakNextLine);
+    }
+    EXPECT_EQ(lines.join(' '), "2 4 5 4 5 4 7 9 10 12 13 15 16 18");
+    EXPECT_EQ(stop.line, 3); // back in the script, past the call
+    // The breakpoints on the ELSIF and the WHEN stop a run of their own.
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_lines(2, :r);\nend;", params);
+    s.Attach();
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", "9", &message), 0);
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", "15", &message), 0);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 9);
+    EXPECT_EQ(Reason(db), "0:3/0");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 15);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "two!");
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop procedure dbg_lines");
+}
+
+// DEBUG_ON(immediate => TRUE) turns the running call itself to debug mode: its next line
+// is the start of the run; without it the call runs on and only the next one is debugged.
+TEST(DebugDemo, DebugOnImmediateDebugsTheRunningCall)
+{
+    auto db = Logon();
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_timeout(2); end;"), "2");
+    for (const bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate);
+        auto target = Logon();
+        const QString id = Rows(target, DebugBlocks::TargetInitialize()).value(0);
+        ASSERT_FALSE(id.isEmpty());
+        target->ExecuteSQL("declare t binary_integer; begin t := dbms_debug.set_timeout(1); end;");
+        target->Parameters().Add(QStringLiteral("n"), OraValue(), OraParamDir::Output, OraType::Number);
+        const OraSqlStmtPtr run = target->CreateSql(QStringLiteral("begin\n  dbms_debug.debug_on(immediate => %1);\n  :n := 1;\n"
+                                                                   "  :n := :n + 1;\nend;")
+                                                        .arg(immediate ? "true" : "false"),
+                                                    6);
+        db->ExecuteSQL(QStringLiteral("begin dbms_debug.attach_session('%1'); end;").arg(id));
+        const QString sync = Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.synchronize(i, 0);"
+                                      " :r := s || ':' || i.line#; end;");
+        if (immediate) {
+            EXPECT_EQ(sync, "0:3");
+            EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 32, 0);"
+                               " :r := s || ':' || i.line#; end;"),
+                      "0:3");
+            EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 0, 0);"
+                               " :r := s || ':' || i.terminated; end;"),
+                      "0:1");
+        } else {
+            EXPECT_EQ(sync.section(':', 0, 0), "31"); // error_timeout: the call ran to its end undebugged
+        }
+        QElapsedTimer t;
+        t.start();
+        while (run->NonBlockingState() != 0 && t.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_EQ(target->Parameters()[QStringLiteral("n")].Value().ToInvariantString(), "2");
+        db->ExecuteSQL("begin dbms_debug.detach_session; end;");
+    }
 }

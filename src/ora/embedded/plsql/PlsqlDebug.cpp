@@ -182,6 +182,8 @@ PlsqlDebugChannel::Program PlsqlDebug::ProgramOf(const PlsqlUnit& unit)
 bool PlsqlDebug::Breaks(const PlsqlUnit& unit, int line, int& breakpoint)
 {
     std::lock_guard<std::mutex> guard(m_target->lock);
+    if (m_target->breakpoints.isEmpty())
+        return false;
     const Channel::Program p = ProgramOf(unit);
     for (int i = 0; i < m_target->breakpoints.size(); ++i) {
         const Channel::Breakpoint& b = m_target->breakpoints[i];

@@ -233,7 +233,8 @@ public:
     // line of its own, which the debugger stops on and the profiler counts; 0 otherwise.
     static int TestLine(const Stmt& s, int i)
     {
-        if ((s.kind != Stmt::Kind::If || i > 0) && s.kind != Stmt::Kind::Case)
+        const bool tested = (s.kind == Stmt::Kind::If && i > 0) || s.kind == Stmt::Kind::Case;
+        if (!tested)
             return 0;
         const int line = s.conditions[i]->at.line;
         return line != s.at.line ? line : 0;
