@@ -128,3 +128,36 @@ TEST(EmbeddedPlsqlProfiler, ThePlsqlFormsGiveTheRunNumberAndLeavePausedLinesOut)
     p.Remove(QStringLiteral("status"));
     db->ExecuteSQL(QStringLiteral("drop procedure prof_loop"));
 }
+
+// A WHILE header counts each test of its condition; an ELSIF and each WHEN count when they
+// are tested, as lines of their own, not when an earlier branch was taken.
+TEST(EmbeddedPlsqlProfiler, ConditionsCountEachTimeTheyAreTested)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace procedure prof_branch (n in number) is\n" // 1
+                   "  i number := 0;\n"                                        // 2
+                   "begin\n"                                                   // 3
+                   "  while i < n loop\n"                                      // 4
+                   "    i := i + 1;\n"                                         // 5
+                   "  end loop;\n"                                             // 6
+                   "  if n < 0 then\n"                                         // 7
+                   "    i := 0;\n"                                             // 8
+                   "  elsif n = 2 then\n"                                      // 9
+                   "    i := 2;\n"                                             // 10
+                   "  end if;\n"                                               // 11
+                   "  case\n"                                                  // 12
+                   "    when n = 1 then\n"                                     // 13
+                   "      i := 1;\n"                                           // 14
+                   "    when n = 2 then\n"                                     // 15
+                   "      i := 3;\n"                                           // 16
+                   "    else\n"                                                // 17
+                   "      null;\n"                                             // 18
+                   "  end case;\n"                                             // 19
+                   "end;");
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.start_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    db->ExecuteSQL(QStringLiteral("begin prof_branch(2); prof_branch(-1); end;"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.stop_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Counts(db, LastRun(db), QStringLiteral("PROF_BRANCH")).join(' '),
+              "2:2 4:4 5:2 7:2 8:1 9:1 10:1 12:2 13:2 14:0 15:2 16:1 18:1");
+    db->ExecuteSQL(QStringLiteral("drop procedure prof_branch"));
+}

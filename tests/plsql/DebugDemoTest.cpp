@@ -826,3 +826,171 @@ TEST(DebugDemo, DebugOnImmediateDebugsTheRunningCall)
         db->ExecuteSQL("begin dbms_debug.detach_session; end;");
     }
 }
+
+namespace {
+const char* const kValsSpec = "create or replace package dbg_vals is\n  counter number := 5;\n  procedure run (n in number, r out number);\nend;";
+const char* const kValsBody = "create or replace package body dbg_vals is\n"                // 1
+                              "  hidden varchar2(10) := 'body';\n"                          // 2
+                              "  type num_tab is table of number index by binary_integer;\n" // 3
+                              "  type pair is record (a number, b varchar2(5));\n"          // 4
+                              "  procedure twice (x in out number) is\n"                    // 5
+                              "  begin\n"                                                   // 6
+                              "    x := x * 2;\n"                                           // 7
+                              "  end;\n"                                                    // 8
+                              "  procedure run (n in number, r out number) is\n"            // 9
+                              "    t num_tab;\n"                                            // 10
+                              "    z number;\n"                                             // 11
+                              "    d date := date '2024-03-05';\n"                          // 12
+                              "    p pair;\n"                                               // 13
+                              "  begin\n"                                                   // 14
+                              "    t(1) := 10;\n"                                           // 15
+                              "    t(3) := 30;\n"                                           // 16
+                              "    p.a := 7;\n"                                             // 17
+                              "    r := n;\n"                                               // 18
+                              "    twice(r);\n"                                             // 19
+                              "    r := r + counter;\n"                                     // 20
+                              "  end;\n"                                                    // 21
+                              "end;";                                                       // 22
+
+// GET_VALUE of a package's variable through a handle in the namespace given: "status:value".
+QString ByHandle(const OraDatabasePtr& db, const char* nameSpace, const char* variable)
+{
+    return Text(db, QStringLiteral("declare h dbms_debug.program_info; v varchar2(100); s binary_integer; begin"
+                                   " h.owner := 'DEMO'; h.name := 'DBG_VALS'; h.namespace := dbms_debug.%1;"
+                                   " s := dbms_debug.get_value('%2', h, v, null); :r := s || ':' || v; end;")
+                        .arg(QLatin1String(nameSpace), QLatin1String(variable)));
+}
+} // namespace
+
+// The window on a package body: a breakpoint in the body stops the run there; the watches show
+// NULLs, tables, their elements, record fields, dates in the format asked for, and the
+// package's variables, through the frame and through a handle of the specification's or the
+// body's namespace; Step Into enters a call and Step Out comes back to the caller.
+TEST(DebugDemo, APackageBodyBreakpointShowsItsValuesAndStepsOutOfACall)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kValsSpec));
+    db->ExecuteSQL(QLatin1String(kValsBody));
+    db->ExecuteSQL("alter package dbg_vals compile debug body");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "r", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_vals.run(4, :r);\nend;", params);
+    s.Attach();
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.line, 2);
+    // In the script: its BEGIN is no line; a program left NULL is the block the target runs.
+    QString message;
+    EXPECT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "1", &message), 0);
+    EXPECT_EQ(message, " Error: Error Illegal Line");
+    EXPECT_EQ(Text(db, "declare p dbms_debug.program_info; b binary_integer; s binary_integer; begin"
+                       " s := dbms_debug.set_breakpoint(p, 9, b); :r := s; end;"),
+              "12");
+    EXPECT_EQ(Text(db, "declare p dbms_debug.program_info; b binary_integer; s binary_integer; begin"
+                       " s := dbms_debug.set_breakpoint(p, 3, b); :r := s || ':' || b; end;"),
+              "0:1");
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_VALS", "PACKAGE BODY", "19", &message), 0) << message.toStdString();
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 19);
+
+    struct Watch {
+        const char* name;
+        const char* shown;
+    };
+    const Watch watches[] = {
+        {"z", "<Error: z = NULL>"},
+        {"t", "<Error:  print_var: The object is a table, but no index was provided.>"},
+        {"t(3)", "30"},
+        {"p.a", "7"},
+        {"p.b", "<Error: p.b = NULL>"},
+        {"counter", "5"},
+        {"hidden", "body"},
+        {"n", "4"},
+    };
+    for (const Watch& w : watches) {
+        bool error = false;
+        EXPECT_EQ(s.WatchValue(w.name, &error), w.shown) << w.name;
+    }
+    // "status:value" of GET_VALUE itself.
+    EXPECT_EQ(Text(db, "declare v varchar2(100); s binary_integer; begin s := dbms_debug.get_value('t(2)', 0, v, null);"
+                       " :r := s || ':' || v; end;"),
+              "19:"); // error_illegal_index
+    EXPECT_EQ(Text(db, "declare v varchar2(100); s binary_integer; begin s := dbms_debug.get_value('d', 0, v, 'YYYY-MM-DD');"
+                       " :r := s || ':' || v; end;"),
+              "0:2024-03-05");
+    EXPECT_EQ(ByHandle(db, "namespace_pkgspec_or_toplevel", "counter"), "0:5");
+    EXPECT_EQ(ByHandle(db, "namespace_pkg_body", "counter"), "3:");
+    EXPECT_EQ(ByHandle(db, "namespace_pkg_body", "hidden"), "0:body");
+    EXPECT_EQ(ByHandle(db, "namespace_pkgspec_or_toplevel", "hidden"), "3:");
+    EXPECT_EQ(ByHandle(db, "namespace_cursor", "counter"), "3:");
+    EXPECT_EQ(Text(db, "declare h dbms_debug.program_info; s binary_integer; begin h.owner := 'DEMO'; h.name := 'DBG_VALS';"
+                       " h.namespace := dbms_debug.namespace_pkgspec_or_toplevel;"
+                       " s := dbms_debug.set_value(h, 'counter := 100;'); :r := s; end;"),
+              "0");
+
+    // Into TWICE, then out again to the caller's next line.
+    stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 7);
+    EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
+                       " :r := i.program.entrypointname || ':' || i.reason; end;"),
+              "TWICE:6");
+    stop = s.Continue(DebugBlocks::BreakAnyReturn);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 20);
+    EXPECT_EQ(Reason(db), "0:7/0");
+    // The script's END, where the NULL program's breakpoint went.
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.owner, "");
+    EXPECT_EQ(stop.line, 3);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "108"); // 4 twice, plus the counter set to 100
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop package dbg_vals");
+}
+
+// A breakpoint belongs to the text it was set in: once its unit is redefined it no longer
+// stops, and deleting it says so; a deleted breakpoint's number is given to the next one.
+TEST(DebugDemo, ABreakpointOfARedefinedUnitIsStale)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace procedure dbg_stale (n out number) is\nbegin\n  n := 1;\nend;");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_stale(:n);\nend;", params);
+    s.Attach();
+    QString message;
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "3", &message), 1);
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "4", &message), 2);
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "0");
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "3", &message), 1);
+    db->ExecuteSQL("create or replace procedure dbg_stale (n out number) is\nbegin\n  n := 2;\nend;");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "2");
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "15"); // error_stale_breakpt
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "14"); // gone all the same
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop procedure dbg_stale");
+}
+
+// GET_LINE_MAP: a unit's executable lines as a bitmap, line N at bit N mod 8 of byte N / 8.
+TEST(DebugDemo, TheLineMapHoldsTheLinesABreakpointMayGoOn)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLines));
+    const QString map = "declare p dbms_debug.program_info; m binary_integer; e binary_integer; l raw(100); s binary_integer;"
+                        " begin p.owner := 'DEMO'; p.name := '%1'; p.namespace := dbms_debug.namespace_pkgspec_or_toplevel;"
+                        " s := dbms_debug.get_line_map(p, m, e, l); :r := s || ':' || m || ':' || e || ':' || rawtohex(l); end;";
+    EXPECT_EQ(Text(db, map.arg("DBG_LINES")), "2:::"); // error_no_debug_info
+    db->ExecuteSQL("alter procedure dbg_lines compile debug");
+    // Lines 2 4 5 7 | 8 9 10 12 13 14 15 | 16 18.
+    EXPECT_EQ(Text(db, map.arg("DBG_LINES")), "0:18:1:B4F705");
+    EXPECT_EQ(Text(db, map.arg("NO_SUCH_UNIT")), "16:::"); // error_bad_handle
+    db->ExecuteSQL("drop procedure dbg_lines");
+}
