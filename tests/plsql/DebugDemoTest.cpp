@@ -521,9 +521,13 @@ TEST(DebugDemo, ABreakpointInTheScriptStopsTheRunThere)
     s.StartTarget("DEMO", "demo", "demo", "begin\n  :n := 1;\n  :n := :n + 1;\n  :n := :n * 10;\nend;", params);
     s.Attach();
     QString message;
+    // The first line is one too: the run's start comes before it.
+    ASSERT_GT(s.SetBreakpoint("", "", "<ANONYMOUS>", "2", &message), 0) << message.toStdString();
     const int bp = s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message);
     ASSERT_GT(bp, 0) << message.toStdString();
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 2);
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
     EXPECT_EQ(stop.owner, "");
     EXPECT_EQ(stop.name, "");
     EXPECT_EQ(stop.line, 4);

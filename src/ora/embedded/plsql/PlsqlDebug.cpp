@@ -367,9 +367,8 @@ void PlsqlDebug::HoldEnds(bool hold)
 
 void PlsqlDebug::TellEnd()
 {
-    if (!m_endPending || !m_target)
+    if (!m_target || !m_endPending.exchange(false))
         return;
-    m_endPending = false;
     std::lock_guard<std::mutex> guard(m_target->lock);
     m_target->running = false;
     m_target->last = Channel::Event();

@@ -6,6 +6,7 @@
 #include "ora/embedded/plsql/PlsqlStandard.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,8 +112,9 @@ private:
     const PlsqlException* m_raised = nullptr; // told already, by the frame it was raised in
     bool m_handler = false;  // a handler was entered: its first line stops for BREAK_HANDLER
     bool m_aborted = false;  // the debugger aborted the run: it ends, whatever handlers it passes
-    bool m_holdEnds = false;
-    bool m_endPending = false; // a run ended that the debugger has not been told of
+    // Set by the thread of the client's statement, read by the call that runs on it.
+    std::atomic<bool> m_holdEnds{false};
+    std::atomic<bool> m_endPending{false}; // a run ended that the debugger has not been told of
 
     QString m_attachedTo;
     std::shared_ptr<Channel> m_debugged;
