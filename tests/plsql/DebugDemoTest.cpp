@@ -45,6 +45,16 @@ QString Text(const OraDatabasePtr& db, const QString& block)
     return Status(db, block, OraType::Varchar2);
 }
 
+// Continues to the run's end with no breakpoint in the way: the first output bind's value.
+QString RunToTheEnd(DebugSession& s, const QVector<DebugSession::Param>& params)
+{
+    if (s.Continue(DebugBlocks::BreakToBreakpoint).line != 0 || !WaitEnded(s))
+        return QStringLiteral("<not ended>");
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    return out[0].value;
+}
+
 // Where the target stands: "status:reason/oer" of GET_RUNTIME_INFO.
 QString Reason(const OraDatabasePtr& db)
 {
@@ -565,11 +575,7 @@ TEST(DebugDemo, ABreakpointEndsWithTheRunItWasSetIn)
     s.Attach();
     EXPECT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "3", &message), 1) << message.toStdString();
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 3);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "20");
+    EXPECT_EQ(RunToTheEnd(s, params), "20");
     s.ReleaseTarget();
 }
 
@@ -602,11 +608,7 @@ TEST(DebugDemo, AnInitialValueIsALineOfItsOwn)
     stop = s.Continue(DebugBlocks::BreakNextLine);
     EXPECT_EQ(stop.name, "DBG_INIT");
     EXPECT_EQ(stop.line, 5);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "8");
+    EXPECT_EQ(RunToTheEnd(s, params), "8");
     s.ReleaseTarget();
     db->ExecuteSQL("drop procedure dbg_init");
 }
@@ -635,11 +637,7 @@ TEST(DebugDemo, ABreakpointInATypeBodyStopsItsMethod)
     EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
                        " :r := i.program.entrypointname; end;"),
               "TWICE");
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "42");
+    EXPECT_EQ(RunToTheEnd(s, params), "42");
     s.ReleaseTarget();
     db->ExecuteSQL("drop type dbg_point");
 }
@@ -782,11 +780,7 @@ TEST(DebugDemo, StepsStopOnLoopHeadersAndOnEachConditionTested)
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 9);
     EXPECT_EQ(Reason(db), "0:3/0");
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 15);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "two!");
+    EXPECT_EQ(RunToTheEnd(s, params), "two!");
     s.ReleaseTarget();
     db->ExecuteSQL("drop procedure dbg_lines");
 }
@@ -947,11 +941,7 @@ TEST(DebugDemo, APackageBodyBreakpointShowsItsValuesAndStepsOutOfACall)
     stop = s.Continue(DebugBlocks::BreakToBreakpoint);
     EXPECT_EQ(stop.owner, "");
     EXPECT_EQ(stop.line, 3);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "108"); // 4 twice, plus the counter set to 100
+    EXPECT_EQ(RunToTheEnd(s, params), "108"); // 4 twice, plus the counter set to 100
     s.ReleaseTarget();
     db->ExecuteSQL("drop package dbg_vals");
 }
@@ -972,11 +962,7 @@ TEST(DebugDemo, ABreakpointOfARedefinedUnitIsStale)
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "0");
     EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "3", &message), 1);
     db->ExecuteSQL("create or replace procedure dbg_stale (n out number) is\nbegin\n  n := 2;\nend;");
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "2");
+    EXPECT_EQ(RunToTheEnd(s, params), "2");
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "15"); // error_stale_breakpt
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "14"); // gone all the same
     s.ReleaseTarget();
