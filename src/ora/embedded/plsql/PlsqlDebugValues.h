@@ -13,8 +13,9 @@ struct PlsqlRoutine;
 
 // What DBMS_DEBUG reads and writes of a stopped program: the names of a frame's known with
 // their types (parameters, variables and constants of every block, loop indexes), those of a
-// package instance, the lines of a unit that hold a statement or a body's END (where a
-// breakpoint may go), the indexes of a collection, and
+// package instance, the lines of a unit that are line events (a statement, an initial value,
+// an ELSIF or WHEN tested on a line of its own, a body's END: where a breakpoint may go),
+// the indexes of a collection, and
 // GET_VALUE's text of a variable, a record's field or a collection's element, and SET_VALUE's
 // assignment, with the package's status codes.
 class PlsqlDebugValues {

@@ -55,7 +55,8 @@ public:
         // A subprogram of a package the session itself keeps state of (DBMS_PROFILER).
         virtual PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) = 0;
     };
-    // Called before each statement when set.
+    // Called before each statement when set, and before each line event a statement has of
+    // its own: a loop header's test again, an ELSIF or WHEN on a line of its own.
     class Watcher {
     public:
         virtual ~Watcher() = default;
