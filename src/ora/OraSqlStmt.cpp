@@ -42,8 +42,10 @@ void OraSqlStmt::Start()
     if (m_options & OraSqlOpt::NonBlocking) {
         m_running = true;
         m_thread = std::thread([this] {
+            m_db->Connection().HoldCallEnds(true);
             RunOnce();
             m_running = false;
+            m_db->Connection().HoldCallEnds(false);
         });
         return;
     }

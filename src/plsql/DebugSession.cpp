@@ -9,14 +9,10 @@
 #include "ora/core/OraError.h"
 #include "plsql/DebugBlocks.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <exception>
 
 namespace {
 constexpr int kExecuting = -3123;
-constexpr int kRunEndWaitMs = 2000;
 
 void Bind(OraDatabase& db, const QString& name, const OraValue& value, int direction, int type = 1)
 {
@@ -154,15 +150,6 @@ DebugSession::Stop DebugSession::Continue(int breakFlags)
     s.line = line && !line->Value().IsNull() ? int(line->Value().ToInt64(&ok)) : -1;
     if (line && !line->Value().IsNull() && !ok)
         s.line = -1;
-    // The end of the run reaches the debugger a moment before the script's statement has
-    // handed back its results: give it that moment, so that they are read, not aborted.
-    if (breakFlags != DebugBlocks::AbortExecution && s.msg == QLatin1String("success") && s.owner.isEmpty() && s.name.isEmpty()
-        && s.line == 0) {
-        QElapsedTimer waited;
-        waited.start();
-        while (m_stmt && m_stmt->Executing() && waited.elapsed() < kRunEndWaitMs)
-            QThread::msleep(5);
-    }
     return s;
 }
 

@@ -48,9 +48,10 @@ TEST(EmbeddedPlsqlProfiler, ARunCountsEachLineAsOftenAsTheLoopRanIt)
     EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.flush_data FROM  dual")), QStringList{QStringLiteral("0")});
     const QString run = LastRun(db);
     ASSERT_FALSE(run.isEmpty());
-    // Two calls: the initial value twice, the loop's body 12 times, its IF's THEN for i = 3, 6, 9.
+    // Two calls: the initial value twice, the loop's header before each of its 12 iterations
+    // and once more as each loop ends, its body 12 times, its IF's THEN for i = 3, 6, 9.
     EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_LOOP")),
-              (QStringList{QStringLiteral("2:2"), QStringLiteral("4:2"), QStringLiteral("5:12"), QStringLiteral("6:12"), QStringLiteral("7:3"),
+              (QStringList{QStringLiteral("2:2"), QStringLiteral("4:14"), QStringLiteral("5:12"), QStringLiteral("6:12"), QStringLiteral("7:3"),
                            QStringLiteral("10:2")}));
     EXPECT_EQ(Rows(db, QStringLiteral("select unit_number || '|' || unit_type || '|' || unit_owner || '|' || unit_name"
                                       " || '|' || nvl2(unit_timestamp, 'dated', 'undated') from plsql_profiler_units"
@@ -92,7 +93,7 @@ TEST(EmbeddedPlsqlProfiler, AUnitsLinesThatDidNotRunHaveARowWithNoOccurrences)
     const QString run = LastRun(db);
     // i = 1, 2: the IF's THEN never.
     EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_LOOP")),
-              (QStringList{QStringLiteral("2:1"), QStringLiteral("4:1"), QStringLiteral("5:2"), QStringLiteral("6:2"),
+              (QStringList{QStringLiteral("2:1"), QStringLiteral("4:3"), QStringLiteral("5:2"), QStringLiteral("6:2"),
                            QStringLiteral("7:0"), QStringLiteral("10:1")}));
     EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_PKG")), (QStringList{QStringLiteral("5:1"), QStringLiteral("9:0")}));
     db->ExecuteSQL(QStringLiteral("drop package prof_pkg"));
@@ -115,7 +116,7 @@ TEST(EmbeddedPlsqlProfiler, ThePlsqlFormsGiveTheRunNumberAndLeavePausedLinesOut)
     EXPECT_EQ(p[QStringLiteral("status")].Value().ToInvariantString(), QStringLiteral("0"));
     // 3 + 1 + 1 iterations counted, over two flushes; the 5 while paused not at all.
     EXPECT_EQ(Counts(db, run, QStringLiteral("PROF_LOOP")),
-              (QStringList{QStringLiteral("2:3"), QStringLiteral("4:3"), QStringLiteral("5:5"), QStringLiteral("6:5"), QStringLiteral("7:1"),
+              (QStringList{QStringLiteral("2:3"), QStringLiteral("4:8"), QStringLiteral("5:5"), QStringLiteral("6:5"), QStringLiteral("7:1"),
                            QStringLiteral("10:3")}));
     EXPECT_EQ(Rows(db, QStringLiteral("select run_comment || '|' || run_comment1 from plsql_profiler_runs where runid = %1").arg(run)),
               QStringList{QStringLiteral("nightly|second comment")});
@@ -126,4 +127,37 @@ TEST(EmbeddedPlsqlProfiler, ThePlsqlFormsGiveTheRunNumberAndLeavePausedLinesOut)
     p.Remove(QStringLiteral("run"));
     p.Remove(QStringLiteral("status"));
     db->ExecuteSQL(QStringLiteral("drop procedure prof_loop"));
+}
+
+// A WHILE header counts each test of its condition; an ELSIF and each WHEN count when they
+// are tested, as lines of their own, not when an earlier branch was taken.
+TEST(EmbeddedPlsqlProfiler, ConditionsCountEachTimeTheyAreTested)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace procedure prof_branch (n in number) is\n" // 1
+                   "  i number := 0;\n"                                        // 2
+                   "begin\n"                                                   // 3
+                   "  while i < n loop\n"                                      // 4
+                   "    i := i + 1;\n"                                         // 5
+                   "  end loop;\n"                                             // 6
+                   "  if n < 0 then\n"                                         // 7
+                   "    i := 0;\n"                                             // 8
+                   "  elsif n = 2 then\n"                                      // 9
+                   "    i := 2;\n"                                             // 10
+                   "  end if;\n"                                               // 11
+                   "  case\n"                                                  // 12
+                   "    when n = 1 then\n"                                     // 13
+                   "      i := 1;\n"                                           // 14
+                   "    when n = 2 then\n"                                     // 15
+                   "      i := 3;\n"                                           // 16
+                   "    else\n"                                                // 17
+                   "      null;\n"                                             // 18
+                   "  end case;\n"                                             // 19
+                   "end;");
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.start_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    db->ExecuteSQL(QStringLiteral("begin prof_branch(2); prof_branch(-1); end;"));
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT dbms_profiler.stop_profiler FROM dual")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Counts(db, LastRun(db), QStringLiteral("PROF_BRANCH")).join(' '),
+              "2:2 4:4 5:2 7:2 8:1 9:1 10:1 12:2 13:2 14:0 15:2 16:1 18:1");
+    db->ExecuteSQL(QStringLiteral("drop procedure prof_branch"));
 }

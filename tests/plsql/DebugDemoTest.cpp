@@ -6,6 +6,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraParameter.h"
 #include "ora/OraParameters.h"
+#include "ora/OraSqlStmt.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 #include "plsql/DebugBlocks.h"
@@ -42,6 +43,16 @@ bool WaitEnded(DebugSession& s)
 QString Text(const OraDatabasePtr& db, const QString& block)
 {
     return Status(db, block, OraType::Varchar2);
+}
+
+// Continues to the run's end with no breakpoint in the way: the first output bind's value.
+QString RunToTheEnd(DebugSession& s, const QVector<DebugSession::Param>& params)
+{
+    if (s.Continue(DebugBlocks::BreakToBreakpoint).line != 0 || !WaitEnded(s))
+        return QStringLiteral("<not ended>");
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    return out[0].value;
 }
 
 // Where the target stands: "status:reason/oer" of GET_RUNTIME_INFO.
@@ -143,6 +154,10 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     db->ExecuteSQL(DebugBlocks::CompileStatement("PROCEDURE", "DEMO", "RAISE_SALARY", false, nullptr));
     s.StartTarget("DEMO", "demo", "demo", "begin\n  raise_salary(:emp, :pct);\nend;", params);
     s.Attach();
+    // The window's first step after the start stops on the script's first line, then enters the call.
+    stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.owner, "");
+    EXPECT_EQ(stop.line, 2);
     stop = s.Continue(DebugBlocks::BreakAnyCall);
     EXPECT_EQ(stop.name, "RAISE_SALARY");
     EXPECT_EQ(s.WatchValue("p_percent", &error), "<Error: Entrypoint has no debug info>");
@@ -210,8 +225,9 @@ TEST(DebugDemo, ClosingTheDebugSessionLetsTheStoppedTargetFinish)
     const QVector<DebugSession::Param> params{{true, "done", "", "Integer"}};
     s->StartTarget("DEMO", "demo", "demo", "begin\n  :done := 1;\n  :done := :done + 1;\nend;", params);
     s->Attach();
+    // Stopped on the script's first line.
     const DebugSession::Stop stop = s->Continue(DebugBlocks::BreakNextLine);
-    EXPECT_EQ(stop.line, 3);
+    EXPECT_EQ(stop.line, 2);
     const OraDatabasePtr target = s->TargetDatabase();
     auto session = s->TargetSession();
     s->SetDatabase(nullptr);
@@ -487,6 +503,8 @@ TEST(DebugDemo, PingKeepsAStoppedTargetWaitingPastItsTimeout)
                   "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(1);\n  t := t + 1;\n  t := t + 2;\nend;", {});
     s.Attach();
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakNextLine);
+    ASSERT_EQ(stop.line, 3);
+    stop = s.Continue(DebugBlocks::BreakNextLine);
     ASSERT_EQ(stop.line, 4); // the target's timeout is 1 s from here
     QElapsedTimer t;
     t.start();
@@ -513,9 +531,13 @@ TEST(DebugDemo, ABreakpointInTheScriptStopsTheRunThere)
     s.StartTarget("DEMO", "demo", "demo", "begin\n  :n := 1;\n  :n := :n + 1;\n  :n := :n * 10;\nend;", params);
     s.Attach();
     QString message;
+    // The first line is one too: the run's start comes before it.
+    ASSERT_GT(s.SetBreakpoint("", "", "<ANONYMOUS>", "2", &message), 0) << message.toStdString();
     const int bp = s.SetBreakpoint("", "", "<ANONYMOUS>", "4", &message);
     ASSERT_GT(bp, 0) << message.toStdString();
     DebugSession::Stop stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 2);
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
     EXPECT_EQ(stop.owner, "");
     EXPECT_EQ(stop.name, "");
     EXPECT_EQ(stop.line, 4);
@@ -553,11 +575,7 @@ TEST(DebugDemo, ABreakpointEndsWithTheRunItWasSetIn)
     s.Attach();
     EXPECT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "3", &message), 1) << message.toStdString();
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 3);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "20");
+    EXPECT_EQ(RunToTheEnd(s, params), "20");
     s.ReleaseTarget();
 }
 
@@ -590,11 +608,7 @@ TEST(DebugDemo, AnInitialValueIsALineOfItsOwn)
     stop = s.Continue(DebugBlocks::BreakNextLine);
     EXPECT_EQ(stop.name, "DBG_INIT");
     EXPECT_EQ(stop.line, 5);
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "8");
+    EXPECT_EQ(RunToTheEnd(s, params), "8");
     s.ReleaseTarget();
     db->ExecuteSQL("drop procedure dbg_init");
 }
@@ -623,11 +637,7 @@ TEST(DebugDemo, ABreakpointInATypeBodyStopsItsMethod)
     EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
                        " :r := i.program.entrypointname; end;"),
               "TWICE");
-    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
-    ASSERT_TRUE(WaitEnded(s));
-    QVector<DebugSession::Param> out = params;
-    s.ReadOutputs(out);
-    EXPECT_EQ(out[0].value, "42");
+    EXPECT_EQ(RunToTheEnd(s, params), "42");
     s.ReleaseTarget();
     db->ExecuteSQL("drop type dbg_point");
 }
@@ -666,6 +676,7 @@ TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
     s.StartTarget("DEMO", "demo", "demo",
                   "declare t binary_integer;\nbegin\n  t := dbms_debug.set_timeout(2);\n  t := t + 1;\n  t := t + 2;\nend;", {});
     s.Attach();
+    ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 3);
     ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 4);
     // Nobody answers: 2 s on, the target has moved to line 5 and waits there.
     QThread::msleep(3000);
@@ -674,4 +685,302 @@ TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
     EXPECT_TRUE(WaitEnded(s));
     s.ReleaseTarget();
+}
+
+// The window reads the target statement's state once when the run ends: by then the
+// statement has handed back its binds (here a host array it takes a while to copy), with no
+// waiting on the window's side.
+TEST(DebugDemo, TheEndOfARunComesAfterItsResults)
+{
+    auto db = Logon();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto target = Logon();
+        const QString id = Rows(target, DebugBlocks::TargetInitialize()).value(0);
+        target->ExecuteSQL(DebugBlocks::TargetDebugOn());
+        target->Parameters().AddTable(QStringLiteral("arr"), OraParamDir::Output, OraType::Varchar2, 50000, 10);
+        const OraSqlStmtPtr stmt = target->CreateSql("begin\n  :arr(50000) := 'last';\nend;", 6);
+        db->ExecuteSQL(QStringLiteral("begin dbms_debug.attach_session('%1'); end;").arg(id));
+        EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; begin :r := dbms_debug.synchronize(i, 0); end;"), "0");
+        EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 0, 0);"
+                           " :r := s || ':' || i.terminated; end;"),
+                  "0:1");
+        EXPECT_FALSE(stmt->Executing());
+        EXPECT_EQ(stmt->NonBlockingState(), 0);
+        EXPECT_EQ(target->Parameters()[QStringLiteral("arr")].ElementValue(49999).ToString(), "last");
+        db->ExecuteSQL("begin dbms_debug.detach_session; end;");
+    }
+    // The window's run: the OUT bind is there when Continue comes back with the end.
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  :n := 41;\n  :n := :n + 1;\nend;", params);
+    s.Attach();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
+    EXPECT_FALSE(s.IsTargetRunning());
+    QVector<DebugSession::Param> out = params;
+    s.ReadOutputs(out);
+    EXPECT_EQ(out[0].value, "42");
+    s.ReleaseTarget();
+}
+
+namespace {
+const char* const kLines = "create or replace procedure dbg_lines (n in number, r out varchar2) is\n" // 1
+                           "  i number := 0;\n"                                                        // 2
+                           "begin\n"                                                                   // 3
+                           "  while i < n loop\n"                                                      // 4
+                           "    i := i + 1;\n"                                                         // 5
+                           "  end loop;\n"                                                             // 6
+                           "  if n < 0 then\n"                                                         // 7
+                           "    r := 'neg';\n"                                                         // 8
+                           "  elsif n = 2 then\n"                                                      // 9
+                           "    r := 'two';\n"                                                         // 10
+                           "  end if;\n"                                                               // 11
+                           "  case\n"                                                                  // 12
+                           "    when n = 1 then\n"                                                     // 13
+                           "      r := r || 'one';\n"                                                  // 14
+                           "    when n = 2 then\n"                                                     // 15
+                           "      r := r || '!';\n"                                                    // 16
+                           "  end case;\n"                                                             // 17
+                           "end;";                                                                     // 18
+} // namespace
+
+// The lines a step stops on are the server's line events: a WHILE header before each test of
+// its condition, an ELSIF and each WHEN tested, never an END LOOP or END IF; breakpoints go
+// on the same lines.
+TEST(DebugDemo, StepsStopOnLoopHeadersAndOnEachConditionTested)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLines));
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "r", "", "Varchar2"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_lines(2, :r);\nend;", params);
+    s.Attach();
+    QString message;
+    for (const char* line : {"6", "11", "17"})
+        EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", line, &message), 0) << line;
+    for (const char* line : {"9", "15"})
+        EXPECT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", line, &message), 0) << message.toStdString();
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 2); // the script's first line
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakAnyCall);
+    QStringList lines;
+    while (stop.name == "DBG_LINES") {
+        lines << QString::number(stop.line);
+        stop = s.Continue(DebugBlocks::BreakNextLine);
+    }
+    EXPECT_EQ(lines.join(' '), "2 4 5 4 5 4 7 9 10 12 13 15 16 18");
+    EXPECT_EQ(stop.line, 3); // back in the script, past the call
+    // The breakpoints on the ELSIF and the WHEN stop a run of their own.
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.line, 0);
+    ASSERT_TRUE(WaitEnded(s));
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_lines(2, :r);\nend;", params);
+    s.Attach();
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", "9", &message), 0);
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_LINES", "PROCEDURE", "15", &message), 0);
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 9);
+    EXPECT_EQ(Reason(db), "0:3/0");
+    EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 15);
+    EXPECT_EQ(RunToTheEnd(s, params), "two!");
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop procedure dbg_lines");
+}
+
+// DEBUG_ON(immediate => TRUE) turns the running call itself to debug mode: its next line
+// is the start of the run; without it the call runs on and only the next one is debugged.
+TEST(DebugDemo, DebugOnImmediateDebugsTheRunningCall)
+{
+    auto db = Logon();
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_timeout(2); end;"), "2");
+    for (const bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate);
+        auto target = Logon();
+        const QString id = Rows(target, DebugBlocks::TargetInitialize()).value(0);
+        ASSERT_FALSE(id.isEmpty());
+        target->ExecuteSQL("declare t binary_integer; begin t := dbms_debug.set_timeout(1); end;");
+        target->Parameters().Add(QStringLiteral("n"), OraValue(), OraParamDir::Output, OraType::Number);
+        const OraSqlStmtPtr run = target->CreateSql(QStringLiteral("begin\n  dbms_debug.debug_on(immediate => %1);\n  :n := 1;\n"
+                                                                   "  :n := :n + 1;\nend;")
+                                                        .arg(immediate ? "true" : "false"),
+                                                    6);
+        db->ExecuteSQL(QStringLiteral("begin dbms_debug.attach_session('%1'); end;").arg(id));
+        const QString sync = Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.synchronize(i, 0);"
+                                      " :r := s || ':' || i.line#; end;");
+        if (immediate) {
+            EXPECT_EQ(sync, "0:3");
+            EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 32, 0);"
+                               " :r := s || ':' || i.line#; end;"),
+                      "0:3");
+            EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.continue(i, 0, 0);"
+                               " :r := s || ':' || i.terminated; end;"),
+                      "0:1");
+        } else {
+            EXPECT_EQ(sync.section(':', 0, 0), "31"); // error_timeout: the call ran to its end undebugged
+        }
+        QElapsedTimer t;
+        t.start();
+        while (run->NonBlockingState() != 0 && t.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_EQ(target->Parameters()[QStringLiteral("n")].Value().ToInvariantString(), "2");
+        db->ExecuteSQL("begin dbms_debug.detach_session; end;");
+    }
+}
+
+namespace {
+const char* const kValsSpec = "create or replace package dbg_vals is\n  counter number := 5;\n  procedure run (n in number, r out number);\nend;";
+const char* const kValsBody = "create or replace package body dbg_vals is\n"                // 1
+                              "  hidden varchar2(10) := 'body';\n"                          // 2
+                              "  type num_tab is table of number index by binary_integer;\n" // 3
+                              "  type pair is record (a number, b varchar2(5));\n"          // 4
+                              "  procedure twice (x in out number) is\n"                    // 5
+                              "  begin\n"                                                   // 6
+                              "    x := x * 2;\n"                                           // 7
+                              "  end;\n"                                                    // 8
+                              "  procedure run (n in number, r out number) is\n"            // 9
+                              "    t num_tab;\n"                                            // 10
+                              "    z number;\n"                                             // 11
+                              "    d date := date '2024-03-05';\n"                          // 12
+                              "    p pair;\n"                                               // 13
+                              "  begin\n"                                                   // 14
+                              "    t(1) := 10;\n"                                           // 15
+                              "    t(3) := 30;\n"                                           // 16
+                              "    p.a := 7;\n"                                             // 17
+                              "    r := n;\n"                                               // 18
+                              "    twice(r);\n"                                             // 19
+                              "    r := r + counter;\n"                                     // 20
+                              "  end;\n"                                                    // 21
+                              "end;";                                                       // 22
+
+// GET_VALUE of a package's variable through a handle in the namespace given: "status:value".
+QString ByHandle(const OraDatabasePtr& db, const char* nameSpace, const char* variable)
+{
+    return Text(db, QStringLiteral("declare h dbms_debug.program_info; v varchar2(100); s binary_integer; begin"
+                                   " h.owner := 'DEMO'; h.name := 'DBG_VALS'; h.namespace := dbms_debug.%1;"
+                                   " s := dbms_debug.get_value('%2', h, v, null); :r := s || ':' || v; end;")
+                        .arg(QLatin1String(nameSpace), QLatin1String(variable)));
+}
+} // namespace
+
+// The window on a package body: a breakpoint in the body stops the run there; the watches show
+// NULLs, tables, their elements, record fields, dates in the format asked for, and the
+// package's variables, through the frame and through a handle of the specification's or the
+// body's namespace; Step Into enters a call and Step Out comes back to the caller.
+TEST(DebugDemo, APackageBodyBreakpointShowsItsValuesAndStepsOutOfACall)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kValsSpec));
+    db->ExecuteSQL(QLatin1String(kValsBody));
+    db->ExecuteSQL("alter package dbg_vals compile debug body");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "r", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_vals.run(4, :r);\nend;", params);
+    s.Attach();
+    DebugSession::Stop stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.line, 2);
+    // In the script: its BEGIN is no line; a program left NULL is the block the target runs.
+    QString message;
+    EXPECT_EQ(s.SetBreakpoint("", "", "<ANONYMOUS>", "1", &message), 0);
+    EXPECT_EQ(message, " Error: Error Illegal Line");
+    EXPECT_EQ(Text(db, "declare p dbms_debug.program_info; b binary_integer; s binary_integer; begin"
+                       " s := dbms_debug.set_breakpoint(p, 9, b); :r := s; end;"),
+              "12");
+    EXPECT_EQ(Text(db, "declare p dbms_debug.program_info; b binary_integer; s binary_integer; begin"
+                       " s := dbms_debug.set_breakpoint(p, 3, b); :r := s || ':' || b; end;"),
+              "0:1");
+    ASSERT_GT(s.SetBreakpoint("DEMO", "DBG_VALS", "PACKAGE BODY", "19", &message), 0) << message.toStdString();
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 19);
+
+    struct Watch {
+        const char* name;
+        const char* shown;
+    };
+    const Watch watches[] = {
+        {"z", "<Error: z = NULL>"},
+        {"t", "<Error:  print_var: The object is a table, but no index was provided.>"},
+        {"t(3)", "30"},
+        {"p.a", "7"},
+        {"p.b", "<Error: p.b = NULL>"},
+        {"counter", "5"},
+        {"hidden", "body"},
+        {"n", "4"},
+    };
+    for (const Watch& w : watches) {
+        bool error = false;
+        EXPECT_EQ(s.WatchValue(w.name, &error), w.shown) << w.name;
+    }
+    // "status:value" of GET_VALUE itself.
+    EXPECT_EQ(Text(db, "declare v varchar2(100); s binary_integer; begin s := dbms_debug.get_value('t(2)', 0, v, null);"
+                       " :r := s || ':' || v; end;"),
+              "19:"); // error_illegal_index
+    EXPECT_EQ(Text(db, "declare v varchar2(100); s binary_integer; begin s := dbms_debug.get_value('d', 0, v, 'YYYY-MM-DD');"
+                       " :r := s || ':' || v; end;"),
+              "0:2024-03-05");
+    EXPECT_EQ(ByHandle(db, "namespace_pkgspec_or_toplevel", "counter"), "0:5");
+    EXPECT_EQ(ByHandle(db, "namespace_pkg_body", "counter"), "3:");
+    EXPECT_EQ(ByHandle(db, "namespace_pkg_body", "hidden"), "0:body");
+    EXPECT_EQ(ByHandle(db, "namespace_pkgspec_or_toplevel", "hidden"), "3:");
+    EXPECT_EQ(ByHandle(db, "namespace_cursor", "counter"), "3:");
+    EXPECT_EQ(Text(db, "declare h dbms_debug.program_info; s binary_integer; begin h.owner := 'DEMO'; h.name := 'DBG_VALS';"
+                       " h.namespace := dbms_debug.namespace_pkgspec_or_toplevel;"
+                       " s := dbms_debug.set_value(h, 'counter := 100;'); :r := s; end;"),
+              "0");
+
+    // Into TWICE, then out again to the caller's next line.
+    stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 7);
+    EXPECT_EQ(Text(db, "declare i dbms_debug.runtime_info; s binary_integer; begin s := dbms_debug.get_runtime_info(0, i);"
+                       " :r := i.program.entrypointname || ':' || i.reason; end;"),
+              "TWICE:6");
+    stop = s.Continue(DebugBlocks::BreakAnyReturn);
+    EXPECT_EQ(stop.name, "DBG_VALS");
+    EXPECT_EQ(stop.line, 20);
+    EXPECT_EQ(Reason(db), "0:7/0");
+    // The script's END, where the NULL program's breakpoint went.
+    stop = s.Continue(DebugBlocks::BreakToBreakpoint);
+    EXPECT_EQ(stop.owner, "");
+    EXPECT_EQ(stop.line, 3);
+    EXPECT_EQ(RunToTheEnd(s, params), "108"); // 4 twice, plus the counter set to 100
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop package dbg_vals");
+}
+
+// A breakpoint belongs to the text it was set in: once its unit is redefined it no longer
+// stops, and deleting it says so; a deleted breakpoint's number is given to the next one.
+TEST(DebugDemo, ABreakpointOfARedefinedUnitIsStale)
+{
+    auto db = Logon();
+    db->ExecuteSQL("create or replace procedure dbg_stale (n out number) is\nbegin\n  n := 1;\nend;");
+    DebugSession s(db);
+    const QVector<DebugSession::Param> params{{true, "n", "", "Integer"}};
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  dbg_stale(:n);\nend;", params);
+    s.Attach();
+    QString message;
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "3", &message), 1);
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "4", &message), 2);
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "0");
+    EXPECT_EQ(s.SetBreakpoint("DEMO", "DBG_STALE", "PROCEDURE", "3", &message), 1);
+    db->ExecuteSQL("create or replace procedure dbg_stale (n out number) is\nbegin\n  n := 2;\nend;");
+    EXPECT_EQ(RunToTheEnd(s, params), "2");
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "15"); // error_stale_breakpt
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.delete_breakpoint(1); end;"), "14"); // gone all the same
+    s.ReleaseTarget();
+    db->ExecuteSQL("drop procedure dbg_stale");
+}
+
+// GET_LINE_MAP: a unit's executable lines as a bitmap, line N at bit N mod 8 of byte N / 8.
+TEST(DebugDemo, TheLineMapHoldsTheLinesABreakpointMayGoOn)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QLatin1String(kLines));
+    const QString map = "declare p dbms_debug.program_info; m binary_integer; e binary_integer; l raw(100); s binary_integer;"
+                        " begin p.owner := 'DEMO'; p.name := '%1'; p.namespace := dbms_debug.namespace_pkgspec_or_toplevel;"
+                        " s := dbms_debug.get_line_map(p, m, e, l); :r := s || ':' || m || ':' || e || ':' || rawtohex(l); end;";
+    EXPECT_EQ(Text(db, map.arg("DBG_LINES")), "2:::"); // error_no_debug_info
+    db->ExecuteSQL("alter procedure dbg_lines compile debug");
+    // Lines 2 4 5 7 | 8 9 10 12 13 14 15 | 16 18.
+    EXPECT_EQ(Text(db, map.arg("DBG_LINES")), "0:18:1:B4F705");
+    EXPECT_EQ(Text(db, map.arg("NO_SUCH_UNIT")), "16:::"); // error_bad_handle
+    db->ExecuteSQL("drop procedure dbg_lines");
 }

@@ -83,9 +83,15 @@ TEST(DebugWindow, ARunOnTheDemoInstanceStopsInRaiseSalaryAndEnds)
     EXPECT_TRUE(w->Button("start")->isEnabled());
     EXPECT_TRUE(w->Script()->Locked());
 
+    // The run stops first on the script's first line, then steps into the call.
     w->StartDebuger();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(w->Button("step")->isEnabled());
+    EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "Test Script");
+    ASSERT_EQ(w->msflexTrace->Rows(), 2);
+    EXPECT_EQ(w->msflexTrace->TextMatrix(1, 2), "2");
+    w->StepInto();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "DEMO.RAISE_SALARY");
     ASSERT_EQ(w->msflexTrace->Rows(), 3);
     EXPECT_EQ(w->msflexTrace->TextMatrix(2, 1), "RAISE_SALARY");

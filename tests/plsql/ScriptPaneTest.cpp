@@ -321,9 +321,10 @@ TEST(ScriptPane, TheProfilerOnTheDemoInstanceShowsTheLinesOfTheRun)
     EXPECT_TRUE(pane->cmbRun->itemText(0).contains(":DEMO ")) << pane->cmbRun->itemText(0).toStdString();
     EXPECT_EQ(pane->cmbUnit->itemText(0), "2:DEMO.PROF_PANE");
     ASSERT_EQ(pane->msGrid->Rows(), 11);
-    // Line, Count: the initial value once, the loop's body four times, the IF's THEN twice; the
-    // header line ran no statement.
-    const QStringList counts = {"1:", "2:1", "4:1", "5:4", "6:4", "7:2", "10:"};
+    // Line, Count: the initial value once, the loop's header before each of its four
+    // iterations and once to end it, its body four times, the IF's THEN twice; the header
+    // line ran no statement.
+    const QStringList counts = {"1:", "2:1", "4:5", "5:4", "6:4", "7:2", "10:"};
     for (const QString& c : counts) {
         const int line = c.section(':', 0, 0).toInt();
         EXPECT_EQ(pane->msGrid->TextMatrix(line, 0), QString::number(line));

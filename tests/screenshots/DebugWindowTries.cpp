@@ -89,8 +89,14 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     EXPECT_TRUE(w->Button("start")->isEnabled());
     Shot(frame, "debug-04-target-waiting.png");
 
-    // Start: the run stops in RAISE_SALARY on its UPDATE line, p_percent in the variables.
+    // Start: the run stops on the test script's first statement; Continue takes it to the
+    // breakpoint on RAISE_SALARY's UPDATE line, p_percent in the variables.
     w->StartDebuger();
+    Pump(300);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "Test Script");
+    Shot(frame, "debug-05a-first-statement.png");
+    w->ContinueDebug();
     Pump(300);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_EQ(w->Tabstrip1->tabText(w->Tabstrip1->currentIndex()), "DEMO.RAISE_SALARY");

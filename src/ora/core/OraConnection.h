@@ -37,6 +37,11 @@ public:
     // Ends the call that runs now with ORA-01013; does nothing when none runs.
     virtual void Cancel() = 0;
 
+    // While held, the calls' caller tells their outcome apart (a non-blocking statement marks
+    // itself ended first): an instance that reports the end of a debugged run to another
+    // session waits for the release, so that the debugger never finds the statement running.
+    virtual void HoldCallEnds(bool /*hold*/) {}
+
     // The banner line as V$VERSION gives it.
     virtual QString ServerBanner() = 0;
     // "19.0.0.0.0"

@@ -3080,6 +3080,12 @@ void EmbeddedConnection::Cancel()
     }
 }
 
+void EmbeddedConnection::HoldCallEnds(bool hold)
+{
+    if (m_plsql)
+        m_plsql->HoldRunEnds(hold);
+}
+
 OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
 {
     // A quoted name as the engine keeps it.

@@ -42,6 +42,7 @@ public:
     bool InTransaction() const override { return m_inTrans; }
     std::optional<OraError> TakeWarning() override;
     void Cancel() override;
+    void HoldCallEnds(bool hold) override;
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }

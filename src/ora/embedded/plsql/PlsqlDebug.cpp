@@ -18,8 +18,9 @@ using Native = PlsqlStandard::Native;
 // DBMS_DEBUG's codes and flags.
 enum : int {
     Success = 0, ErrorBogusFrame = 1, ErrorNoDebugInfo = 2, ErrorNoSuchObject = 3, ErrorIllegalLine = 12, ErrorNoSuchBreakpt = 13,
-    ErrorIdleBreakpt = 14, ErrorBadHandle = 16, ErrorCommunication = 29, ErrorTimeout = 31,
+    ErrorIdleBreakpt = 14, ErrorStaleBreakpt = 15, ErrorBadHandle = 16, ErrorCommunication = 29, ErrorTimeout = 31,
 };
+enum : int { NamespaceCursor = 0, NamespaceTopLevel = 1, NamespacePkgBody = 2, NamespaceTrigger = 3, NamespaceNone = 255 };
 enum : int {
     BreakException = 2, BreakAnyCall = 12, BreakReturn = 16, BreakNextLine = 32, BreakAnyReturn = 512, BreakHandler = 2048,
     AbortExecution = 8192
@@ -46,6 +47,17 @@ qint64 Whole(const std::optional<PlsqlValue>& v, qint64 otherwise = 0)
 QString Text(const std::optional<PlsqlValue>& v)
 {
     return v && !v->IsNull() ? PlsqlScalars::ToText(*v, PlsqlScalars::Formats()) : QString();
+}
+
+bool Flag(const std::optional<PlsqlValue>& v)
+{
+    return v && v->GetKind() == PlsqlValue::Kind::Boolean && v->BoolValue();
+}
+
+// Which text a breakpoint was set in: a unit redefined since has other lines.
+uint Definition(const PlsqlUnit& unit)
+{
+    return qHash(unit.text) | 1u;
 }
 
 PlsqlValue Field(const PlsqlValue& record, const char* name)
@@ -170,11 +182,13 @@ PlsqlDebugChannel::Program PlsqlDebug::ProgramOf(const PlsqlUnit& unit)
 bool PlsqlDebug::Breaks(const PlsqlUnit& unit, int line, int& breakpoint)
 {
     std::lock_guard<std::mutex> guard(m_target->lock);
+    if (m_target->breakpoints.isEmpty())
+        return false;
     const Channel::Program p = ProgramOf(unit);
     for (int i = 0; i < m_target->breakpoints.size(); ++i) {
         const Channel::Breakpoint& b = m_target->breakpoints[i];
         if (b.enabled && !b.deleted && b.line == line && b.unit.nameSpace == p.nameSpace && b.unit.name == p.name
-            && (p.name.isEmpty() || b.unit.owner == p.owner)) {
+            && (p.name.isEmpty() || b.unit.owner == p.owner) && (!b.definition || b.definition == Definition(unit))) {
             breakpoint = i + 1;
             return true;
         }
@@ -201,15 +215,23 @@ void PlsqlDebug::Line(const PlsqlUnit& unit, int line, PlsqlFrame&)
     if (!Active())
         return;
     const int depth = int(m_runtime.Frames().size());
-    int reason = 0, breakpoint = 0;
     if (m_starting) {
         m_starting = false;
         m_inRun = true;
         m_mode = 0;
-        reason = ReasonStarting;
-        std::lock_guard<std::mutex> guard(m_target->lock);
-        m_target->running = true;
-    } else if (Breaks(unit, line, breakpoint)) {
+        // An earlier run's end the debugger has not been told of comes first.
+        TellEnd();
+        {
+            std::lock_guard<std::mutex> guard(m_target->lock);
+            m_target->running = true;
+        }
+        // The run starts before its first line, whose own event follows as the debugger asks.
+        Stop(unit, line, depth, ReasonStarting, 0);
+        if (!Active())
+            return;
+    }
+    int reason = 0, breakpoint = 0;
+    if (Breaks(unit, line, breakpoint)) {
         reason = ReasonBreakpoint;
     } else if (handler) {
         reason = ReasonHandler;
@@ -325,20 +347,36 @@ void PlsqlDebug::Ended()
     if (!m_target)
         return;
     if (m_inRun) {
-        std::lock_guard<std::mutex> guard(m_target->lock);
-        m_target->running = false;
-        m_target->last = Channel::Event();
-        m_target->last.terminated = true;
-        m_target->last.reason = ReasonKnlExit;
-        m_target->waiting = false;
-        ++m_target->events;
-        m_target->changed.notify_all();
+        m_endPending = true;
+        if (!m_holdEnds)
+            TellEnd();
     }
     m_inRun = false;
     m_mode = 0;
     m_raised = nullptr;
     m_handler = false;
     m_starting = m_on;
+}
+
+void PlsqlDebug::HoldEnds(bool hold)
+{
+    m_holdEnds = hold;
+    if (!hold)
+        TellEnd();
+}
+
+void PlsqlDebug::TellEnd()
+{
+    if (!m_target || !m_endPending.exchange(false))
+        return;
+    std::lock_guard<std::mutex> guard(m_target->lock);
+    m_target->running = false;
+    m_target->last = Channel::Event();
+    m_target->last.terminated = true;
+    m_target->last.reason = ReasonKnlExit;
+    m_target->waiting = false;
+    ++m_target->events;
+    m_target->changed.notify_all();
 }
 
 int PlsqlDebug::InFrame(const QString& name, int frame, bool writing, const Use& use)
@@ -366,12 +404,27 @@ int PlsqlDebug::InFrame(const QString& name, int frame, bool writing, const Use&
     return ErrorNoSuchObject;
 }
 
-int PlsqlDebug::InPackage(const QString& owner, const QString& name, const Use& use)
+int PlsqlDebug::InPackage(const QString& owner, const QString& name, const Use& use, PlsqlDebugValues::PackagePart part)
 {
     PlsqlFrame* instance = m_engine.package ? m_engine.package(owner, name) : nullptr;
     if (!instance || !instance->unit)
         return ErrorNoSuchObject;
-    return use(PlsqlDebugValues::PackageSlots(*instance->unit), instance->vars);
+    return use(PlsqlDebugValues::PackageSlots(*instance->unit, part), instance->vars);
+}
+
+int PlsqlDebug::InHandle(const PlsqlValue& handle, const Use& use)
+{
+    using Part = PlsqlDebugValues::PackagePart;
+    // A package's variables live in its specification's namespace or its body's; no other
+    // namespace holds an instance.
+    const qint64 nameSpace = Whole(Field(handle, "NAMESPACE"), NamespaceNone);
+    if (nameSpace != NamespaceTopLevel && nameSpace != NamespacePkgBody)
+        return ErrorNoSuchObject;
+    QString owner = Text(Field(handle, "OWNER"));
+    if (owner.isEmpty())
+        owner = EmbeddedNames::Oracle(m_host.Schema());
+    return InPackage(EmbeddedNames::Engine(owner), EmbeddedNames::Engine(Text(Field(handle, "NAME"))), use,
+                     nameSpace == NamespaceTopLevel ? Part::Spec : Part::Body);
 }
 
 PlsqlValue PlsqlDebug::Backtrace()
@@ -518,39 +571,124 @@ void PlsqlDebug::ShareBreakpoints()
     m_debugged->breakpoints = m_breakpoints;
 }
 
+PlsqlUnitPtr PlsqlDebug::UnitOf(const Channel::Program& program)
+{
+    QStringList types;
+    if (program.nameSpace == NamespaceTopLevel)
+        types = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
+    else if (program.nameSpace == NamespacePkgBody)
+        types = {QStringLiteral("PACKAGE BODY"), QStringLiteral("TYPE BODY")};
+    else if (program.nameSpace == NamespaceTrigger)
+        types = {QStringLiteral("TRIGGER")};
+    PlsqlUnitPtr unit;
+    for (const QString& t : types)
+        if (!unit && m_engine.unit)
+            unit = m_engine.unit(EmbeddedNames::Engine(program.owner), EmbeddedNames::Engine(program.name), t);
+    return unit && unit->Valid() ? unit : nullptr;
+}
+
 int PlsqlDebug::SetBreakpoint(const PlsqlValue& program, int line, int& number)
 {
     Channel::Breakpoint b;
-    b.unit.nameSpace = int(Whole(Field(program, "NAMESPACE"), 255));
+    b.unit.nameSpace = int(Whole(Field(program, "NAMESPACE"), NamespaceNone));
     b.unit.name = Text(Field(program, "NAME"));
     b.unit.owner = Text(Field(program, "OWNER"));
     b.line = line;
+    if (line < 1)
+        return ErrorIllegalLine;
     if (b.unit.owner.isEmpty() && !b.unit.name.isEmpty())
         b.unit.owner = EmbeddedNames::Oracle(m_host.Schema());
     if (!b.unit.name.isEmpty()) {
-        QStringList types;
-        if (b.unit.nameSpace == 1)
-            types = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
-        else if (b.unit.nameSpace == 2)
-            types = {QStringLiteral("PACKAGE BODY"), QStringLiteral("TYPE BODY")};
-        else if (b.unit.nameSpace == 3)
-            types = {QStringLiteral("TRIGGER")};
-        PlsqlUnitPtr unit;
-        for (const QString& t : types)
-            if (!unit && m_engine.unit)
-                unit = m_engine.unit(EmbeddedNames::Engine(b.unit.owner), EmbeddedNames::Engine(b.unit.name), t);
-        if (!unit || !unit->Valid())
+        const PlsqlUnitPtr unit = UnitOf(b.unit);
+        if (!unit)
             return ErrorBadHandle;
         // A breakpoint goes on a line where a statement starts.
         if (!PlsqlDebugValues::Lines(*unit).contains(line))
             return ErrorIllegalLine;
         b.unit.libunittype = ProgramOf(*unit).libunittype;
-    } else if (b.unit.nameSpace != 0 || line < 1) {
+        b.definition = Definition(*unit);
+    } else if (b.unit.nameSpace == NamespaceCursor || (b.unit.nameSpace == NamespaceNone && b.unit.owner.isEmpty())) {
+        // An anonymous block is the stopped target's own: its lines are checked against the block
+        // it runs. With none stopped there is no block to check the line in. A program left NULL
+        // is the unit the target runs now.
+        const bool current = b.unit.nameSpace == NamespaceNone;
+        bool running = false;
+        QSet<int> lines;
+        Channel::Program at;
+        uint definition = 0;
+        Ask([&](PlsqlDebug& target) {
+            const auto& frames = target.m_runtime.Frames();
+            const PlsqlFrame* f = nullptr;
+            if (current && !frames.isEmpty() && frames.last()->unit)
+                f = frames.last();
+            for (int i = frames.size() - 1; i >= 0 && !current && !f; --i)
+                if (frames[i]->unit && frames[i]->unit->name.isEmpty())
+                    f = frames[i];
+            if (!f)
+                return;
+            running = true;
+            lines = PlsqlDebugValues::Lines(*f->unit);
+            at = ProgramOf(*f->unit);
+            if (!f->unit->name.isEmpty())
+                definition = Definition(*f->unit);
+        });
+        if (current && !running)
+            return ErrorIllegalLine;
+        if (running && !lines.contains(line))
+            return ErrorIllegalLine;
+        if (current) {
+            b.unit = at;
+            b.unit.line = 0;
+            b.definition = definition;
+        }
+    } else {
         return ErrorIllegalLine;
     }
-    m_breakpoints.push_back(b);
-    number = int(m_breakpoints.size());
+    // Numbers start at 1; a deleted breakpoint's is taken again.
+    int at = 0;
+    while (at < m_breakpoints.size() && !m_breakpoints[at].deleted)
+        ++at;
+    if (at == m_breakpoints.size())
+        m_breakpoints.push_back(b);
+    else
+        m_breakpoints[at] = b;
+    number = at + 1;
     ShareBreakpoints();
+    return Success;
+}
+
+int PlsqlDebug::LineMap(const PlsqlValue& program, QVector<std::optional<PlsqlValue>>& args)
+{
+    Channel::Program p;
+    p.nameSpace = int(Whole(Field(program, "NAMESPACE"), NamespaceNone));
+    p.name = Text(Field(program, "NAME"));
+    p.owner = Text(Field(program, "OWNER"));
+    if (p.owner.isEmpty())
+        p.owner = EmbeddedNames::Oracle(m_host.Schema());
+    const PlsqlUnitPtr unit = p.name.isEmpty() ? nullptr : UnitOf(p);
+    if (!unit)
+        return ErrorBadHandle;
+    if (m_engine.debugInfo && !m_engine.debugInfo(*unit))
+        return ErrorNoDebugInfo;
+    const int maxline = int(unit->text.count(u'\n')) + (unit->text.endsWith(u'\n') ? 0 : 1);
+    int entryPoints = 0;
+    for (const PlsqlRoutinePtr& r : unit->routines)
+        if (r->subprogram && r->subprogram->body)
+            ++entryPoints;
+    // Line N is bit N mod 8 of byte N / 8, the map maxline / 8 bytes long, one more for the
+    // lines past the last whole byte.
+    QByteArray map(qMin(32767, maxline / 8 + (maxline % 8 ? 1 : 0)), '\0');
+    for (const int line : PlsqlDebugValues::Lines(*unit)) {
+        const int byte = line / 8;
+        if (byte >= 32767)
+            continue;
+        if (byte >= map.size())
+            map.append(QByteArray(byte + 1 - int(map.size()), '\0'));
+        map[byte] = char(uchar(map[byte]) | (1u << (line % 8)));
+    }
+    args[1] = PlsqlValue::Int(maxline);
+    args[2] = PlsqlValue::Int(entryPoints);
+    args[3] = PlsqlValue::Raw(map);
     return Success;
 }
 
@@ -575,10 +713,18 @@ int PlsqlDebug::ChangeBreakpoint(int number, bool remove, bool enable)
     Channel::Breakpoint& b = m_breakpoints[number - 1];
     if (b.deleted)
         return ErrorIdleBreakpt;
-    if (remove)
+    if (remove) {
         b.deleted = true;
-    else
-        b.enabled = enable;
+        ShareBreakpoints();
+        // Gone all the same; the debugger learns that its unit was redefined meanwhile.
+        if (b.definition) {
+            const PlsqlUnitPtr unit = UnitOf(b.unit);
+            if (!unit || Definition(*unit) != b.definition)
+                return ErrorStaleBreakpt;
+        }
+        return Success;
+    }
+    b.enabled = enable;
     ShareBreakpoints();
     return Success;
 }
@@ -596,7 +742,8 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
             Raise("ILLEGAL_INIT");
         m_on = true;
         m_starting = true;
-        m_calling = m_runtime.Running(); // debugging starts with the next call
+        // Debugging starts with the next call, or at once when asked (the call's next line).
+        m_calling = m_runtime.Running() && !Flag(arg(1));
         return {};
     case Native::DebugOff:
         m_on = false;
@@ -698,16 +845,18 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         int status = ErrorBogusFrame;
         QString text;
         QVector<qint64> entries;
+        // FORMAT: the date format the value is shown in.
+        PlsqlScalars::Formats formats = Formats();
+        if (native != Native::DebugGetIndexes && !Text(arg(3)).isEmpty())
+            formats.date = Text(arg(3));
         const Use use = [&](const Slots& known, QVector<PlsqlValue>& vars) {
             return native == Native::DebugGetIndexes ? PlsqlDebugValues::Indexes(name, known, vars, entries)
-                                                     : PlsqlDebugValues::Get(name, known, vars, Formats(), text);
+                                                     : PlsqlDebugValues::Get(name, known, vars, formats, text);
         };
         // A frame, or a package's handle (GET_INDEXES: a NULL frame).
         const bool byFrame = native == Native::DebugGetValue || (native == Native::DebugGetIndexes && !where.IsNull());
         Ask([&](PlsqlDebug& target) {
-            status = byFrame ? target.InFrame(name, int(Whole(where)), false, use)
-                             : target.InPackage(EmbeddedNames::Engine(Text(Field(handle, "OWNER"))),
-                                                EmbeddedNames::Engine(Text(Field(handle, "NAME"))), use);
+            status = byFrame ? target.InFrame(name, int(Whole(where)), false, use) : target.InHandle(handle, use);
         });
         if (native == Native::DebugGetIndexes) {
             auto table = std::make_shared<PlsqlCollection>(PlsqlStandard::Type(QStringLiteral("DBMS_DEBUG"), QStringLiteral("INDEX_TABLE")));
@@ -724,14 +873,13 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         const QString assignment = Text(arg(1));
         const PlsqlValue where = arg(0).value_or(PlsqlValue());
         int status = ErrorBogusFrame;
+        const PlsqlScalars::Formats formats = Formats();
         const Use use = [&](const Slots& known, QVector<PlsqlValue>& vars) {
-            return PlsqlDebugValues::Set(assignment, known, vars, Formats());
+            return PlsqlDebugValues::Set(assignment, known, vars, formats);
         };
         Ask([&](PlsqlDebug& target) {
-            status = native == Native::DebugSetValue
-                         ? target.InFrame(assignment, int(Whole(where)), true, use)
-                         : target.InPackage(EmbeddedNames::Engine(Text(Field(where, "OWNER"))),
-                                            EmbeddedNames::Engine(Text(Field(where, "NAME"))), use);
+            status = native == Native::DebugSetValue ? target.InFrame(assignment, int(Whole(where)), true, use)
+                                                     : target.InHandle(where, use);
         });
         return PlsqlValue::Int(status);
     }
@@ -759,6 +907,8 @@ PlsqlValue PlsqlDebug::Call(Native native, QVector<std::optional<PlsqlValue>>& a
         args[2] = table;
         return {};
     }
+    case Native::DebugGetLineMap:
+        return PlsqlValue::Int(LineMap(arg(0).value_or(PlsqlValue()), args));
     case Native::DebugPing: {
         const auto c = Debugged();
         bool stopped = false;

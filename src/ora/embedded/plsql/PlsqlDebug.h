@@ -6,6 +6,7 @@
 #include "ora/embedded/plsql/PlsqlStandard.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     void Raised(const PlsqlException& ex, PlsqlFrame& frame);
     void Handling();
     void Ended();
+    // While held, the end of a run waits to be told until the release (the client's statement
+    // has handed back its outcome first).
+    void HoldEnds(bool hold);
 
 private:
     using Channel = PlsqlDebugChannel;
@@ -59,13 +63,18 @@ private:
     bool Active();
     void Stop(const PlsqlUnit& unit, int line, int depth, int reason, int breakpoint, int oer = 0);
     [[noreturn]] void Abort();
+    // The debugger learns of the run's end.
+    void TellEnd();
     static Channel::Program ProgramOf(const PlsqlUnit& unit);
     bool Breaks(const PlsqlUnit& unit, int line, int& breakpoint);
     PlsqlScalars::Formats Formats() const;
     // use() given the variables of frame (0 the one running) that hold name, or those of its
     // package; a status when there are none.
     int InFrame(const QString& name, int frame, bool writing, const Use& use);
-    int InPackage(const QString& owner, const QString& name, const Use& use);
+    // handle: a PROGRAM_INFO whose namespace picks the specification's variables or the body's.
+    int InPackage(const QString& owner, const QString& name, const Use& use,
+                  PlsqlDebugValues::PackagePart part = PlsqlDebugValues::PackagePart::Whole);
+    int InHandle(const PlsqlValue& handle, const Use& use);
     PlsqlValue Backtrace();
     QString BacktraceText();
     PlsqlValue Source(int first, int last);
@@ -76,7 +85,10 @@ private:
     int Continue(PlsqlValue& info, int flags);
     // The request carried out by the stopped target; false when none is stopped.
     bool Ask(const std::function<void(PlsqlDebug&)>& request);
+    // The stored unit a PROGRAM_INFO names, as it is now; null when there is none.
+    PlsqlUnitPtr UnitOf(const Channel::Program& program);
     int SetBreakpoint(const PlsqlValue& program, int line, int& number);
+    int LineMap(const PlsqlValue& program, QVector<std::optional<PlsqlValue>>& args);
     int ChangeBreakpoint(int number, bool remove, bool enable);
     QString BreakpointsText() const;
     void ShareBreakpoints();
@@ -100,6 +112,9 @@ private:
     const PlsqlException* m_raised = nullptr; // told already, by the frame it was raised in
     bool m_handler = false;  // a handler was entered: its first line stops for BREAK_HANDLER
     bool m_aborted = false;  // the debugger aborted the run: it ends, whatever handlers it passes
+    // Set by the thread of the client's statement, read by the call that runs on it.
+    std::atomic<bool> m_holdEnds{false};
+    std::atomic<bool> m_endPending{false}; // a run ended that the debugger has not been told of
 
     QString m_attachedTo;
     std::shared_ptr<Channel> m_debugged;

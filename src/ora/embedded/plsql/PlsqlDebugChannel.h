@@ -37,6 +37,7 @@ public:
     };
     struct Breakpoint {
         Program unit;
+        uint definition = 0; // the stored unit's text as it was set in; 0 for an anonymous block
         int line = 0;
         bool enabled = true;
         bool deleted = false;

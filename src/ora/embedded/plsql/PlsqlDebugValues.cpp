@@ -72,8 +72,12 @@ void Stmts(const QVector<Tree::StmtPtr>& list, QVector<PlsqlDebugValues::Slot>* 
     for (const auto& s : list) {
         if (!s)
             continue;
-        if (lines)
+        if (lines) {
             lines->insert(s->at.line);
+            for (int i = 0; i < s->conditions.size(); ++i)
+                if (const int line = Tree::TestLine(*s, i))
+                    lines->insert(line);
+        }
         if (known && s->kind == Tree::Stmt::Kind::ForRange)
             Add(*known, s->name, PlsqlType::IntegerType(), s->slot, false);
         if (known && s->kind == Tree::Stmt::Kind::ForCursor)
@@ -197,11 +201,25 @@ QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::RoutineSlots(const PlsqlRoutin
     return out;
 }
 
-QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::PackageSlots(const PlsqlUnit& unit)
+QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::PackageSlots(const PlsqlUnit& unit, PackagePart part)
 {
     QVector<Slot> out;
-    if (unit.packageDecls)
+    if (!unit.packageDecls)
+        return out;
+    if (part == PackagePart::Whole) {
         Decls(unit.packageDecls->decls, out);
+        return out;
+    }
+    // A body's instance runs the specification's declarations, then the body's own.
+    QSet<const Tree::Decl*> bodys;
+    if (unit.tree && unit.tree->kind == Tree::Unit::Kind::PackageBody)
+        for (const auto& d : unit.tree->decls)
+            bodys.insert(d.get());
+    QVector<Tree::DeclPtr> picked;
+    for (const auto& d : unit.packageDecls->decls)
+        if (bodys.contains(d.get()) == (part == PackagePart::Body))
+            picked << d;
+    Decls(picked, out);
     return out;
 }
 

@@ -13,8 +13,9 @@ struct PlsqlRoutine;
 
 // What DBMS_DEBUG reads and writes of a stopped program: the names of a frame's known with
 // their types (parameters, variables and constants of every block, loop indexes), those of a
-// package instance, the lines of a unit that hold a statement or a body's END (where a
-// breakpoint may go), the indexes of a collection, and
+// package instance, the lines of a unit that are line events (a statement, an initial value,
+// an ELSIF or WHEN tested on a line of its own, a body's END: where a breakpoint may go),
+// the indexes of a collection, and
 // GET_VALUE's text of a variable, a record's field or a collection's element, and SET_VALUE's
 // assignment, with the package's status codes.
 class PlsqlDebugValues {
@@ -32,7 +33,9 @@ public:
     };
 
     static QVector<Slot> RoutineSlots(const PlsqlRoutine& routine);
-    static QVector<Slot> PackageSlots(const PlsqlUnit& unit);
+    // A package instance's variables: all of them, or those its specification or its body declares.
+    enum class PackagePart { Whole, Spec, Body };
+    static QVector<Slot> PackageSlots(const PlsqlUnit& unit, PackagePart part = PackagePart::Whole);
     // The lines code runs on; ends: with each body's END, where the debugger stops before it returns.
     static QSet<int> Lines(const PlsqlUnit& unit, bool ends = true);
 

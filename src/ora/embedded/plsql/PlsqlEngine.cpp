@@ -78,6 +78,11 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
 
 PlsqlEngine::~PlsqlEngine() = default;
 
+void PlsqlEngine::HoldRunEnds(bool hold)
+{
+    m_session->HoldRunEnds(hold);
+}
+
 void PlsqlEngine::Changed()
 {
     ++g_generation;

@@ -49,6 +49,9 @@ public:
     // An object compared in SQL, as its MAP or ORDER method orders it (PlsqlSqlCompiler::ClaimObjects).
     bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    // A debugger is told a run ended only once the client holds the call's outcome (see
+    // OraConnection::HoldCallEnds).
+    void HoldRunEnds(bool hold);
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);
     // Whether the units this session compiles get debug information.

@@ -296,22 +296,27 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         Invoke(*s.routine, s.expr->operands, f);
         return Flow::Next;
     case SK::If:
-        for (int i = 0; i < s.conditions.size(); ++i)
+        for (int i = 0; i < s.conditions.size(); ++i) {
+            Test(s, i, f);
             if (Cond(*s.conditions[i], f))
                 return List(s.branches[i], f);
+        }
         return s.hasElse ? List(s.elseBranch, f) : Flow::Next;
     case SK::Case: {
         if (s.expr) {
             const PlsqlValue selector = Eval(*s.expr, f);
             for (int i = 0; i < s.conditions.size(); ++i) {
+                Test(s, i, f);
                 const auto c = PlsqlScalars::Compare(selector, Eval(*s.conditions[i], f), s.cmp, m_formats);
                 if (c && *c == 0)
                     return List(s.branches[i], f);
             }
         } else {
-            for (int i = 0; i < s.conditions.size(); ++i)
+            for (int i = 0; i < s.conditions.size(); ++i) {
+                Test(s, i, f);
                 if (Cond(*s.conditions[i], f))
                     return List(s.branches[i], f);
+            }
         }
         if (s.hasElse)
             return List(s.elseBranch, f);
@@ -461,6 +466,27 @@ PlsqlRuntime::Flow PlsqlRuntime::Handle(const PlsqlTree::Block& b, const PlsqlEx
     return Flow::Next;
 }
 
+void PlsqlRuntime::Test(const Stmt& s, int i, PlsqlFrame& f)
+{
+    const int line = PlsqlTree::TestLine(s, i);
+    if (!line)
+        return;
+    f.line = line;
+    if (Q_UNLIKELY(m_watcher))
+        m_watcher->Statement(*f.unit, line, f);
+}
+
+void PlsqlRuntime::Again(const Stmt& s, PlsqlFrame& f)
+{
+    // A WHILE or FOR header is tested before each iteration and once more when the loop ends;
+    // a bare LOOP tests nothing.
+    if (s.kind == SK::Loop)
+        return;
+    f.line = s.at.line;
+    if (Q_UNLIKELY(m_watcher))
+        m_watcher->Statement(*f.unit, s.at.line, f);
+}
+
 bool PlsqlRuntime::Iteration(const Stmt& s, PlsqlFrame& f, Flow& out)
 {
     if (Q_UNLIKELY(m_host.Cancelling().load(std::memory_order_relaxed)))
@@ -468,10 +494,13 @@ bool PlsqlRuntime::Iteration(const Stmt& s, PlsqlFrame& f, Flow& out)
     const Flow r = List(s.body, f);
     switch (r) {
     case Flow::Next:
+        Again(s, f);
         return true;
     case Flow::Continue:
-        if (m_loop == s.labelIndex)
+        if (m_loop == s.labelIndex) {
+            Again(s, f);
             return true;
+        }
         break;
     case Flow::Exit:
         if (m_loop == s.labelIndex) {

@@ -55,7 +55,8 @@ public:
         // A subprogram of a package the session itself keeps state of (DBMS_PROFILER).
         virtual PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) = 0;
     };
-    // Called before each statement when set.
+    // Called before each statement when set, and before each line event a statement has of
+    // its own: a loop header's test again, an ELSIF or WHEN on a line of its own.
     class Watcher {
     public:
         virtual ~Watcher() = default;
@@ -122,6 +123,9 @@ private:
     Flow ForCursor(const Stmt& s, PlsqlFrame& f);
     // The loop's body once; whether the loop goes on, and the flow that leaves it otherwise.
     bool Iteration(const Stmt& s, PlsqlFrame& f, Flow& out);
+    // The line events of a statement's own tests: an ELSIF or WHEN, a loop header tested again.
+    void Test(const Stmt& s, int i, PlsqlFrame& f);
+    void Again(const Stmt& s, PlsqlFrame& f);
     void Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f, bool watched = true);
     void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
 

@@ -29,6 +29,7 @@ public:
     static bool Claim(EmbeddedSqlTree::Expr& call);
 
     PlsqlProfiler& Profiler() { return m_profiler; }
+    void HoldRunEnds(bool hold) { m_debug.HoldEnds(hold); }
 
 private:
     void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) override;

@@ -209,6 +209,10 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
                      {In("VARNAME", "VARCHAR2"), In("FRAME#", "BINARY_INTEGER"), Typed("HANDLE", d.programInfo),
                       Out("ENTRIES", d.indexTable)},
                      status));
+        add(Supplied("DBMS_DEBUG", "GET_LINE_MAP", Native::DebugGetLineMap,
+                     {Typed("PROGRAM", d.programInfo), Out("MAXLINE", status), Out("NUMBER_OF_ENTRY_POINTS", status),
+                      Out("LINEMAP", PlsqlType::Builtin(QStringLiteral("RAW")))},
+                     status));
         add(Supplied("DBMS_DEBUG", "PING", Native::DebugPing, {}));
         add(Supplied("DBMS_DEBUG", "TARGET_PROGRAM_RUNNING", Native::DebugTargetRunning, {},
                      PlsqlType::Builtin(QStringLiteral("BOOLEAN"))));
@@ -337,6 +341,10 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
             {QStringLiteral("ERROR_NO_SUCH_OBJECT"), 3}, {QStringLiteral("ERROR_UNKNOWN_TYPE"), 4},
             {QStringLiteral("ERROR_ILLEGAL_VALUE"), 5}, {QStringLiteral("ERROR_ILLEGAL_NULL"), 6},
             {QStringLiteral("ERROR_VALUE_MALFORMED"), 7}, {QStringLiteral("ERROR_OTHER"), 8},
+            {QStringLiteral("ERROR_PBRUN_MISMATCH"), 9}, {QStringLiteral("ERROR_NO_RPH"), 10},
+            {QStringLiteral("ERROR_PROBE_INVALID"), 20}, {QStringLiteral("ERROR_UPIERR"), 21}, {QStringLiteral("ERROR_NOASYNC"), 22},
+            {QStringLiteral("ERROR_NOLOGON"), 23}, {QStringLiteral("ERROR_REINIT"), 24}, {QStringLiteral("ERROR_UNRECOGNIZED"), 25},
+            {QStringLiteral("ERROR_SYNCH"), 26}, {QStringLiteral("ERROR_INCOMPATIBLE"), 30},
             {QStringLiteral("ERROR_NAME_INCOMPLETE"), 11}, {QStringLiteral("ERROR_ILLEGAL_LINE"), 12},
             {QStringLiteral("ERROR_NO_SUCH_BREAKPT"), 13}, {QStringLiteral("ERROR_IDLE_BREAKPT"), 14},
             {QStringLiteral("ERROR_STALE_BREAKPT"), 15}, {QStringLiteral("ERROR_BAD_HANDLE"), 16},
@@ -360,6 +368,7 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
             {QStringLiteral("REASON_LINE"), 9}, {QStringLiteral("REASON_INTERRUPT"), 10}, {QStringLiteral("REASON_EXCEPTION"), 11},
             {QStringLiteral("REASON_EXIT"), 15}, {QStringLiteral("REASON_HANDLER"), 16}, {QStringLiteral("REASON_TIMEOUT"), 17},
             {QStringLiteral("REASON_INSTANTIATE"), 20}, {QStringLiteral("REASON_ABORT"), 21}, {QStringLiteral("REASON_KNL_EXIT"), 25},
+            {QStringLiteral("REASON_OER_BREAKPOINT"), 26},
             {QStringLiteral("BREAKPOINT_STATUS_UNUSED"), 0}, {QStringLiteral("BREAKPOINT_STATUS_ACTIVE"), 1},
             {QStringLiteral("BREAKPOINT_STATUS_DISABLED"), 4}, {QStringLiteral("BREAKPOINT_STATUS_REMOTE"), 8},
             {QStringLiteral("RETRY_ON_TIMEOUT"), 0}, {QStringLiteral("CONTINUE_ON_TIMEOUT"), 1}, {QStringLiteral("NODEBUG_ON_TIMEOUT"), 2},

@@ -39,7 +39,7 @@ public:
         DebugAttach, DebugDetach, DebugSynchronize, DebugContinue, DebugRuntimeInfo, DebugSetBreakpoint,
         DebugDeleteBreakpoint, DebugEnableBreakpoint, DebugDisableBreakpoint, DebugShowBreakpoints, DebugGetValue,
         DebugGetPackageValue, DebugSetValue, DebugSetPackageValue, DebugBacktrace, DebugBacktraceText,
-        DebugShowBreakpointsText, DebugShowSource, DebugGetIndexes, DebugPing, DebugTargetRunning
+        DebugShowBreakpointsText, DebugShowSource, DebugGetIndexes, DebugPing, DebugTargetRunning, DebugGetLineMap
     };
     // Whether the engine of the session runs it, not PlsqlPackages.
     static bool OfSession(Native n) { return n >= Native::ProfilerStart; }

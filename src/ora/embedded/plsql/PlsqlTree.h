@@ -229,6 +229,16 @@ public:
         QVector<bool> fieldsRead;
         std::shared_ptr<PlsqlRoutine> routine;
     };
+    // The line condition i of an IF (an ELSIF) or a CASE (a WHEN) is tested on when that is a
+    // line of its own, which the debugger stops on and the profiler counts; 0 otherwise.
+    static int TestLine(const Stmt& s, int i)
+    {
+        const bool tested = (s.kind == Stmt::Kind::If && i > 0) || s.kind == Stmt::Kind::Case;
+        if (!tested)
+            return 0;
+        const int line = s.conditions[i]->at.line;
+        return line != s.at.line ? line : 0;
+    }
 
     struct Subprogram {
         bool function = false;
