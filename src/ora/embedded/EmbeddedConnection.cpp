@@ -6,6 +6,7 @@
 #include "ora/core/OraNoRowsCursor.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
@@ -22,6 +23,7 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -192,8 +194,14 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     m_waiter = {&m_sid, &m_cancel, m_db};
     sqlite3_busy_handler(m_db, EmbeddedLockWait::BusyHandler, &m_waiter);
     // A killed session's work is never committed, whatever it runs after the kill.
-    sqlite3_commit_hook(m_db, [](void* sid) -> int { return EmbeddedInstance::Get().IsKilled(*static_cast<int*>(sid)) ? 1 : 0; },
-                        &m_sid);
+    sqlite3_commit_hook(m_db, [](void* self) -> int {
+        auto* c = static_cast<EmbeddedConnection*>(self);
+        if (EmbeddedInstance::Get().IsKilled(c->m_sid))
+            return 1;
+        EmbeddedTableLocks::Ended(c->m_db);
+        return 0;
+    }, this);
+    EmbeddedTableLocks::Install(m_db);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -238,14 +246,16 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         auto* c = static_cast<EmbeddedConnection*>(self);
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
+        const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+        if (writes && table)
+            EmbeddedTableLocks::StatementWrites(c->m_db, database, table);
         // The tables of a schema's own, not its catalogue or page statistics.
         if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0 && qstrncmp(table, "pragma_", 7) != 0
             && qstrcmp(table, "dbstat") != 0 && c->m_lastTablesReadIn != database) {
             c->m_lastTablesReadIn = database;
             c->m_tablesReadIn.insert(c->m_lastTablesReadIn);
         }
-        if (!c->m_qualified || !table || !database
-            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+        if (!c->m_qualified || !table || !database || (action != SQLITE_READ && !writes))
             return SQLITE_OK;
         // A view reads its owner's tables for whoever may read the view (the engine keeps a
         // view's tables in the view's own schema).
@@ -290,6 +300,7 @@ EmbeddedConnection::~EmbeddedConnection()
             EmbeddedInstance::Get().CloseSession(m_sid);
             EmbeddedStatistics::Get().SessionClosed(m_sid);
         }
+        EmbeddedTableLocks::Forget(m_db);
         EmbeddedSessionState::Forget(m_db);
         EmbeddedDeferredRows::Forget(m_db);
         {
@@ -1426,6 +1437,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         || upper.contains(QLatin1String("V$PROCESS")) || upper.contains(QLatin1String("V$LOCK"))
         || upper.contains(QLatin1String("V$OPEN_CURSOR")))
         RefreshSessionTables();
+    if (EmbeddedAccessView::Reads(upper))
+        EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
     if (EmbeddedStatisticsViews::Reads(upper))
@@ -2913,6 +2926,8 @@ void EmbeddedConnection::EndKilled()
 void EmbeddedConnection::Commit()
 {
     CheckAlive();
+    // However it ends, V$LOCK shows what the session still holds.
+    const auto held = qScopeGuard([this] { EmbeddedInstance::Get().TransactionEnded(m_sid, m_db); });
     ++m_userCommits;
     const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
@@ -2990,6 +3005,7 @@ void EmbeddedConnection::Rollback()
     // of the session has nothing left to do.
     if (m_ended)
         return;
+    const auto held = qScopeGuard([this] { EmbeddedInstance::Get().TransactionEnded(m_sid, m_db); });
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedDeferredRows::Forget(m_db);

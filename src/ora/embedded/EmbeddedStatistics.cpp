@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedLatch.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
@@ -256,6 +257,7 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const Q
             ++s.version;
         }
     }
+    EmbeddedTableLocks::CallStarted(db);
     EmbeddedInstance::Get().CallStarted(sid, m_sql);
 }
 

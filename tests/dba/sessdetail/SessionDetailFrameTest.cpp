@@ -155,15 +155,18 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "EVENT");
     EXPECT_EQ(panel->Sampler().SessionTable().rows(), 6) << "every refresh of a grid tab takes a sample";
 
-    // The waiter's request for the holder's transaction lock, and the holder as its blocker.
+    // The lock of the table the waiting update is to change, named through DBA_OBJECTS; its
+    // request for the holder's transaction lock, and the holder as its blocker.
     Show("Locks");
     ucMyGrid* g = frame.MSFlexGrid2();
-    ASSERT_EQ(g->rows(), 1);
+    ASSERT_EQ(g->rows(), 2);
     EXPECT_EQ(g->TextMatrix(0, 7), "LOCK MODE");
-    EXPECT_EQ(g->TextMatrix(1, 6), "TX");
-    EXPECT_EQ(g->TextMatrix(1, 7), "Waiting");
-    EXPECT_EQ(g->TextMatrix(1, 8), "Exclusive");
-    EXPECT_TRUE(g->TextMatrix(1, 5).startsWith("TRX-"));
+    EXPECT_EQ(QStringList({g->TextMatrix(1, 5), g->TextMatrix(1, 6), g->TextMatrix(1, 7), g->TextMatrix(1, 8).trimmed()}),
+              QStringList({"EMPLOYEES", "TM", "Row Excl", ""}));
+    EXPECT_EQ(g->TextMatrix(2, 6), "TX");
+    EXPECT_EQ(g->TextMatrix(2, 7), "Waiting");
+    EXPECT_EQ(g->TextMatrix(2, 8), "Exclusive");
+    EXPECT_TRUE(g->TextMatrix(2, 5).startsWith("TRX-"));
     Show("Locked By");
     EXPECT_EQ(Record("SID"), OwnSid(holder));
     Show("Open Cursors");
@@ -184,6 +187,12 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     frmSQLDetails::Get()->Panel()->WaitForLoad();
     EXPECT_EQ(frmSQLDetails::Get()->Panel()->CurrentSQLAddress(), address);
     delete frmSQLDetails::Get(); // a window of its own without a main window to own it
+
+    // What its cursors use.
+    Show("Objects Accessed");
+    ASSERT_EQ(g->rows(), 1);
+    EXPECT_EQ(QStringList({g->TextMatrix(0, 1), g->TextMatrix(0, 2), g->TextMatrix(0, 3)}), QStringList({"OWNER", "OBJECT", "TYPE"}));
+    EXPECT_EQ(QStringList({g->TextMatrix(1, 1), g->TextMatrix(1, 2), g->TextMatrix(1, 3)}), QStringList({"DEMO", "EMPLOYEES", "TABLE"}));
 
     // The demo has no rollback segments view: the server's own error, shown.
     dialogs.shown.clear();
