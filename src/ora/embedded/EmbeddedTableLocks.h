@@ -24,6 +24,9 @@ public:
     // name holds), in the order first changed: those of the open transaction, and with
     // waiting those of the statement running now. Nothing once the transaction has ended.
     static QStringList Held(sqlite3* db, bool waiting);
+    // The first table of the statement running now in the schema given: the one a statement
+    // waiting for that schema's lock is to change; empty when there is none.
+    static QString Waited(sqlite3* db, const QString& schema);
     // The transaction commits or rolls back (SQLite's commit and rollback hooks): its
     // locks are gone.
     static void Ended(sqlite3* db);
