@@ -40,6 +40,7 @@ QPixmap StatePicture(int i)
 ucSessPerf::ucSessPerf(frmRunSQL& run, QWidget* parent) : QWidget(parent), m_run(run)
 {
     setObjectName(QStringLiteral("ucSessPerf"));
+    setAutoFillBackground(true);
     tbUpper = new KeyedToolbar(this);
     tbUpper->setObjectName(QStringLiteral("tbUpper"));
     tbUpper->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -156,7 +157,8 @@ void ucSessPerf::FillList(const QString& sql, bool timed)
         grid->setRedraw(false);
         grid->setRows(count + 1);
         grid->setCols(10);
-        const int widths[] = {800, 1000, 1500, 1500, 1500, 1500, 1500, 800, 1200};
+        // STATUS and IN-ORACLE are wide enough for "INACTIVE" and "[000:00:00.00]".
+        const int widths[] = {800, 1000, 1500, 1500, 1500, 1500, 1500, 1100, 1700};
         const int aligns[] = {7, 1, 9, 9, 9, 9, 9, 9, 7};
         int fixed = 0;
         for (int c = 0; c < 9; ++c) {
