@@ -3,6 +3,7 @@
 //   bench_session_history [statements]
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchTiming.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -10,25 +11,11 @@
 #include "ora/embedded/EmbeddedSessionSampler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// Short statements, as a worksheet sends them: a query of one row by its key, read through.
-double Statements(const OraDatabasePtr& db, int n)
-{
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1"), OraDyn::ReadOnly);
-        for (; !dyn->IsEOF(); dyn->MoveNext())
-            dyn->Fields()[0].Value();
-    }
-    return t.elapsed();
-}
 
 QString One(const OraDatabasePtr& db, const QString& sql)
 {
@@ -53,9 +40,9 @@ int main(int argc, char** argv)
     const int round = std::max(1, statements / 10);
     for (int r = 0; r < 5; ++r) {
         EmbeddedSessionSampler::SetEnabled(true);
-        on += Statements(db, round);
+        on += BenchTiming::ShortStatements(db, round);
         EmbeddedSessionSampler::SetEnabled(false);
-        off += Statements(db, round);
+        off += BenchTiming::ShortStatements(db, round);
     }
     EmbeddedSessionSampler::SetEnabled(true);
     const double ratio = on / std::max(1.0, off);

@@ -8,8 +8,6 @@
 // row's samples, their sums by wait class, and the sample rows, newest first.
 class AshGroup {
 public:
-    static constexpr int kMaxSamples = 1000;
-
     // The current filter (predicates each beginning with " and ") is appended as it is.
     static QString Summary(const QString& filter);
     static QString Samples(const QString& filter);

@@ -332,28 +332,25 @@ void ucSessGeneral::LoadSess(const QString& sid)
 {
     m_samples.Flip();
     const OraDatabasePtr db = m_run.SQLoraDatabase;
-    RebindParameter(db, QStringLiteral("ssid"), OraValue(sid), 1);
-    QString error = m_run.GetRecordSet(SessPerfSql::SessionStats(), 0);
-    if (!error.isEmpty()) {
+    // One sample query bound to a session: each row's number and value into the store.
+    const auto sample = [&](const QString& boundSid, const QString& sql, void (SessSamples::*set)(int, double)) {
+        RebindParameter(db, QStringLiteral("ssid"), OraValue(boundSid), 1);
+        const QString error = m_run.GetRecordSet(sql, 0);
+        const OraDynasetPtr rows = m_run.SQLsqldynaset;
         m_run.SQLsqldynaset.reset();
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        if (!error.isEmpty()) {
+            Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+            return false;
+        }
+        if (rows)
+            for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext())
+                (m_samples.*set)(int(rows->Fields()[0].Value().ToDouble()), rows->Fields()[1].Value().ToDouble());
+        return true;
+    };
+    if (!sample(sid, SessPerfSql::SessionStats(), &SessSamples::SetStat))
         return;
-    }
-    if (const OraDynasetPtr rows = m_run.SQLsqldynaset)
-        for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext())
-            m_samples.SetStat(int(rows->Fields()[0].Value().ToDouble()), rows->Fields()[1].Value().ToDouble());
     const QString eventSid = SessPerfSql::EventsOneBelow(GetRDBMSVersion(db)) ? QString::number(sid.toInt() - 1) : sid;
-    RebindParameter(db, QStringLiteral("ssid"), OraValue(eventSid), 1);
-    error = m_run.GetRecordSet(SessPerfSql::SessionEvents(), 0);
-    if (!error.isEmpty()) {
-        m_run.SQLsqldynaset.reset();
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        return;
-    }
-    if (const OraDynasetPtr rows = m_run.SQLsqldynaset)
-        for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext())
-            m_samples.SetEvent(int(rows->Fields()[0].Value().ToDouble()), rows->Fields()[1].Value().ToDouble());
-    m_run.SQLsqldynaset.reset();
+    sample(eventSid, SessPerfSql::SessionEvents(), &SessSamples::SetEvent);
 }
 
 void ucSessGeneral::ShowStatValues()
@@ -365,31 +362,39 @@ void ucSessGeneral::ShowStatValues()
     }
 }
 
+QVector<double> ucSessGeneral::ClassTimes(SessSamples::Mode mode) const
+{
+    const int classes = gMaxWaitClass + 1;
+    QVector<double> times(qMax(0, classes), 0.0);
+    if (classes <= 0)
+        return times;
+    int cpuClass = 0;
+    for (int i = 0; i < classes; ++i)
+        if (gWaitClassNames[i] == QLatin1String("Using CPU"))
+            cpuClass = i;
+    times[cpuClass] = StatValue(StatNumber(QLatin1String(kCpu)), mode);
+    for (auto it = m_eventNames.begin(); it != m_eventNames.end(); ++it) {
+        const int k = FindSortedText(gEventNames, gEventCount, *it);
+        if (k < 0)
+            continue;
+        const int c = gEventClassIdx.value(k).toInt();
+        if (c >= 0 && c <= gMaxWaitClass)
+            times[c] += EventTime(it.key(), mode);
+    }
+    return times;
+}
+
 void ucSessGeneral::DrawClassPie()
 {
     const int classes = gMaxWaitClass + 1;
     if (classes <= 0)
         return;
-    int cpuClass = 0;
-    for (int i = 0; i < classes; ++i)
-        if (gWaitClassNames[i] == QLatin1String("Using CPU"))
-            cpuClass = i;
-    const int cpu = StatNumber(QLatin1String(kCpu));
     ChartMatrix values(classes, 2);
     const SessSamples::Mode modes[] = {SessSamples::Total, SessSamples::Last};
     for (int point = 0; point < 2; ++point) {
-        std::vector<double> times(std::size_t(classes), 0.0);
-        times[std::size_t(cpuClass)] = StatValue(cpu, modes[point]);
-        for (auto it = m_eventNames.begin(); it != m_eventNames.end(); ++it) {
-            const int k = FindSortedText(gEventNames, gEventCount, *it);
-            if (k < 0)
-                continue;
-            const int c = gEventClassIdx.value(k).toInt();
-            if (c >= 0 && c <= gMaxWaitClass)
-                times[std::size_t(c)] += EventTime(it.key(), modes[point]);
-        }
+        const QVector<double> times = ClassTimes(modes[point]);
         for (int i = 0; i < classes; ++i)
-            values.Set(i, point, times[std::size_t(i)]);
+            values.Set(i, point, times[i]);
     }
     vChartEventPie->SetData(values, {QStringLiteral("Total Oracle Time"), QStringLiteral("Last Oracle Time")}, classes, 2);
     vChartEventPie->RefreshChart(4, -1, gChartDensity);

@@ -38,7 +38,10 @@ public:
     QString StatementAddress() const { return m_address; }
     qint32 ShownLast() const { return m_shownLast; }
     const SessSamples& Samples() const { return m_samples; }
-    // Statistic number and event number of a name; -1 when the tables have none.
+    // The session's time by wait class (hundredths of a second, by class index): the CPU
+    // statistic in the class "Using CPU", each event's time in its class.
+    QVector<double> ClassTimes(SessSamples::Mode mode) const;
+    // Statistic number of a name; -1 when the tables have none.
     int StatNumber(const QString& name) const;
 
     FlexGrid* msfD;

@@ -4,6 +4,7 @@
 
 #include "common/Versions.h"
 #include "monitor/bars/ucHRTBar.h"
+#include "monitor/sessions/AshGroup.h"
 #include "monitor/sessions/SessPerfSql.h"
 #include "monitor/views/ucSessGeneral.h"
 #include "monitor/views/ucSessPerf.h"
@@ -89,12 +90,17 @@ TEST_F(SessionView, BothFormsListTheSessionsWithTheirStatesAndCounts)
 
 TEST_F(SessionView, AClickShowsTheSessionAndASecondLoadShowsWhatChanged)
 {
+    // The event names come in no order of their numbers: each is kept under its own.
+    driver->OnQuery(SessPerfSql::EventNames(), QStringList{"A", "B"},
+                    V{{1, "SQL*Net message from client"}, {0, "enq: TX - row lock contention"}});
+    driver->OnQuery(SessPerfSql::StatNames(), QStringList{"A", "B"},
+                    V{{0, "logons cumulative"}, {1, "user commits"}, {2, "CPU used by this session"}, {4, "execute count"}});
     ASSERT_TRUE(StartViews());
     driver->OnQuery(InOracle(), kListNames,
                     V{{12, "DEMO", "host", "trelvic", "SQL Window", OraValue(), "ACTIVE", "00007FFD00000010", 1234}});
     view()->ButtonClick("Refresh");
     // The monitor's name tables: statistics 0, 1 and 4, events 0 (a lock) and 1 (idle).
-    AnswerSession("00007FFD00000010", -1, V{{4, 100}, {1, 3}}, V{{0, 300}, {1, 9000}});
+    AnswerSession("00007FFD00000010", -1, V{{4, 100}, {1, 3}, {2, 40}}, V{{0, 300}, {1, 9000}});
     driver->ClearCalls();
     view()->ListClick(1, 2);
     ASSERT_EQ(CallsOf(SessPerfSql::General()).size(), 1) << Shown(dialogs);
@@ -106,6 +112,11 @@ TEST_F(SessionView, AClickShowsTheSessionAndASecondLoadShowsWhatChanged)
     EXPECT_EQ(d->TextMatrix(11, 1), "enq: TX - row lock contention");
     EXPECT_EQ(d->TextMatrix(12, 1), "000:00:00.00"); // a wait time of 0 or less
     EXPECT_EQ(pane()->StatementAddress(), "00000000DEADBEEF");
+    // The pies: the CPU statistic in "Using CPU", the lock in its class, the idle wait in its own.
+    const AshGroup::Classes classes = AshGroup::Classes::FromGlobals();
+    const QVector<double> total = pane()->ClassTimes(SessSamples::Total);
+    EXPECT_EQ(total.value(classes.CpuClass()), 40);
+    EXPECT_EQ(total.value(classes.ClassOf("enq: TX - row lock contention")), 300);
     // The statistics of sess_stat.xml the server has, in the file's order; "Last" 0 on the first load.
     FlexGrid* s = pane()->msfS;
     EXPECT_EQ(Column(s, 0), QStringList({"logons cumulative", "user commits", "execute count"}));
@@ -116,12 +127,14 @@ TEST_F(SessionView, AClickShowsTheSessionAndASecondLoadShowsWhatChanged)
     pane()->tabTotal->setCurrentIndex(0);
     EXPECT_EQ(pane()->ucHRTBarEvent->GetFlex()->Rows(), 2);
     EXPECT_EQ(pane()->ucHRTBarEvent->GetFlex()->TextMatrix(1, 0), "enq: TX - row lock contention");
+    EXPECT_EQ(pane()->ucHRTBarEvent->GetFlex()->TextMatrix(1, 1), "000:00:03.00");
     pane()->tabTotal->setCurrentIndex(1);
 
     // The same session again: the change since the first load; a counter that went back reads 0.
-    AnswerSession("", 150, V{{4, 160}, {1, 2}}, V{{0, 350}});
+    AnswerSession("", 150, V{{4, 160}, {1, 2}, {2, 45}}, V{{0, 350}});
     view()->ButtonClick("refreshlower");
     EXPECT_EQ(Column(s, 1), QStringList({"0", "0", "60"}));
+    EXPECT_EQ(pane()->ClassTimes(SessSamples::Last).value(classes.CpuClass()), 5);
     EXPECT_EQ(Column(s, 2), QStringList({"0", "2", "160"}));
     EXPECT_EQ(d->TextMatrix(8, 1), "ACTIVE");
     EXPECT_EQ(d->TextMatrix(12, 1), "000:00:01.50");
