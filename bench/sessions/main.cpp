@@ -6,6 +6,7 @@
 //   bench_sessions [sessions] [statements]
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchTiming.h"
 #include "common/ImageLists.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/sessions/SessionListQuery.h"
@@ -125,19 +126,6 @@ int Rows(const OraDatabasePtr& db, const QString& sql)
     return n;
 }
 
-// Short statements, as a worksheet sends them: a query of one row by its key, read through.
-double Statements(const OraDatabasePtr& db, int n)
-{
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1"), OraDyn::ReadOnly);
-        for (; !dyn->IsEOF(); dyn->MoveNext())
-            dyn->Fields()[0].Value();
-    }
-    return t.elapsed();
-}
-
 void PublisherBench(int statements, bool& correct, bool& fast)
 {
     OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
@@ -148,9 +136,9 @@ void PublisherBench(int statements, bool& correct, bool& fast)
     const int round = statements / 5;
     for (int r = 0; r < 5; ++r) {
         EmbeddedPublisher::Get().SetPaused(false);
-        running.push_back(Statements(db, round));
+        running.push_back(BenchTiming::ShortStatements(db, round));
         EmbeddedPublisher::Get().SetPaused(true);
-        stopped.push_back(Statements(db, round));
+        stopped.push_back(BenchTiming::ShortStatements(db, round));
     }
     EmbeddedPublisher::Get().SetPaused(false);
     double on = 0, off = 0;

@@ -4,6 +4,7 @@
 #include "common/FieldText.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/core/OraTypes.h"
 #include "ora/core/OraValue.h"
 #include "platform/WorkerThread.h"
 
@@ -38,6 +39,18 @@ qint64 BenchTiming::OnWorker(const std::function<void()>& fn)
     t.start();
     WorkerThread worker;
     worker.Run(fn);
+    return t.elapsed();
+}
+
+double BenchTiming::ShortStatements(const OraDatabasePtr& db, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1"), OraDyn::ReadOnly);
+        for (; !dyn->IsEOF(); dyn->MoveNext())
+            dyn->Fields()[0].Value();
+    }
     return t.elapsed();
 }
 

@@ -20,6 +20,9 @@ public:
     // Milliseconds fn takes on a fresh worker thread, which pays for its fresh memory as a
     // panel's does.
     static qint64 OnWorker(const std::function<void()>& fn);
+    // Milliseconds of n short statements, as a worksheet sends them: a query of one row of
+    // BENCH_ROW by its key, read through.
+    static double ShortStatements(const OraDatabasePtr& db, int n);
     // The middle of the rounds' times, so that one round slowed by other work on the machine
     // does not decide.
     static qint64 Median(std::vector<qint64> ms);

@@ -40,5 +40,6 @@ QStringList HelpPages::PageNames()
             QStringLiteral("crTablespace.html"), QStringLiteral("crDatafile.html"), QStringLiteral("crSynonym.html"),
             QStringLiteral("crSequence.html"), QStringLiteral("crDBLink.html"),     QStringLiteral("crRole.html"),
             QStringLiteral("crUser.html"),       QStringLiteral("qv_main.html"),      QStringLiteral("qv_statistic.html"),
-            QStringLiteral("qv_topsql.html"),  QStringLiteral("qv_datafile.html"),  QStringLiteral("qv_other.html")};
+            QStringLiteral("qv_topsql.html"),  QStringLiteral("qv_datafile.html"),  QStringLiteral("qv_other.html"),
+            QStringLiteral("qv_session.html")};
 }

@@ -43,6 +43,19 @@ KeyedToolbar* MonitorViewParts::HelpToolbar(QWidget* parent, const QString& page
     return bar;
 }
 
+QWidget* MonitorViewParts::TitleStrip(QWidget* parent, QLabel*& caption, const QString& text, const QFont& font)
+{
+    auto* strip = new QWidget(parent);
+    strip->setAutoFillBackground(true);
+    QPalette p = strip->palette();
+    p.setColor(QPalette::Window, QColor(0, 0, 128));
+    strip->setPalette(p);
+    caption = new QLabel(text, strip);
+    caption->setStyleSheet(QStringLiteral("color: white;"));
+    caption->setFont(font);
+    return strip;
+}
+
 QTabBar* MonitorViewParts::TabStrip(QWidget* parent)
 {
     auto* tabs = new QTabBar(parent);

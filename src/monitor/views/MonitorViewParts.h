@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class KeyedToolbar;
+class QFont;
 class QLabel;
 class QTabBar;
 class QWidget;
@@ -17,6 +18,8 @@ public:
     // The help button opens page, its one menu item "Help Index" the help index.
     static KeyedToolbar* HelpToolbar(QWidget* parent, const QString& page);
     static QTabBar* TabStrip(QWidget* parent);
+    // A dark blue title bar holding its caption in white.
+    static QWidget* TitleStrip(QWidget* parent, QLabel*& caption, const QString& text, const QFont& font);
     // Every tab image 1, the selected one image 2.
     static void SetTabIcons(QTabBar* tabs);
 

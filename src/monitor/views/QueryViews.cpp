@@ -3,6 +3,7 @@
 #include "monitor/shell/frmPerfMain.h"
 #include "monitor/views/ucFileIO.h"
 #include "monitor/views/ucOthers.h"
+#include "monitor/views/ucSessPerf.h"
 #include "monitor/views/ucTopSQL.h"
 
 QueryViews RegisterQueryViews(frmPerfMain& window)
@@ -27,5 +28,12 @@ QueryViews RegisterQueryViews(frmPerfMain& window)
     others.init = [v = out.others] { v->InitControl(); };
     others.enable = [v = out.others](bool on) { v->EnableObjects(on); };
     window.RegisterView(QStringLiteral("others"), others);
+
+    out.sessions = new ucSessPerf(window.RunSQL(), &window);
+    frmPerfMain::View sessions;
+    sessions.widget = out.sessions;
+    sessions.init = [v = out.sessions] { v->InitControl(); };
+    sessions.enable = [v = out.sessions](bool on) { v->EnableObjects(on); };
+    window.RegisterView(QStringLiteral("session"), sessions);
     return out;
 }

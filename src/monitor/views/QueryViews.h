@@ -3,13 +3,15 @@
 class frmPerfMain;
 class ucFileIO;
 class ucOthers;
+class ucSessPerf;
 class ucTopSQL;
 
-// Installs the views that query the server on the user's command: Top SQL, Datafile and
-// Others, each under its tab of the main window.
+// Installs the views that query the server on the user's command: Current Session, Top SQL,
+// Datafile and Others, each under its tab of the main window.
 struct QueryViews {
     ucTopSQL* topSql = nullptr;
     ucFileIO* fileIo = nullptr;
     ucOthers* others = nullptr;
+    ucSessPerf* sessions = nullptr;
 };
 QueryViews RegisterQueryViews(frmPerfMain& window);

@@ -82,15 +82,7 @@ void SetUpGrid(FlexGrid* g, const GridRows& rows)
 
 QWidget* Strip(QWidget* parent, QLabel*& caption, const QString& text)
 {
-    auto* strip = new QWidget(parent);
-    strip->setAutoFillBackground(true);
-    QPalette p = strip->palette();
-    p.setColor(QPalette::Window, QColor(0, 0, 128));
-    strip->setPalette(p);
-    caption = new QLabel(text, strip);
-    caption->setStyleSheet(QStringLiteral("color: white;"));
-    caption->setFont(BoldArial());
-    return strip;
+    return MonitorViewParts::TitleStrip(parent, caption, text, BoldArial());
 }
 
 double Number(const QString& text)

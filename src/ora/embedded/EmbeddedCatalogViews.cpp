@@ -15,6 +15,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
+#include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -381,6 +382,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedSessionViews::Statements(version);
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
     out << EmbeddedStatisticsViews::Statements();
+    out << EmbeddedSessionHistoryView::Statement();
     out << EmbeddedSqlAreaViews::Statements();
     out << EmbeddedInstanceViews::Statements(dba);
     out << EmbeddedObjectCacheViews::Statements();

@@ -18,6 +18,7 @@
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
+#include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedTableAlter.h"
@@ -1481,6 +1482,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
+    if (EmbeddedSessionHistoryView::Reads(upper))
+        EmbeddedSessionHistoryView::Refresh(m_db);
     if (EmbeddedSqlAreaViews::Reads(upper))
         EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))

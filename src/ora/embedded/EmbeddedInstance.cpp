@@ -532,6 +532,7 @@ void EmbeddedInstance::CallEnded(int sid, sqlite3* db)
         it->prevSqlText = it->sqlText;
     it->sqlText.clear();
     it->lockSchema.clear();
+    it->lockTable.clear();
     it->writeSchemas = writes;
     Changed(*it);
 }
@@ -558,12 +559,14 @@ void EmbeddedInstance::LockWaitStarted(int sid, sqlite3* db, const QString& sche
     const QStringList writes = WriteSchemas(db);
     // The waiting statement holds the lock of the table it is to change already.
     const QStringList tables = EmbeddedTableLocks::Held(db, true);
+    const QString waited = EmbeddedTableLocks::Waited(db, schema);
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         auto it = m_sessions.find(sid);
         if (it == m_sessions.end())
             return;
         it->lockSchema = schema;
+        it->lockTable = waited;
         it->writeTables = tables;
         it->lockSinceMs = NowMs();
         it->writeSchemas = writes;
@@ -581,9 +584,19 @@ void EmbeddedInstance::LockWaitEnded(int sid)
         if (it == m_sessions.end() || it->lockSchema.isEmpty())
             return;
         it->lockSchema.clear();
+        it->lockTable.clear();
         Changed(*it);
     }
     EmbeddedPublisher::Get().Wake();
+}
+
+bool EmbeddedInstance::AnyInCall() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const SessionInfo& s : m_sessions)
+        if (s.active)
+            return true;
+    return false;
 }
 
 QStringList EmbeddedInstance::WriteSchemas(sqlite3* db)

@@ -40,6 +40,9 @@ public:
         // Waiting since lockSinceMs for another session's write lock on that schema.
         QString lockSchema;
         qint64 lockSinceMs = 0;
+        // The table the waiting statement is to change (EmbeddedTableLocks::Entry); this
+        // program's sessions only.
+        QString lockTable;
         // The schemas it has changed in its open transaction, so holds the write lock of.
         QStringList writeSchemas;
         // The tables it holds a DML lock on (EmbeddedTableLocks::Held: owner and name).
@@ -100,6 +103,8 @@ public:
     void TransactionEnded(int sid, sqlite3* db);
     void LockWaitStarted(int sid, sqlite3* db, const QString& schema);
     void LockWaitEnded(int sid);
+    // Whether a session of this program is in a call.
+    bool AnyInCall() const;
     // The schemas whose write lock a connection holds (those its open transaction changed).
     static QStringList WriteSchemas(sqlite3* db);
     // When the instance started: the first program on the folder opened it.

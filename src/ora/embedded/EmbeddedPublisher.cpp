@@ -98,7 +98,12 @@ void EmbeddedPublisher::Run()
         }
         ActOnKills();
         const auto now = std::chrono::steady_clock::now();
-        if (woken || now - last >= kPublishEvery) {
+        bool sample = false;
+        {
+            std::lock_guard<std::mutex> one(m_publishing);
+            sample = m_sampler.Due(EmbeddedInstance::Get().AnyInCall(), EmbeddedStateFile::Get().StartupTime());
+        }
+        if (woken || sample || now - last >= kPublishEvery) {
             last = now;
             Publish(false);
         }
@@ -140,7 +145,12 @@ bool EmbeddedPublisher::Publish(bool force)
     const quint64 statisticsVersion = statistics.Version();
     const QVector<EmbeddedInstance::SessionInfo> sessions = instance.Publishable();
     const QMap<QString, EmbeddedIoCounters::Counts> io = InstanceFileCounts();
-    bool changed = force || instanceVersion != m_instanceVersion || statisticsVersion != m_statisticsVersion || io != m_io;
+    const QDateTime startup = EmbeddedStateFile::Get().StartupTime();
+    bool anyInCall = false;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        anyInCall = anyInCall || s.active;
+    bool changed = force || instanceVersion != m_instanceVersion || statisticsVersion != m_statisticsVersion || io != m_io
+                   || m_sampler.Due(anyInCall, startup);
     // A program that ended is folded in by whichever program publishes next.
     if (!changed)
         EmbeddedStateFile::Get().Read([&](sqlite3* db) { changed = EmbeddedSharedSessions::AnyEnded(db); });
@@ -153,8 +163,10 @@ bool EmbeddedPublisher::Publish(bool force)
     EmbeddedStatistics::Session ended = EmbeddedStatistics::Session::None();
     QMap<QString, EmbeddedStatistics::Statement> statements;
     statistics.TakePending(ended, statements);
+    EmbeddedSessionSampler::State sampled;
     if (!EmbeddedStateFile::Get().Write(200, [&](sqlite3* db) {
             EmbeddedSharedSessions::Publish(db, rows, ended, statements, io);
+            sampled = m_sampler.Record(db, rows, startup);
         })) {
         statistics.GiveBack(ended, statements);
         return false;
@@ -162,5 +174,6 @@ bool EmbeddedPublisher::Publish(bool force)
     m_instanceVersion = instanceVersion;
     m_statisticsVersion = statisticsVersion;
     m_io = io;
+    m_sampler.Keep(sampled);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedSessionSampler.h"
 
 #include <QMap>
 #include <QString>
@@ -12,7 +13,8 @@
 // The thread that hands this program's sessions to the instance's shared state file: once a
 // second, in one transaction and only when something changed, the sessions with their
 // current work, figures and waits, the statements' counts and the file reads and writes;
-// at once when a session starts or stops waiting for a lock. Every 100 ms it looks whether
+// at once when a session starts or stops waiting for a lock; and, while a session is in a
+// call, the samples of the session history with every second. Every 100 ms it looks whether
 // another program wrote the file, and ends the sessions of this program that were killed
 // there. At the program's end it leaves the instance.
 class EmbeddedPublisher {
@@ -49,4 +51,5 @@ private:
     quint64 m_instanceVersion = ~0ULL, m_statisticsVersion = ~0ULL;
     QMap<QString, EmbeddedIoCounters::Counts> m_io;
     qint64 m_dataVersion = -2;
+    EmbeddedSessionSampler m_sampler;
 };

@@ -38,27 +38,46 @@ QVariant TextOrNull(const QString& s)
 // The OBJECT_ID of each table the sessions hold a DML lock on.
 QMap<QString, QVariant> LockedTableIds(sqlite3* db, const QMap<int, EmbeddedInstance::SessionInfo>& sessions)
 {
+    QStringList entries;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        entries << s.writeTables;
+    return EmbeddedSessionViews::TableObjectIds(db, entries);
+}
+
+} // namespace
+
+QMap<QString, QVariant> EmbeddedSessionViews::TableObjectIds(sqlite3* db, const QStringList& entries)
+{
     QMap<QString, QVariant> out;
     sqlite3_stmt* st = nullptr;
-    for (const EmbeddedInstance::SessionInfo& s : sessions)
-        for (const QString& entry : s.writeTables) {
-            if (out.contains(entry))
-                continue;
-            if (!st && sqlite3_prepare_v2(db, "SELECT object_id FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2"
-                                              " AND type = 'TABLE'", -1, &st, nullptr) != SQLITE_OK)
-                break;
-            const QByteArray owner = EmbeddedTableLocks::Owner(entry).toUtf8(), name = EmbeddedTableLocks::Table(entry).toUtf8();
-            sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
-            out.insert(entry, sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL
-                                  ? QVariant(sqlite3_column_int64(st, 0)) : QVariant());
-            sqlite3_reset(st);
-        }
+    for (const QString& entry : entries) {
+        if (out.contains(entry))
+            continue;
+        if (!st && sqlite3_prepare_v2(db, "SELECT object_id FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2"
+                                          " AND type = 'TABLE'", -1, &st, nullptr) != SQLITE_OK)
+            break;
+        const QByteArray owner = EmbeddedTableLocks::Owner(entry).toUtf8(), name = EmbeddedTableLocks::Table(entry).toUtf8();
+        sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+        out.insert(entry, sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL
+                              ? QVariant(sqlite3_column_int64(st, 0)) : QVariant());
+        sqlite3_reset(st);
+    }
     sqlite3_finalize(st);
     return out;
 }
 
-} // namespace
+QMap<QString, int> EmbeddedSessionViews::UserIds(sqlite3* db)
+{
+    QMap<QString, int> userIds;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, user_id FROM tvkcat.users", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            userIds.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                           sqlite3_column_int(st, 1));
+    sqlite3_finalize(st);
+    return userIds;
+}
 
 QString EmbeddedSessionViews::SqlAddress(const QString& text)
 {
@@ -111,15 +130,7 @@ QStringList EmbeddedSessionViews::Statements(const QString& version)
 
 void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
 {
-    QMap<QString, int> userIds;
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name, user_id FROM tvkcat.users", -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                userIds.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                               sqlite3_column_int(st, 1));
-        sqlite3_finalize(st);
-    }
+    const QMap<QString, int> userIds = UserIds(db);
     const QMap<int, EmbeddedInstance::SessionInfo> sessions = EmbeddedInstance::Get().AllSessions();
     // Who holds the write lock of each schema: the session whose open transaction changed it.
     QMap<QString, int> holders;

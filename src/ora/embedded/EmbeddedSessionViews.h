@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 struct sqlite3;
@@ -18,6 +20,10 @@ public:
     // the all-zero address that stands for no statement.
     static QString SqlAddress(const QString& text);
     static QString NoAddress();
+    // The OBJECT_ID of each table entry (EmbeddedTableLocks::Entry), NULL for one the
+    // dictionary does not number; and each user's USER_ID.
+    static QMap<QString, QVariant> TableObjectIds(sqlite3* db, const QStringList& entries);
+    static QMap<QString, int> UserIds(sqlite3* db);
     // V$SESSION.SADDR of a session.
     static QString SessionAddress(int sid, int serial);
 };

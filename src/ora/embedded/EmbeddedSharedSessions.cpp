@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSharedSessions.h"
 
 #include "ora/embedded/EmbeddedProgram.h"
+#include "ora/embedded/EmbeddedSessionSampler.h"
 
 #include <QFile>
 #include <QSet>
@@ -266,15 +267,17 @@ const char* EmbeddedSharedSessions::Tables()
         "CREATE TABLE IF NOT EXISTS kills(sid INTEGER NOT NULL, serial INTEGER NOT NULL, PRIMARY KEY(sid, serial));"
         "CREATE TABLE IF NOT EXISTS file_io(pid INTEGER NOT NULL, file TEXT NOT NULL, reads INTEGER NOT NULL DEFAULT 0,"
         " writes INTEGER NOT NULL DEFAULT 0, read_bytes INTEGER NOT NULL DEFAULT 0, written_bytes INTEGER NOT NULL DEFAULT 0,"
-        " read_micros INTEGER NOT NULL DEFAULT 0, write_micros INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, file));")
-                                         .arg(FigureDefinitions())
+        " read_micros INTEGER NOT NULL DEFAULT 0, write_micros INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(pid, file));"
+        "%2")
+                                         .arg(FigureDefinitions(), QLatin1String(EmbeddedSessionSampler::Tables()))
                                          .toUtf8();
     return tables.constData();
 }
 
 void EmbeddedSharedSessions::DropAll(sqlite3* db)
 {
-    for (const char* t : {"instance_totals", "sql_area", "instance", "processes", "sessions", "serials", "kills", "file_io"})
+    for (const char* t : {"instance_totals", "sql_area", "instance", "processes", "sessions", "serials", "kills", "file_io",
+                          EmbeddedSessionSampler::TableName()})
         ExecShared(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
 }
 
@@ -306,8 +309,8 @@ bool EmbeddedSharedSessions::Join(sqlite3* db)
             zero << QStringLiteral("%1 = 0").arg(QLatin1String(c.name));
         ExecShared(db, QStringLiteral("UPDATE instance_totals SET %1;"
                                 " DELETE FROM sql_area; DELETE FROM processes; DELETE FROM sessions; DELETE FROM serials;"
-                                " DELETE FROM kills; DELETE FROM file_io;")
-                     .arg(zero.join(QStringLiteral(", "))));
+                                " DELETE FROM kills; DELETE FROM file_io; DELETE FROM %2;")
+                     .arg(zero.join(QStringLiteral(", ")), QLatin1String(EmbeddedSessionSampler::TableName())));
         Stmt(db, QStringLiteral("INSERT OR REPLACE INTO instance(id, startup, next_audsid) VALUES (1, ?1, 1)"))
             .Bind(1, QDateTime::currentDateTime().toString(QLatin1String(kTimeForm)))
             .Run();

@@ -159,6 +159,18 @@ void EmbeddedTableLocks::RolledBackTo(sqlite3* db, const QString& name)
         }
 }
 
+QString EmbeddedTableLocks::Waited(sqlite3* db, const QString& schema)
+{
+    std::lock_guard<std::mutex> lock(g_lockedMutex);
+    const auto it = g_locked.find(db);
+    if (it == g_locked.end())
+        return QString();
+    for (const QString& e : it->second.statement)
+        if (Owner(e) == schema)
+            return e;
+    return QString();
+}
+
 void EmbeddedTableLocks::Ended(sqlite3* db)
 {
     std::lock_guard<std::mutex> lock(g_lockedMutex);

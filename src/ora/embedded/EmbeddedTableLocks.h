@@ -28,6 +28,9 @@ public:
     // locked since (a savepoint made again under its name moves).
     static void Savepoint(sqlite3* db, const QString& name);
     static void RolledBackTo(sqlite3* db, const QString& name);
+    // The first table of the statement running now in the schema given: the one a statement
+    // waiting for that schema's lock is to change; empty when there is none.
+    static QString Waited(sqlite3* db, const QString& schema);
     // The transaction commits or rolls back (SQLite's commit and rollback hooks): its
     // locks are gone.
     static void Ended(sqlite3* db);
