@@ -48,7 +48,7 @@ QString StateOf(const OraDatabasePtr& db, const QString& name)
 TEST(EmbeddedAddConstraint, EveryFormTheWindowWritesOverCleanAndViolatingRows)
 {
     struct Case {
-        const char* before; // statements ahead, ";;"-separated
+        QString before; // statements ahead, ";;"-separated
         QString sql;
         const char* name;
         const char* state; // null when it fails
@@ -81,6 +81,20 @@ TEST(EmbeddedAddConstraint, EveryFormTheWindowWritesOverCleanAndViolatingRows)
         {"", Panel("AC", "AC_C", "CHECK(q > 5)", {"DISABLE"}), "AC_C", "C:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME"},
         {"update ap set id = 1", Panel("AP", "AP_PK", "PRIMARY KEY(\"ID\")", {"DISABLE"}), "AP_PK",
          "P:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME"},
+        // disabled and not validated, a row breaks it; enabling or validating it finds that row
+        {Panel("AC", "AC_C", "CHECK(q > 0)", {"DISABLE"}) + ";; insert into ac values (20, 1, -1)", "alter table ac enable constraint ac_c", "AC_C",
+         "C:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME", 2293,
+         "ORA-02293: cannot validate (DEMO.AC_C) - check constraint violated"},
+        {"alter table ap add primary key (id);; " + Panel("AC", "AC_FK", "FOREIGN KEY(\"PID\") REFERENCES \"DEMO\".\"AP\"(\"ID\")", {"DISABLE"})
+             + ";; insert into ac values (20, 9, 1)",
+         "alter table ac disable validate constraint ac_fk", "AC_FK", "R:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE::NO ACTION:SYS_C%::USER NAME",
+         2298, "ORA-02298: cannot validate (DEMO.AC_FK) - parent keys not found"},
+        // disabled and validated, the table takes no change
+        {Panel("AC", "AC_C", "CHECK(q > 0)", {"DISABLE", "VALIDATE"}), "insert into ac values (20, 1, 1)", "AC_C",
+         "C:DISABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME", 25128,
+         "ORA-25128: No insert/update/delete on table with constraint (DEMO.AC_C) disabled and validated"},
+        {Panel("AC", "AC_C", "CHECK(q > 0)", {"DISABLE", "VALIDATE"}) + ";; alter table ac enable constraint ac_c",
+         "insert into ac values (20, 1, 1)", "AC_C", "C:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME"},
         // the statement's own faults
         {"", Panel("AP", "AP_PK", "PRIMARY KEY(\"NOSUCH\")"), "AP_PK", nullptr, 904, "ORA-00904: \"NOSUCH\": invalid identifier"},
         {"alter table ap add primary key (code)", Panel("AP", "AP_PK", "PRIMARY KEY(\"ID\")"), "AP_PK", nullptr, 2260,
@@ -96,7 +110,7 @@ TEST(EmbeddedAddConstraint, EveryFormTheWindowWritesOverCleanAndViolatingRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         Tables(db);
-        for (const QString& s : QString::fromLatin1(c.before).split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        for (const QString& s : c.before.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
             db->ExecuteSQL(s.trimmed());
         QString text;
         const int code = ErrorCode([&] { db->ExecuteSQL(c.sql); }, &text);
@@ -136,4 +150,71 @@ TEST(EmbeddedAddConstraint, AnotherUsersTableNeedsAlterOnIt)
     EXPECT_EQ(StateOf(db, QStringLiteral("AP_U")), QStringLiteral("U:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE::::AP_U:USER NAME"));
     other->ExecuteSQL(QStringLiteral("alter table demo.ap drop constraint ap_u"));
     EXPECT_EQ(StateOf(db, QStringLiteral("AP_U")), QString());
+}
+
+// The parent lies in another schema: the child's owner needs REFERENCES on it, and the key
+// holds both tables for every session, as one within a schema does.
+TEST(EmbeddedAddConstraint, AForeignKeyToAnotherSchemasTable)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    DropAll(system, {"drop user kr cascade"});
+    system->ExecuteSQL(QStringLiteral("create user kr identified by kr"));
+    auto owner = Logon(QStringLiteral("kr/kr"));
+    for (const char* s : {"create table kr_p (id number, name varchar2(10), constraint kr_pk primary key (id))",
+                          "insert into kr_p values (1, 'one')", "insert into kr_p values (2, 'two')"})
+        owner->ExecuteSQL(QString::fromLatin1(s));
+    auto db = Logon();
+    Tables(db);
+    const QString add = Panel("AC", "AC_XFK", "FOREIGN KEY(\"PID\") REFERENCES \"KR\".\"KR_P\"(\"ID\")");
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(add); }, &text), 942) << text.toStdString();
+    owner->ExecuteSQL(QStringLiteral("grant select on kr_p to demo"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(add); }, &text), 1031) << text.toStdString();
+    owner->ExecuteSQL(QStringLiteral("grant references on kr_p to demo"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(add); }, &text), 2298) << text.toStdString();
+    EXPECT_EQ(text, QStringLiteral("ORA-02298: cannot validate (DEMO.AC_XFK) - parent keys not found"));
+    db->ExecuteSQL(QStringLiteral("delete from ac where pid = 3"));
+    db->ExecuteSQL(add);
+    EXPECT_EQ(StateOf(db, QStringLiteral("AC_XFK")), QStringLiteral("R:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE::NO ACTION:KR_PK::USER NAME"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select c.r_owner || ':' || p.table_name || ':' || k.column_name || k.position"
+                                            " from all_constraints c join all_constraints p on p.owner = c.r_owner"
+                                            " and p.constraint_name = c.r_constraint_name join all_cons_columns k on k.owner = c.owner"
+                                            " and k.constraint_name = c.constraint_name where c.constraint_name = 'AC_XFK'")),
+              QStringLiteral("KR:KR_P:PID1"));
+
+    // The child's rows need their parent; the parent's rows their children gone.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into ac values (13, 9, 1)")); }, &text), 2291);
+    EXPECT_EQ(text, QStringLiteral("ORA-02291: integrity constraint (DEMO.AC_XFK) violated - parent key not found"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("update ac set pid = 7 where id = 10")); }), 2291);
+    db->ExecuteSQL(QStringLiteral("insert into ac values (13, 2, 1)"));
+    db->ExecuteSQL(QStringLiteral("insert into ac values (14, null, 1)"));
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("delete from kr_p where id = 1")); }, &text), 2292);
+    EXPECT_EQ(text, QStringLiteral("ORA-02292: integrity constraint (DEMO.AC_XFK) violated - child record found"));
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("update kr_p set id = 5 where id = 2")); }), 2292);
+    owner->ExecuteSQL(QStringLiteral("update kr_p set name = 'uno' where id = 1"));
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("alter table kr_p drop primary key")); }), 2273);
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("alter table kr_p disable primary key")); }), 2297);
+
+    // Disabled it holds nothing back, and enabled again it checks the rows.
+    db->ExecuteSQL(QStringLiteral("alter table ac disable constraint ac_xfk"));
+    db->ExecuteSQL(QStringLiteral("insert into ac values (15, 9, 1)"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("alter table ac enable constraint ac_xfk")); }), 2298);
+    db->ExecuteSQL(QStringLiteral("delete from ac where id = 15"));
+    db->ExecuteSQL(QStringLiteral("alter table ac enable constraint ac_xfk"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into ac values (15, 9, 1)")); }), 2291);
+
+    // ON DELETE CASCADE and SET NULL reach into the child's schema.
+    db->ExecuteSQL(QStringLiteral("alter table ac drop constraint ac_xfk"));
+    db->ExecuteSQL(QStringLiteral("alter table ac add constraint ac_xfk foreign key (pid) references kr.kr_p on delete cascade"));
+    owner->ExecuteSQL(QStringLiteral("delete from kr_p where id = 1"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(id, ',') within group (order by id) from ac")), QStringLiteral("11,13,14"));
+    db->ExecuteSQL(QStringLiteral("alter table ac drop constraint ac_xfk"));
+    db->ExecuteSQL(QStringLiteral("alter table ac add constraint ac_xfk foreign key (pid) references kr.kr_p (id) on delete set null"));
+    owner->ExecuteSQL(QStringLiteral("delete from kr_p where id = 2"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from ac where pid is null")), QStringLiteral("3"));
+    // The parent table goes only with the keys that refer to it.
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("drop table kr_p")); }), 2449);
+    owner->ExecuteSQL(QStringLiteral("drop table kr_p cascade constraints"));
+    EXPECT_EQ(StateOf(db, QStringLiteral("AC_XFK")), QString());
+    db->ExecuteSQL(QStringLiteral("insert into ac values (16, 9, 1)"));
 }

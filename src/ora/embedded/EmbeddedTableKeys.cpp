@@ -235,6 +235,8 @@ struct Key {
     QString rOwner, rName; // a foreign key's parent key
     QString refTable;      // its table, upper-cased
     QStringList refColumns;
+    QString refDatabase;   // the parent's database as SQL names it; empty: the table's own
+    bool cross = false;    // the parent is another schema's: the catalogue holds the key
     QString deleteRule; // CASCADE, SET NULL or NO ACTION
     bool deferrable = false, deferred = false;
     bool rely = false;
@@ -326,6 +328,18 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
         k.rOwner = s.rOwner;
         k.rName = s.rName;
         k.deleteRule = s.deleteRule;
+        if (k.type == u'R' && !s.rName.isEmpty()) {
+            const QString parentOwner = s.rOwner.isEmpty() ? t.owner : s.rOwner;
+            k.cross = parentOwner != t.owner;
+            k.refDatabase = DatabaseOf(user, parentOwner);
+            k.refTable = Rows(db, QStringLiteral("SELECT TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"),
+                              {parentOwner, s.rName})
+                             .value(0)
+                             .value(0);
+            for (const QStringList& c : Rows(db, QStringLiteral("SELECT COLUMN_NAME FROM temp.\"ALL_CONS_COLUMNS\" WHERE OWNER = ?1"
+                                                                " AND CONSTRAINT_NAME = tvk_name(?2) ORDER BY POSITION"), {parentOwner, s.rName}))
+                k.refColumns << c.value(0);
+        }
         k.deferrable = s.deferrable == QLatin1String("DEFERRABLE");
         k.deferred = s.deferred == QLatin1String("DEFERRED");
         k.rely = !s.rely.isEmpty();
@@ -435,7 +449,8 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
                                  : OraError::Server(2299, CannotValidate(t.owner, k.name, "duplicate keys found"));
     }
     if (k.type == u'R') {
-        const auto parent = Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = ?1").arg(t.database),
+        const QString parentDatabase = k.refDatabase.isEmpty() ? t.database : k.refDatabase;
+        const auto parent = Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = ?1").arg(parentDatabase),
                                  {k.refTable});
         if (parent.isEmpty())
             return;
@@ -445,7 +460,7 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
             match << QStringLiteral("p.%1 = c.%2").arg(Name(k.refColumns.value(i)), cols[i]);
         }
         if (Any(db, QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3.%4 p WHERE %5) LIMIT 1")
-                        .arg(table, present.join(QStringLiteral(" AND ")), t.database, Name(parent[0][0]),
+                        .arg(table, present.join(QStringLiteral(" AND ")), parentDatabase, Name(parent[0][0]),
                              match.join(QStringLiteral(" AND ")))))
             throw OraError::Server(2298, CannotValidate(t.owner, k.name, "parent keys not found"));
     }
@@ -706,11 +721,18 @@ private:
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedKeyName(m_table.rowid, int(m_table.T().IndexedKeys().size()) + 1));
         } else {
-            if (!key.refOwner.isEmpty() && key.refOwner != m_table.owner)
-                throw Unsupported(QStringLiteral("a foreign key to another schema's table"));
-            const Table parent = key.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
+            const QString refOwner = key.refOwner.isEmpty() ? m_table.owner : key.refOwner;
+            const Table parent = refOwner == m_table.owner && key.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
                                      ? m_table
-                                     : LoadOrFail(m_s.db, m_s.user, m_table.owner, key.refTable);
+                                     : LoadOrFail(m_s.db, m_s.user, refOwner, key.refTable);
+            // The child's owner needs REFERENCES on another schema's parent, whoever adds the key.
+            EmbeddedTableRights::CheckReferences(m_s.db, m_table.owner, parent.owner, parent.Upper());
+            k.cross = parent.owner != m_table.owner;
+            if (k.cross) {
+                k.refDatabase = parent.database;
+                if (key.deferrable)
+                    throw Unsupported(QStringLiteral("a deferrable foreign key to another schema's table"));
+            }
             QStringList refColumns = key.refColumns.isEmpty() ? QStringList() : ResolveColumns(key.refColumns, parent);
             std::optional<Key> parentKey;
             for (const Key& pk : Keys(m_s.db, m_s.user, parent))
@@ -868,6 +890,10 @@ private:
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
     {
+        if (k.cross) {
+            PutCross(k, validate);
+            return;
+        }
         if ((k.type == u'P' || k.type == u'U' || (k.type == u'C' && !k.notNull)) && k.deferrable) {
             PutDeferrable(k, validate);
             return;
@@ -875,6 +901,29 @@ private:
         PutInText(k, validate);
         if (k.rely)
             SetRely(k.name, k.type, true);
+    }
+
+    // A foreign key to another schema's key is the catalogue's; each connection's triggers
+    // hold it (EmbeddedCrossKeys).
+    void PutCross(const Key& k, bool validate)
+    {
+        if (validate)
+            CheckRows(m_s.db, m_table, k, m_s.translate);
+        State s;
+        s.owner = m_table.owner;
+        s.name = k.name;
+        s.table = m_table.Upper();
+        s.type = k.type;
+        s.status = QStringLiteral("ENABLED");
+        s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
+        s.columns = k.columns;
+        s.rOwner = k.rOwner;
+        s.rName = k.rName;
+        s.deleteRule = k.deleteRule.isEmpty() ? QStringLiteral("NO ACTION") : k.deleteRule;
+        s.deferrable = QStringLiteral("NOT DEFERRABLE");
+        s.deferred = QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        PutState(m_s.db, s);
     }
 
     // A deferrable key is the catalogue's, found by a plain index of its name (the server's
@@ -1040,7 +1089,8 @@ private:
     }
     QVector<State> ReferringStates(const Key& k)
     {
-        return States(m_s.db, QStringLiteral("type = 'R' AND status = 'DISABLED' AND r_owner = ?1 AND r_name = ?2"), {m_table.owner, k.name});
+        return States(m_s.db, QStringLiteral("type = 'R' AND status IN ('DISABLED', 'ENABLED') AND r_owner = ?1 AND r_name = ?2"),
+                      {m_table.owner, k.name});
     }
 
     // Takes the constraint out of the engine: from the text, with its key's index freed (or
@@ -1051,7 +1101,7 @@ private:
         QStringList schema;
         QString gone;
         if (k.Kept()) {
-            if (!keepIndex && k.type != u'C')
+            if (!keepIndex && k.type != u'C' && k.type != u'R')
                 Exec(m_s.db, QStringLiteral("DROP INDEX IF EXISTS %1.%2")
                                  .arg(m_table.database, Name(k.state->indexName.isEmpty() ? k.name : k.state->indexName)));
         } else if (!k.Disabled()) {
@@ -1142,8 +1192,17 @@ private:
         QVector<int> own;
         if (k.type == u'P' || k.type == u'U') {
             const QVector<Child> children = ReferringTexts(k);
-            if (!children.isEmpty() && !cascade)
+            QVector<State> crossChildren;
+            for (const State& s : ReferringStates(k))
+                if (s.status == QLatin1String("ENABLED"))
+                    crossChildren << s;
+            if ((!children.isEmpty() || !crossChildren.isEmpty()) && !cascade)
                 throw OraError::Server(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_table.owner, k.name));
+            for (State s : crossChildren) {
+                s.status = QStringLiteral("DISABLED");
+                s.validated = QStringLiteral("NOT VALIDATED");
+                PutState(m_s.db, s);
+            }
             // The foreign keys that refer to it are disabled with it.
             const Table saved = m_table;
             for (const Child& c : children) {
@@ -1186,6 +1245,8 @@ private:
                     found = true;
                     back.refTable = parent.Upper();
                     back.refColumns = pk.columns;
+                    back.cross = parent.owner != m_table.owner;
+                    back.refDatabase = back.cross ? parent.database : QString();
                 }
             if (!found)
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
@@ -1213,7 +1274,7 @@ private:
         EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
         if (k.Kept()) {
             State s = *k.state;
-            if (s.indexName.isEmpty() && k.type != u'C')
+            if (s.indexName.isEmpty() && k.type != u'C' && k.type != u'R')
                 s.indexName = k.name;
             s.name = to;
             DeleteState(m_s.db, m_table.owner, k.name);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+// Enabled foreign keys whose parent key lies in another schema. The engine keeps a foreign key
+// only between tables of one database, so the catalogue holds these and each connection holds
+// them with triggers of its own: a child row without its parent fails (ORA-02291), a parent
+// deleted or changed under its children fails (ORA-02292) or takes them along (ON DELETE
+// CASCADE, SET NULL). The triggers reach the other schema's table through tvk_xk, which runs
+// one statement of the instance's own when the row is written.
+class EmbeddedCrossKeys {
+public:
+    static void Register(sqlite3* db);
+    // Changes whenever such a key comes, goes or changes its state.
+    static QString Stamp(sqlite3* db);
+    // Makes the connection's triggers again. database: the name SQL gives an owner's schema
+    // (main for the user's own), the schema attached first when it is not.
+    static void Refresh(sqlite3* db, const std::function<QString(const QString& owner)>& database);
+};
