@@ -218,3 +218,37 @@ TEST(EmbeddedAddConstraint, AForeignKeyToAnotherSchemasTable)
     EXPECT_EQ(StateOf(db, QStringLiteral("AC_XFK")), QString());
     db->ExecuteSQL(QStringLiteral("insert into ac values (16, 9, 1)"));
 }
+
+// DBMS_METADATA writes each constraint with the states it has beside the defaults.
+TEST(EmbeddedAddConstraint, GetDdlOfAConstraintWithItsStates)
+{
+    auto db = Logon();
+    Tables(db);
+    db->ExecuteSQL(QStringLiteral("begin dbms_metadata.set_transform_param(dbms_metadata.session_transform, 'SEGMENT_ATTRIBUTES', false); end;"));
+    for (const char* s : {"alter table ap add constraint ap_pk primary key (id) rely", "alter table ap add constraint ap_u unique (code) deferrable initially deferred",
+                          "alter table ap add constraint ap_n unique (note) disable", "alter table ac add constraint ac_c check (q > 5) enable novalidate",
+                          "alter table ac add constraint ac_fk foreign key (pid) references ap on delete cascade disable validate"})
+        db->ExecuteSQL(QString::fromLatin1(s));
+    const auto ddl = [&](const char* type, const char* name) {
+        return Rows(db, QStringLiteral("select dbms_metadata.get_ddl('%1', '%2') from dual").arg(QLatin1String(type), QLatin1String(name))).value(0);
+    };
+    const char* lines[][3] = {
+        {"CONSTRAINT", "AP_PK", "\n  ALTER TABLE \"DEMO\".\"AP\" ADD CONSTRAINT \"AP_PK\" PRIMARY KEY (\"ID\")\n  USING INDEX  RELY ENABLE"},
+        {"CONSTRAINT", "AP_U", "\n  ALTER TABLE \"DEMO\".\"AP\" ADD CONSTRAINT \"AP_U\" UNIQUE (\"CODE\") DEFERRABLE INITIALLY DEFERRED\n  USING INDEX  ENABLE"},
+        {"CONSTRAINT", "AP_N", "\n  ALTER TABLE \"DEMO\".\"AP\" ADD CONSTRAINT \"AP_N\" UNIQUE (\"NOTE\") DISABLE"},
+        {"CONSTRAINT", "AC_C", "\n  ALTER TABLE \"DEMO\".\"AC\" ADD CONSTRAINT \"AC_C\" CHECK (q > 5) ENABLE NOVALIDATE"},
+        {"REF_CONSTRAINT", "AC_FK",
+         "\n  ALTER TABLE \"DEMO\".\"AC\" ADD CONSTRAINT \"AC_FK\" FOREIGN KEY (\"PID\")\n\t  REFERENCES \"DEMO\".\"AP\" (\"ID\") ON DELETE CASCADE DISABLE VALIDATE"},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(ddl(l[0], l[1]).toStdString(), l[2]);
+    // the table's dependents are the same statements
+    EXPECT_EQ(Rows(db, QStringLiteral("select dbms_metadata.get_dependent_ddl('REF_CONSTRAINT', 'AC') from dual")).value(0).toStdString(),
+              lines[4][2]);
+    // a foreign key is no CONSTRAINT, a key no REF_CONSTRAINT
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { ddl("CONSTRAINT", "AC_FK"); }, &text), 31603);
+    EXPECT_EQ(text, QStringLiteral("ORA-31603: object \"AC_FK\" of type CONSTRAINT not found in schema \"DEMO\""));
+    EXPECT_EQ(ErrorCode([&] { ddl("REF_CONSTRAINT", "AP_PK"); }), 31603);
+    EXPECT_EQ(ErrorCode([&] { ddl("CONSTRAINT", "NOSUCH"); }), 31603);
+}
