@@ -252,3 +252,29 @@ TEST(EmbeddedAddConstraint, GetDdlOfAConstraintWithItsStates)
     EXPECT_EQ(ErrorCode([&] { ddl("REF_CONSTRAINT", "AP_PK"); }), 31603);
     EXPECT_EQ(ErrorCode([&] { ddl("CONSTRAINT", "NOSUCH"); }), 31603);
 }
+
+// What the storage sub-panels read: the table's segment keeps its attributes through a new
+// key, and the key's index takes those of its USING INDEX.
+TEST(EmbeddedAddConstraint, TheTableAndTheKeysIndexShowTheirPhysicalAttributes)
+{
+    auto db = Logon();
+    Tables(db);
+    const QString table = QStringLiteral("select pct_free || '|' || pct_used || '|' || ini_trans || '|' || max_trans || '|' || initial_extent"
+                                         " || '|' || next_extent || '|' || min_extents || '|' || max_extents || '|' || pct_increase || '|'"
+                                         " || freelists || '|' || freelist_groups || '|' || trim(degree) || '|' || logging || '|' || trim(cache)"
+                                         " || '|' || tablespace_name || '|' || buffer_pool from all_tables where owner = 'DEMO' and table_name = 'AP'");
+    db->ExecuteSQL(QStringLiteral("alter table ap pctfree 30 initrans 3 parallel 4 nologging cache"));
+    const QString before = JoinedRows(db, table);
+    EXPECT_EQ(before, QStringLiteral("30||3|255|65536|1048576|1|2147483645||||4|NO|Y|USERS|DEFAULT"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("alter table ap add constraint ap_pk primary key (id) using index tablespace nosuch")); }),
+              959);
+    EXPECT_EQ(StateOf(db, QStringLiteral("AP_PK")), QString());
+    db->ExecuteSQL(Panel("AP", "AP_PK", "PRIMARY KEY(\"ID\")"));
+    db->ExecuteSQL(QStringLiteral("alter table ap add constraint ap_u unique (code) using index pctfree 20 initrans 4"
+                                  " storage (initial 128k next 256k maxextents 100) tablespace users"));
+    EXPECT_EQ(JoinedRows(db, table), before);
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select index_name || '|' || pct_free || '|' || ini_trans || '|' || initial_extent || '|'"
+                                            " || next_extent || '|' || max_extents || '|' || tablespace_name from all_indexes"
+                                            " where table_owner = 'DEMO' and table_name = 'AP' order by index_name")),
+              QStringLiteral("AP_PK|10|2|65536|1048576|2147483645|USERS;AP_U|20|4|131072|262144|100|USERS"));
+}

@@ -9,6 +9,8 @@
 #include "ora/embedded/EmbeddedKeyStatement.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedPhysicalClause.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableRights.h"
@@ -600,9 +602,13 @@ public:
         case Action::Drop:
             Drop(Find(a.target, a.kind), a.cascade, a.keepIndex.value_or(false));
             break;
-        case Action::Enable:
-            Enable(Find(a.target, a.kind), a.validate.value_or(true));
+        case Action::Enable: {
+            const Key k = Find(a.target, a.kind);
+            const auto attributes = IndexAttributes(k.type, a.usingIndex);
+            Enable(k, a.validate.value_or(true));
+            KeepIndexAttributes(k.name, attributes);
             break;
+        }
         case Action::Disable:
             Disable(Find(a.target, a.kind), a.validate.value_or(false), a.cascade, a.keepIndex.value_or(false));
             break;
@@ -697,9 +703,32 @@ private:
         return out;
     }
 
+    // USING INDEX of a key: what its index is made with, read before anything changes.
+    std::optional<EmbeddedPhysicalClause::Attributes> IndexAttributes(QChar type, const QVector<Token>& clause) const
+    {
+        if (clause.isEmpty() || (type != u'P' && type != u'U'))
+            return std::nullopt;
+        const bool dba = m_s.dba;
+        return EmbeddedPhysicalClause::Read(clause, 0, EmbeddedPhysicalClause::Place::CreateIndex,
+                                            [dba](const QString& tablespace) { EmbeddedSegments::CheckTablespace(tablespace, dba); });
+    }
+
+    // The key's index, made now, takes them; a disabled key has none.
+    void KeepIndexAttributes(const QString& key, const std::optional<EmbeddedPhysicalClause::Attributes>& attributes)
+    {
+        if (!attributes)
+            return;
+        const auto index = Rows(m_s.db, QStringLiteral("SELECT INDEX_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1"
+                                                       " AND CONSTRAINT_NAME = tvk_name(?2) AND STATUS = 'ENABLED'"),
+                                {m_table.owner, key});
+        if (!index.isEmpty() && !index[0][0].isEmpty())
+            EmbeddedSegments::Created(m_s.db, m_table.owner, index[0][0], QStringLiteral("INDEX"), *attributes);
+    }
+
     void Add(const NewKey& key)
     {
         CheckNameFree(key.name);
+        const auto attributes = IndexAttributes(key.type, key.usingIndex);
         Key k;
         k.type = key.type;
         k.name = key.name;
@@ -767,6 +796,7 @@ private:
             return;
         }
         Put(k, key.validate.value_or(true));
+        KeepIndexAttributes(k.name, attributes);
     }
 
     // The kind of value a column holds, for a foreign key's columns beside its parent's.
