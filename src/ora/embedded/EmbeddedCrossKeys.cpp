@@ -67,7 +67,7 @@ QString EmbeddedCrossKeys::Stamp(sqlite3* db)
 {
     return EmbeddedSql::Rows(db, QStringLiteral("SELECT (SELECT count(*) || '/' || coalesce(group_concat(owner || '.' || name || '.' || table_name || '.'"
                                                 " || columns || '.' || r_owner || '.' || r_name || '.' || coalesce(delete_rule, ''), '|'), '')"
-                                                " FROM tvkcat.constraint_states WHERE type = 'R' AND status = 'ENABLED' AND r_owner <> owner)"
+                                                " FROM tvkcat.constraint_states WHERE type = 'R' AND status = 'ENABLED')"
                                                 // a rollback takes the triggers made in its transaction
                                                 " || '#' || (SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'tvk$xk$%')"))
         .value(0)
@@ -83,7 +83,7 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
                                                            " (SELECT tvk_engine(p.TABLE_NAME) FROM temp.\"ALL_CONSTRAINTS\" p WHERE p.OWNER = s.r_owner"
                                                            " AND p.CONSTRAINT_NAME = tvk_name(s.r_name))"
                                                            " FROM tvkcat.constraint_states s WHERE s.type = 'R' AND s.status = 'ENABLED'"
-                                                           " AND s.r_owner <> s.owner ORDER BY s.owner, s.name"));
+                                                           " ORDER BY s.owner, s.name"));
     int n = 0;
     for (const QStringList& k : keys) {
         const QString owner = k[0], name = k[1], parentOwner = k[4], parentKey = k[5], rule = k[6], parentTable = k[7];

@@ -6,9 +6,10 @@
 
 struct sqlite3;
 
-// Enabled foreign keys whose parent key lies in another schema. The engine keeps a foreign key
-// only between tables of one database, so the catalogue holds these and each connection holds
-// them with triggers of its own: a child row without its parent fails (ORA-02291), a parent
+// Enabled foreign keys the engine cannot keep: whose parent key lies in another schema, or is
+// deferrable (found by a plain index). The engine keeps a foreign key only to a unique index
+// of its own database, so the catalogue holds these and each connection holds them with
+// triggers of its own: a child row without its parent fails (ORA-02291), a parent
 // deleted or changed under its children fails (ORA-02292) or takes them along (ON DELETE
 // CASCADE, SET NULL). The triggers reach the other schema's table through tvk_xk, which runs
 // one statement of the instance's own when the row is written.

@@ -238,7 +238,10 @@ struct Key {
     QString refTable;      // its table, upper-cased
     QStringList refColumns;
     QString refDatabase;   // the parent's database as SQL names it; empty: the table's own
-    bool cross = false;    // the parent is another schema's: the catalogue holds the key
+    // The catalogue holds the foreign key, and each session's triggers (EmbeddedCrossKeys): its
+    // parent key is another schema's, or deferrable (the engine keeps a foreign key only to a
+    // unique index of its own database).
+    bool held = false;
     QString deleteRule; // CASCADE, SET NULL or NO ACTION
     bool deferrable = false, deferred = false;
     bool rely = false;
@@ -332,7 +335,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
         k.deleteRule = s.deleteRule;
         if (k.type == u'R' && !s.rName.isEmpty()) {
             const QString parentOwner = s.rOwner.isEmpty() ? t.owner : s.rOwner;
-            k.cross = parentOwner != t.owner;
+            k.held = parentOwner != t.owner || s.status == QLatin1String("ENABLED");
             k.refDatabase = DatabaseOf(user, parentOwner);
             k.refTable = Rows(db, QStringLiteral("SELECT TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"),
                               {parentOwner, s.rName})
@@ -756,12 +759,7 @@ private:
                                      : LoadOrFail(m_s.db, m_s.user, refOwner, key.refTable);
             // The child's owner needs REFERENCES on another schema's parent, whoever adds the key.
             EmbeddedTableRights::CheckReferences(m_s.db, m_table.owner, parent.owner, parent.Upper());
-            k.cross = parent.owner != m_table.owner;
-            if (k.cross) {
-                k.refDatabase = parent.database;
-                if (key.deferrable)
-                    throw Unsupported(QStringLiteral("a deferrable foreign key to another schema's table"));
-            }
+            k.refDatabase = parent.database;
             QStringList refColumns = key.refColumns.isEmpty() ? QStringList() : ResolveColumns(key.refColumns, parent);
             std::optional<Key> parentKey;
             for (const Key& pk : Keys(m_s.db, m_s.user, parent))
@@ -775,8 +773,10 @@ private:
                 throw OraError::Server(2256, QStringLiteral("number of referencing columns must match referenced columns"));
             if (!parentKey || (key.enable && parentKey->Disabled()))
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
-            if (parentKey->Kept() || (parentKey->Disabled() && parentKey->deferrable))
-                throw Unsupported(QStringLiteral("a foreign key to a deferrable key"));
+            k.held = parent.owner != m_table.owner || parentKey->Kept();
+            if (k.held && key.deferrable)
+                throw Unsupported(parentKey->Kept() ? QStringLiteral("a deferrable foreign key to a deferrable key")
+                                                    : QStringLiteral("a deferrable foreign key to another schema's table"));
             for (int i = 0; i < k.columns.size(); ++i)
                 if (Family(m_table, k.columns[i]) != Family(parent, refColumns[i]))
                     throw OraError::Server(2267, QStringLiteral("column type incompatible with referenced column type"));
@@ -920,8 +920,8 @@ private:
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
     {
-        if (k.cross) {
-            PutCross(k, validate);
+        if (k.held) {
+            PutHeld(k, validate);
             return;
         }
         if ((k.type == u'P' || k.type == u'U' || (k.type == u'C' && !k.notNull)) && k.deferrable) {
@@ -933,9 +933,9 @@ private:
             SetRely(k.name, k.type, true);
     }
 
-    // A foreign key to another schema's key is the catalogue's; each connection's triggers
-    // hold it (EmbeddedCrossKeys).
-    void PutCross(const Key& k, bool validate)
+    // A foreign key to another schema's key or to a deferrable one is the catalogue's; each
+    // connection's triggers hold it (EmbeddedCrossKeys).
+    void PutHeld(const Key& k, bool validate)
     {
         if (validate)
             CheckRows(m_s.db, m_table, k, m_s.translate);
@@ -1222,13 +1222,13 @@ private:
         QVector<int> own;
         if (k.type == u'P' || k.type == u'U') {
             const QVector<Child> children = ReferringTexts(k);
-            QVector<State> crossChildren;
+            QVector<State> heldChildren;
             for (const State& s : ReferringStates(k))
                 if (s.status == QLatin1String("ENABLED"))
-                    crossChildren << s;
-            if ((!children.isEmpty() || !crossChildren.isEmpty()) && !cascade)
+                    heldChildren << s;
+            if ((!children.isEmpty() || !heldChildren.isEmpty()) && !cascade)
                 throw OraError::Server(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_table.owner, k.name));
-            for (State s : crossChildren) {
+            for (State s : heldChildren) {
                 s.status = QStringLiteral("DISABLED");
                 s.validated = QStringLiteral("NOT VALIDATED");
                 PutState(m_s.db, s);
@@ -1275,8 +1275,8 @@ private:
                     found = true;
                     back.refTable = parent.Upper();
                     back.refColumns = pk.columns;
-                    back.cross = parent.owner != m_table.owner;
-                    back.refDatabase = back.cross ? parent.database : QString();
+                    back.held = parent.owner != m_table.owner || pk.Kept();
+                    back.refDatabase = parent.database;
                 }
             if (!found)
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
