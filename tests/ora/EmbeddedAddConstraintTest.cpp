@@ -278,3 +278,59 @@ TEST(EmbeddedAddConstraint, TheTableAndTheKeysIndexShowTheirPhysicalAttributes)
                                             " where table_owner = 'DEMO' and table_name = 'AP' order by index_name")),
               QStringLiteral("AP_PK|10|2|65536|1048576|2147483645|USERS;AP_U|20|4|131072|262144|100|USERS"));
 }
+
+// The dictionary as the Add Constraint window describes a constraint: its own queries, with
+// their binds, over a three-column key, an unnamed unique key and a foreign key to another
+// schema's table.
+TEST(EmbeddedAddConstraint, TheDictionaryAnswersTheWindowsDescribeQueries)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    DropAll(system, {"drop user kr cascade"});
+    system->ExecuteSQL(QStringLiteral("create user kr identified by kr"));
+    auto owner = Logon(QStringLiteral("kr/kr"));
+    owner->ExecuteSQL(QStringLiteral("create table kr_p (id number, constraint kr_pk primary key (id))"));
+    owner->ExecuteSQL(QStringLiteral("grant references on kr_p to demo"));
+    auto db = Logon();
+    DropAll(db, {"drop table ak"});
+    for (const char* s : {"create table ak (c number, b number, a number, r number, u varchar2(5))",
+                          "alter table ak add constraint ak_pk primary key (a, c, b) rely",
+                          "alter table ak add unique (u) disable",
+                          "alter table ak add constraint ak_fk foreign key (r) references kr.kr_p on delete set null enable novalidate"})
+        db->ExecuteSQL(QString::fromLatin1(s));
+    const auto query = [&](const QString& sql, const QStringList& binds) {
+        for (int i = 0; i + 1 < binds.size(); i += 2) {
+            db->Parameters().Remove(binds[i]);
+            db->Parameters().Add(binds[i], OraValue(binds[i + 1]), OraParamDir::Input);
+        }
+        return JoinedRows(db, sql);
+    };
+    const QString describe = QStringLiteral("SELECT CONSTRAINT_TYPE, TABLE_NAME, STATUS, \"DEFERRABLE\", VALIDATED, DELETE_RULE, \"DEFERRED\", RELY,"
+                                            " GENERATED, R_OWNER FROM (SELECT * FROM all_constraints where owner=:owner and constraint_name=:name)");
+    const QString columns = QStringLiteral("SELECT   CON.CONSTRAINT_NAME  , CON.COLUMN_NAME, con.POSITION   FROM    all_CONS_COLUMNS CON"
+                                           " WHERE (con.OWNER=:owner1 AND con.CONSTRAINT_NAME  =:name1)   ORDER BY con.OWNER ,  con.position");
+    EXPECT_EQ(query(describe, {"owner", "DEMO", "name", "AK_PK"}), QStringLiteral("P|AK|ENABLED|NOT DEFERRABLE|VALIDATED|~|IMMEDIATE|RELY|USER NAME|~"));
+    EXPECT_EQ(query(columns, {"owner1", "DEMO", "name1", "AK_PK"}), QStringLiteral("AK_PK|A|1;AK_PK|C|2;AK_PK|B|3"));
+    const QString unique = JoinedRows(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'AK' and constraint_type = 'U'"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^SYS_C\\d{7}$")).match(unique).hasMatch()) << unique.toStdString();
+    EXPECT_EQ(query(describe, {"owner", "DEMO", "name", unique}), QStringLiteral("U|AK|DISABLED|NOT DEFERRABLE|NOT VALIDATED|~|IMMEDIATE|~|GENERATED NAME|~"));
+    EXPECT_EQ(query(columns, {"owner1", "DEMO", "name1", unique}), unique + QStringLiteral("|U|1"));
+    EXPECT_EQ(query(describe, {"owner", "DEMO", "name", "AK_FK"}),
+              QStringLiteral("R|AK|ENABLED|NOT DEFERRABLE|NOT VALIDATED|SET NULL|IMMEDIATE|~|USER NAME|KR"));
+    // the parent key, looked for in the foreign key's R_OWNER
+    EXPECT_EQ(query(QStringLiteral("SELECT  CON1.OWNER ,  CON1.TABLE_NAME, CON1.CONSTRAINT_NAME FROM   all_CONSTRAINTS CON1,all_CONS_COLUMNS COL,"
+                                   "all_CONSTRAINTS CON WHERE  CON.OWNER = :owner AND CON.CONSTRAINT_NAME = :name  AND  CON.CONSTRAINT_TYPE = 'R'"
+                                   " AND    COL.OWNER = CON.OWNER  AND    COL.TABLE_NAME = CON.TABLE_NAME  AND    COL.CONSTRAINT_NAME = CON.CONSTRAINT_NAME"
+                                   "  AND  CON1.OWNER = CON.R_OWNER AND    CON1.CONSTRAINT_NAME = CON.R_CONSTRAINT_NAME  AND    CON1.CONSTRAINT_TYPE IN ( 'P', 'U' )  "),
+                    {"owner", "DEMO", "name", "AK_FK"}),
+              QStringLiteral("KR|KR_P|KR_PK"));
+    EXPECT_EQ(query(QStringLiteral("SELECT   CON.CONSTRAINT_NAME  , CON.COLUMN_NAME, con.POSITION   FROM    all_CONS_COLUMNS CON WHERE"
+                                   " (con.OWNER=:owner1 AND con.CONSTRAINT_NAME  =:name1)  OR (con.owner=:owner2  AND con.CONSTRAINT_NAME= :name2 )"
+                                   " ORDER BY con.OWNER ,  con.position"),
+                    {"owner1", "DEMO", "name1", "AK_FK", "owner2", "KR", "name2", "KR_PK"}),
+              QStringLiteral("AK_FK|R|1;KR_PK|ID|1"));
+    // a DBA sees them in DBA_CONSTRAINTS, each with the time of its last change
+    EXPECT_EQ(JoinedRows(system, QStringLiteral("select count(*) from dba_constraints where owner = 'DEMO' and table_name = 'AK'"
+                                                " and last_change is not null")),
+              QStringLiteral("3"));
+    db->ExecuteSQL(QStringLiteral("drop table ak"));
+}
