@@ -212,11 +212,24 @@ TEST(EmbeddedAddConstraint, AForeignKeyToAnotherSchemasTable)
     db->ExecuteSQL(QStringLiteral("alter table ac add constraint ac_xfk foreign key (pid) references kr.kr_p (id) on delete set null"));
     owner->ExecuteSQL(QStringLiteral("delete from kr_p where id = 2"));
     EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from ac where pid is null")), QStringLiteral("3"));
-    // The parent table goes only with the keys that refer to it.
-    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("drop table kr_p")); }), 2449);
-    owner->ExecuteSQL(QStringLiteral("drop table kr_p cascade constraints"));
+    // Renamed, the parent holds its children still.
+    owner->ExecuteSQL(QStringLiteral("rename kr_p to kr_q"));
+    owner->ExecuteSQL(QStringLiteral("insert into kr_q values (3, 'three')"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into ac values (16, 9, 1)")); }), 2291);
+    db->ExecuteSQL(QStringLiteral("insert into ac values (16, 3, 1)"));
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("update kr_q set id = 4")); }), 2292); // SET NULL is for deletes
+    // A column of the key goes with the key.
+    db->ExecuteSQL(QStringLiteral("alter table ac drop column pid"));
     EXPECT_EQ(StateOf(db, QStringLiteral("AC_XFK")), QString());
-    db->ExecuteSQL(QStringLiteral("insert into ac values (16, 9, 1)"));
+    db->ExecuteSQL(QStringLiteral("insert into ac values (17, 1)"));
+    owner->ExecuteSQL(QStringLiteral("delete from kr_q"));
+    // The parent table goes only with the keys that refer to it.
+    db->ExecuteSQL(QStringLiteral("alter table ac add (pid number)"));
+    db->ExecuteSQL(QStringLiteral("alter table ac add constraint ac_xfk foreign key (pid) references kr.kr_q"));
+    EXPECT_EQ(ErrorCode([&] { owner->ExecuteSQL(QStringLiteral("drop table kr_q")); }), 2449);
+    owner->ExecuteSQL(QStringLiteral("drop table kr_q cascade constraints"));
+    EXPECT_EQ(StateOf(db, QStringLiteral("AC_XFK")), QString());
+    db->ExecuteSQL(QStringLiteral("insert into ac values (18, 1, 9)"));
 }
 
 // DBMS_METADATA writes each constraint with the states it has beside the defaults.

@@ -56,6 +56,13 @@ void Exec(sqlite3* db, const QString& sql)
 {
     EmbeddedSql::Exec(db, sql);
 }
+
+QString TriggerPrefix(const QString& owner, const QString& name)
+{
+    return QStringLiteral("tvk$xk$%1$%2").arg(owner, name);
+}
+
+const char* const kTriggers[] = {"$CI", "$CU", "$PD", "$PU"};
 } // namespace
 
 void EmbeddedCrossKeys::Register(sqlite3* db)
@@ -63,9 +70,15 @@ void EmbeddedCrossKeys::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "tvk_xk", -1, SQLITE_UTF8, nullptr, RunStatement, nullptr, nullptr, nullptr);
 }
 
+void EmbeddedCrossKeys::Forget(sqlite3* db, const QString& owner, const QString& name)
+{
+    for (const char* t : kTriggers)
+        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(Name(TriggerPrefix(owner, name) + QLatin1String(t))));
+}
+
 QString EmbeddedCrossKeys::Stamp(sqlite3* db)
 {
-    return EmbeddedSql::Rows(db, QStringLiteral("SELECT (SELECT count(*) || '/' || coalesce(group_concat(owner || '.' || name || '.' || table_name || '.'"
+    return EmbeddedSql::Rows(db, QStringLiteral("SELECT (SELECT count(*) || '/' || coalesce(group_concat(rowid || '.' || owner || '.' || name || '.' || table_name || '.'"
                                                 " || columns || '.' || r_owner || '.' || r_name || '.' || coalesce(delete_rule, ''), '|'), '')"
                                                 " FROM tvkcat.constraint_states WHERE type = 'R' AND status = 'ENABLED')"
                                                 // a rollback takes the triggers made in its transaction
@@ -84,7 +97,6 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
                                                            " AND p.CONSTRAINT_NAME = tvk_name(s.r_name))"
                                                            " FROM tvkcat.constraint_states s WHERE s.type = 'R' AND s.status = 'ENABLED'"
                                                            " ORDER BY s.owner, s.name"));
-    int n = 0;
     for (const QStringList& k : keys) {
         const QString owner = k[0], name = k[1], parentOwner = k[4], parentKey = k[5], rule = k[6], parentTable = k[7];
         const QStringList columns = FromJson(k[3]);
@@ -97,7 +109,7 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
             continue; // its parent key went with its table; DROP TABLE takes the key too
         const QString child = database(owner) + u'.' + Name(k[2]);
         const QString parent = database(parentOwner) + u'.' + Name(parentTable);
-        const QString prefix = QStringLiteral("tvk$xk$%1").arg(++n);
+        const QString prefix = TriggerPrefix(owner, name);
         QStringList newPresent, oldPresent, parentMatch, childMatch, newValues, oldValues, changed, setNull;
         for (int i = 0; i < columns.size(); ++i) {
             newPresent << QStringLiteral("NEW.%1 IS NOT NULL").arg(Name(columns[i]));

@@ -16,7 +16,11 @@ struct sqlite3;
 class EmbeddedCrossKeys {
 public:
     static void Register(sqlite3* db);
-    // Changes whenever such a key comes, goes or changes its state.
+    // This connection's triggers of a key that went or was disabled, at once: the statement
+    // that follows may change the columns they name.
+    static void Forget(sqlite3* db, const QString& owner, const QString& name);
+    // Changes whenever such a key comes, goes or changes its state, or the parent table its
+    // name (the catalogue then puts the key's row anew).
     static QString Stamp(sqlite3* db);
     // Makes the connection's triggers again. database: the name SQL gives an owner's schema
     // (main for the user's own), the schema attached first when it is not.

@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedCrossKeys.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedKeyStatement.h"
@@ -211,6 +212,8 @@ void PutState(sqlite3* db, const State& s)
 {
     // A state the table's text does not show changes the constraint all the same.
     EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
+    if (s.type == QLatin1String("R") && s.status != QLatin1String("ENABLED"))
+        EmbeddedCrossKeys::Forget(db, s.owner, s.name);
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
                             " %12, %13, %14, %15, %16, %17, %18)")
@@ -222,6 +225,7 @@ void PutState(sqlite3* db, const State& s)
 
 void DeleteState(sqlite3* db, const QString& owner, const QString& name)
 {
+    EmbeddedCrossKeys::Forget(db, owner, name);
     Rows(db, QStringLiteral("DELETE FROM tvkcat.constraint_states WHERE owner = ?1 AND name = ?2"), {owner, name});
 }
 
@@ -1461,6 +1465,11 @@ void EmbeddedTableKeys::TableRenamed(sqlite3* db, const QString& owner, const QS
 {
     Rows(db, QStringLiteral("UPDATE tvkcat.constraint_states SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2"),
          {owner, from.toUpper(), to.toUpper()});
+    // The sessions' triggers of foreign keys to the owner's keys name the parent table: put
+    // anew, their rows tell the sessions to make them again.
+    Rows(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states SELECT * FROM tvkcat.constraint_states"
+                            " WHERE type = 'R' AND status = 'ENABLED' AND r_owner = ?1"),
+         {owner});
 }
 
 QString EmbeddedTableKeys::DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange)
