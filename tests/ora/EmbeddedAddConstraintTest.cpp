@@ -72,6 +72,8 @@ TEST(EmbeddedAddConstraint, EveryFormTheWindowWritesOverCleanAndViolatingRows)
         {"", Panel("AC", "AC_C", "CHECK(q > 5)"), "AC_C", nullptr, 2293, "ORA-02293: cannot validate (DEMO.AC_C) - check constraint violated"},
         {"", Panel("AC", "AC_C", "CHECK(q >= 5)", {"DEFERRABLE", "INITIALLY DEFERRED", "RELY"}), "AC_C",
          "C:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:RELY::::USER NAME"},
+        // several in one ADD: one the rows break leaves none of them
+        {"update ap set code = 'a'", "alter table ap add (constraint ap_pk primary key (id), constraint ap_u unique (code))", "AP_PK", nullptr, 2299},
         // No Validate leaves the rows there unchecked
         {"", Panel("AC", "AC_C", "CHECK(q > 5)", {"NOVALIDATE"}), "AC_C", "C:ENABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:::::USER NAME"},
         {"update ap set code = 'a'", Panel("AP", "AP_U", "UNIQUE(\"CODE\")", {"DEFERRABLE", "NOVALIDATE"}), "AP_U",
