@@ -292,6 +292,11 @@ TEST(EmbeddedAddConstraint, TheTableAndTheKeysIndexShowTheirPhysicalAttributes)
                                             " || next_extent || '|' || max_extents || '|' || tablespace_name from all_indexes"
                                             " where table_owner = 'DEMO' and table_name = 'AP' order by index_name")),
               QStringLiteral("AP_PK|10|2|65536|1048576|2147483645|USERS;AP_U|20|4|131072|262144|100|USERS"));
+    // enabled again, a key gets a new index, with the attributes its ENABLE writes
+    db->ExecuteSQL(QStringLiteral("alter table ap disable constraint ap_u"));
+    db->ExecuteSQL(QStringLiteral("alter table ap enable constraint ap_u using index pctfree 30"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select pct_free || '|' || initial_extent from all_indexes where index_name = 'AP_U'")),
+              QStringLiteral("30|65536"));
 }
 
 // The dictionary as the Add Constraint window describes a constraint: its own queries, with
