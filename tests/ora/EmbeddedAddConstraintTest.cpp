@@ -4,12 +4,14 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCrossKeys.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/SqlContract.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 // The statement as the window composes it: CR LF line ends, the name quoted and followed by
@@ -360,4 +362,62 @@ TEST(EmbeddedAddConstraint, TheDictionaryAnswersTheWindowsDescribeQueries)
                                                 " and last_change is not null")),
               QStringLiteral("3"));
     db->ExecuteSQL(QStringLiteral("drop table ak"));
+}
+
+// The instance's own functions (the held keys' statement runner among them) are not SQL's: a
+// user who names one gets Oracle's answer for an unknown function, and nothing runs.
+TEST(EmbeddedAddConstraint, TheInstancesOwnFunctionsAreNotReachableFromSql)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    DropAll(system, {"drop user kx cascade"});
+    system->ExecuteSQL(QStringLiteral("create user kx identified by kx"));
+    auto db = Logon();
+    Tables(db);
+    auto other = Logon(QStringLiteral("kx/kx"));
+    struct Case {
+        const char* sql;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"select tvk_xk('select count(*) from \"DEMO\".\"AP\"') from dual", "ORA-00904: \"TVK_XK\": invalid identifier"},
+        {"select tvk_xk('delete from \"DEMO\".\"AP\"') from dual", "ORA-00904: \"TVK_XK\": invalid identifier"},
+        {"select \"tvk_xk\"('delete from \"DEMO\".\"AP\"') from dual", "ORA-00904: \"tvk_xk\": invalid identifier"},
+        {"select Tvk_Xk('select count(*) from tvkcat.constraint_states') n from dual", "ORA-00904: \"TVK_XK\": invalid identifier"},
+        {"select tvk_user() from dual", "ORA-00904: \"TVK_USER\": invalid identifier"},
+        {"select ora_fit(1, 'x') from dual", "ORA-00904: \"ORA_FIT\": invalid identifier"},
+        {"begin execute immediate 'delete from dual where tvk_xk(''delete from \"DEMO\".\"AP\"'') is null'; end;",
+         "ORA-00904: \"TVK_XK\": invalid identifier"},
+    };
+    for (const auto& session : {other, db})
+        for (const Case& c : cases) {
+            QString text;
+            EXPECT_EQ(ErrorCode([&] { session->ExecuteSQL(QString::fromLatin1(c.sql)); }, &text), 904) << c.sql;
+            EXPECT_TRUE(text.startsWith(QLatin1String(c.text))) << c.sql << " gave " << text.toStdString();
+        }
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from ap")), QStringLiteral("3"));
+    // A text naming one is no call of it.
+    EXPECT_EQ(JoinedRows(other, QStringLiteral("select 'tvk_xk(1)' from dual")), QStringLiteral("tvk_xk(1)"));
+}
+
+// Its statements pass the session's rights, so the held keys' runner takes only the texts its
+// connection's triggers were made with, however it is reached.
+TEST(EmbeddedAddConstraint, TheHeldKeysRunnerTakesOnlyItsOwnStatements)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const EmbeddedCrossKeys::Statements allowed{QByteArrayLiteral("SELECT 41 + ?1")};
+    EmbeddedCrossKeys::Register(db, &allowed);
+    const auto run = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        const QString out = sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                                           : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(run("SELECT tvk_xk('SELECT 41 + ?1', 1)"), QStringLiteral("42"));
+    EXPECT_EQ(run("SELECT tvk_xk('SELECT 41 + ?1 ', 1)"), QStringLiteral("ORA-00904: \"TVK_XK\": invalid identifier"));
+    EXPECT_EQ(run("SELECT tvk_xk('CREATE TABLE t (a)')"), QStringLiteral("ORA-00904: \"TVK_XK\": invalid identifier"));
+    EXPECT_EQ(run("SELECT count(*) FROM sqlite_master"), QStringLiteral("0"));
+    sqlite3_close(db);
 }

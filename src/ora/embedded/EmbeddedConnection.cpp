@@ -26,6 +26,7 @@
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCrossKeys.h"
+#include "ora/embedded/EmbeddedInternalNames.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedDdlClauses.h"
@@ -210,7 +211,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
     EmbeddedCollectionRows::Register(m_db);
-    EmbeddedCrossKeys::Register(m_db);
+    EmbeddedCrossKeys::Register(m_db, &m_crossKeyStatements);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -2539,6 +2540,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
 
 std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
 {
+    EmbeddedInternalNames::Refuse(m_db, sql);
     try {
         return ExecuteEngineSql(EmbeddedNames::Statement(sql), binds, forUpdate);
     } catch (const OraError& e) {
@@ -2617,7 +2619,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         RefreshSynonymViews();
     // So do other sessions' foreign keys between schemas, held here by triggers of this one.
     if (const QString stamp = EmbeddedCrossKeys::Stamp(m_db); stamp != m_crossKeyStamp) {
-        EmbeddedCrossKeys::Refresh(m_db, [this](const QString& owner) {
+        EmbeddedCrossKeys::Refresh(m_db, m_crossKeyStatements, [this](const QString& owner) {
             if (m_apart.contains(owner))
                 ReachSchemas({owner});
             return Database(owner);

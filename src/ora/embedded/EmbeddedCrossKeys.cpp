@@ -29,13 +29,19 @@ QStringList FromJson(const QString& text)
 }
 
 // tvk_xk(sql, value...): runs sql with the values bound in order; the first column of its
-// first row, NULL when it has none. A failure is the statement's.
+// first row, NULL when it has none. A failure is the statement's. Its statements reach other
+// schemas past the authorizer, so it runs only those Refresh made for this connection.
 void RunStatement(sqlite3_context* c, int n, sqlite3_value** v)
 {
     sqlite3* db = sqlite3_context_db_handle(c);
     sqlite3_stmt* st = nullptr;
     const char* sql = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-    if (!sql || sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    const auto* allowed = static_cast<const EmbeddedCrossKeys::Statements*>(sqlite3_user_data(c));
+    if (!sql || !allowed->contains(QByteArray(sql))) {
+        sqlite3_result_error(c, "ORA-00904: \"TVK_XK\": invalid identifier", -1);
+        return;
+    }
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_result_error(c, sqlite3_errmsg(db), -1);
         sqlite3_finalize(st);
         return;
@@ -65,9 +71,9 @@ QString TriggerPrefix(const QString& owner, const QString& name)
 const char* const kTriggers[] = {"$CI", "$CU", "$PD", "$PU"};
 } // namespace
 
-void EmbeddedCrossKeys::Register(sqlite3* db)
+void EmbeddedCrossKeys::Register(sqlite3* db, const Statements* allowed)
 {
-    sqlite3_create_function_v2(db, "tvk_xk", -1, SQLITE_UTF8, nullptr, RunStatement, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_xk", -1, SQLITE_UTF8, const_cast<Statements*>(allowed), RunStatement, nullptr, nullptr, nullptr);
 }
 
 void EmbeddedCrossKeys::Forget(sqlite3* db, const QString& owner, const QString& name)
@@ -87,8 +93,14 @@ QString EmbeddedCrossKeys::Stamp(sqlite3* db)
         .value(0);
 }
 
-void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const QString& owner)>& database)
+void EmbeddedCrossKeys::Refresh(sqlite3* db, Statements& allowed, const std::function<QString(const QString& owner)>& database)
 {
+    allowed.clear();
+    // The text as the trigger hands it over: the literal's quotes undone.
+    const auto allow = [&allowed](const QString& sql) {
+        allowed.insert(sql.toUtf8());
+        return Quote(sql);
+    };
     for (const QStringList& r : EmbeddedSql::Rows(db, QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'"
                                                                      " AND name LIKE 'tvk$xk$%'")))
         Exec(db, QStringLiteral("DROP TRIGGER temp.%1").arg(Name(r.value(0))));
@@ -128,7 +140,7 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
         const QString and_ = QStringLiteral(" AND ");
         const QString constraint = QStringLiteral("%1.%2").arg(owner, name);
         // The child's rows: each one's parent is there.
-        const QString findParent = Quote(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(parent, parentMatch.join(and_)));
+        const QString findParent = allow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(parent, parentMatch.join(and_)));
         const QString noParent = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND tvk_xk(%3, %4) IS NULL; ")
                                      .arg(Quote(QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(constraint)),
                                           newPresent.join(and_), findParent, newValues.join(QStringLiteral(", ")));
@@ -139,7 +151,7 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
         Exec(db, QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4END")
                      .arg(Name(prefix + QStringLiteral("$CU")), quoted.join(QStringLiteral(", ")), child, noParent));
         // The parent's rows: those children refer to stay, or take the children along.
-        const QString findChild = Quote(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(child, childMatch.join(and_)));
+        const QString findChild = allow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(child, childMatch.join(and_)));
         const auto childFound = [&](const QString& when) {
             return QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND tvk_xk(%3, %4) IS NOT NULL; ")
                 .arg(Quote(QStringLiteral("ORA-02292: integrity constraint (%1) violated - child record found").arg(constraint)), when,
@@ -151,11 +163,11 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
         QString onDelete;
         if (rule == QLatin1String("CASCADE"))
             onDelete = QStringLiteral("SELECT tvk_xk(%1, %2) WHERE %3; ")
-                           .arg(Quote(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, childMatch.join(and_))), oldValues.join(QStringLiteral(", ")),
+                           .arg(allow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, childMatch.join(and_))), oldValues.join(QStringLiteral(", ")),
                                 oldPresent.join(and_));
         else if (rule == QLatin1String("SET NULL"))
             onDelete = QStringLiteral("SELECT tvk_xk(%1, %2) WHERE %3; ")
-                           .arg(Quote(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(child, setNull.join(QStringLiteral(", ")), childMatch.join(and_))),
+                           .arg(allow(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(child, setNull.join(QStringLiteral(", ")), childMatch.join(and_))),
                                 oldValues.join(QStringLiteral(", ")), oldPresent.join(and_));
         else
             onDelete = childFound(oldPresent.join(and_));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -15,7 +17,10 @@ struct sqlite3;
 // one statement of the instance's own when the row is written.
 class EmbeddedCrossKeys {
 public:
-    static void Register(sqlite3* db);
+    // The texts tvk_xk may run on a connection: those its triggers hold; it refuses any other.
+    using Statements = QSet<QByteArray>;
+    // allowed stays the connection's while it is open.
+    static void Register(sqlite3* db, const Statements* allowed);
     // This connection's triggers of a key that went or was disabled, at once: the statement
     // that follows may change the columns they name.
     static void Forget(sqlite3* db, const QString& owner, const QString& name);
@@ -24,5 +29,5 @@ public:
     static QString Stamp(sqlite3* db);
     // Makes the connection's triggers again. database: the name SQL gives an owner's schema
     // (main for the user's own), the schema attached first when it is not.
-    static void Refresh(sqlite3* db, const std::function<QString(const QString& owner)>& database);
+    static void Refresh(sqlite3* db, Statements& allowed, const std::function<QString(const QString& owner)>& database);
 };
