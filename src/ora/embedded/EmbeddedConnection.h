@@ -3,6 +3,7 @@
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedCrossKeys.h"
 #include "ora/embedded/EmbeddedDependencies.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
@@ -89,6 +90,8 @@ private:
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
+    QString m_crossKeyStamp;
+    EmbeddedCrossKeys::Statements m_crossKeyStatements;
     // While a statement of the user's is prepared: the other schemas' tables it names.
     const QSet<QString>* m_qualified = nullptr;
     // The other schemas' tables the synonym views read, "OWNER.TABLE".

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedInternalNames.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -338,6 +339,7 @@ void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
 
 std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& written, sqlite3_stmt** prepared)
 {
+    EmbeddedInternalNames::Refuse(host.Db(), written);
     // Its quoted names as the engine keeps them, as a statement of the client's.
     const QString query = EmbeddedNames::Statement(written);
     auto st = std::make_shared<PlsqlSqlStatement>();
