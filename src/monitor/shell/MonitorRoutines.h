@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 
@@ -16,6 +17,10 @@ public:
     // on. Two values that both read as numbers compare as numbers, any other pair as texts by
     // character code.
     static void SortNamesByValue(QVector<QVariant>& names, QVector<QVariant>& values, int count, bool ascending);
+    // The order SortNamesByValue leaves entries 0 to n - 1 in (equal values included), found
+    // without its count x count comparisons: each key is read once, and the passes that can
+    // exchange nothing are skipped.
+    static std::vector<int> SortedOrder(const QVector<QVariant>& values, bool ascending);
 
     // Greys out (false) or enables again (true) every control that can start a statement on
     // the monitor's connection: the main window, its views and the dialogs, in the order
