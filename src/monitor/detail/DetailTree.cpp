@@ -64,7 +64,8 @@ std::vector<DetailTree::Node> DetailTree::CounterBranch(const Sources& src, QCha
     for (std::size_t n = 0; n < order.size(); ++n) {
         const int r = order[n];
         const QString& name = names.at(r);
-        if (events && (name.isEmpty() || !src.classes.Enabled(src.classes.ClassOf(name))))
+        // A row without a name (a number the server does not use) is no counter.
+        if (name.isEmpty() || (events && !src.classes.Enabled(src.classes.ClassOf(name))))
             continue;
         if (!filter.isEmpty() && !name.contains(filter, Qt::CaseSensitive))
             continue;

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <cstdlib>
+
 // The exchange loop over every pair, names moving with their values.
 TEST(MonitorRoutines, SortNamesByValueOrdersNumbersAndTexts)
 {
@@ -80,4 +82,38 @@ TEST_F(ScriptedMonitor, HelpOpensThePageOfTheViewShown)
     EXPECT_TRUE(shell.opened[0].toString().endsWith("/help/qv_main.html"));
     EXPECT_TRUE(shell.opened[1].toString().endsWith("/help/qv_statistic.html"));
     EXPECT_TRUE(shell.opened[2].toString().endsWith("/help/index.html"));
+}
+
+// The quick order is the exchange loop's order, equal values included, over lists with many
+// ties, in both directions, for numbers, texts and mixed keys.
+TEST(MonitorRoutines, SortedOrderIsTheExchangeLoopsOrder)
+{
+    std::srand(7);
+    for (int round = 0; round < 60; ++round) {
+        const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
+        const int kind = round % 4; // numbers, texts, number texts, mixed
+        QVector<QVariant> values;
+        for (int i = 0; i < n; ++i) {
+            const int v = std::rand() % 12;
+            if (kind == 0)
+                values << double(v) / 2;
+            else if (kind == 1)
+                values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
+            else if (kind == 2)
+                values << QString::number(v * 10);
+            else
+                values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
+        }
+        for (const bool ascending : {true, false}) {
+            QVector<QVariant> names, copy = values;
+            for (int i = 0; i < n; ++i)
+                names << i;
+            MonitorRoutines::SortNamesByValue(names, copy, n, ascending);
+            std::vector<int> expected;
+            for (const QVariant& v : names)
+                expected.push_back(v.toInt());
+            EXPECT_EQ(MonitorRoutines::SortedOrder(values, ascending), expected)
+                << "round " << round << (ascending ? " ascending" : " descending");
+        }
+    }
 }
