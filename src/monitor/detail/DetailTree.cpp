@@ -35,14 +35,18 @@ std::vector<int> SortedRows(const clsTable& table, bool byValue, bool ascending,
                             QStringList& names)
 {
     const int n = table.pMaxName() + 1;
-    QVector<QVariant> keys(n);
     values.assign(std::size_t(n), 0);
     names.clear();
+    names.reserve(n);
     for (int r = 0; r < n; ++r) {
         values[std::size_t(r)] = DetailTree::RowValue(table, r, lastValue);
         names << table.GetName(r);
-        keys[r] = byValue ? QVariant(values[std::size_t(r)]) : QVariant(names.at(r));
     }
+    if (byValue)
+        return MonitorRoutines::SortedOrder(values, ascending);
+    QVector<QVariant> keys(n);
+    for (int r = 0; r < n; ++r)
+        keys[r] = names.at(r);
     return MonitorRoutines::SortedOrder(keys, ascending);
 }
 
@@ -59,8 +63,8 @@ std::vector<DetailTree::Node> DetailTree::CounterBranch(const Sources& src, QCha
     std::vector<double> values;
     QStringList names;
     const std::vector<int> order = SortedRows(*table, byValue, ascending, src.lastValue, values, names);
-    const QString prefix = events ? QStringLiteral("e-") : QStringLiteral("s-");
-    const QString root(branch);
+    const char* prefix = events ? "e-" : "s-";
+    out.reserve(order.size());
     for (std::size_t n = 0; n < order.size(); ++n) {
         const int r = order[n];
         const QString& name = names.at(r);
@@ -69,7 +73,7 @@ std::vector<DetailTree::Node> DetailTree::CounterBranch(const Sources& src, QCha
             continue;
         if (!filter.isEmpty() && !name.contains(filter, Qt::CaseSensitive))
             continue;
-        out.push_back({prefix + QString::number(n), name, values[std::size_t(r)], root});
+        out.push_back({prefix, int(n), name, values[std::size_t(r)], -1});
     }
     return out;
 }
@@ -98,19 +102,19 @@ std::vector<DetailTree::Node> DetailTree::ClassBranch(const Sources& src, bool b
     for (int i = 0; i < classes; ++i)
         keys[i] = byValue ? QVariant(totals[std::size_t(i)]) : QVariant(wc.names.value(i));
     std::vector<bool> shown(std::size_t(qMax(0, classes)), false);
+    out.reserve(std::size_t(qMax(0, classes)) + rows.size());
     for (const int i : MonitorRoutines::SortedOrder(keys, ascending)) {
         if (!wc.Enabled(i) || wc.names.value(i) == QLatin1String("Using CPU"))
             continue;
         shown[std::size_t(i)] = true;
-        out.push_back({QStringLiteral("c-") + QString::number(i), wc.names.value(i), totals[std::size_t(i)], QStringLiteral("c")});
+        out.push_back({"c-", i, wc.names.value(i), totals[std::size_t(i)], -1});
     }
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const int r = rows[n];
         const int c = classOf[std::size_t(r)];
         if (c < 0 || c >= classes || !shown[std::size_t(c)])
             continue;
-        out.push_back({QStringLiteral("ce") + QString::number(n), names.at(r), values[std::size_t(r)],
-                       QStringLiteral("c-") + QString::number(c)});
+        out.push_back({"ce", int(n), names.at(r), values[std::size_t(r)], c});
     }
     return out;
 }
@@ -125,7 +129,7 @@ std::vector<DetailTree::Node> DetailTree::FunctionBranch(const Sources& src)
         const QString& name = src.kpiNames.at(i);
         double v = src.kpiValue ? src.kpiValue(name) : KpiEngine::kInvalid;
         v = v == KpiEngine::kInvalid ? 0 : std::nearbyint(v * 100) / 100;
-        out.push_back({QStringLiteral("f-") + QString::number(i), name, v, QStringLiteral("f")});
+        out.push_back({"f-", i, name, v, -1});
     }
     return out;
 }

@@ -16,12 +16,20 @@ class clsTable;
 // under its class, "f-i" KPI function i.
 class DetailTree {
 public:
+    // The key is kept as its prefix and number and written out only when asked for: a
+    // branch of thousands of nodes is built without a text per key.
     struct Node {
-        QString key;
+        const char* prefix = ""; // "s-", "e-", "c-", "ce", "f-"; a root's whole key
+        int number = -1;         // -1 for a root
         QString text;
         double value = 0;
-        QString parent; // the root's key, or "c-i" for an event of a class
+        int parentClass = -1; // the class node an event hangs under; -1: the branch's root
+        QString Key() const { return KeyOf(prefix, number); }
     };
+    static QString KeyOf(const char* prefix, int number)
+    {
+        return number < 0 ? QString::fromLatin1(prefix) : QLatin1String(prefix) + QString::number(number);
+    }
     struct Sources {
         const clsTable* stat = nullptr;
         const clsTable* event = nullptr;

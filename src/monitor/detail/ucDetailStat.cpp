@@ -23,8 +23,19 @@
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kTagRole = Qt::UserRole + 1;
+// A node with its key and value as members: a branch of thousands of nodes is made
+// without a data role per node.
+class DetailNode : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 29;
+    DetailNode(const char* prefix, int number, const QString& text, double value)
+        : QTreeWidgetItem(QStringList{text}, kType), prefix(prefix), number(number), value(value)
+    {
+    }
+    const char* prefix;
+    int number;
+    double value;
+};
 constexpr int kTreeWidth = 3800; // twips
 
 struct RootInfo {
@@ -36,16 +47,12 @@ const RootInfo kRoots[4] = {{"s", "System Statistics"}, {"e", "System Events"}, 
 
 QIcon TreePicture(const char* key) { return QIcon(ImageLists::Paint(QString::fromLatin1(key), QSize(16, 16))); }
 
-QTreeWidgetItem* NewNode(const QString& key, const QString& text, double value, bool tagged)
-{
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, kKeyRole, key);
-    if (tagged)
-        item->setData(0, kTagRole, value);
-    return item;
-}
-
 } // namespace
+
+QTreeWidgetItem* ucDetailStat::NewNode(const char* prefix, int number, const QString& text, double value)
+{
+    return new DetailNode(prefix, number, text, value);
+}
 
 ucDetailStat::ucDetailStat(QWidget* parent) : QWidget(parent)
 {
@@ -84,9 +91,20 @@ DetailTree::Sources ucDetailStat::Sources() const
     return m_sources ? m_sources(m_lastValue) : DetailTree::Sources::FromGlobals(m_lastValue);
 }
 
-QString ucDetailStat::KeyOf(const QTreeWidgetItem* node) { return node ? node->data(0, kKeyRole).toString() : QString(); }
+QString ucDetailStat::KeyOf(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return QString();
+    if (node->type() != DetailNode::kType)
+        return QString();
+    const auto* n = static_cast<const DetailNode*>(node);
+    return DetailTree::KeyOf(n->prefix, n->number);
+}
 
-double ucDetailStat::ValueOf(const QTreeWidgetItem* node) { return node ? node->data(0, kTagRole).toDouble() : 0; }
+double ucDetailStat::ValueOf(const QTreeWidgetItem* node)
+{
+    return node && node->type() == DetailNode::kType ? static_cast<const DetailNode*>(node)->value : 0;
+}
 
 QTreeWidgetItem* ucDetailStat::Root(const QString& key) const
 {
@@ -101,26 +119,26 @@ QTreeWidgetItem* ucDetailStat::Root(const QString& key) const
 QTreeWidgetItem* ucDetailStat::ReplaceRoot(const QString& key, const std::vector<DetailTree::Node>& nodes)
 {
     int at = TreeObject->topLevelItemCount();
-    QString text;
-    for (int i = 0; i < 4; ++i)
-        if (key == QLatin1String(kRoots[i].key))
-            text = QString::fromLatin1(kRoots[i].text);
+    const RootInfo* info = nullptr;
+    for (const RootInfo& r : kRoots)
+        if (key == QLatin1String(r.key))
+            info = &r;
     if (QTreeWidgetItem* old = Root(key)) {
         at = TreeObject->indexOfTopLevelItem(old);
         delete TreeObject->takeTopLevelItem(at);
     }
-    QTreeWidgetItem* root = NewNode(key, text, 0, false);
+    QTreeWidgetItem* root = NewNode(info->key, -1, QString::fromLatin1(info->text), 0);
     // The children are made before the root joins the tree: one insertion for the branch.
     QList<QTreeWidgetItem*> children;
     children.reserve(qsizetype(nodes.size()));
-    QHash<QString, QTreeWidgetItem*> classes;
+    QHash<int, QTreeWidgetItem*> classes;
     for (const DetailTree::Node& n : nodes) {
-        QTreeWidgetItem* item = NewNode(n.key, n.text, n.value, true);
-        if (n.parent == key) {
+        QTreeWidgetItem* item = NewNode(n.prefix, n.number, n.text, n.value);
+        if (n.parentClass < 0) {
             children << item;
-            if (n.key.startsWith(QLatin1String("c-")))
-                classes.insert(n.key, item);
-        } else if (QTreeWidgetItem* cls = classes.value(n.parent)) {
+            if (n.prefix[0] == 'c' && n.prefix[1] == '-')
+                classes.insert(n.number, item);
+        } else if (QTreeWidgetItem* cls = classes.value(n.parentClass)) {
             cls->addChild(item);
         } else {
             delete item;
@@ -148,7 +166,7 @@ void ucDetailStat::InitControl()
 {
     TreeObject->clear();
     for (const RootInfo& r : kRoots)
-        TreeObject->addTopLevelItem(NewNode(QString::fromLatin1(r.key), QString::fromLatin1(r.text), 0, false));
+        TreeObject->addTopLevelItem(NewNode(r.key, -1, QString::fromLatin1(r.text), 0));
     try {
         BuildCounterBranch(QLatin1Char('s'), false, true, QString());
         BuildCounterBranch(QLatin1Char('e'), false, true, QString());

@@ -44,6 +44,8 @@ public:
 
     bool LastValueMode() const { return m_lastValue; }
     QTreeWidgetItem* Root(const QString& key) const;
+    // A node of the tree: its key (a prefix and a number, -1 for a root), text and value.
+    static QTreeWidgetItem* NewNode(const char* prefix, int number, const QString& text, double value);
     static QString KeyOf(const QTreeWidgetItem* node);
     static double ValueOf(const QTreeWidgetItem* node);
 

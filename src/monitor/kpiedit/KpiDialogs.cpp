@@ -43,6 +43,7 @@ std::shared_ptr<KpiDialogSet> RegisterKpiDialogs(frmPerfMain& window, ucMain* da
     if (dashboard)
         dashboard->SetMeterProperties([set](int slot) {
             frmMeterProp* d = set->Get().meterProp;
+            d->ReloadFunctions();
             if (slot >= 0)
                 d->SelectSlot(slot);
             d->ShowModal();

@@ -101,8 +101,10 @@ frmFunction::frmFunction(KpiFunctionFile& file, frmNewFunc& newFunc, frmFunPara&
 
     fmFun = new QGroupBox(QStringLiteral(" Function "), this);
     auto* funLayout = new QVBoxLayout(fmFun);
-    txtFun = new QLineEdit(fmFun);
+    // The whole formula on show, wrapped, however many terms it has.
+    txtFun = new QPlainTextEdit(fmFun);
     txtFun->setReadOnly(true);
+    txtFun->setFixedHeight(txtFun->fontMetrics().lineSpacing() * 3 + 2 * txtFun->frameWidth() + 8);
     funLayout->addWidget(txtFun);
     right->addWidget(fmFun);
     body->addLayout(right, 1);
@@ -236,7 +238,7 @@ int frmFunction::SelectedType() const
     return item ? item->data(0, kTypeRole).toInt() : 0;
 }
 
-QString frmFunction::FormulaText() const { return txtFun->text(); }
+QString frmFunction::FormulaText() const { return txtFun->toPlainText(); }
 
 void frmFunction::SetColumnWidths(QTreeWidget* list)
 {
@@ -283,7 +285,7 @@ std::vector<KpiTerm> frmFunction::Terms(QTreeWidget* list, const QString& par) c
 
 void frmFunction::BuildFormulaText(int type)
 {
-    txtFun->setText(KpiFormula::BuildFormulaText(type, Terms(lvA, QStringLiteral("A")), Terms(lvB, QStringLiteral("B"))));
+    txtFun->setPlainText(KpiFormula::BuildFormulaText(type, Terms(lvA, QStringLiteral("A")), Terms(lvB, QStringLiteral("B"))));
 }
 
 bool frmFunction::InsertFunction(bool pInsert)
@@ -378,6 +380,7 @@ void frmFunction::AddFunction()
         ShowFileState(QString());
         return;
     }
+    ListsChanged();
     LoadValue();
 }
 
@@ -415,6 +418,7 @@ void frmFunction::EditFunction()
     }
     SortList();
     SetListView(name);
+    ListsChanged();
     LoadValue();
 }
 
@@ -430,7 +434,15 @@ void frmFunction::DeleteFunction()
         return;
     }
     delete row;
+    ListsChanged();
     LoadValue();
+}
+
+void frmFunction::ListsChanged()
+{
+    // The program's function list follows the file, so the meter dialog and the Statistic
+    // tab offer what was just added, renamed or deleted.
+    LoadKPIFunctionList();
 }
 
 void frmFunction::AddParameters()

@@ -54,7 +54,7 @@ public:
     QTreeWidget* lvB;
     QPlainTextEdit* txtDesc;
     QGroupBox* fmFun;
-    QLineEdit* txtFun;
+    QPlainTextEdit* txtFun;
     QPushButton* cmdSelect;
     QPushButton* cmdCancel;
 
@@ -70,6 +70,7 @@ private:
     void AddParameters();
     void DeleteParameter();
     void SortList();
+    void ListsChanged();
     void BuildFormulaText(int type);
     void SetColumnWidths(QTreeWidget* list);
     // Rows of the list as terms, with their list letter.

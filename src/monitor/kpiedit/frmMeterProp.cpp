@@ -158,6 +158,15 @@ void frmMeterProp::FillFunctions()
             cmbFunction->addItem(gKPINames.at(i));
 }
 
+void frmMeterProp::ReloadFunctions()
+{
+    const QString kept = cmbFunction->currentText();
+    FillFunctions();
+    const int at = cmbFunction->findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0)
+        cmbFunction->setCurrentIndex(at);
+}
+
 bool frmMeterProp::SelectFunction(const QString& name)
 {
     const int at = cmbFunction->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -37,6 +37,9 @@ public:
     void CloseClick();
     // Fills the function list with the functions of type 0 and 1, in list order.
     void FillFunctions();
+    // The same from the program's list as it is now, keeping the function shown when it is
+    // still offered; before each showing.
+    void ReloadFunctions();
 
     // The slot the fields show.
     int SlotShown() const { return m_shown; }

@@ -1,6 +1,7 @@
 #include "monitor/kpiedit/frmNewFunc.h"
 
 #include "monitor/kpi/KpiEngine.h"
+#include "controls/editor/CodeMax.h"
 #include "monitor/views/ucRT.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -31,6 +32,9 @@ frmNewFunc::frmNewFunc(QWidget* parent) : MonitorDialog(parent)
     auto* desc = new QGroupBox(QStringLiteral(" Description "), this);
     auto* descLayout = new QVBoxLayout(desc);
     txtDesc = new ucRT(desc);
+    // A description is prose: no SQL colouring, lines wrapped at the box's edge.
+    txtDesc->CodeMax1->SetColorSyntax(false);
+    txtDesc->CodeMax1->setWrapMode(QsciScintilla::WrapWord);
     txtDesc->setMinimumHeight(Twips::ToPixelsY(1200));
     descLayout->addWidget(txtDesc);
     top->addWidget(desc, 1);

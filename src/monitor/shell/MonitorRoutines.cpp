@@ -93,38 +93,104 @@ std::vector<int> MonitorRoutines::SortedOrder(const QVector<QVariant>& values, b
                 return order;
             }
         }
+        QStringList texts;
+        texts.reserve(n);
+        for (const QVariant& v : values)
+            texts << v.toString();
         std::vector<int> byText = order;
-        std::stable_sort(byText.begin(), byText.end(), [&values](int a, int b) {
-            return QString::compare(values[a].toString(), values[b].toString(), Qt::CaseSensitive) < 0;
-        });
+        std::stable_sort(byText.begin(), byText.end(),
+                         [&texts](int a, int b) { return QString::compare(texts.at(a), texts.at(b), Qt::CaseSensitive) < 0; });
         double rank = 0;
         for (std::size_t k = 0; k < byText.size(); ++k) {
-            if (k > 0 && values[byText[k]].toString() != values[byText[k - 1]].toString())
+            if (k > 0 && texts.at(byText[k]) != texts.at(byText[k - 1]))
                 ++rank;
             key[std::size_t(byText[k])] = rank;
         }
     }
+    return SortedOrder(key, ascending);
+}
+
+std::vector<int> MonitorRoutines::SortedOrder(const std::vector<double>& key, bool ascending)
+{
+    const int n = int(key.size());
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[std::size_t(i)] = i;
+    if (n < 2)
+        return order;
     // "Before": the relation under which the loop exchanges entry i with entry j.
     const auto before = [ascending](double a, double b) { return ascending ? a < b : a > b; };
+    // The first pass, as the loop runs it, carries the entry that comes last to entry 0.
     std::vector<double> k(key);
-    const auto exchange = [&](int i, int j) {
-        std::swap(k[std::size_t(i)], k[std::size_t(j)]);
-        std::swap(order[std::size_t(i)], order[std::size_t(j)]);
-    };
-    // The first pass carries the last in order to entry 0.
     for (int j = 0; j < n; ++j)
-        if (before(k[0], k[std::size_t(j)]))
-            exchange(0, j);
-    // From then on entries 0 to i - 1 are in order and i - 1 holds the last: pass i exchanges
-    // nothing before the first entry that entry i comes before, nor after i.
-    for (int i = 1; i < n; ++i) {
-        const auto first = std::upper_bound(k.begin(), k.begin() + i, k[std::size_t(i)],
-                                            [&before](double x, double y) { return before(x, y); });
-        for (int j = int(first - k.begin()); j < i; ++j)
-            if (before(k[std::size_t(i)], k[std::size_t(j)]))
-                exchange(i, j);
+        if (before(k[0], k[std::size_t(j)])) {
+            std::swap(k[0], k[std::size_t(j)]);
+            std::swap(order[0], order[std::size_t(j)]);
+        }
+    // From then on entries 0 to i - 1 stand in order and pass i inserts entry i: it goes
+    // behind the entries equal to it, and every run of equal entries that it comes before
+    // turns by one (its first entry moves behind the others), which is all its exchanges do.
+    // Each run is kept as a ring with its head; a Fenwick tree counts the entries inserted
+    // before each value, so a run is turned only when it grows and at the end.
+    std::vector<double> values_(k);
+    std::sort(values_.begin(), values_.end());
+    values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
+    const int ranks = int(values_.size());
+    auto rankOf = [&values_](double v) { return int(std::lower_bound(values_.begin(), values_.end(), v) - values_.begin()); };
+    std::vector<int> tree(std::size_t(ranks) + 1, 0);
+    int inserted = 0;
+    auto add = [&tree, ranks](int r) {
+        for (int x = r + 1; x <= ranks; x += x & -x)
+            ++tree[std::size_t(x)];
+    };
+    auto below = [&tree](int r) { // inserted entries of rank below r
+        int c = 0;
+        for (int x = r; x > 0; x -= x & -x)
+            c += tree[std::size_t(x)];
+        return c;
+    };
+    // Entries inserted so far that a run of rank r turns for.
+    auto turnsFor = [&](int r) { return ascending ? below(r) : inserted - below(r + 1); };
+    // The runs side by side in one block, each with room for all its entries.
+    std::vector<int> rankOfEntry(static_cast<std::size_t>(n));
+    std::vector<int> start(std::size_t(ranks) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        rankOfEntry[std::size_t(i)] = rankOf(k[std::size_t(i)]);
+        ++start[std::size_t(rankOfEntry[std::size_t(i)]) + 1];
     }
-    return order;
+    for (int r = 0; r < ranks; ++r)
+        start[std::size_t(r) + 1] += start[std::size_t(r)];
+    std::vector<int> ring(static_cast<std::size_t>(n));
+    std::vector<int> size(std::size_t(ranks), 0), head(std::size_t(ranks), 0), seen(std::size_t(ranks), 0);
+    auto bringUp = [&](int r) {
+        const int now = turnsFor(r);
+        if (size[std::size_t(r)] > 0)
+            head[std::size_t(r)] = int((head[std::size_t(r)] + (now - seen[std::size_t(r)])) % size[std::size_t(r)]);
+        seen[std::size_t(r)] = now;
+    };
+    for (int i = 0; i < n; ++i) {
+        const int r = rankOfEntry[std::size_t(i)];
+        bringUp(r);
+        // Behind the last entry: just before the head of the ring.
+        int* run = ring.data() + start[std::size_t(r)];
+        const int h = head[std::size_t(r)];
+        std::copy_backward(run + h, run + size[std::size_t(r)], run + size[std::size_t(r)] + 1);
+        run[h] = order[std::size_t(i)];
+        ++size[std::size_t(r)];
+        head[std::size_t(r)] = (h + 1) % size[std::size_t(r)];
+        ++inserted;
+        add(r);
+    }
+    std::vector<int> out;
+    out.reserve(std::size_t(n));
+    for (int step = 0; step < ranks; ++step) {
+        const int r = ascending ? step : ranks - 1 - step;
+        bringUp(r);
+        const int* run = ring.data() + start[std::size_t(r)];
+        for (int m = 0; m < size[std::size_t(r)]; ++m)
+            out.push_back(run[(head[std::size_t(r)] + m) % size[std::size_t(r)]]);
+    }
+    return out;
 }
 
 void MonitorRoutines::EnableAllObjects(bool enable)

@@ -21,6 +21,8 @@ public:
     // without its count x count comparisons: each key is read once, and the passes that can
     // exchange nothing are skipped.
     static std::vector<int> SortedOrder(const QVector<QVariant>& values, bool ascending);
+    // The same for keys that are all numbers.
+    static std::vector<int> SortedOrder(const std::vector<double>& keys, bool ascending);
 
     // Greys out (false) or enables again (true) every control that can start a statement on
     // the monitor's connection: the main window, its views and the dialogs, in the order

@@ -173,7 +173,7 @@ TEST_F(DetailView, ClassesTotalTheirEventsAndUsingCpuNeverGetsANode)
     const auto nodes = DetailTree::ClassBranch(src, true, false);
     QStringList keys;
     for (const auto& n : nodes)
-        keys << n.key + ":" + QString::number(n.value);
+        keys << n.Key() + ":" + QString::number(n.value);
     EXPECT_EQ(keys, (QStringList{"c-1:20", "c-0:5", "ce1:20", "ce2:5"}));
 }
 
@@ -325,9 +325,8 @@ TEST_F(DetailView, ANodeDrawsTheChartItsKeyNames)
     EXPECT_EQ(Chart(0)->Model().chartValues.At(4, 0), 4);
 
     // A key of no kind changes nothing, the title included.
-    QTreeWidgetItem odd(QStringList{"odd"});
-    odd.setData(0, Qt::UserRole, "x-1");
-    view->NodeClick(&odd);
+    std::unique_ptr<QTreeWidgetItem> odd(ucDetailStat::NewNode("x-", 1, "odd", 0));
+    view->NodeClick(odd.get());
     EXPECT_EQ(view->Pane->Title(0), "[System Statistics]");
 
     // While a timed refresh runs nothing is drawn.

@@ -84,6 +84,8 @@ TEST_F(KpiEditorFixture, TheFirstFunctionGoesIntoAnEmptyFileAndADuplicateNameIsR
     }
     EXPECT_EQ(FileNames(), (QStringList{"Commit Ratio", "commit ratio"}));
     EXPECT_EQ(Rows(editor->ListView1), (QStringList{"Commit Ratio", "commit ratio"}));
+    // The program's list follows, for the meter dialog and the Statistic tab.
+    EXPECT_EQ(gKPINames, (QStringList{"Commit Ratio", "commit ratio"}));
 }
 
 TEST_F(KpiEditorFixture, TermsFromThePickerAreStoredAtOnceAndShowInTheFormula)
