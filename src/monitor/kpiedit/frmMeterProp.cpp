@@ -162,9 +162,9 @@ void frmMeterProp::ReloadFunctions()
 {
     const QString kept = cmbFunction->currentText();
     FillFunctions();
-    const int at = cmbFunction->findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0)
-        cmbFunction->setCurrentIndex(at);
+    // A function deleted or retyped meanwhile is told, so that no save writes another silently.
+    if (!kept.isEmpty())
+        SelectFunction(kept);
 }
 
 bool frmMeterProp::SelectFunction(const QString& name)

@@ -37,8 +37,8 @@ public:
     void CloseClick();
     // Fills the function list with the functions of type 0 and 1, in list order.
     void FillFunctions();
-    // The same from the program's list as it is now, keeping the function shown when it is
-    // still offered; before each showing.
+    // The same from the program's list as it is now, keeping the function shown; one no
+    // longer offered is told. Before each showing.
     void ReloadFunctions();
 
     // The slot the fields show.

@@ -11,6 +11,7 @@
 #include "monitor/detail/frmAssociate.h"
 #include "monitor/detail/ucDetailStat.h"
 #include "monitor/kpi/KpiGlobals.h"
+#include "platform/PopupMenu.h"
 #include "support/ModalAnswer.h"
 #include "support/TempProgramFolder.h"
 
@@ -218,6 +219,23 @@ TEST_F(DetailView, EachMenuKeyRebuildsItsBranchInItsOrder)
     EXPECT_EQ(view->MenuItems()[2].key, "Associate");
     view->TreeObject->setCurrentItem(Node("s-1"));
     EXPECT_TRUE(view->MenuItems().empty());
+
+    // A right click on a root opens its menu; the chosen item rebuilds the branch.
+    QStringList shown;
+    PopupMenu::SetChooser([&shown](PopupMenu& m) {
+        for (int i = 1; i <= m.Count(); ++i)
+            shown << m.ItemAt(i)->caption + "|" + m.ItemKey(i);
+        return m.IndexForKey("EW");
+    });
+    view->show();
+    view->TreeObject->collapseAll();
+    const QRect at = view->TreeObject->visualItemRect(view->Root("e"));
+    QTest::mouseClick(view->TreeObject->viewport(), Qt::RightButton, {}, at.center());
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(shown, (QStringList{"Refresh|RE", "-|Seperator", "Filter / Sort|Associate", "-|Seperator",
+                                  "Sort by Name|EN", "Sort by Value|EW"}));
+    EXPECT_EQ(Children(view->Root("e")).texts, (QStringList{"db file sequential read", "log file sync", "latch free"}));
+    EXPECT_EQ(Chart(0)->Model().mode, 5);
 }
 
 TEST_F(DetailView, FilterSortKeepsTheNumbersOfTheRowsItSkipsAndIsCaseSensitive)
