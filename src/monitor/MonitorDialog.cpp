@@ -1,6 +1,8 @@
 #include "monitor/MonitorDialog.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 MonitorDialog::MonitorDialog(QWidget* parent) : QDialog(parent)
 {
@@ -30,4 +32,15 @@ void MonitorDialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     CancelRequest();
+}
+
+QLayout* MonitorDialog::ButtonRow(QPushButton*& left, const QString& leftText, QPushButton*& right, const QString& rightText)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    left = new QPushButton(leftText, this);
+    right = new QPushButton(rightText, this);
+    row->addWidget(left);
+    row->addWidget(right);
+    return row;
 }

@@ -23,14 +23,8 @@ frmAssociate::frmAssociate(QWidget* parent) : MonitorDialog(parent)
     grid->addWidget(txtName, 0, 1);
     grid->addWidget(lbOrder, 1, 0);
     grid->addWidget(cmbOrder, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    grid->addLayout(ButtonRow(cmdOK, QStringLiteral("OK"), cmdCancel, QStringLiteral("Cancel")), 2, 0, 1, 2);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         rtn = 1;

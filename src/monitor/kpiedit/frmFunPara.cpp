@@ -62,13 +62,7 @@ frmFunPara::frmFunPara(frmRunSQL& run, QWidget* parent) : MonitorDialog(parent),
     inFrame->addWidget(List1, 1);
     top->addWidget(frame, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
-    buttons->addWidget(cmdClose);
-    buttons->addWidget(cmdAdd);
-    top->addLayout(buttons);
+    top->addLayout(ButtonRow(cmdClose, QStringLiteral("Close"), cmdAdd, QStringLiteral("Add")));
 
     connect(cmbVType, &QComboBox::activated, this, [this](int) { VTypeClick(); });
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { LoadListValue(); });

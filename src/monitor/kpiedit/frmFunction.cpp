@@ -109,13 +109,7 @@ frmFunction::frmFunction(KpiFunctionFile& file, frmNewFunc& newFunc, frmFunPara&
     right->addWidget(fmFun);
     body->addLayout(right, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdSelect = new QPushButton(QStringLiteral("OK"), this);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdSelect);
-    top->addLayout(buttons);
+    top->addLayout(ButtonRow(cmdCancel, QStringLiteral("Cancel"), cmdSelect, QStringLiteral("OK")));
 
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString& key) { Toolbar1Click(key); });
     connect(Toolbar2, &KeyedToolbar::ButtonClick, this, [this](const QString& key) { Toolbar2Click(key); });

@@ -115,12 +115,7 @@ frmMeterProp::frmMeterProp(frmFunction& editor, QWidget* parent) : MonitorDialog
     bottom->addStretch(1);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(cmdClose);
-    row->addWidget(cmdApply);
-    buttons->addLayout(row);
+    buttons->addLayout(ButtonRow(cmdClose, QStringLiteral("Close"), cmdApply, QStringLiteral("Apply")));
     bottom->addLayout(buttons);
     top->addLayout(bottom);
 

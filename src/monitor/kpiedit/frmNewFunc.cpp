@@ -49,14 +49,8 @@ frmNewFunc::frmNewFunc(QWidget* parent) : MonitorDialog(parent)
     Option1[0]->setChecked(true);
     top->addWidget(types);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCreate = new QPushButton(QStringLiteral("New"), this);
+    top->addLayout(ButtonRow(cmdCancel, QStringLiteral("Cancel"), cmdCreate, QStringLiteral("New")));
     cmdCreate->setDefault(true);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdCreate);
-    top->addLayout(buttons);
     connect(cmdCreate, &QPushButton::clicked, this, [this] { CreateClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelRequest(); });
     setFixedSize(Twips::ToPixelsX(6600), Twips::ToPixelsY(5400));
