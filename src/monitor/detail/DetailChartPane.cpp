@@ -48,9 +48,8 @@ DetailChartPane::DetailChartPane(QWidget* view) : QObject(view), m_view(view)
         const char* key;
         const char* picture;
         const char* tip;
-    } buttons[] = {{"w1", "WINDOW", "One Chart"},         {"w2", "PANEBELOW", "Two Charts"},
-                   {"w3", "HORI", "Three Charts"},         {"w4", "PANESIDE", "Two Charts Side by Side"},
-                   {"table", "TABLE", "Show Table"},       {"chart", "CHART", "Show Chart"}};
+    } buttons[] = {{"w1", "WINDOW", ""},           {"w2", "PANEBELOW", ""},        {"w3", "HORI", ""},
+                   {"w4", "PANESIDE", ""},         {"table", "TABLE", "Show Table"}, {"chart", "CHART", "Show Chart"}};
     for (const auto& b : buttons) {
         QToolButton* t = Toolbar2->AddButton(QString::fromLatin1(b.key), PanePicture(b.picture), QString::fromLatin1(b.tip));
         if (QLatin1String(b.key).startsWith(QLatin1Char('w')))

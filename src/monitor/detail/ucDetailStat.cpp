@@ -282,11 +282,12 @@ void ucDetailStat::ShowPopup()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
     menu.SetLook(QColor(255, 255, 255), QColor(100, 100, 0), font);
+    // No item is shown checked: the items are commands.
     for (const MenuItem& m : items) {
         if (m.caption.isEmpty())
             menu.AddItem(QStringLiteral("-"), QString(), 0, 0, QIcon(), false, true, m.key);
         else
-            menu.AddItem(m.caption, QString(), 0, 0, TreePicture(m.key == QLatin1String("Associate") ? "FILTER" : "SORT"), true,
+            menu.AddItem(m.caption, QString(), 0, 0, TreePicture(m.key == QLatin1String("Associate") ? "FILTER" : "SORT"), false,
                          true, m.key);
     }
     const int chosen = menu.ShowAt(mapFromGlobal(QCursor::pos()));

@@ -71,10 +71,6 @@ frmFunPara::frmFunPara(frmRunSQL& run, QWidget* parent) : MonitorDialog(parent),
         if (Toolbar1->isEnabled())
             LoadListValue();
     });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
-        if (cmdAdd->isEnabled())
-            AddClick();
-    });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CancelRequest(); });
     setFixedSize(Twips::ToPixelsX(5400), Twips::ToPixelsY(6300));
