@@ -367,6 +367,7 @@ void frmFunction::AddFunction()
         }
     QTreeWidgetItem* row = AddRow(name, m_newFunc.FunctionType(), m_newFunc.txtUOM->text());
     ListView1->setCurrentItem(row);
+    SortList();
     lvA->clear();
     lvB->clear();
     txtDesc->setPlainText(m_newFunc.txtDesc->Text());

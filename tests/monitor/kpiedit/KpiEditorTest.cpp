@@ -88,6 +88,21 @@ TEST_F(KpiEditorFixture, TheFirstFunctionGoesIntoAnEmptyFileAndADuplicateNameIsR
     EXPECT_EQ(gKPINames, (QStringList{"Commit Ratio", "commit ratio"}));
 }
 
+// A function added later takes its place in the name order, not the bottom row.
+TEST_F(KpiEditorFixture, AnAddedFunctionJoinsTheListInNameOrder)
+{
+    Open(kTwo);
+    {
+        auto answer = Answer("Aaa", "", 2);
+        editor->Toolbar1Click("add");
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+    EXPECT_EQ(Rows(editor->ListView1), (QStringList{"Aaa", "Commit Ratio", "Parse Share"}));
+    EXPECT_EQ(editor->SelectedName(), "Aaa");
+    EXPECT_EQ(editor->windowTitle(), "Halvane Monitor KPI - [Aaa]");
+    EXPECT_EQ(FileNames(), (QStringList{"Parse Share", "Commit Ratio", "Aaa"}));
+}
+
 TEST_F(KpiEditorFixture, TermsFromThePickerAreStoredAtOnceAndShowInTheFormula)
 {
     Open(kEmpty);
