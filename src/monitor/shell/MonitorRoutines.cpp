@@ -42,71 +42,105 @@ bool AsNumber(const QVariant& v, double& out)
     }
 }
 
-// -1, 0 or 1 as a against b.
-int Compare(const QVariant& a, const QVariant& b)
+// A value read once for the exchange loop: its number, when it reads as one, and its rank
+// among all the values' texts by character code, for any pair that is not two numbers.
+struct SortKey {
+    double number = 0;
+    int text = 0;
+    bool isNumber = false;
+};
+
+bool Less(const SortKey& a, const SortKey& b)
 {
-    double x = 0, y = 0;
-    if (AsNumber(a, x) && AsNumber(b, y))
-        return x < y ? -1 : (x > y ? 1 : 0);
-    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return a.isNumber && b.isNumber ? a.number < b.number : a.text < b.text;
+}
+
+std::vector<SortKey> SortKeys(const QVector<QVariant>& values, int count)
+{
+    std::vector<SortKey> keys(static_cast<std::size_t>(count));
+    bool allNumbers = true;
+    for (int i = 0; i < count; ++i) {
+        SortKey& k = keys[std::size_t(i)];
+        k.isNumber = AsNumber(values[i], k.number);
+        allNumbers = allNumbers && k.isNumber;
+    }
+    if (allNumbers)
+        return keys;
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts << values[i].toString();
+    std::vector<int> byText(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byText[std::size_t(i)] = i;
+    std::sort(byText.begin(), byText.end(),
+              [&texts](int a, int b) { return QString::compare(texts.at(a), texts.at(b), Qt::CaseSensitive) < 0; });
+    int rank = 0;
+    for (std::size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && texts.at(byText[k]) != texts.at(byText[k - 1]))
+            ++rank;
+        keys[std::size_t(byText[k])].text = rank;
+    }
+    return keys;
+}
+
+// Every pair i, j exchanged when i comes after j; order follows the exchanges.
+template <bool Ascending>
+void ExchangeLoop(std::vector<SortKey>& keys, std::vector<int>& order)
+{
+    const std::size_t n = keys.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (Ascending ? Less(keys[i], keys[j]) : Less(keys[j], keys[i])) {
+                std::swap(keys[i], keys[j]);
+                std::swap(order[i], order[j]);
+            }
 }
 
 } // namespace
 
 void MonitorRoutines::SortNamesByValue(QVector<QVariant>& names, QVector<QVariant>& values, int count, bool ascending)
 {
+    if (count < 2)
+        return;
+    std::vector<SortKey> keys = SortKeys(values, count);
+    std::vector<int> order(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        for (int j = 0; j < count; ++j) {
-            const int c = Compare(values[i], values[j]);
-            if (ascending ? c < 0 : c > 0) {
-                std::swap(values[i], values[j]);
-                std::swap(names[i], names[j]);
-            }
-        }
+        order[std::size_t(i)] = i;
+    if (ascending)
+        ExchangeLoop<true>(keys, order);
+    else
+        ExchangeLoop<false>(keys, order);
+    QVector<QVariant> sortedNames(count), sortedValues(count);
+    for (int k = 0; k < count; ++k) {
+        sortedNames[k] = names[order[std::size_t(k)]];
+        sortedValues[k] = values[order[std::size_t(k)]];
+    }
+    std::copy(sortedNames.begin(), sortedNames.end(), names.begin());
+    std::copy(sortedValues.begin(), sortedValues.end(), values.begin());
 }
 
 std::vector<int> MonitorRoutines::SortedOrder(const QVector<QVariant>& values, bool ascending)
 {
     const int n = int(values.size());
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[std::size_t(i)] = i;
-    if (n < 2)
+    const std::vector<SortKey> keys = SortKeys(values, n);
+    const auto numbers = std::count_if(keys.begin(), keys.end(), [](const SortKey& k) { return k.isNumber; });
+    if (numbers > 0 && numbers < n) {
+        // Mixed keys have no one order to rank by: the loop itself.
+        std::vector<SortKey> copy = keys;
+        std::vector<int> order(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = i;
+        if (ascending)
+            ExchangeLoop<true>(copy, order);
+        else
+            ExchangeLoop<false>(copy, order);
         return order;
-    // Every key as one number: its value when all keys read as numbers, else its rank among
-    // the texts by character code. Mixed keys keep the plain loop.
-    std::vector<double> key(static_cast<std::size_t>(n));
-    bool numbers = true;
-    for (int i = 0; i < n && numbers; ++i)
-        numbers = AsNumber(values[i], key[std::size_t(i)]);
-    if (!numbers) {
-        for (int i = 0; i < n; ++i) {
-            double ignored = 0;
-            if (AsNumber(values[i], ignored)) {
-                QVector<QVariant> names(n), copy = values;
-                for (int k = 0; k < n; ++k)
-                    names[k] = k;
-                SortNamesByValue(names, copy, n, ascending);
-                for (int k = 0; k < n; ++k)
-                    order[std::size_t(k)] = names[k].toInt();
-                return order;
-            }
-        }
-        QStringList texts;
-        texts.reserve(n);
-        for (const QVariant& v : values)
-            texts << v.toString();
-        std::vector<int> byText = order;
-        std::stable_sort(byText.begin(), byText.end(),
-                         [&texts](int a, int b) { return QString::compare(texts.at(a), texts.at(b), Qt::CaseSensitive) < 0; });
-        double rank = 0;
-        for (std::size_t k = 0; k < byText.size(); ++k) {
-            if (k > 0 && texts.at(byText[k]) != texts.at(byText[k - 1]))
-                ++rank;
-            key[std::size_t(byText[k])] = rank;
-        }
     }
+    // Every key as one number: its value, or its rank among the texts by character code.
+    std::vector<double> key(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        key[std::size_t(i)] = numbers > 0 ? keys[std::size_t(i)].number : double(keys[std::size_t(i)].text);
     return SortedOrder(key, ascending);
 }
 
