@@ -64,7 +64,6 @@ ucDetailStat::ucDetailStat(QWidget* parent) : QWidget(parent)
     Toolbar1->AddButton(QStringLiteral("all"), TreePicture("VTOTAL"), QStringLiteral("Total Value"))->setCheckable(true);
     Toolbar1->AddButton(QStringLiteral("deta"), TreePicture("VDETA"), QStringLiteral("Last Value"))->setCheckable(true);
     Toolbar1->Button(QStringLiteral("deta"))->setChecked(true);
-    Toolbar1->Button(QStringLiteral("Find"))->setEnabled(false);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString& key) { Toolbar1Click(key); });
 
     TreeObject = new QTreeWidget(this);
@@ -75,10 +74,12 @@ ucDetailStat::ucDetailStat(QWidget* parent) : QWidget(parent)
         if (m_lastButton == 1)
             NodeClick(item);
     });
-    // Enter on a node acts as a click.
-    connect(TreeObject, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (!TreeObject->viewport()->underMouse())
-            NodeClick(item);
+    // "Find" follows the selected node however it was chosen: a click of either button or the keyboard.
+    connect(TreeObject, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
+        if (now) {
+            const QString key = KeyOf(now);
+            Toolbar1->Button(QStringLiteral("Find"))->setEnabled(key == QLatin1String("s") || key == QLatin1String("e"));
+        }
     });
 
     Pane = new DetailChartPane(this);
@@ -228,8 +229,6 @@ void ucDetailStat::NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    const QString key = KeyOf(node);
-    Toolbar1->Button(QStringLiteral("Find"))->setEnabled(key == QLatin1String("s") || key == QLatin1String("e"));
     if (!gStatTable || !gStatTable->isLoaded()) {
         Dialogs::Get().MsgBox(frmPerfMain::kNoData, Mb::OKOnly, Dialogs::ProductName(), this);
         return;

@@ -15,6 +15,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TempProgramFolder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -236,6 +237,50 @@ TEST_F(DetailView, EachMenuKeyRebuildsItsBranchInItsOrder)
                                   "Sort by Name|EN", "Sort by Value|EW"}));
     EXPECT_EQ(Children(view->Root("e")).texts, (QStringList{"db file sequential read", "log file sync", "latch free"}));
     EXPECT_EQ(Chart(0)->Model().mode, 5);
+}
+
+// "Find" offers Filter / Sort on the statistics and events roots only, whichever way the node
+// was chosen, and does nothing while no node is selected.
+TEST_F(DetailView, FindFollowsTheSelectedNodeAndDoesNothingWithoutOne)
+{
+    view->InitControl();
+    view->show();
+    int opened = 0;
+    ModalAnswer answer([&](QWidget* w) {
+        if (w != view->Associate)
+            return;
+        ++opened;
+        view->Associate->cmdCancel->click();
+    });
+    QAbstractButton* find = view->Toolbar1->Button("Find");
+    ASSERT_EQ(view->TreeObject->currentItem(), nullptr);
+    EXPECT_TRUE(find->isEnabled());
+    find->click();
+    EXPECT_EQ(opened, 0);
+
+    QWidget* port = view->TreeObject->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, view->TreeObject->visualItemRect(view->Root("s")).center());
+    EXPECT_TRUE(find->isEnabled());
+    view->TreeObject->expandItem(view->Root("s"));
+    QTest::mouseClick(port, Qt::RightButton, {}, view->TreeObject->visualItemRect(Node("s-1")).center());
+    ASSERT_EQ(view->TreeObject->currentItem(), Node("s-1"));
+    EXPECT_FALSE(find->isEnabled());
+    find->click();
+    EXPECT_EQ(opened, 0);
+
+    // The keyboard: up from the first statistic to its root, then down again.
+    view->TreeObject->setFocus();
+    QTest::keyClick(view->TreeObject, Qt::Key_Up);
+    ASSERT_EQ(view->TreeObject->currentItem(), view->Root("s"));
+    EXPECT_TRUE(find->isEnabled());
+    find->click();
+    EXPECT_EQ(opened, 1);
+    QTest::keyClick(view->TreeObject, Qt::Key_Down);
+    EXPECT_FALSE(find->isEnabled());
+    view->TreeObject->setCurrentItem(view->Root("c"));
+    EXPECT_FALSE(find->isEnabled());
+    view->TreeObject->setCurrentItem(view->Root("e"));
+    EXPECT_TRUE(find->isEnabled());
 }
 
 TEST_F(DetailView, FilterSortKeepsTheNumbersOfTheRowsItSkipsAndIsCaseSensitive)
