@@ -139,6 +139,8 @@ bool frmFunction::eventFilter(QObject* watched, QEvent* event)
             m_currentB = false;
         else if (watched == lvB)
             m_currentB = true;
+    } else if (event->type() == QEvent::Resize && (watched == lvA || watched == lvB)) {
+        SetColumnWidths(static_cast<QTreeWidget*>(watched));
     }
     return MonitorDialog::eventFilter(watched, event);
 }
@@ -146,6 +148,9 @@ bool frmFunction::eventFilter(QObject* watched, QEvent* event)
 void frmFunction::showEvent(QShowEvent* event)
 {
     MonitorDialog::showEvent(event);
+    // Laid out only now: the name columns take what the lists' final width leaves.
+    SetColumnWidths(lvA);
+    SetColumnWidths(lvB);
     ListView1->setFocus();
 }
 
@@ -237,7 +242,7 @@ QString frmFunction::FormulaText() const { return txtFun->toPlainText(); }
 void frmFunction::SetColumnWidths(QTreeWidget* list)
 {
     const int small = Twips::ToPixelsX(1000);
-    list->setColumnWidth(0, qMax(Twips::ToPixelsX(600), list->viewport()->width() - 2 * small));
+    list->setColumnWidth(0, qMax(Twips::ToPixelsX(600), list->width() - Twips::ToPixelsX(2100)));
     list->setColumnWidth(1, small);
     list->setColumnWidth(2, small);
 }
@@ -253,8 +258,6 @@ void frmFunction::LoadValue()
     m_file.GetKPIFunction(name, f);
     lvA->clear();
     lvB->clear();
-    SetColumnWidths(lvA);
-    SetColumnWidths(lvB);
     for (const KpiTerm& t : f.terms) {
         const bool a = t.par == QLatin1String("A");
         auto* item = new QTreeWidgetItem(a ? lvA : lvB, QStringList{t.name, t.type, t.oper});

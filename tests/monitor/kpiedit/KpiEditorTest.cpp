@@ -3,6 +3,7 @@
 #include "KpiEditorKit.h"
 
 #include "controls/shared/KeyedToolbar.h"
+#include "platform/Twips.h"
 #include "monitor/kpiedit/KpiFormula.h"
 
 #include <QGroupBox>
@@ -229,6 +230,12 @@ TEST_F(KpiEditorFixture, TheOpenersButtonsAndTheirOutcome)
 {
     Open(kTwo);
     editor->ShowAsEditor();
+    // Sized once the window is laid out: the name column takes the list's width less 2100 twips.
+    for (const QTreeWidget* list : {editor->lvA, editor->lvB}) {
+        EXPECT_GT(list->width(), Twips::ToPixelsX(3000));
+        EXPECT_EQ(list->columnWidth(0), list->width() - Twips::ToPixelsX(2100));
+        EXPECT_EQ(list->columnWidth(1), Twips::ToPixelsX(1000));
+    }
     EXPECT_FALSE(editor->cmdCancel->isVisible());
     EXPECT_EQ(editor->cmdSelect->text(), "OK");
     EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
