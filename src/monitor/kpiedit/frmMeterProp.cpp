@@ -212,10 +212,14 @@ void frmMeterProp::LoadSlot(int slot)
         int colour = 0, low = 0;
         double high = 0;
         const QString lowText = gMeterXml->ReadAttribute(v, QStringLiteral("ALERTL"));
-        const bool read = ToInteger16(gMeterXml->ReadAttribute(p, QStringLiteral("COLOR")), colour) && colour >= 0 &&
-                          colour <= 4 && ParseNumber(gMeterXml->ReadAttribute(v, QStringLiteral("ALERTU")).trimmed(), &high);
+        bool read = ToInteger16(gMeterXml->ReadAttribute(p, QStringLiteral("COLOR")), colour) &&
+                    ParseNumber(gMeterXml->ReadAttribute(v, QStringLiteral("ALERTU")).trimmed(), &high);
+        // The fields fill in order; from a colour the list lacks on, they keep what they showed.
         if (read) {
             txtName->setText(title);
+            read = colour >= 0 && colour <= 4;
+        }
+        if (read) {
             cmbColor->setCurrentIndex(colour);
             SetSwatch(colour);
             SelectFunction(function);

@@ -92,6 +92,44 @@ TEST_F(MeterPropFixture, SlotsLoadAsStoredAndTheFunctionListHoldsThePercentTypes
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
 
+// A slot that cannot be read shows the invalid gauge; the fields filled before the failing
+// step show the slot, the others keep the slot shown before.
+TEST_F(MeterPropFixture, ASlotThatCannotBeReadShowsTheInvalidGaugeAndKeepsTheFieldsNotYetFilled)
+{
+    OpenDialog(R"(<?xml version="1.0" encoding="UTF-8"?>
+<METERS><METER_6 NAME=" Commits " COLOR="1"><VALUE FNAME="Commit Ratio" ALERTL="0.50" ALERTU="80.00"/></METER_6>
+<METER_2 NAME="Out of range" COLOR="7"><VALUE FNAME="Buffer Cache Hit" ALERTL="5" ALERTU="60"/></METER_2>
+<METER_3 NAME="Colour text" COLOR="red"><VALUE FNAME="Buffer Cache Hit" ALERTL="5" ALERTU="60"/></METER_3>
+<METER_4 NAME="Upper text" COLOR="2"><VALUE FNAME="Buffer Cache Hit" ALERTL="5" ALERTU="lots"/></METER_4>
+<METER_5 NAME="Lower text" COLOR="2"><VALUE FNAME="Buffer Cache Hit" ALERTL="low" ALERTU="60"/></METER_5></METERS>
+)");
+    const struct {
+        int slot;
+        const char *title, *colour, *function, *lower, *upper;
+    } cases[] = {
+        {2, "Out of range", "Blue", "Commit Ratio", "0.50", "80"},
+        {3, "Commits", "Blue", "Commit Ratio", "0.50", "80"},
+        {4, "Commits", "Blue", "Commit Ratio", "0.50", "80"},
+        // Every field shows; only the gauge needs the lower threshold as a number.
+        {5, "Lower text", "Red", "Buffer Cache Hit", "low", "60"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        dlg->SelectSlot(6);
+        ASSERT_EQ(dlg->ucMeter1->Model().DrawnCase(), 2);
+        dlg->SelectSlot(c.slot);
+        EXPECT_TRUE(dlg->Option1[1]->isChecked());
+        EXPECT_EQ(dlg->txtName->text(), c.title);
+        EXPECT_EQ(dlg->cmbColor->currentText(), c.colour);
+        EXPECT_EQ(dlg->cmbFunction->currentText(), c.function);
+        EXPECT_EQ(dlg->txtLower->text(), c.lower);
+        EXPECT_EQ(dlg->txtUpper->text(), c.upper);
+        EXPECT_EQ(dlg->ucMeter1->Model().DrawnCase(), 1);
+        EXPECT_FALSE(dlg->Changed());
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+}
+
 TEST_F(MeterPropFixture, TheSaveOffer)
 {
     struct Case {
