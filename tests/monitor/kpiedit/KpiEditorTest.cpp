@@ -4,6 +4,7 @@
 
 #include "controls/shared/KeyedToolbar.h"
 #include "platform/Twips.h"
+#include "support/PictureFolder.h"
 #include "monitor/kpiedit/KpiFormula.h"
 
 #include <QGroupBox>
@@ -230,6 +231,7 @@ TEST_F(KpiEditorFixture, TheOpenersButtonsAndTheirOutcome)
 {
     Open(kTwo);
     editor->ShowAsEditor();
+    PictureFolder::Shot(*editor, "halvane_kpi_editor_first_opening.png");
     // Sized once the window is laid out: the name column takes the list's width less 2100 twips.
     for (const QTreeWidget* list : {editor->lvA, editor->lvB}) {
         EXPECT_GT(list->width(), Twips::ToPixelsX(3000));
