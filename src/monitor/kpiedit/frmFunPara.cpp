@@ -66,11 +66,6 @@ frmFunPara::frmFunPara(frmRunSQL& run, QWidget* parent) : MonitorDialog(parent),
 
     connect(cmbVType, &QComboBox::activated, this, [this](int) { VTypeClick(); });
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString&) { LoadListValue(); });
-    // Enter in the search box searches, as the button does.
-    connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
-        if (Toolbar1->isEnabled())
-            LoadListValue();
-    });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CancelRequest(); });
     setFixedSize(Twips::ToPixelsX(5400), Twips::ToPixelsY(6300));

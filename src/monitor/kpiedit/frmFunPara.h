@@ -50,5 +50,5 @@ private:
     frmRunSQL& m_run;
     frmFunction* m_editor = nullptr;
     QString m_vTypeTag;
-    bool m_enabled = true;
+    bool m_enabled = false;
 };

@@ -75,6 +75,7 @@ protected:
         main = std::make_unique<frmPerfMain>();
         newFunc = std::make_unique<frmNewFunc>();
         para = std::make_unique<frmFunPara>(main->RunSQL());
+        para->EnableObjects(true);
         editor = std::make_unique<frmFunction>(KpiFunctions(), *newFunc, *para);
     }
     void TearDown() override

@@ -69,6 +69,11 @@ TEST_F(PickerOnScript, TheQueriesBindTheUpperCasedTextAndTheListReloadsOnlyForAn
     EXPECT_TRUE(para->List1->count() == 0);
     EXPECT_EQ(para->cmbVType->currentText(), "STATISTIC");
     EXPECT_EQ(para->cmbOper->currentText(), "+");
+    // Until the program first enables it (as it does when it makes the dialog), a type choice loads nothing.
+    ChooseType(*para, "STATISTIC");
+    EXPECT_TRUE(driver->Calls().empty());
+    EXPECT_EQ(para->VTypeTag(), "");
+    para->EnableObjects(true);
 
     // The first choice of STATISTIC lists them all: the list showed no type yet.
     para->txtSearch->setText("ignored");
@@ -149,6 +154,7 @@ TEST(PickerOnDemo, BothListsShowTheInstancesOwnNames)
     frmPerfMain w;
     ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO"}, "manager\n")));
     frmFunPara para(w.RunSQL());
+    para.EnableObjects(true);
     para.txtSearch->setText("user c");
     para.LoadListValue();
     ASSERT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
