@@ -786,6 +786,15 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
          "begin select last_name bulk collect into names from employees where dept_id = 10 order by emp_id;\n"
          "dbms_output.put_line(names.count || ' ' || names(1) || ' ' || sql%rowcount); end;",
          "3 KING 3"},
+        // Each row's value is checked against the element type as an assignment is: a length
+        // in bytes or characters; '' is NULL.
+        {"declare type c_t is table of varchar2(3 char); type b_t is table of varchar2(5); c c_t; b b_t;\n"
+         "begin select x bulk collect into c from (select 'äöü' x from dual union all select '' from dual);\n"
+         "dbms_output.put_line(length(c(1)) || ' ' || case when c(2) is null then 'null' end);\n"
+         "select 'äöü' bulk collect into b from dual; exception when value_error then dbms_output.put_line(sqlerrm); end;",
+         "3 null|ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+        {"declare type nt is table of varchar2(4); names nt; begin select last_name bulk collect into names from employees where dept_id = 10; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1", true},
         // LIMIT fetches in batches; the last, empty one ends the loop.
         {"declare cursor c is select emp_id, last_name from employees where dept_id = 20 order by emp_id;\n"
          "type rows_t is table of c%rowtype; r rows_t; batches pls_integer := 0;\n"
@@ -1178,6 +1187,70 @@ TEST(EmbeddedPlsqlContract, SqlComparesObjectsThroughTheirMapOrOrderMethod)
     EXPECT_EQ(ErrorCode([&] { Rows(db, "select id from pc_shapes order by ver"); }, &text), 20001);
     EXPECT_TRUE(text.startsWith(QLatin1String("ORA-20001: no version"))) << text;
     EXPECT_EQ(Rows(db, "select count(*) from pc_shapes"), QStringList{"5"});
+    // The failing comparison is the last one SQLite makes (row 5 is read last): the statement
+    // fails all the same instead of counting 0.0 as equal, and a DELETE's rows stay.
+    const char* failing[] = {"select count(*) from pc_shapes where ver between pc_ver_t(1, 0) and pc_ver_t(3, 0)",
+                             "select count(*) from (select distinct ver from pc_shapes)",
+                             "select count(*) from pc_shapes where ver in (pc_ver_t(1, 9), pc_ver_t(7, 7))",
+                             "delete from pc_shapes where ver between pc_ver_t(1, 0) and pc_ver_t(3, 0)"};
+    for (const char* q : failing) {
+        const QString sql = QString::fromLatin1(q);
+        text.clear();
+        EXPECT_EQ(ErrorCode([&] { sql.startsWith(QLatin1String("delete")) ? void(db->ExecuteSQL(sql)) : void(Rows(db, sql)); }, &text),
+                  20001)
+            << q;
+        EXPECT_TRUE(text.startsWith(QLatin1String("ORA-20001: no version"))) << q << " " << text.toStdString();
+    }
+    EXPECT_EQ(Rows(db, "select count(*) from pc_shapes"), QStringList{"5"});
+    // A block that handles the error goes on while its loop's cursor is open, and its own
+    // DELETE is undone too.
+    const Block handled[] = {
+        {"declare n number; c number;\nbegin\n  for r in (select id from pc_shapes where id <= 2 order by id) loop\n"
+         "    begin\n      select count(*) into n from pc_shapes where ver between pc_ver_t(1, 0) and pc_ver_t(3, 0);\n"
+         "      dbms_output.put_line('counted ' || n);\n    exception when others then dbms_output.put_line(sqlcode);\n    end;\n"
+         "    select count(*) into n from pc_shapes;\n    dbms_output.put_line(r.id || ' ' || n);\n  end loop;\n"
+         "  delete from pc_shapes where ver between pc_ver_t(1, 0) and pc_ver_t(3, 0);\n"
+         "exception when others then\n  c := sqlcode;\n  select count(*) into n from pc_shapes;\n"
+         "  dbms_output.put_line(c || ' ' || n);\nend;",
+         "-20001|1 5|-20001|2 5|-20001 5"},
+    };
+    RunBlocks(db, handled);
+    DropAll(db, drops);
+}
+
+// SQL orders an instance of a subtype by the subtype's overriding MAP, as PL/SQL calls it.
+TEST(EmbeddedPlsqlContract, SqlOrdersASubtypeByItsOverridingMap)
+{
+    auto db = Logon();
+    const std::initializer_list<const char*> drops = {"drop table pc_lens", "drop type body pc_len2_t", "drop type pc_len2_t",
+                                                      "drop type body pc_len_t", "drop type pc_len_t"};
+    DropAll(db, drops);
+    db->ExecuteSQL(QStringLiteral("create type pc_len_t as object (a number, map member function k return number) not final"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_len_t as map member function k return number is begin return a; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create type pc_len2_t under pc_len_t (b number, overriding map member function k return number)"));
+    db->ExecuteSQL(
+        QStringLiteral("create type body pc_len2_t as overriding map member function k return number is begin return a + 10; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create table pc_lens (id number, v pc_len_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_lens values (1, pc_len_t(2))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_lens values (2, pc_len2_t(1, 0))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_lens values (3, pc_len_t(3))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_lens values (4, pc_len_t(11))"));
+    // Keys 2, 11, 3 and 11; the declared MAP would make the subtype's 1.
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } cases[] = {
+        {"select id from pc_lens t order by t.v, id", {"1", "3", "2", "4"}},
+        {"select id, v from pc_lens order by 2 desc, 1", {"2", "4", "3", "1"}},
+        {"select count(*) from (select distinct v from pc_lens)", {"3"}},
+        {"select count(*) from pc_lens where v between pc_len_t(5) and pc_len_t(20)", {"2"}},
+    };
+    for (const auto& c : cases) {
+        QStringList ids = Rows(db, QString::fromLatin1(c.sql));
+        for (QString& r : ids)
+            r = r.section(u'|', 0, 0);
+        EXPECT_EQ(ids, c.rows) << c.sql;
+    }
     DropAll(db, drops);
 }
 

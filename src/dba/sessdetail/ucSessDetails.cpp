@@ -4,6 +4,7 @@
 
 #include "common/CGoXML.h"
 #include "common/Clipboard.h"
+#include "common/ColorThemes.h"
 #include "common/DisplayRoutines.h"
 #include "common/ImageLists.h"
 #include "common/SessionRoutines.h"
@@ -13,12 +14,14 @@
 #include "controls/sqltext/SqlFormatter.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "data/chart/ucChartFx.h"
+#include "dba/plan/PlanSql.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
@@ -36,6 +39,8 @@
 #include <QTabBar>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -68,6 +73,10 @@ ucSessDetails::ucSessDetails(QWidget* parent) : QWidget(parent)
 {
     m_ownWorker = std::make_unique<WorkerThread>();
     m_worker = m_ownWorker.get();
+    // Active, inactive, locked.
+    const char* pictures[] = {"RUNNING", "IDLE", "LOCKING"};
+    for (int i = 0; i < 3; ++i)
+        m_img[i] = ImageLists::Paint(QLatin1String(pictures[i]), QSize(16, 16));
     Build();
 }
 
@@ -140,10 +149,7 @@ void ucSessDetails::Build()
         g->installEventFilter(this);
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
-            QMenu menu(this);
-            QAction* copy = menu.addAction(QIcon(ImageLists::Paint(QStringLiteral("COPY"), QSize(16, 16))),
-                                           QStringLiteral("Copy"));
-            if (menu.exec(g->viewport()->mapToGlobal(at)) == copy)
+            if (AskCopy(g->viewport()->mapToGlobal(at)))
                 CopyGrid(g);
         });
     }
@@ -151,14 +157,16 @@ void ucSessDetails::Build()
     grids->addWidget(m_stats, 6);
     left->addLayout(grids, 3);
 
-    auto* sqlHead = new QHBoxLayout;
-    sqlHead->addWidget(Strip(QStringLiteral("Current SQL"), m_main));
+    m_sqlHead = new QWidget(m_main);
+    auto* sqlHead = new QHBoxLayout(m_sqlHead);
+    sqlHead->setContentsMargins(0, 0, 0, 0);
+    sqlHead->addWidget(Strip(QStringLiteral("Current SQL"), m_sqlHead));
     sqlHead->addStretch(1);
-    m_adv = Link(QStringLiteral("SQL Advisor"), m_main);
+    m_adv = Link(QStringLiteral("SQL Advisor"), m_sqlHead);
     sqlHead->addWidget(m_adv);
-    m_autoFormat = new QCheckBox(QStringLiteral("SQL Auto Format"), m_main);
+    m_autoFormat = new QCheckBox(QStringLiteral("SQL Auto Format"), m_sqlHead);
     sqlHead->addWidget(m_autoFormat);
-    left->addLayout(sqlHead);
+    left->addWidget(m_sqlHead);
     m_sql = new rtCM(m_main);
     m_sql->ShowLineNumber(false);
     m_sql->SetDisplayLeftMargin(false);
@@ -168,15 +176,17 @@ void ucSessDetails::Build()
 
     // Right: the service-time pies and the top events of a wait class.
     auto* right = new QVBoxLayout;
-    auto* pieHead = new QHBoxLayout;
-    pieHead->addWidget(Strip(QStringLiteral("Oracle Service Time Breakdown"), m_main));
+    m_pieHead = new QWidget(m_main);
+    auto* pieHead = new QHBoxLayout(m_pieHead);
+    pieHead->setContentsMargins(0, 0, 0, 0);
+    pieHead->addWidget(Strip(QStringLiteral("Oracle Service Time Breakdown"), m_pieHead));
     pieHead->addStretch(1);
-    m_optTotal = new QRadioButton(QStringLiteral("Total"), m_main);
-    m_optLast = new QRadioButton(QStringLiteral("Last"), m_main);
+    m_optTotal = new QRadioButton(QStringLiteral("Total"), m_pieHead);
+    m_optLast = new QRadioButton(QStringLiteral("Last"), m_pieHead);
     m_optTotal->setChecked(true);
     pieHead->addWidget(m_optTotal);
     pieHead->addWidget(m_optLast);
-    right->addLayout(pieHead);
+    right->addWidget(m_pieHead);
     m_chart = new ucChartFx(m_main);
     m_chart->setMinimumHeight(190);
     right->addWidget(m_chart, 2);
@@ -199,6 +209,11 @@ void ucSessDetails::Build()
     m_top->SetTextMatrix(0, 3, QStringLiteral("Event Time Second(s)"));
     m_top->SetHotTrack(true);
     m_top->SetAllowRowSort(true);
+    // The right button offers Copy, which copies the whole list.
+    connect(m_top, &ucMyGrid3::MouseUp, this, [this](int button, int, double x, double y) {
+        if (button == 2 && AskCopy(m_top->mapToGlobal(QPoint(Twips::ToPixelsX(int(x)), Twips::ToPixelsY(int(y))))))
+            m_top->CopyAll();
+    });
 
     m_captured->SetShowHotItemToolTip(true);
     m_captured->SetSelectionAlphaBlend(true);
@@ -252,7 +267,9 @@ void ucSessDetails::Build()
                 const QString name = m_top->TextMatrix(row, 1);
                 const int width = ServiceTimeBreakdown::BarWidth(m_top->TextMatrix(row, 3).toDouble(), m_topTotal, w);
                 const qint64 colour = DisplayRoutines::GetSessionStatColor(name);
-                m_top->DrawGridBar(dc, colour, colour, x, y + 1, width, h - 2, 1);
+                // The bar blends from the grid's background into its colour.
+                const qint64 back = m_top->ColorIndex <= 0 ? 16777215 : m_top->BackColorBkg();
+                m_top->DrawGridBar(dc, back, colour, x, y + 1, width, h - 2, 1);
             });
     connect(m_top, &ucMyGrid3::BeforeShowToolTip, this, [this](bool& cancel, QString& title, QString& tips) {
         cancel = true;
@@ -442,7 +459,8 @@ void ucSessDetails::ShowGeneral()
     }
     m_statusKey = locked ? QStringLiteral("LOCKING")
                          : cell("STATUS") == QLatin1String("ACTIVE") ? QStringLiteral("RUNNING") : QStringLiteral("IDLE");
-    m_status->setPixmap(ImageLists::Paint(m_statusKey, QSize(16, 16)));
+    m_statusIndex = locked ? 2 : cell("STATUS") == QLatin1String("ACTIVE") ? 0 : 1;
+    m_status->setPixmap(m_img[m_statusIndex]);
     const QString text = cell("SQL_TEXT");
     m_sql->SetText(m_autoFormat->isChecked() ? FormatSQL(text) : text);
 }
@@ -565,7 +583,8 @@ void ucSessDetails::ShowCapturedSql()
 void ucSessDetails::OpenAdvisor()
 {
     const QString address = m_sampler.CurrentSqlAddress();
-    if (address.isEmpty() || !isShowCurrentSQL)
+    // An idle session's all-zero address names no statement to tune.
+    if (address.isEmpty() || PlanSql::IsNoStatementAddress(address) || !isShowCurrentSQL)
         return;
     frmSQLAdv* adv = frmSQLAdv::Get();
     adv->oraDatabase = oraDatabase;
@@ -593,6 +612,39 @@ void ucSessDetails::OpenStatementWindow(const QString& address)
     w->Load(address, QString());
     w->show();
     w->raise();
+}
+
+bool ucSessDetails::AskCopy(const QPoint& at)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QIcon(ImageLists::Paint(QStringLiteral("COPY"), QSize(16, 16))), QStringLiteral("Copy"));
+    return menu.exec(at) == copy;
+}
+
+void ucSessDetails::SetPicture(const QPixmap& picture, int idx)
+{
+    if (idx < 0 || idx > 2)
+        throw std::out_of_range("Subscript out of range");
+    m_img[idx] = picture;
+    if (m_statusIndex == idx)
+        m_status->setPixmap(picture);
+}
+
+void ucSessDetails::SetColor(qint64 pColor, qint64 pTextBack)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_autoFormat), m_pieHead, m_sqlHead,
+                       static_cast<QWidget*>(m_refresh), static_cast<QWidget*>(m_optTotal), static_cast<QWidget*>(m_optLast)})
+        ColorThemes::SetBackColor(w, pColor);
+    m_stats->setBackColorFixed(pColor);
+    m_facts->setBackColorFixed(pColor);
+    m_sql->SetBackColor(long(pTextBack));
+    ColorThemes::ColorTreeGrid(m_captured, ColorIndex);
+}
+
+QList<QWidget*> ucSessDetails::GetControls() const
+{
+    return {m_facts,   m_stats,   m_status, m_time,      m_refresh, m_sqlHead, m_adv, m_autoFormat, m_sql, m_pieHead,
+            m_optTotal, m_optLast, m_chart, m_classTabs, m_top,     m_captured, m_history};
 }
 
 void ucSessDetails::CopyGrid(FlexGrid* grid)

@@ -4,6 +4,7 @@
 #include "dba/sessions/SessionSampler.h"
 #include "ora/OraPtr.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +29,7 @@ class ucSessionHistory;
 // the samples caught.
 class ucSessDetails : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucSessDetails(QWidget* parent = nullptr);
     ~ucSessDetails() override;
@@ -51,6 +53,14 @@ public:
     // "Total" selects the running totals, anything else the growth since the last sample.
     void SetTimeOpt(const QString& pOpt);
     bool IsBusy() const;
+    // The status picture idx (0 active, 1 inactive, 2 locked) becomes picture; another idx
+    // fails with std::out_of_range.
+    void SetPicture(const QPixmap& picture, int idx);
+    // A colour theme: pColor behind the header strips, the time, the Refresh link, the
+    // options and the grids' fixed cells, pTextBack behind the statement; the captured
+    // statements as a tree grid of ColorIndex. The colour walk calls it.
+    Q_INVOKABLE void SetColor(qint64 pColor, qint64 pTextBack);
+    QList<QWidget*> GetControls() const;
 
     const SessionSampler& Sampler() const { return m_sampler; }
     FlexGrid* msfD() const { return m_facts; }
@@ -66,6 +76,7 @@ public:
     QLabel* lbadv() const { return m_adv; }
     QLabel* lbLast() const { return m_time; }
     QString StatusPicture() const { return m_statusKey; }
+    QLabel* picStatus() const { return m_status; }
     int DisplayMode() const { return m_mode; }
     // A pie slice: series 0 selects Total, any other Last; the tab of the slice's class.
     void SelectPieSlice(const QString& legend, int seriesIdx);
@@ -89,6 +100,8 @@ private:
     void DrawServiceTimePie();
     void ShowCapturedSql();
     void CopyGrid(FlexGrid* grid);
+    // The one-item "Copy" menu at a point of the screen: whether it was chosen.
+    bool AskCopy(const QPoint& at);
 
     SessionSampler m_sampler;
     std::unique_ptr<WorkerThread> m_ownWorker;
@@ -103,12 +116,16 @@ private:
     qint32 m_lastSid = 0;
     double m_topTotal = 0;
     QString m_statusKey;
+    QPixmap m_img[3];
+    int m_statusIndex = -1;
 
     QStackedLayout* m_views = nullptr;
     QWidget* m_main = nullptr;
     FlexGrid* m_facts = nullptr;
     FlexGrid* m_stats = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_sqlHead = nullptr; // the current statement's header strip
+    QWidget* m_pieHead = nullptr; // the breakdown's header strip
     QLabel* m_refresh = nullptr;
     QLabel* m_time = nullptr;
     QLabel* m_adv = nullptr;

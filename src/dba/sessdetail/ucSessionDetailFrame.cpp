@@ -1,6 +1,7 @@
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 
 #include "common/BindParameters.h"
+#include "common/ColorThemes.h"
 #include "common/FieldText.h"
 #include "common/ImageLists.h"
 #include "common/Versions.h"
@@ -13,6 +14,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraValue.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,19 @@ struct GridResult {
 void BindSid(const OraDatabasePtr& db, qint32 sid)
 {
     RebindParameter(db, QStringLiteral("sid"), OraValue(int(sid)), 1, 2);
+}
+
+// The address of the statement the session runs now.
+void ReadCurrentAddress(const OraDatabasePtr& db, qint32 sid, GridResult& result)
+{
+    try {
+        BindSid(db, sid);
+        OraDynasetPtr d = db->CreateDynaset(SessionDetailTabs::CurrentSqlAddressQuery(), OraDyn::ReadOnly);
+        result.address = d->IsEOF() ? QString() : GetFieldText(*d, 0);
+    } catch (const std::exception& e) {
+        result.error = db->LastServerErrText().isEmpty() ? OraError::TextOf(e) : db->LastServerErrText();
+    }
+    result.ran = true;
 }
 
 void ReadGrid(const OraDatabasePtr& db, const SessionDetailTabs::Tab& tab, qint32 sid, GridResult& out)
@@ -95,6 +110,8 @@ ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m
     m_pages->addWidget(m_panel);
     m_pages->addWidget(m_grid);
 
+    // Only a click picks a tab: arrow keys would change it without loading it.
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index < m_shown.size())
             SelectTab(m_shown[index]->caption);
@@ -199,16 +216,7 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
         if (bound > 0 || t.key != QLatin1String("Events"))
             more = [db, t, bound, result] { ReadGrid(db, t, bound, *result); };
     } else if (t.kind == SessionDetailTabs::CurrentSql) {
-        more = [db, sid, result] {
-            try {
-                BindSid(db, sid);
-                OraDynasetPtr d = db->CreateDynaset(SessionDetailTabs::CurrentSqlAddressQuery(), OraDyn::ReadOnly);
-                result->address = d->IsEOF() ? QString() : GetFieldText(*d, 0);
-            } catch (const std::exception& e) {
-                result->error = db->LastServerErrText().isEmpty() ? OraError::TextOf(e) : db->LastServerErrText();
-            }
-            result->ran = true;
-        };
+        more = [db, sid, result] { ReadCurrentAddress(db, sid, *result); };
     }
     m_busy = true;
     m_tabs->setEnabled(false);
@@ -217,12 +225,7 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
         if (t.kind == SessionDetailTabs::Panel) {
             m_panel->ShowView(t.view);
         } else if (t.kind == SessionDetailTabs::CurrentSql) {
-            if (!result->error.isEmpty())
-                Message(result->error);
-            else {
-                CreateSQLDetailsPanel();
-                m_sqlDetails->Refresh(result->address);
-            }
+            ShowAddress(result->error, result->address);
         } else if (result->ran) {
             if (!result->error.isEmpty())
                 Message(result->error);
@@ -253,7 +256,8 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
                         m_grid->SetTextMatrix(r, i + 1, row[i]);
                 }
             }
-            m_grid->AutosizeCols(100, -1, -1, 0);
+            // Half the frame at most: the grid, hidden until now, may not have its size yet.
+            m_grid->AutosizeCols(100, -1, -1, qMax(width() / 2, Twips::ToPixelsX(4000)));
             m_grid->SetRedraw(true);
         }
         ShowTab(t);
@@ -285,9 +289,45 @@ void ucSessionDetailFrame::SelectTab(const QString& caption)
         // The stored samples, without a new one.
         m_panel->ShowView(t->view);
         ShowTab(*t);
+    } else if (t->kind == SessionDetailTabs::CurrentSql) {
+        ShowCurrentSQL();
     } else {
         RefreshWithLastSID();
     }
+}
+
+void ucSessionDetailFrame::ShowCurrentSQL()
+{
+    // The address alone, without a sample: the marks and the histories stay as they are.
+    if (m_busy || !oraDatabase)
+        return;
+    auto result = std::make_shared<GridResult>();
+    const OraDatabasePtr db = oraDatabase;
+    const qint32 sid = m_lastSid;
+    const SessionDetailTabs::Tab tab = *Selected();
+    m_busy = true;
+    m_tabs->setEnabled(false);
+    const bool started = WorkerJob::Start(*m_worker, this, [db, sid, result] { ReadCurrentAddress(db, sid, *result); },
+                                          [this, tab, result] {
+                                              m_busy = false;
+                                              ShowAddress(result->error, result->address);
+                                              ShowTab(tab);
+                                              m_tabs->setEnabled(true);
+                                          });
+    if (!started) {
+        m_busy = false;
+        m_tabs->setEnabled(true);
+    }
+}
+
+void ucSessionDetailFrame::ShowAddress(const QString& error, const QString& address)
+{
+    if (!error.isEmpty()) {
+        Message(error);
+        return;
+    }
+    CreateSQLDetailsPanel();
+    m_sqlDetails->Refresh(address);
 }
 
 void ucSessionDetailFrame::ShowTab(const SessionDetailTabs::Tab& tab)
@@ -316,6 +356,16 @@ void ucSessionDetailFrame::CreateSQLDetailsPanel()
     m_sqlDetails->isSelectAnyTable = true;
     m_sqlDetails->InitControl();
     m_pages->addWidget(m_sqlDetails);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(m_sqlDetails->GetControls(), ColorIndex);
+}
+
+QList<QWidget*> ucSessionDetailFrame::GetControls() const
+{
+    QList<QWidget*> out{m_tabs, m_grid, m_panel};
+    if (m_sqlDetails)
+        out << m_sqlDetails;
+    return out;
 }
 
 void ucSessionDetailFrame::OpenCursorStatement()

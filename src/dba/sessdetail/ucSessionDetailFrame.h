@@ -24,6 +24,7 @@ class ucSessDetails;
 // worker, with the tab strip disabled; a refresh asked for meanwhile is dropped.
 class ucSessionDetailFrame : public QWidget, public SessionDetailPanel {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucSessionDetailFrame(QWidget* parent = nullptr);
     ~ucSessionDetailFrame() override;
@@ -41,6 +42,8 @@ public:
     void SetTimeOpt(const QString& option) override;
     void ResetConnection(const OraDatabasePtr& db, const QString& user) override;
 
+    // The strip, the grid and the panels, for the colour walk.
+    QList<QWidget*> GetControls() const;
     void RefreshWithLastSID();
     // The user picks a tab by its caption.
     void SelectTab(const QString& caption);
@@ -63,6 +66,8 @@ private:
     void ShowTab(const SessionDetailTabs::Tab& tab);
     void RunGridTab(const SessionDetailTabs::Tab& tab, qint32 sid);
     void ShowCurrentSQL();
+    // The address read for Current SQL, in the SQL details panel; or the failure.
+    void ShowAddress(const QString& error, const QString& address);
     void CreateSQLDetailsPanel();
     void Finish();
     void Message(const QString& text);

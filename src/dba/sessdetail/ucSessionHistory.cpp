@@ -1,14 +1,15 @@
 #include "dba/sessdetail/ucSessionHistory.h"
 
 #include "common/ImageLists.h"
+#include "common/TextFiles.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "data/chart/ucChartFx.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -79,7 +80,7 @@ void ucSessionHistory::InitTable(const clsMyTable* stats, const clsMyTable* even
     QString text;
     if (f.exists()) {
         if (f.open(QIODevice::ReadOnly))
-            text = QString::fromUtf8(f.readAll());
+            text = TextCodec::ToCrLf(TextCodec::Decode(f.readAll())); // any line ends, any of the usual encodings
         else
             Dialogs::Get().MsgBox(f.errorString(), Mb::OKOnly, QString(), this);
     }
@@ -123,10 +124,7 @@ void ucSessionHistory::FlipTick(int row)
 
 void ucSessionHistory::SaveTicks()
 {
-    QSaveFile f(SelectionFile());
-    const QByteArray bytes = SessionHistorySeries::TickText(m_rows).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        Dialogs::Get().MsgBox(f.errorString(), Mb::OKOnly, QString(), this);
+    WriteTextFile(SelectionFile(), SessionHistorySeries::TickText(m_rows));
 }
 
 void ucSessionHistory::ToolbarClick(const QString& key)

@@ -193,8 +193,10 @@ SessionSampler::Request SessionSampler::NextRequest(qint32 sid) const
         r.serial = m_session.CellTextLast(QStringLiteral("SERIAL#")).ToText().toInt();
     const qint32 addr = m_session.ColumnIndexByKey(QStringLiteral("SQL_ADDRESS"));
     const qint32 text = m_session.ColumnIndexByKey(QStringLiteral("SQL_TEXT"));
+    // A full history drops its oldest row before the sample is appended: a text held only
+    // there is gone by then, so it is read again.
     if (addr > 0 && text > 0)
-        for (qint32 row = 1; row <= m_session.rows(); ++row)
+        for (qint32 row = m_session.rows() >= kMaxSampleRows ? 2 : 1; row <= m_session.rows(); ++row)
             if (!m_session.CellText(row, text).ToText().isEmpty())
                 r.heldTexts.insert(m_session.CellText(row, addr).ToText());
     return r;

@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/Clipboard.h"
 #include "common/ImageLists.h"
+#include "common/MainWindowHost.h"
 #include "common/SqlAdvisorWindow.h"
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
@@ -56,8 +57,11 @@ frmSQLAdv::~frmSQLAdv()
 frmSQLAdv* frmSQLAdv::Get()
 {
     static QPointer<frmSQLAdv> one;
-    if (!one)
-        one = new frmSQLAdv;
+    // Owned by the main window, as the SQL details window is.
+    if (!one) {
+        MainWindowHost* host = MainWindowHost::Get();
+        one = new frmSQLAdv(host ? host->Frame() : nullptr);
+    }
     return one;
 }
 

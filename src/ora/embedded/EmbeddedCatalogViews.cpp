@@ -56,20 +56,33 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     };
     // A key's index is named as its key, unless the key was renamed after it was made.
     const QString indexName = EmbeddedTableKeys::IndexName(QStringLiteral("'%S'"));
+    // The object's number; a table or index that is one segment also names its data by it
+    // (a partitioned one keeps its data in its partitions).
+    const auto id = [](const QString& owner, const QString& name, const QString& type) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("object_id"), owner, name, type);
+    };
+    const auto dataId = [&](const QString& owner, const QString& name, const char* kind) {
+        return QStringLiteral("CASE %1 WHEN 'NO' THEN %2 END")
+            .arg(EmbeddedPartitionViews::Partitioned(owner, name, kind), id(owner, name, QStringLiteral("'%1'").arg(QLatin1String(kind))));
+    };
+    const QString tableOrView = QStringLiteral("CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END");
     QString objects = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, tvk_name(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
-        " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
+        "SELECT '%S' AS OWNER, tvk_name(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, %4 AS OBJECT_ID,"
+        " CASE m.type WHEN 'table' THEN %5 END AS DATA_OBJECT_ID, %6 AS OBJECT_TYPE, %1,"
         " CASE m.type WHEN 'view' THEN tvk_view_status('%D', m.name) ELSE 'VALID' END AS STATUS,"
         " 'N' AS TEMPORARY, 'N' AS GENERATED"
         " FROM %D.sqlite_master m WHERE m.name NOT LIKE 'sqlite_%' AND m.type IN ('table', 'view')"
-        " UNION ALL SELECT '%S', tvk_name(%2), NULL, NULL, 'INDEX', %3, 'VALID', 'N',"
+        " UNION ALL SELECT '%S', tvk_name(%2), NULL, %7, %8, 'INDEX', %3, 'VALID', 'N',"
         " CASE WHEN il.origin <> 'c' AND %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")
-        .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"),
-                   QStringLiteral("CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END")),
-             indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
-    objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
-                   .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
+        .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), tableOrView),
+             indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'")),
+             id(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), tableOrView),
+             dataId(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), "TABLE"), tableOrView,
+             id(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'")), dataId(QStringLiteral("'%S'"), indexName, "INDEX")));
+    objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, %2, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
+                   .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")),
+                        id(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     objects += QStringLiteral(" UNION ALL ") + EmbeddedPartitionViews::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));

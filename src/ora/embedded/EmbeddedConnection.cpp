@@ -8,6 +8,7 @@
 #include "ora/core/OraObject.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
@@ -24,6 +25,7 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -44,6 +46,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedLockWait.h"
+#include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -78,7 +81,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -194,8 +199,14 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     m_waiter = {&m_sid, &m_cancel, m_db};
     sqlite3_busy_handler(m_db, EmbeddedLockWait::BusyHandler, &m_waiter);
     // A killed session's work is never committed, whatever it runs after the kill.
-    sqlite3_commit_hook(m_db, [](void* sid) -> int { return EmbeddedInstance::Get().IsKilled(*static_cast<int*>(sid)) ? 1 : 0; },
-                        &m_sid);
+    sqlite3_commit_hook(m_db, [](void* self) -> int {
+        auto* c = static_cast<EmbeddedConnection*>(self);
+        if (EmbeddedInstance::Get().IsKilled(c->m_sid))
+            return 1;
+        EmbeddedTableLocks::Ended(c->m_db);
+        return 0;
+    }, this);
+    EmbeddedTableLocks::Install(m_db);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -240,14 +251,16 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         auto* c = static_cast<EmbeddedConnection*>(self);
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
+        const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+        if (writes && table)
+            EmbeddedTableLocks::StatementWrites(c->m_db, database, table);
         // The tables of a schema's own, not its catalogue or page statistics.
         if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0 && qstrncmp(table, "pragma_", 7) != 0
             && qstrcmp(table, "dbstat") != 0 && c->m_lastTablesReadIn != database) {
             c->m_lastTablesReadIn = database;
             c->m_tablesReadIn.insert(c->m_lastTablesReadIn);
         }
-        if (!c->m_qualified || !table || !database
-            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+        if (!c->m_qualified || !table || !database || (action != SQLITE_READ && !writes))
             return SQLITE_OK;
         // A view reads its owner's tables for whoever may read the view (the engine keeps a
         // view's tables in the view's own schema).
@@ -292,6 +305,7 @@ EmbeddedConnection::~EmbeddedConnection()
             EmbeddedInstance::Get().CloseSession(m_sid);
             EmbeddedStatistics::Get().SessionClosed(m_sid);
         }
+        EmbeddedTableLocks::Forget(m_db);
         EmbeddedSessionState::Forget(m_db);
         EmbeddedDeferredRows::Forget(m_db);
         {
@@ -793,9 +807,9 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
         EndKilled();
+    if (std::optional<OraError> method = EmbeddedMethodError::Take())
+        throw *method;
     if (rc == SQLITE_INTERRUPT) {
-        if (std::optional<OraError> sort = m_plsql ? m_plsql->TakeSortError() : std::nullopt)
-            throw *sort;
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     }
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
@@ -1354,13 +1368,29 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                 c->m_plsql->Runtime().LeaveStatement();
         }
     } left{this, changes};
+    // A type's method that compares objects for SQLite may fail after SQLite has changed rows:
+    // the statement's changes go back with it.
+    struct Compared {
+        sqlite3* db;
+        bool on;
+        int unwinding = std::uncaught_exceptions();
+        ~Compared()
+        {
+            if (on)
+                sqlite3_exec(db,
+                             std::uncaught_exceptions() > unwinding ? "ROLLBACK TO tvk_compare; RELEASE tvk_compare" : "RELEASE tvk_compare",
+                             nullptr, nullptr, nullptr);
+        }
+    } compared{m_db, changes && std::strstr(sqlite3_sql(st), "COLLATE \"tvkobj:") != nullptr};
+    if (compared.on)
+        Exec(QStringLiteral("SAVEPOINT tvk_compare"));
     if (arrayRows >= 0) {
         qint64 changed = 0;
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
             const int step = EmbeddedLockWait::Step(st, m_waiter);
-            if (step != SQLITE_DONE && step != SQLITE_ROW) {
+            if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
                 sqlite3_finalize(st);
                 Raise(step, sql);
             }
@@ -1399,7 +1429,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
             }
         }
         sqlite3_finalize(st);
-        if (step != SQLITE_DONE)
+        if (step != SQLITE_DONE || EmbeddedMethodError::Pending())
             Raise(step, sql);
         if (values.size() > returningInto.size())
             throw OraError::Server(947, QStringLiteral("not enough values"));
@@ -1412,7 +1442,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     if (sqlite3_column_count(st) == 0) {
         const int step = EmbeddedLockWait::Step(st, m_waiter);
         sqlite3_finalize(st);
-        if (step != SQLITE_DONE && step != SQLITE_ROW)
+        if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending())
             Raise(step, sql);
         // SQLite keeps the count of the last DML through DDL; the server counts no rows there.
         const QString first = EmbeddedDialect::FirstWord(text);
@@ -1445,6 +1475,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         || upper.contains(QLatin1String("V$PROCESS")) || upper.contains(QLatin1String("V$LOCK"))
         || upper.contains(QLatin1String("V$OPEN_CURSOR")))
         RefreshSessionTables();
+    if (EmbeddedAccessView::Reads(upper))
+        EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
     if (EmbeddedStatisticsViews::Reads(upper))
@@ -2107,6 +2139,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         // Outside a transaction every statement commits, so there is nothing to go back to.
         if (m_inTrans) {
             Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
+            EmbeddedTableLocks::Savepoint(m_db, m.captured(1).toUpper());
             m_savepoint = true;
         }
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2118,6 +2151,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QByteArray stmt = "ROLLBACK TO SAVEPOINT " + name.toUtf8();
         if (!m_inTrans || sqlite3_exec(m_db, stmt.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw OraError::Server(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+        EmbeddedTableLocks::RolledBackTo(m_db, name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2578,8 +2612,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         HoldReadSchemas(); // what the previous statement's rows read after it returned
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
-    if (m_plsql)
-        m_plsql->TakeSortError(); // of a statement that ended before SQLite saw its interrupt
+    EmbeddedMethodError::Clear(); // of an internal statement that did not look
     const EmbeddedObjectCodec::Catalogue catalogue(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
@@ -2938,6 +2971,8 @@ void EmbeddedConnection::EndKilled()
 void EmbeddedConnection::Commit()
 {
     CheckAlive();
+    // However it ends, V$LOCK shows what the session still holds.
+    const auto held = qScopeGuard([this] { EmbeddedInstance::Get().TransactionEnded(m_sid, m_db); });
     ++m_userCommits;
     const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
@@ -2966,7 +3001,14 @@ void EmbeddedConnection::Commit()
         m_inTrans = false;
         throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // The commit waits for its changes to reach the disk (the log's write and sync).
+    const bool wrote = sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE;
+    const auto syncStart = std::chrono::steady_clock::now();
+    const int committed = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (committed == SQLITE_OK && wrote)
+        EmbeddedStatistics::Get().LogSynced(
+            m_sid, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - syncStart).count());
+    if (committed != SQLITE_OK) {
         const int rc = sqlite3_errcode(m_db);
         // A deferred constraint that fails at commit rolls the transaction back, as on the
         // server; after an I/O failure SQLite has rolled it back already. Either way the
@@ -3015,6 +3057,7 @@ void EmbeddedConnection::Rollback()
     // of the session has nothing left to do.
     if (m_ended)
         return;
+    const auto held = qScopeGuard([this] { EmbeddedInstance::Get().TransactionEnded(m_sid, m_db); });
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedDeferredRows::Forget(m_db);

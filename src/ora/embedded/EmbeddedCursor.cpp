@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
@@ -167,13 +168,14 @@ OraColumnInfo EmbeddedCursor::Describe(const QString& name, const QString& declT
 void EmbeddedCursor::Step()
 {
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) {
+    // A type's MAP or ORDER method that failed while SQLite compared fails the fetch.
+    if (rc == SQLITE_ROW && !EmbeddedMethodError::Pending()) {
         m_hasRow = true;
         ++m_rows;
         return;
     }
     m_hasRow = false;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE || EmbeddedMethodError::Pending())
         m_onError(rc);
 }
 

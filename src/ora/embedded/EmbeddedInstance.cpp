@@ -19,6 +19,7 @@
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
@@ -37,7 +38,7 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles";
+                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers";
 
 OraError LogonDenied()
 {
@@ -193,6 +194,9 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
+        // Storage tables and partitions are objects of their own, numbered as the others.
+        for (const char* numbered : {"nested_tables", "partitions"})
+            Exec(c.db, EmbeddedObjectTimes::Numbered(numbered).toUtf8().constData());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();
@@ -516,11 +520,13 @@ void EmbeddedInstance::CallEnded(int sid, sqlite3* db)
 {
     // Read before the lock: the connection is this thread's now.
     const QStringList writes = WriteSchemas(db);
+    const QStringList tables = EmbeddedTableLocks::Held(db, false);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = m_sessions.find(sid);
     if (it == m_sessions.end())
         return;
     it->active = false;
+    it->writeTables = tables;
     it->sinceMs = NowMs();
     if (!it->sqlText.isEmpty())
         it->prevSqlText = it->sqlText;
@@ -530,15 +536,35 @@ void EmbeddedInstance::CallEnded(int sid, sqlite3* db)
     Changed(*it);
 }
 
+void EmbeddedInstance::TransactionEnded(int sid, sqlite3* db)
+{
+    const QStringList writes = WriteSchemas(db);
+    const QStringList tables = EmbeddedTableLocks::Held(db, false);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it == m_sessions.end() || (it->writeSchemas == writes && it->writeTables == tables))
+            return;
+        it->writeSchemas = writes;
+        it->writeTables = tables;
+        Changed(*it);
+    }
+    // The other programs see the locks go at once, as they saw a wait begin.
+    EmbeddedPublisher::Get().Wake();
+}
+
 void EmbeddedInstance::LockWaitStarted(int sid, sqlite3* db, const QString& schema)
 {
     const QStringList writes = WriteSchemas(db);
+    // The waiting statement holds the lock of the table it is to change already.
+    const QStringList tables = EmbeddedTableLocks::Held(db, true);
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         auto it = m_sessions.find(sid);
         if (it == m_sessions.end())
             return;
         it->lockSchema = schema;
+        it->writeTables = tables;
         it->lockSinceMs = NowMs();
         it->writeSchemas = writes;
         Changed(*it);
@@ -603,6 +629,11 @@ QVector<EmbeddedInstance::SessionInfo> EmbeddedInstance::Publishable()
                     sqlite3_mutex_leave(mutex);
                 if (writes != it->writeSchemas) {
                     it->writeSchemas = writes;
+                    ++m_changes;
+                }
+                // Its transaction ended between calls: its table locks went with it.
+                if (writes.isEmpty() && !it->writeTables.isEmpty()) {
+                    it->writeTables.clear();
                     ++m_changes;
                 }
             }

@@ -42,6 +42,8 @@ public:
         qint64 lockSinceMs = 0;
         // The schemas it has changed in its open transaction, so holds the write lock of.
         QStringList writeSchemas;
+        // The tables it holds a DML lock on (EmbeddedTableLocks::Held: owner and name).
+        QStringList writeTables;
     };
 
     static EmbeddedInstance& Get();
@@ -94,6 +96,8 @@ public:
     // What the calls and lock waits of a session change.
     void CallStarted(int sid, const QString& sql);
     void CallEnded(int sid, sqlite3* db);
+    // A commit or rollback outside a call: the locks the session holds now.
+    void TransactionEnded(int sid, sqlite3* db);
     void LockWaitStarted(int sid, sqlite3* db, const QString& schema);
     void LockWaitEnded(int sid);
     // The schemas whose write lock a connection holds (those its open transaction changed).

@@ -25,6 +25,7 @@ struct CountedFile {
     QString* path;
     sqlite3_file* real;     // the base layer's file, right after this struct
     bool temp;              // a temporary file of a session's statement, in g_temp
+    bool data;              // a schema's or the catalogue's file or its write-ahead log
 };
 
 // The temporary files open now, under g_mutex.
@@ -51,6 +52,7 @@ thread_local QString t_refused;
 thread_local void (*t_onLock)(void*) = nullptr;
 thread_local void* t_onLockArg = nullptr;
 thread_local qint64 t_readMicros = 0;
+thread_local qint64 t_dataReads = 0, t_dataReadMicros = 0;
 thread_local qint64 t_tempFiles = 0;
 
 int ShmLock(sqlite3_file* f, int offset, int n, int flags)
@@ -78,6 +80,10 @@ int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
     const int rc = Real(f)->pMethods->xRead(Real(f), buf, n, at);
     const qint64 micros = Micros(start);
     t_readMicros += micros;
+    if (reinterpret_cast<CountedFile*>(f)->data) {
+        ++t_dataReads;
+        t_dataReadMicros += micros;
+    }
     std::lock_guard<EmbeddedLatch> lock(g_mutex);
     auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
     ++c.reads;
@@ -156,6 +162,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     auto* cf = reinterpret_cast<CountedFile*>(f);
     cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
     cf->temp = false;
+    cf->data = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0;
     const int rc = g_base->xOpen(g_base, name, cf->real, flags, outFlags);
     if (rc == SQLITE_OK && (flags & SQLITE_OPEN_TEMP_JOURNAL))
         ++t_tempFiles;
@@ -258,6 +265,11 @@ void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
 qint64 EmbeddedIoCounters::ThreadReadMicros()
 {
     return t_readMicros;
+}
+
+EmbeddedIoCounters::Reads EmbeddedIoCounters::ThreadDataReads()
+{
+    return {t_dataReads, t_dataReadMicros};
 }
 
 EmbeddedIoCounters::ThreadOwner::ThreadOwner(int sid, const QString& sql)

@@ -40,6 +40,12 @@ public:
     static QMap<QString, Counts> All();
     // The time the calling thread has spent in file reads, microseconds.
     static qint64 ThreadReadMicros();
+    // The reads the calling thread has made of the instance's data files (a schema's, the
+    // catalogue's, their write-ahead logs; not temporary files), each one block or page.
+    struct Reads {
+        qint64 count = 0, micros = 0;
+    };
+    static Reads ThreadDataReads();
     // Temporary files (a sort's spill files) this thread has had opened.
     static qint64 ThreadTempFiles();
 

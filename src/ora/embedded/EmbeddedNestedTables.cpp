@@ -24,7 +24,7 @@ QString Name(const QString& written)
 const char* EmbeddedNestedTables::CatalogTables()
 {
     return "CREATE TABLE IF NOT EXISTS nested_tables(owner TEXT, table_name TEXT, column_name TEXT, storage_name TEXT,"
-           " type_owner TEXT, type_name TEXT, created DATE, PRIMARY KEY(owner, storage_name));";
+           " type_owner TEXT, type_name TEXT, created DATE, object_id INTEGER, PRIMARY KEY(owner, storage_name));";
 }
 
 QStringList EmbeddedNestedTables::Views(const QString& user, bool dba)
@@ -47,7 +47,7 @@ QString EmbeddedNestedTables::Tables()
 
 QString EmbeddedNestedTables::Objects()
 {
-    return QStringLiteral("SELECT owner, storage_name, NULL, NULL, 'TABLE', created, created, 'VALID', 'N', 'N' FROM tvkcat.nested_tables");
+    return QStringLiteral("SELECT owner, storage_name, NULL, object_id, object_id, 'TABLE', created, created, 'VALID', 'N', 'N' FROM tvkcat.nested_tables");
 }
 
 QString EmbeddedNestedTables::Columns()
@@ -107,7 +107,8 @@ void EmbeddedNestedTables::Created(sqlite3* db, const QString& database, const Q
                                    const QString& sql)
 {
     for (const auto& c : Clauses(sql))
-        Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.nested_tables VALUES (%1, %2, %3, %4, NULL, NULL, datetime('now', 'localtime'))")
+        Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.nested_tables(owner, table_name, column_name, storage_name, type_owner,"
+                                " type_name, created) VALUES (%1, %2, %3, %4, NULL, NULL, datetime('now', 'localtime'))")
                      .arg(Q(owner), Q(table), Q(c.first), Q(c.second)));
     Altered(db, database, owner, table);
 }

@@ -71,7 +71,8 @@ void CompareSchema(sqlite3* db, const QString& schema, const QString& database)
             continue;
         EmbeddedSql::Run(db,
                          old == kept.constEnd()
-                             ? QStringLiteral("INSERT OR REPLACE INTO tvkcat.object_times VALUES (?1, ?2, ?3, ?4, %1, %1)").arg(QLatin1String(kNow))
+                             ? QStringLiteral("INSERT OR REPLACE INTO tvkcat.object_times(owner, name, type, shape, created, last_ddl_time)"
+                                              " VALUES (?1, ?2, ?3, ?4, %1, %1)").arg(QLatin1String(kNow))
                              : QStringLiteral("UPDATE tvkcat.object_times SET shape = ?4, last_ddl_time = %1"
                                               " WHERE owner = ?1 AND name = ?2 AND type = ?3").arg(QLatin1String(kNow)),
                          QStringList{schema} + key(it.key()) + QStringList{*it});
@@ -106,15 +107,20 @@ QString Name(const QString& written)
 
 const char* EmbeddedObjectTimes::CatalogTables()
 {
-    return "CREATE TABLE IF NOT EXISTS object_times(owner TEXT, name TEXT, type TEXT, shape TEXT, created DATE NOT NULL,"
-           " last_ddl_time DATE NOT NULL, PRIMARY KEY(owner, name, type));"
-           "CREATE TABLE IF NOT EXISTS schema_marks(owner TEXT PRIMARY KEY, version INTEGER);";
+    static const QByteArray tables = QByteArrayLiteral(
+        "CREATE TABLE IF NOT EXISTS object_times(owner TEXT, name TEXT, type TEXT, shape TEXT, created DATE NOT NULL,"
+        " last_ddl_time DATE NOT NULL, object_id INTEGER, PRIMARY KEY(owner, name, type));"
+        "CREATE TABLE IF NOT EXISTS schema_marks(owner TEXT PRIMARY KEY, version INTEGER);"
+        "CREATE TABLE IF NOT EXISTS object_numbers(id INTEGER PRIMARY KEY CHECK (id = 1), last INTEGER NOT NULL);"
+        "INSERT OR IGNORE INTO object_numbers VALUES (1, 73000);") + Numbered("object_times").toUtf8();
+    return tables.constData();
 }
 
 void EmbeddedObjectTimes::Touched(sqlite3* db, const QString& owner, const QString& name, const QString& type)
 {
     EmbeddedSql::Run(db,
-                     QStringLiteral("INSERT INTO tvkcat.object_times VALUES (?1, ?2, ?3, NULL, %1, %1)"
+                     QStringLiteral("INSERT INTO tvkcat.object_times(owner, name, type, shape, created, last_ddl_time)"
+                                    " VALUES (?1, ?2, ?3, NULL, %1, %1)"
                                     " ON CONFLICT(owner, name, type) DO UPDATE SET last_ddl_time = excluded.last_ddl_time")
                          .arg(QLatin1String(kNow)),
                      {owner, name, type});
@@ -169,6 +175,15 @@ void EmbeddedObjectTimes::AfterDdl(sqlite3* db, const QString& user, const QStri
                              .arg(QLatin1String(kSchemaKinds)),
                          {});
     });
+}
+
+QString EmbeddedObjectTimes::Numbered(const char* table)
+{
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_number AFTER INSERT ON %1 WHEN NEW.object_id IS NULL BEGIN"
+                          " UPDATE object_numbers SET last = last + 1 WHERE id = 1;"
+                          " UPDATE %1 SET object_id = (SELECT last FROM object_numbers WHERE id = 1) WHERE rowid = NEW.rowid;"
+                          " END;")
+        .arg(QLatin1String(table));
 }
 
 QString EmbeddedObjectTimes::Column(const QString& column, const QString& owner, const QString& name, const QString& type)

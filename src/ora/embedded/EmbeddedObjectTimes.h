@@ -16,6 +16,10 @@ class EmbeddedObjectTimes {
 public:
     // The catalog's table, made with the instance.
     static const char* CatalogTables();
+    // The trigger that gives each row of a catalogue table with an object_id column (made
+    // for an object) the next object number, whichever path records it: a number is never
+    // given twice, as the server never reuses an OBJECT_ID.
+    static QString Numbered(const char* table);
 
     // An object touched by DDL: made now when it has no times yet, else its last DDL time
     // is now. db is a session's connection (the catalog attached as tvkcat); the time is
@@ -38,7 +42,8 @@ public:
     static void Reconcile(sqlite3* db, const QStringList& schemas, const QStringList& databases);
 
     // A scalar subquery of the catalog's times, for the dictionary views: column is
-    // "created" or "last_ddl_time"; owner, name and type are SQL expressions. It keeps the
-    // catalog's DATE type.
+    // "created", "last_ddl_time" or "object_id" (the object's number, ALL_OBJECTS.OBJECT_ID,
+    // kept from its making to its drop, also through a rename); owner, name and type are SQL
+    // expressions. It keeps the catalog's DATE type.
     static QString Column(const QString& column, const QString& owner, const QString& name, const QString& type);
 };

@@ -153,7 +153,8 @@ const char* EmbeddedPartitions::CatalogTables()
            "CREATE TABLE IF NOT EXISTS part_key_columns(owner TEXT, name TEXT, object_type TEXT, column_name TEXT, column_position INTEGER,"
            " sub INTEGER);"
            "CREATE TABLE IF NOT EXISTS partitions(owner TEXT, object_name TEXT, type TEXT, partition_name TEXT, subpartition_name TEXT,"
-           " position INTEGER, high_value TEXT, bound TEXT, status TEXT, PRIMARY KEY(owner, object_name, type, partition_name, subpartition_name));"
+           " position INTEGER, high_value TEXT, bound TEXT, status TEXT, object_id INTEGER,"
+           " PRIMARY KEY(owner, object_name, type, partition_name, subpartition_name));"
            "CREATE TABLE IF NOT EXISTS index_status(owner TEXT, index_name TEXT, status TEXT, PRIMARY KEY(owner, index_name));"
            "CREATE TABLE IF NOT EXISTS row_movement(owner TEXT, table_name TEXT, PRIMARY KEY(owner, table_name));";
 }

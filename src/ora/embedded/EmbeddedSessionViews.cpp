@@ -1,8 +1,10 @@
 #include "ora/embedded/EmbeddedSessionViews.h"
 
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QDateTime>
@@ -31,6 +33,29 @@ quint64 SessionAddressValue(int sid, int serial)
 QVariant TextOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// The OBJECT_ID of each table the sessions hold a DML lock on.
+QMap<QString, QVariant> LockedTableIds(sqlite3* db, const QMap<int, EmbeddedInstance::SessionInfo>& sessions)
+{
+    QMap<QString, QVariant> out;
+    sqlite3_stmt* st = nullptr;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        for (const QString& entry : s.writeTables) {
+            if (out.contains(entry))
+                continue;
+            if (!st && sqlite3_prepare_v2(db, "SELECT object_id FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2"
+                                              " AND type = 'TABLE'", -1, &st, nullptr) != SQLITE_OK)
+                break;
+            const QByteArray owner = EmbeddedTableLocks::Owner(entry).toUtf8(), name = EmbeddedTableLocks::Table(entry).toUtf8();
+            sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+            out.insert(entry, sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL
+                                  ? QVariant(sqlite3_column_int64(st, 0)) : QVariant());
+            sqlite3_reset(st);
+        }
+    sqlite3_finalize(st);
+    return out;
 }
 
 } // namespace
@@ -66,12 +91,13 @@ QStringList EmbeddedSessionViews::Statements(const QString& version)
     out << QStringLiteral("CREATE TEMP VIEW \"V$PROCESS\" AS SELECT PADDR AS ADDR, PROCESS AS SPID, OSUSER AS USERNAME,"
                           " TERMINAL, PROGRAM FROM \"V$SESSION\"");
     // The transaction locks: the holder's TX in exclusive mode, blocking while someone waits,
-    // and each waiter's request for it.
+    // and each waiter's request for it; the DML locks (TM) on the tables, ID1 their OBJECT_ID.
     out << QStringLiteral("CREATE TEMP TABLE \"V$LOCK\" (ADDR VARCHAR2(16), KADDR VARCHAR2(16), SID NUMBER, TYPE VARCHAR2(2),"
                           " ID1 NUMBER, ID2 NUMBER, LMODE NUMBER, REQUEST NUMBER, BLOCK NUMBER)");
     // The statements a session holds open: the one it runs and the one before.
     out << QStringLiteral("CREATE TEMP TABLE \"V$OPEN_CURSOR\" (SADDR VARCHAR2(16), SID NUMBER, USER_NAME VARCHAR2(128),"
                           " ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13), SQL_TEXT VARCHAR2(60))");
+    out << EmbeddedAccessView::Statement();
     out << QStringLiteral("CREATE TEMP TABLE \"V$INSTANCE\" (INSTANCE_NUMBER NUMBER, INSTANCE_NAME VARCHAR2(16),"
                           " HOST_NAME VARCHAR2(64), VERSION VARCHAR2(17), STARTUP_TIME DATE, STATUS VARCHAR2(12),"
                           " DATABASE_STATUS VARCHAR2(17), SHUTDOWN_PENDING VARCHAR2(3))");
@@ -100,6 +126,7 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
     for (const EmbeddedInstance::SessionInfo& s : sessions)
         for (const QString& schema : s.writeSchemas)
             holders.insert(schema, s.sid);
+    const QMap<QString, QVariant> objectIds = LockedTableIds(db, sessions);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QVector<QVector<QVariant>> rows, locks, cursors;
     // A transaction's identity: its session's number and serial, as undo segment and slot.
@@ -118,12 +145,22 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         const quint64 saddr = SessionAddressValue(s.sid, s.serial);
         // A dedicated server process per session.
         const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.sid) * 0x100;
+        // A DML lock in row-exclusive mode on each table the transaction changed, or the
+        // statement waiting for a row is to change.
+        if (!s.killed)
+            for (int i = 0; i < s.writeTables.size(); ++i) {
+                const QVariant id = objectIds.value(s.writeTables[i]);
+                if (id.isValid())
+                    locks.append({Hex(saddr + 0x700000000ULL + quint64(i) * 0x80), Hex(saddr + 0x700000040ULL + quint64(i) * 0x80),
+                                  s.sid, QStringLiteral("TM"), id, 0, 3, 0, 0});
+            }
         if (!s.writeSchemas.isEmpty() && !s.killed)
             locks.append({Hex(saddr + 0x500000000ULL), Hex(saddr + 0x500000040ULL), s.sid, QStringLiteral("TX"), txId(s),
                           s.serial, 6, 0, blocking.contains(s.sid) ? 1 : 0});
+        const QString requestAddress = Hex(saddr + 0x600000040ULL);
         if (waiting && blocker) {
             const EmbeddedInstance::SessionInfo& h = sessions.value(blocker);
-            locks.append({Hex(saddr + 0x600000000ULL), Hex(saddr + 0x600000040ULL), s.sid, QStringLiteral("TX"), txId(h),
+            locks.append({Hex(saddr + 0x600000000ULL), requestAddress, s.sid, QStringLiteral("TX"), txId(h),
                           h.serial, 0, 6, 0});
         }
         QStringList open;
@@ -137,7 +174,9 @@ void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
         rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
                      active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
                      s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
-                     waiting ? QVariant(Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
+                     // The address of the lock it waits for: its request's KADDR in V$LOCK.
+                     waiting ? QVariant(blocker ? requestAddress
+                                                : Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
                              : QVariant(),
                      s.killed ? QStringLiteral("KILLED") : active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
                      QStringLiteral("DEDICATED"), userIds.value(s.user), s.user, s.osuser, QString::number(s.pid), s.machine,

@@ -37,6 +37,8 @@ const FigureColumn kFigures[] = {
     {"lock_waits", &Figures::lockWaits, false},    {"lock_micros", &Figures::lockMicros, false},
     {"hard_parses", &Figures::hardParses, false},  {"cursor_sorts", &Figures::sorts, false},
     {"disk_sorts", &Figures::diskSorts, false},
+    {"read_waits", &Figures::readWaits, false},    {"read_wait_micros", &Figures::readMicros, false},
+    {"sync_waits", &Figures::syncWaits, false},    {"sync_micros", &Figures::syncMicros, false},
 };
 
 struct IoColumn {
@@ -211,6 +213,9 @@ void RegisterSelf(sqlite3* db)
         .Run();
 }
 
+// The columns of kSessionColumns, before the figures.
+constexpr int kSessionColumnCount = 18;
+
 void WriteSession(Stmt& up, const EmbeddedSharedSessions::Row& r)
 {
     const EmbeddedInstance::SessionInfo& s = r.info;
@@ -222,14 +227,16 @@ void WriteSession(Stmt& up, const EmbeddedSharedSessions::Row& r)
     up.Bind(13, s.clientInfo.isEmpty() ? QString() : s.clientInfo);
     up.Bind(14, s.lockSchema.isEmpty() ? QString() : s.lockSchema).Bind(15, s.lockSinceMs);
     up.Bind(16, s.writeSchemas.join(QLatin1Char(','))).Bind(17, s.killed ? 1 : 0);
-    int i = 18;
+    // Each entry holds one double quote; two never stand together in one.
+    up.Bind(18, s.writeTables.join(QLatin1String("\"\"")));
+    int i = kSessionColumnCount + 1;
     for (const FigureColumn& c : kFigures)
         up.Bind(i++, r.figures.*c.member);
     up.Run();
 }
 
 const char* kSessionColumns = "sid, serial, audsid, pid, username, logon_time, active, since_ms, sql_text, prev_sql_text,"
-                              " module, action, client_info, lock_schema, lock_since_ms, write_schemas, killed";
+                              " module, action, client_info, lock_schema, lock_since_ms, write_schemas, killed, write_tables";
 
 } // namespace
 
@@ -254,7 +261,7 @@ const char* EmbeddedSharedSessions::Tables()
         "CREATE TABLE IF NOT EXISTS sessions(sid INTEGER PRIMARY KEY, serial INTEGER NOT NULL, audsid INTEGER NOT NULL,"
         " pid INTEGER NOT NULL, username TEXT, logon_time TEXT, active INTEGER NOT NULL DEFAULT 0, since_ms INTEGER,"
         " sql_text TEXT, prev_sql_text TEXT, module TEXT, action TEXT, client_info TEXT, lock_schema TEXT,"
-        " lock_since_ms INTEGER, write_schemas TEXT, killed INTEGER NOT NULL DEFAULT 0, %1);"
+        " lock_since_ms INTEGER, write_schemas TEXT, killed INTEGER NOT NULL DEFAULT 0, write_tables TEXT, %1);"
         "CREATE TABLE IF NOT EXISTS serials(sid INTEGER PRIMARY KEY, serial INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS kills(sid INTEGER NOT NULL, serial INTEGER NOT NULL, PRIMARY KEY(sid, serial));"
         "CREATE TABLE IF NOT EXISTS file_io(pid INTEGER NOT NULL, file TEXT NOT NULL, reads INTEGER NOT NULL DEFAULT 0,"
@@ -348,7 +355,7 @@ EmbeddedSharedSessions::Logon EmbeddedSharedSessions::TakeLogon(sqlite3* db, con
     Stmt up(db, QStringLiteral("INSERT OR REPLACE INTO sessions(%1, %2) VALUES (%3)")
                     .arg(QLatin1String(kSessionColumns), FigureList(), [] {
                         QStringList marks;
-                        for (int i = 1; i <= 17 + int(std::size(kFigures)); ++i)
+                        for (int i = 1; i <= kSessionColumnCount + int(std::size(kFigures)); ++i)
                             marks << QStringLiteral("?%1").arg(i);
                         return marks.join(QStringLiteral(", "));
                     }()));
@@ -401,7 +408,7 @@ void EmbeddedSharedSessions::Publish(sqlite3* db, const QVector<Row>& own, const
         .Run();
     if (!own.isEmpty()) {
         QStringList marks;
-        for (int i = 1; i <= 17 + int(std::size(kFigures)); ++i)
+        for (int i = 1; i <= kSessionColumnCount + int(std::size(kFigures)); ++i)
             marks << QStringLiteral("?%1").arg(i);
         Stmt up(db, QStringLiteral("INSERT OR REPLACE INTO sessions(%1, %2) VALUES (%3)")
                         .arg(QLatin1String(kSessionColumns), FigureList(), marks.join(QStringLiteral(", "))));
@@ -498,7 +505,7 @@ QVector<EmbeddedSharedSessions::Row> EmbeddedSharedSessions::Others(sqlite3* db)
                         FigureList("s.")));
     q.Bind(1, Self());
     QMap<qint64, bool> alive;
-    const int f0 = 17, p0 = f0 + int(std::size(kFigures));
+    const int f0 = kSessionColumnCount, p0 = f0 + int(std::size(kFigures));
     while (q.Next()) {
         const qint64 pid = q.Int(3);
         auto known = alive.find(pid);
@@ -527,6 +534,8 @@ QVector<EmbeddedSharedSessions::Row> EmbeddedSharedSessions::Others(sqlite3* db)
         const QString writes = q.Text(15);
         s.writeSchemas = writes.isEmpty() ? QStringList() : writes.split(QLatin1Char(','));
         s.killed = q.Int(16) != 0 || q.Int(p0 + 5) != 0;
+        const QString tables = q.Text(17);
+        s.writeTables = tables.isEmpty() ? QStringList() : tables.split(QLatin1String("\"\""));
         int i = f0;
         for (const FigureColumn& c : kFigures)
             r.figures.*c.member = q.Int(i++);

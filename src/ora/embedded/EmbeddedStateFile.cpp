@@ -15,7 +15,7 @@ namespace {
 
 // The tables' layout; a file of another layout is made again (its figures are those of an
 // instance that ended with the programs that wrote them).
-constexpr int kLayout = 4;
+constexpr int kLayout = 5;
 
 unsigned long long InodeOf(const QString& path)
 {

@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedTableLocks.h"
 #include "ora/embedded/EmbeddedLatch.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
@@ -106,6 +107,10 @@ void EmbeddedStatistics::Session::Add(const Session& d)
     idleMaxMicros = qMax(idleMaxMicros, d.idleMaxMicros);
     lockWaits += d.lockWaits;
     lockMicros += d.lockMicros;
+    readWaits += d.readWaits;
+    readMicros += d.readMicros;
+    syncWaits += d.syncWaits;
+    syncMicros += d.syncMicros;
     hardParses += d.hardParses;
     sorts += d.sorts;
     diskSorts += d.diskSorts;
@@ -237,7 +242,8 @@ QString Recorded(const QString& sql)
 
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const QString& schema)
     : m_sid(sid), m_db(db), m_sql(Recorded(sql)), m_schema(schema), m_cpuStart(ThreadCpuMicros()), m_lockStart(0),
-      m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_start(Clock::now()),
+      m_readStart(EmbeddedIoCounters::ThreadReadMicros()), m_dataReadStart(EmbeddedIoCounters::ThreadDataReads()),
+      m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_outerHard(t_hardParse)
 {
@@ -256,6 +262,7 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql, const Q
             ++s.version;
         }
     }
+    EmbeddedTableLocks::CallStarted(db);
     EmbeddedInstance::Get().CallStarted(sid, m_sql);
 }
 
@@ -268,6 +275,7 @@ EmbeddedStatistics::Call::~Call()
     const qint64 misses = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_MISS) - m_misses;
     const qint64 writes = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_WRITE) - m_writes;
     const qint64 reads = EmbeddedIoCounters::ThreadReadMicros() - m_readStart;
+    const EmbeddedIoCounters::Reads dataReads = EmbeddedIoCounters::ThreadDataReads();
     {
         State& s = S();
         std::lock_guard<EmbeddedLatch> lock(s.mutex);
@@ -282,6 +290,8 @@ EmbeddedStatistics::Call::~Call()
         one.cacheHits += hits;
         one.cacheMisses += misses;
         one.cacheWrites += writes;
+        one.readWaits += dataReads.count - m_dataReadStart.count;
+        one.readMicros += dataReads.micros - m_dataReadStart.micros;
         Statement& st = PendingStatement(s, m_sql);
         ++st.executions;
         ++st.parseCalls;
@@ -358,6 +368,16 @@ void EmbeddedStatistics::LockWaited(int sid, qint64 micros)
     Session& one = Figures(s, sid);
     ++one.lockWaits;
     one.lockMicros += micros;
+    ++s.version;
+}
+
+void EmbeddedStatistics::LogSynced(int sid, qint64 micros)
+{
+    State& s = S();
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
+    Session& one = Figures(s, sid);
+    ++one.syncWaits;
+    one.syncMicros += micros;
     ++s.version;
 }
 

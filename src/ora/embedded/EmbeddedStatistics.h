@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ora/embedded/EmbeddedIoCounters.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -23,6 +25,8 @@ public:
         qint64 cacheHits = 0, cacheMisses = 0, cacheWrites = 0;
         qint64 idleWaits = 0, idleMicros = 0, idleMaxMicros = 0; // between calls
         qint64 lockWaits = 0, lockMicros = 0;
+        // Reads of data file pages, timed; commits' waits for their log write and sync.
+        qint64 readWaits = 0, readMicros = 0, syncWaits = 0, syncMicros = 0;
         // Calls whose text had to be translated anew; sorts of the cursors, those that spilled
         // to temporary files among them.
         qint64 hardParses = 0, sorts = 0, diskSorts = 0;
@@ -75,6 +79,7 @@ public:
         qint64 m_rows = 0;
         qint64 m_cpuStart;
         qint64 m_lockStart, m_readStart;
+        EmbeddedIoCounters::Reads m_dataReadStart;
         std::chrono::steady_clock::time_point m_start;
         int m_hits, m_misses, m_writes;
         bool m_outerHard;
@@ -86,6 +91,8 @@ public:
     void Committed(int sid);
     void RolledBack(int sid);
     void LockWaited(int sid, qint64 micros);
+    // A commit's wait for its changes to reach the disk.
+    void LogSynced(int sid, qint64 micros);
     // The plan of a statement of the area, made by a session that read the plan views.
     void PlanMade(const QString& text, const QString& plan);
 

@@ -83,35 +83,44 @@ bool EmbeddedStatisticsViews::Reads(const QString& upperSql)
 
 void EmbeddedStatisticsViews::Refresh(sqlite3* db)
 {
-    QVector<QVector<QVariant>> sys, ses, sesEvents;
+    QVector<QVector<QVariant>> sys, ses, sesEvents, sysEvents;
+    // One row per event a session (sid > 0) or the instance waited on: TIME_WAITED and
+    // AVERAGE_WAIT in hundredths of a second; MAX_WAIT where it is kept.
+    const auto events = [](const EmbeddedStatistics::Session& s, int sid, QVector<QVector<QVariant>>& out) {
+        struct Event {
+            const char* name;
+            qint64 waits, micros;
+            QVariant max;
+            const char* waitClass;
+        };
+        const Event all[] = {{kIdle, s.idleWaits, s.idleMicros, s.idleMaxMicros / 10000, "Idle"},
+                             {kLock, s.lockWaits, s.lockMicros, QVariant(), "Application"},
+                             {"db file sequential read", s.readWaits, s.readMicros, QVariant(), "User I/O"},
+                             {"log file sync", s.syncWaits, s.syncMicros, QVariant(), "Commit"}};
+        for (const Event& e : all) {
+            if (!e.waits)
+                continue;
+            const double average = double(e.micros) / 10000.0 / double(e.waits);
+            if (sid > 0)
+                out.append({sid, QString::fromLatin1(e.name), e.waits, 0, e.micros / 10000, average, e.max, e.micros,
+                            QString::fromLatin1(e.waitClass)});
+            else
+                out.append({QString::fromLatin1(e.name), e.waits, 0, e.micros / 10000, average, e.micros,
+                            QString::fromLatin1(e.waitClass)});
+        }
+    };
     // Every program's sessions: this program's exact, the others' as they last published them.
     const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().AllSessions();
     for (auto it = sessions.begin(); it != sessions.end(); ++it) {
-        const EmbeddedStatistics::Session& s = *it;
         for (const StatName& n : kNames)
-            ses.append({it.key(), n.number, Value(n.number, s)});
-        if (s.idleWaits)
-            sesEvents.append({it.key(), QString::fromLatin1(kIdle), s.idleWaits, 0, s.idleMicros / 10000,
-                              double(s.idleMicros) / 10000.0 / double(s.idleWaits), s.idleMaxMicros / 10000,
-                              s.idleMicros, QStringLiteral("Idle")});
-        if (s.lockWaits)
-            sesEvents.append({it.key(), QString::fromLatin1(kLock), s.lockWaits, 0, s.lockMicros / 10000,
-                              double(s.lockMicros) / 10000.0 / double(s.lockWaits), QVariant(), s.lockMicros,
-                              QStringLiteral("Application")});
+            ses.append({it.key(), n.number, Value(n.number, *it)});
+        events(*it, it.key(), sesEvents);
     }
     // The instance's own figures: every program's sessions since it started, ended ones kept.
     const EmbeddedStatistics::Session total = EmbeddedStatistics::Get().InstanceTotals();
     for (const StatName& n : kNames)
         sys.append({n.number, QString::fromLatin1(n.name), n.cls, Value(n.number, total)});
-    QVector<QVector<QVariant>> sysEvents;
-    if (total.idleWaits)
-        sysEvents.append({QString::fromLatin1(kIdle), total.idleWaits, 0, total.idleMicros / 10000,
-                          double(total.idleMicros) / 10000.0 / double(total.idleWaits), total.idleMicros,
-                          QStringLiteral("Idle")});
-    if (total.lockWaits)
-        sysEvents.append({QString::fromLatin1(kLock), total.lockWaits, 0, total.lockMicros / 10000,
-                          double(total.lockMicros) / 10000.0 / double(total.lockWaits), total.lockMicros,
-                          QStringLiteral("Application")});
+    events(total, 0, sysEvents);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSSTAT"), sys);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSTAT"), ses);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION_EVENT"), sesEvents);

@@ -1,6 +1,7 @@
 // The session detail frame: its tabs and what each reads, the wait-event rule of the old
 // servers, and on the demo instance a blocked update seen from its waiting session, tab by
 // tab, with the statement, the statistics and the server's own errors.
+#include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "controls/editor/rtCM.h"
@@ -12,18 +13,26 @@
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/sessdetail/ucSessionHistory.h"
 #include "support/TempProgramFolder.h"
+#include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/ucSQLDetails.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "platform/OleColor.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,15 +164,18 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     EXPECT_EQ(frame.MSFlexGrid2()->TextMatrix(0, 1), "EVENT");
     EXPECT_EQ(panel->Sampler().SessionTable().rows(), 6) << "every refresh of a grid tab takes a sample";
 
-    // The waiter's request for the holder's transaction lock, and the holder as its blocker.
+    // The lock of the table the waiting update is to change, named through DBA_OBJECTS; its
+    // request for the holder's transaction lock, and the holder as its blocker.
     Show("Locks");
     ucMyGrid* g = frame.MSFlexGrid2();
-    ASSERT_EQ(g->rows(), 1);
+    ASSERT_EQ(g->rows(), 2);
     EXPECT_EQ(g->TextMatrix(0, 7), "LOCK MODE");
-    EXPECT_EQ(g->TextMatrix(1, 6), "TX");
-    EXPECT_EQ(g->TextMatrix(1, 7), "Waiting");
-    EXPECT_EQ(g->TextMatrix(1, 8), "Exclusive");
-    EXPECT_TRUE(g->TextMatrix(1, 5).startsWith("TRX-"));
+    EXPECT_EQ(QStringList({g->TextMatrix(1, 5), g->TextMatrix(1, 6), g->TextMatrix(1, 7), g->TextMatrix(1, 8).trimmed()}),
+              QStringList({"EMPLOYEES", "TM", "Row Excl", ""}));
+    EXPECT_EQ(g->TextMatrix(2, 6), "TX");
+    EXPECT_EQ(g->TextMatrix(2, 7), "Waiting");
+    EXPECT_EQ(g->TextMatrix(2, 8), "Exclusive");
+    EXPECT_TRUE(g->TextMatrix(2, 5).startsWith("TRX-"));
     Show("Locked By");
     EXPECT_EQ(Record("SID"), OwnSid(holder));
     Show("Open Cursors");
@@ -185,13 +197,30 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
     EXPECT_EQ(frmSQLDetails::Get()->Panel()->CurrentSQLAddress(), address);
     delete frmSQLDetails::Get(); // a window of its own without a main window to own it
 
+    // What its cursors use.
+    Show("Objects Accessed");
+    ASSERT_EQ(g->rows(), 1);
+    EXPECT_EQ(QStringList({g->TextMatrix(0, 1), g->TextMatrix(0, 2), g->TextMatrix(0, 3)}), QStringList({"OWNER", "OBJECT", "TYPE"}));
+    EXPECT_EQ(QStringList({g->TextMatrix(1, 1), g->TextMatrix(1, 2), g->TextMatrix(1, 3)}), QStringList({"DEMO", "EMPLOYEES", "TABLE"}));
+
     // The demo has no rollback segments view: the server's own error, shown.
     dialogs.shown.clear();
     Show("Transaction");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
 
+    // Current SQL reads the address alone: no sample, the tab marks as they were.
+    const int sampled = panel->Sampler().SessionTable().rows();
+    const auto markImages = [&] {
+        QVector<QImage> out;
+        for (int i = 0; i < frame.TabStrip1()->count(); ++i)
+            out << frame.TabStrip1()->tabIcon(i).pixmap(10, 10).toImage();
+        return out;
+    };
+    const QVector<QImage> before = markImages();
     Show("Current SQL");
+    EXPECT_EQ(panel->Sampler().SessionTable().rows(), sampled);
+    EXPECT_EQ(markImages(), before);
     ASSERT_NE(frame.ucSQLDetails1(), nullptr);
     frame.ucSQLDetails1()->WaitForLoad();
     EXPECT_TRUE(frame.ucSQLDetails1()->rtCM1()->Text().simplified().endsWith(kUpdate));
@@ -204,6 +233,118 @@ TEST_F(FrameDemo, TheWaitingSessionTabByTab)
         frame.WaitUntilIdle(), QThread::msleep(20), QCoreApplication::processEvents();
     EXPECT_EQ(panel->ucGrid()->rows(), samples);
     EXPECT_EQ(panel->ucGrid()->TextMatrix(1, 3), kUpdate);
+}
+
+TEST_F(FrameDemo, OnAnOldServerSid1ReadsNoEventsAndKeepsTheGrid)
+{
+    // A server whose events are kept under the SID before: SID 1 has none to read.
+    EmbeddedInstance::Get().SetVersion("9.2.0.1.0");
+    frame.ResetConnection(monitor, "SYSTEM");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    Show("Statistics");
+    ucMyGrid* g = frame.MSFlexGrid2();
+    const int rows = g->rows();
+    ASSERT_GT(rows, 0);
+    Show("General");
+    frame.RefreshDetails(1, -1);
+    frame.WaitUntilIdle();
+    Show("Events");
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+    EXPECT_EQ(g->TextMatrix(0, 1), "NAME") << "the statistics stay";
+    EXPECT_EQ(g->rows(), rows);
+    EXPECT_TRUE(g->isVisibleTo(&frame));
+}
+
+TEST_F(FrameDemo, TheAdvisorLinkOfAnIdleSessionStartsNoRun)
+{
+    // The holder waits between calls: its current address is all zeros.
+    frame.RefreshDetails(OwnSid(holder).toInt(), -1);
+    frame.WaitUntilIdle();
+    ucSessDetails* panel = frame.ucSessDetails1();
+    ASSERT_EQ(panel->Sampler().CurrentSqlAddress(), "0000000000000000");
+    const auto advisors = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<frmSQLAdv*>(w) && w->isVisible();
+        return n;
+    };
+    const int before = advisors();
+    panel->OpenAdvisor();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(advisors(), before);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(FrameDemo, TheTopEventsCopyMenuCopiesTheList)
+{
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    ucMyGrid3* top = frame.ucSessDetails1()->ucMyGridTopEvent();
+    ASSERT_GT(top->rows(), 0);
+    QGuiApplication::clipboard()->clear();
+    QStringList items;
+    // The menu opens on the right button; the user chooses its first item.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible() && !menu->actions().isEmpty()) {
+                for (QAction* a : menu->actions())
+                    items << a->text();
+                menu->setActiveAction(menu->actions().value(0));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(menu, &enter);
+            }
+    });
+    user.start(50);
+    top->NotifyMouseUp(2, 0, 150, 150);
+    EXPECT_EQ(items, QStringList{"Copy"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), top->CopyAllText());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(top->TextMatrix(1, 1)));
+    // The left button offers nothing.
+    items.clear();
+    top->NotifyMouseUp(1, 0, 150, 150);
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(FrameDemo, TheColourWalkReachesThePanelsInside)
+{
+    ColorThemes::InitColorThemes();
+    const int theme = 3;
+    ColorThemes::ColorControls({&frame}, theme);
+    ucSessDetails* panel = frame.ucSessDetails1();
+    EXPECT_EQ(frame.ColorIndex, theme);
+    EXPECT_EQ(panel->ColorIndex, theme);
+    // The fixed cells and strips take the fixed-cell colour, the statement the back colour.
+    EXPECT_EQ(panel->msfD()->BackColorFixed(), gThemeBackColorFixed[theme]);
+    EXPECT_EQ(panel->msfS()->BackColorFixed(), gThemeBackColorFixed[theme]);
+    EXPECT_EQ(ColorThemes::BackColorOf(panel->optLast()), OleColor::ToQColor(gThemeBackColorFixed[theme]));
+    EXPECT_EQ(qint64(panel->rtbSyntaxPF1()->BackColor()), gThemeBackColor[theme]);
+    EXPECT_EQ(panel->ucGrid()->ColorIndex, theme);
+    // The SQL details panel made later takes the frame's theme.
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    Show("Current SQL");
+    ASSERT_NE(frame.ucSQLDetails1(), nullptr);
+    EXPECT_EQ(qint64(frame.ucSQLDetails1()->rtCM1()->BackColor()), gThemeBackColor[theme]);
+    EXPECT_TRUE(frame.GetControls().contains(frame.ucSQLDetails1()));
+}
+
+TEST_F(FrameDemo, AHostReplacesAStatusPicture)
+{
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    ucSessDetails* panel = frame.ucSessDetails1();
+    const auto shown = [panel] { return panel->picStatus()->pixmap().toImage().pixel(8, 8); };
+    QPixmap red(16, 16), blue(16, 16);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    // The waiter shows the locked picture (2); replacing another leaves it.
+    panel->SetPicture(blue, 0);
+    EXPECT_NE(shown(), QColor(Qt::blue).rgb());
+    panel->SetPicture(red, 2);
+    EXPECT_EQ(shown(), QColor(Qt::red).rgb());
+    EXPECT_THROW(panel->SetPicture(red, 3), std::out_of_range);
 }
 
 // Every tab of the frame as the user sees it, kept for a look by eye when TVK_SCREENSHOTS
@@ -266,7 +407,23 @@ TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
         if (g->TextMatrix(r, 1) == "SID")
             sid = g->TextMatrix(r, 2);
     EXPECT_EQ(sid, peerSid);
-    // The holder waits for nobody: no blocker of its own.
+    // Locks as OBJECT_NAME|TYPE|LOCK MODE|REQ MODE, the transaction's id left out.
+    const auto locks = [&] {
+        frame.SelectTab("Locks");
+        frame.WaitUntilIdle();
+        QStringList out;
+        for (int r = 1; r <= g->rows(); ++r)
+            out << QStringList({g->TextMatrix(r, 5).startsWith("TRX-") ? "TRX" : g->TextMatrix(r, 5), g->TextMatrix(r, 6),
+                                g->TextMatrix(r, 7), g->TextMatrix(r, 8).trimmed()})
+                       .join('|');
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(locks(), QStringList({"EMPLOYEES|TM|Row Excl|", "TRX|TX|Waiting|Exclusive"}));
+    // The holder waits for nobody: no blocker of its own; the other program's transaction
+    // holds the tables its update and the update's trigger changed.
+    frame.SelectTab("Locked By");
+    frame.WaitUntilIdle();
     frame.RefreshDetails(peerSid.toInt(), -1);
     frame.WaitUntilIdle();
     sid.clear();
@@ -275,6 +432,7 @@ TEST(FrameAcrossPrograms, LockedByNamesTheOtherProgramsBlocker)
             sid = g->TextMatrix(r, 2);
     EXPECT_NE(sid, peerSid);
     EXPECT_NE(sid, QString::number(waiterSid));
+    EXPECT_EQ(locks(), QStringList({"AUDIT_LOG|TM|Row Excl|", "EMPLOYEES|TM|Row Excl|", "TRX|TX|Exclusive|"}));
 
     peer.Call("rollback");
     EXPECT_EQ(blocked.get(), 0);
@@ -316,4 +474,19 @@ TEST(SessionHistoryView, ATickIsKeptForTheNextWindow)
         kept |= r.label == "user commits" && r.ticked;
     EXPECT_TRUE(kept);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A file edited elsewhere, with bare line ends, is read as well.
+    f.close();
+    QByteArray lf = text;
+    lf.replace("\r\n", "\n");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lf);
+    f.close();
+    ucSessionHistory third;
+    third.InitTable(&stats, &events);
+    QStringList ticked;
+    for (const auto& r : third.Series())
+        if (r.ticked)
+            ticked << r.label;
+    EXPECT_TRUE(ticked.contains("user commits")) << ticked.join(',').toStdString();
 }

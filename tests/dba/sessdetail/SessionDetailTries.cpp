@@ -127,7 +127,7 @@ TEST(SessionDetailTries, TheWaitingSessionAsSystemSeesIt)
     EXPECT_EQ(panel->tabTopEvent()->tabText(panel->tabTopEvent()->currentIndex()), "Application");
     PictureFolder::Shot(*frame, "sessdetail_2_slice.png");
 
-    for (const char* tab : {"History", "Captured SQL", "Locks", "Locked By"}) {
+    for (const char* tab : {"History", "Captured SQL", "Locks", "Objects Accessed", "Locked By"}) {
         details->SelectTab(tab);
         details->WaitUntilIdle();
         Pump(400);

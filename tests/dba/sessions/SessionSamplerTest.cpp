@@ -97,6 +97,20 @@ TEST(SessionSampler, AStatementTextIsHeldOncePerAddress)
     EXPECT_FALSE(s.NextRequest(12).captureSql);
 }
 
+TEST(SessionSampler, AStatementHeldOnlyByTheDroppedRowIsReadAgain)
+{
+    SessionSampler s;
+    s.Prepare(12, 1);
+    ASSERT_TRUE(s.Apply(Next(s, 1, "A1", 1, 45001)));
+    for (int i = 2; i <= 60; ++i)
+        ASSERT_TRUE(s.Apply(Next(s, 1, "B2", i, 45000 + i)));
+    // The 61st sample runs A1 again: its only text leaves with row 1.
+    EXPECT_FALSE(s.NextRequest(12).heldTexts.contains("A1"));
+    EXPECT_TRUE(s.NextRequest(12).heldTexts.contains("B2"));
+    ASSERT_TRUE(s.Apply(Next(s, 1, "A1", 61, 45061)));
+    EXPECT_EQ(SqlText(s, 60), "text of A1");
+}
+
 TEST(SessionSampler, ANewSessionUnderTheSameSidStartsAnew)
 {
     SessionSampler s;

@@ -20,6 +20,27 @@ PlsqlCollection::PlsqlCollection(PlsqlTypePtr type)
 {
 }
 
+PlsqlCollection::PlsqlCollection(const PlsqlCollection& other)
+    : m_type(other.m_type), m_ints(other.m_ints), m_texts(other.m_texts), m_items(other.m_items), m_gone(other.m_gone),
+      m_deleted(other.m_deleted)
+{
+    m_items.detach();
+}
+
+PlsqlCollection& PlsqlCollection::operator=(const PlsqlCollection& other)
+{
+    if (this != &other) {
+        m_type = other.m_type;
+        m_ints = other.m_ints;
+        m_texts = other.m_texts;
+        m_items = other.m_items;
+        m_items.detach();
+        m_gone = other.m_gone;
+        m_deleted = other.m_deleted;
+    }
+    return *this;
+}
+
 bool PlsqlCollection::Texts() const
 {
     return m_type->form == PlsqlType::Form::Associative && m_type->indexType && m_type->indexType->IsText();
@@ -220,7 +241,7 @@ void PlsqlCollection::Extend(qint64 n, const PlsqlValue* copyOf)
     if (m_type->form == PlsqlType::Form::Varray && qint64(m_items.size()) + n > m_type->limit)
         throw OutsideLimit();
     const PlsqlValue copy = copyOf ? *copyOf : PlsqlValue();
-    m_items.insert(m_items.end(), size_t(n), copy);
+    m_items.insert(m_items.size(), qsizetype(n), copy);
     m_gone.insert(m_gone.end(), size_t(n), false);
 }
 

@@ -3,6 +3,7 @@
 #include "ora/embedded/plsql/PlsqlType.h"
 #include "ora/embedded/plsql/PlsqlValue.h"
 
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -16,6 +17,9 @@
 class PlsqlCollection {
 public:
     explicit PlsqlCollection(PlsqlTypePtr type);
+    // A copy owns its elements at once: a reference into the original's stays the original's.
+    PlsqlCollection(const PlsqlCollection& other);
+    PlsqlCollection& operator=(const PlsqlCollection& other);
 
     const PlsqlTypePtr& Type() const { return m_type; }
     qint64 Count() const;
@@ -52,7 +56,9 @@ private:
     std::map<qint64, PlsqlValue> m_ints;   // an associative array's by PLS_INTEGER
     std::map<QString, PlsqlValue> m_texts; // an associative array's by VARCHAR2
     // A nested table's or VARRAY's: every place EXTEND made, deleted ones too (marked gone).
-    std::vector<PlsqlValue> m_items;
+    // A QList grows in place (its values are relocatable): a BULK COLLECT of a million rows
+    // copies none of them as it grows.
+    QList<PlsqlValue> m_items;
     std::vector<bool> m_gone;
     qint64 m_deleted = 0;
 };

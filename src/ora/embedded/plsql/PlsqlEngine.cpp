@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLibraryCounts.h"
+#include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
@@ -404,13 +405,6 @@ bool PlsqlEngine::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::Obje
                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
 }
 
-std::optional<OraError> PlsqlEngine::TakeSortError()
-{
-    std::optional<OraError> e;
-    e.swap(m_sortError);
-    return e;
-}
-
 void PlsqlEngine::CollationNeeded(void* engine, sqlite3* db, int, const char* name)
 {
     if (std::strncmp(name, "tvkobj:", 7) != 0)
@@ -428,17 +422,20 @@ int PlsqlEngine::CompareObjects(void* collation, int na, const void* a, int nb, 
 
 int PlsqlEngine::Compare(const QString& owner, const QString& name, const QByteArray& a, const QByteArray& b)
 {
+    // The statement fails with the first error; the comparisons left run no method.
+    if (EmbeddedMethodError::Pending())
+        return 0;
     const EmbeddedObjectCodec::Catalogue catalogue(m_host.Db());
     try {
         QString declaredIn;
         const PlsqlRoutinePtr declared = PlsqlSqlCompiler::OrderingMethod(
             m_host.Db(), owner, name, &declaredIn, [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
         const PlsqlUnitPtr u = declared ? Unit(owner, declaredIn, QStringLiteral("TYPE BODY")) : nullptr;
-        const PlsqlRoutine* routine = nullptr;
+        PlsqlRoutinePtr routine;
         if (u && u->Valid())
             for (const PlsqlRoutinePtr& r : u->members.value(declared->name))
                 if (r->defined && r->ordering == declared->ordering)
-                    routine = r.get();
+                    routine = r;
         if (!u)
             throw OraError::Server(4067, QStringLiteral("not executed, type body \"%1.%2\" does not exist").arg(owner, declaredIn));
         if (!routine)
@@ -453,9 +450,16 @@ int PlsqlEngine::Compare(const QString& owner, const QString& name, const QByteA
             const std::optional<int> sign = PlsqlScalars::Compare(r, PlsqlValue::Int(0), PlsqlTree::Cmp::Number, {});
             return sign.value_or(0);
         }
-        QVector<PlsqlValue> left{value(a)}, right{value(b)};
-        const PlsqlValue x = m_runtime.CallFromSql(*u, *routine, left);
-        const PlsqlValue y = m_runtime.CallFromSql(*u, *routine, right);
+        // Each object's own type's MAP, where a subtype overrides it.
+        const auto mapped = [&](const QByteArray& text) {
+            QVector<PlsqlValue> args{value(text)};
+            PlsqlUnitPtr unit = u;
+            PlsqlRoutinePtr map = routine;
+            Overriding(args[0], owner, declaredIn, declared->name, unit, map);
+            return m_runtime.CallFromSql(*unit, *map, args);
+        };
+        const PlsqlValue x = mapped(a);
+        const PlsqlValue y = mapped(b);
         // A NULL MAP value sorts as SQL's NULLs do: after every other value.
         if (x.IsNull() || y.IsNull())
             return x.IsNull() == y.IsNull() ? 0 : x.IsNull() ? 1 : -1;
@@ -466,13 +470,29 @@ int PlsqlEngine::Compare(const QString& owner, const QString& name, const QByteA
                                                                        : PlsqlTree::Cmp::Text;
         return PlsqlScalars::Compare(x, y, how, {}).value_or(0);
     } catch (const PlsqlException& e) {
-        m_sortError = e.ToOra();
+        EmbeddedMethodError::Keep(e.ToOra(), m_runtime.Stepping());
     } catch (const OraError& e) {
-        m_sortError = e;
+        EmbeddedMethodError::Keep(e, m_runtime.Stepping());
     }
-    // SQLite's sort cannot fail: the statement is stopped, and its error is this one.
-    sqlite3_interrupt(m_host.Db());
     return 0;
+}
+
+void PlsqlEngine::Overriding(const PlsqlValue& self, const QString& owner, const QString& declaring, const QString& method,
+                             PlsqlUnitPtr& unit, PlsqlRoutinePtr& routine)
+{
+    // SELF of a subtype runs the subtype's own method where it overrides the declared one.
+    if (self.GetKind() != PlsqlValue::Kind::Record || !self.RecordValue().type)
+        return;
+    for (const PlsqlType* t = self.RecordValue().type.get(); t && !(t->owner == owner && t->name == declaring); t = t->supertype.get()) {
+        const PlsqlUnitPtr body = Unit(t->owner, t->name, QStringLiteral("TYPE BODY"));
+        if (body && body->Valid())
+            for (const PlsqlRoutinePtr& r : body->members.value(method))
+                if (r->function && r->defined && r->params.size() == routine->params.size()) {
+                    unit = body;
+                    routine = r;
+                    return;
+                }
+    }
 }
 
 bool PlsqlEngine::AlterSession(const QString& sql)
@@ -585,22 +605,8 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
         QVector<PlsqlValue> args;
         for (int i = 0; i < given; ++i)
             args << PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type);
-        // SELF of a subtype runs the subtype's own method where it overrides this one.
-        if (method && !args.isEmpty() && args[0].GetKind() == PlsqlValue::Kind::Record && args[0].RecordValue().type) {
-            const QString declaring = name.mid(1).section(u'.', 0, 0);
-            bool found = false;
-            for (const PlsqlType* t = args[0].RecordValue().type.get(); t && !found && !(t->owner == owner && t->name == declaring);
-                 t = t->supertype.get()) {
-                const PlsqlUnitPtr body = Unit(t->owner, t->name, QStringLiteral("TYPE BODY"));
-                if (body && body->Valid())
-                    for (const PlsqlRoutinePtr& r : body->members.value(shown))
-                        if (!found && r->function && r->defined && r->params.size() == routine->params.size()) {
-                            u = body;
-                            routine = r;
-                            found = true;
-                        }
-            }
-        }
+        if (method && !args.isEmpty())
+            Overriding(args[0], owner, name.mid(1).section(u'.', 0, 0), shown, u, routine);
         PlsqlConvert::Result(c, m_runtime.CallFromSql(*u, *routine, args));
     } catch (const PlsqlException& e) {
         fail(e.ClientText());

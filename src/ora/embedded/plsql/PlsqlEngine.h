@@ -48,9 +48,6 @@ public:
     bool ClaimName(EmbeddedSqlTree::Expr& name);
     // An object compared in SQL, as its MAP or ORDER method orders it (PlsqlSqlCompiler::ClaimObjects).
     bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use);
-    // The error a MAP or ORDER method raised while SQLite sorted or compared by it (the
-    // statement was interrupted for it); taken once.
-    std::optional<OraError> TakeSortError();
     PlsqlRuntime& Runtime() { return m_runtime; }
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);
@@ -77,6 +74,10 @@ private:
     static void CollationNeeded(void* engine, sqlite3* db, int encoding, const char* name);
     static int CompareObjects(void* collation, int na, const void* a, int nb, const void* b);
     int Compare(const QString& owner, const QString& name, const QByteArray& a, const QByteArray& b);
+    // The method that runs for SELF: the override of routine (a member of owner.declaring) that
+    // SELF's own type or a type between the two defines; unit and routine are left when none does.
+    void Overriding(const PlsqlValue& self, const QString& owner, const QString& declaring, const QString& method, PlsqlUnitPtr& unit,
+                    PlsqlRoutinePtr& routine);
 
     struct Instance {
         PlsqlUnitPtr unit;
@@ -120,7 +121,6 @@ private:
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
     bool m_creating = false;
-    std::optional<OraError> m_sortError;
     bool m_debugInfo = false; // ALTER SESSION SET PLSQL_DEBUG = TRUE // compiling for CREATE or ALTER ... COMPILE, not to run
     quint64 m_generation = 0;
     qint64 m_dataVersion = -1;

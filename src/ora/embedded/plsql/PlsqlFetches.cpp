@@ -139,6 +139,19 @@ std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList&
         const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
         read << (column ? column.get() : into[i]->type->element.get());
     }
+    // Plain texts into VARCHAR2 elements and whole numbers into unconstrained NUMBER ones are
+    // taken as SQLite gives them (checked against the element's length on SQLite's bytes);
+    // every other value goes through the read and the assignment.
+    enum class Plain : quint8 { None, Text, Number };
+    QVector<Plain> plain;
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlType& e = *into[i]->type->element;
+        const PlsqlType::Kind r = read[i]->kind;
+        const bool text = e.kind == PlsqlType::Kind::Varchar2 && !e.desc && !read[i]->desc
+                          && (r == PlsqlType::Kind::Varchar2 || r == PlsqlType::Kind::Char);
+        const bool number = e.kind == PlsqlType::Kind::Number && (e.precision < 0 || e.scale < 0) && r != PlsqlType::Kind::Boolean;
+        plain << (text ? Plain::Text : number ? Plain::Number : Plain::None);
+    }
     const bool narrow = !record && sqlite3_column_count(st) < into.size();
     qint64 n = 0;
     bool more = true;
@@ -152,9 +165,27 @@ std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList&
         } else {
             if (narrow)
                 throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
-            for (int i = 0; i < into.size(); ++i)
-                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),
-                                                     rt.m_formats));
+            for (int i = 0; i < into.size(); ++i) {
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                const int t = sqlite3_value_type(v);
+                if (plain[i] == Plain::Number && t == SQLITE_INTEGER) {
+                    made[i]->Append(PlsqlValue::Int(sqlite3_value_int64(v)));
+                    continue;
+                }
+                if (plain[i] == Plain::Text && t == SQLITE_TEXT) {
+                    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    const int bytes = sqlite3_value_bytes(v);
+                    if (bytes > 0) {
+                        QString text = QString::fromUtf8(p, bytes);
+                        const PlsqlType& e = *into[i]->type->element;
+                        if (e.length > 0 && (e.charSemantics ? int(text.size()) : bytes) > e.length)
+                            throw PlsqlErrors::ValueError(QStringLiteral("character string buffer too small"));
+                        made[i]->Append(PlsqlValue::Text(std::move(text)));
+                        continue;
+                    }
+                }
+                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(v, *read[i]), rt.m_formats));
+            }
         }
         ++n;
     }

@@ -4,6 +4,7 @@
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedFunctions.h"
+#include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
@@ -1150,6 +1151,11 @@ int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
     m_sql.push_back(sql.kind == PlsqlSqlStatement::Kind::Dml);
     const int rc = sqlite3_step(st);
     m_sql.pop_back();
+    // A MAP or ORDER method that failed inside this statement's comparisons fails it, whatever
+    // SQLite made of the comparison.
+    if (EmbeddedMethodError::Pending())
+        if (std::optional<OraError> e = EmbeddedMethodError::Take(int(m_sql.size()) + 1))
+            throw PlsqlException::FromOra(*e);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         return rc;
     try {

@@ -89,6 +89,8 @@ public:
     // change rows, a query does not (ORA-14551).
     void EnterStatement(bool dml) { m_sql.push_back(dml); }
     void LeaveStatement() { m_sql.pop_back(); }
+    // How many statements are being stepped.
+    int Stepping() const { return int(m_sql.size()); }
     bool Running() const { return m_depth > 0; }
     // A DDL statement of the engine's own (a supplied package's tables), made as dynamic SQL
     // makes one: it commits. Raises OraError.

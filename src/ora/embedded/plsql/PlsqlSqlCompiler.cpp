@@ -470,7 +470,8 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     }
     out->word = w;
     out->binds = binds;
-    out->callsPlsql = callsPlsql;
+    // A type's method that compares objects for SQLite may fail after SQLite has changed rows.
+    out->callsPlsql = callsPlsql || out->engineSql.contains(QLatin1String("COLLATE \"tvkobj:"));
     out->tables = tables;
     for (const auto& part : out->steps)
         part->binds = binds;

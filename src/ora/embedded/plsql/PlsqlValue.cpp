@@ -23,6 +23,16 @@ PlsqlValue PlsqlValue::Number(const EmbeddedNumber& v)
     return x;
 }
 
+PlsqlValue PlsqlValue::Text(QString&& v)
+{
+    PlsqlValue x;
+    if (v.isEmpty())
+        return x;
+    x.m_kind = Kind::Text;
+    x.m_text = std::move(v);
+    return x;
+}
+
 PlsqlValue PlsqlValue::Text(const QString& v)
 {
     PlsqlValue x;

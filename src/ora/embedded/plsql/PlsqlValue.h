@@ -54,6 +54,7 @@ public:
     // A NUMBER: whole numbers that fit in 64 bits become Int.
     static PlsqlValue Number(const EmbeddedNumber& v);
     static PlsqlValue Text(const QString& v); // the empty text is NULL
+    static PlsqlValue Text(QString&& v);
     static PlsqlValue Date(qint64 seconds);   // of the wall clock counted as UTC
     static PlsqlValue Bool(bool v)
     {
