@@ -1,6 +1,8 @@
 #include "common/ProgramState.h"
 #include "companion/CompanionCommandLine.h"
 #include "monitor/dashboard/DashboardView.h"
+#include "monitor/detail/DetailView.h"
+#include "monitor/kpiedit/KpiDialogs.h"
 #include "monitor/shell/frmPerfMain.h"
 #include "monitor/views/QueryViews.h"
 #include "platform/Dialogs.h"
@@ -19,8 +21,10 @@ int main(int argc, char** argv)
     const CompanionCommandLine commandLine = CompanionCommandLine::Read(QApplication::arguments().mid(1));
 
     frmPerfMain window;
-    RegisterDashboard(window);
+    ucMain* dashboard = RegisterDashboard(window);
+    RegisterDetailView(window);
     RegisterQueryViews(window);
+    RegisterKpiDialogs(window, dashboard);
     if (!window.Load(commandLine))
         return 0;
     const int rc = QApplication::exec();

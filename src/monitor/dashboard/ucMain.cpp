@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTabBar>
 
 #include <cmath>
@@ -113,9 +114,11 @@ void ucMain::BuildControls()
     imgKPISelect->setPixmap(ImageLists::Paint(QStringLiteral("FUNCTION"), QSize(16, 16)));
     imgKPISelect->setStyleSheet(QStringLiteral("background: transparent;"));
     lbProp = StripLabel(QStringLiteral("Properties"), picKPI, true);
-    // The meter properties dialog is not part of this program yet: the link is greyed.
+    // Greyed until the meter properties dialog is there.
     lbProp->setEnabled(false);
     lbProp->setStyleSheet(QStringLiteral("color: #a0a0c8; background: transparent;"));
+    lbProp->installEventFilter(this);
+    imgKPISelect->installEventFilter(this);
     imgKPISelect->setToolTip(QStringLiteral("Select Performance KPI"));
     lbKPI = StripLabel(QStringLiteral("Halvane Monitor KPI"), picKPI);
     lbKPI->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -323,9 +326,8 @@ void ucMain::ShowMeterMenu(int slot)
     font.setPointSizeF(8.25);
     menu.SetLook(QColor(255, 255, 255), QColor(100, 100, 0), font);
     const QString key = QString::number(slot);
-    // The meter properties dialog is not part of this program yet: its entry is greyed.
     menu.AddItem(QStringLiteral("Properties"), QString(), 0, 0, QIcon(ImageLists::Paint(QStringLiteral("FUNCTION"), QSize(16, 16))),
-                 false, false, key);
+                 false, bool(m_openProperties), key);
     menu.AddItem(QStringLiteral("-"), QString(), 0, 0, QIcon(), false, true, QStringLiteral("Seperator"));
     menu.AddItem(QStringLiteral("Reset Current PKI"), QString(), 0, 0, QIcon(), false, true, key);
     menu.AddItem(QStringLiteral("Reset All PKIs"), QString(), 0, 0, QIcon(), false, true, key);
@@ -340,7 +342,12 @@ void ucMain::MenuClick(const QString& caption, const QString& key)
     int slot = key.toInt(&ok);
     if (!ok)
         slot = 0;
-    if (caption == QLatin1String("Reset Current PKI")) {
+    if (caption == QLatin1String("Properties")) {
+        if (m_openProperties) {
+            m_openProperties(slot);
+            LoadMeters(4);
+        }
+    } else if (caption == QLatin1String("Reset Current PKI")) {
         if (Dialogs::Get().MsgBox(QStringLiteral("Reset Current PKI ?"), Mb::YesNo | Mb::Question, Dialogs::ProductName(),
                                   this) == Mb::Yes)
             ResetMeter(slot);
@@ -352,6 +359,41 @@ void ucMain::MenuClick(const QString& caption, const QString& key)
 }
 
 void ucMain::EnableObjects(bool enable) { tabTopEvent->setEnabled(enable); }
+
+void ucMain::SetMeterProperties(std::function<void(int slot)> open)
+{
+    m_openProperties = std::move(open);
+    const bool on = bool(m_openProperties);
+    lbProp->setEnabled(on);
+    lbProp->setStyleSheet(on ? QStringLiteral("color: white; background: transparent;")
+                             : QStringLiteral("color: #a0a0c8; background: transparent;"));
+    for (QLabel* l : {lbProp, imgKPISelect})
+        l->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ucMain::PropertiesClick()
+{
+    // A busy view opens nothing.
+    if (!m_openProperties || !tabTopEvent->isEnabled())
+        return;
+    m_openProperties(-1);
+    LoadMeters(4);
+}
+
+bool ucMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == lbProp || watched == imgKPISelect) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        PropertiesClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString ucMain::DefaultMeterTitle(int slot)
+{
+    return slot >= 0 && slot < 9 ? QString::fromLatin1(kDefaults[slot].title) : QString();
+}
+
+int ucMain::DefaultMeterColour(int slot) { return slot >= 0 && slot < 9 ? kDefaults[slot].colour : 0; }
 
 // --- charts ---------------------------------------------------------------------------------
 

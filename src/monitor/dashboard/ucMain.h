@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QFrame;
@@ -33,6 +34,14 @@ public:
 
     // The gauges' context menu command, by caption and key.
     void MenuClick(const QString& caption, const QString& key);
+    // The meter properties dialog, opened modally on a slot (-1: the slot it showed last);
+    // until it is set, "Properties" is greyed.
+    void SetMeterProperties(std::function<void(int slot)> open);
+    // The title strip's "Properties" link and picture.
+    void PropertiesClick();
+    // The built-in gauge of a slot, as the properties dialog previews it.
+    static QString DefaultMeterTitle(int slot);
+    static int DefaultMeterColour(int slot);
 
     std::array<ucMeter*, 9> ucMeter1{};
     vChart* vChartHitRatio;
@@ -51,6 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -80,6 +90,7 @@ private:
     TitleStrip* picTime;
     QLabel* Label1;
     WaitClasses m_classes;
+    std::function<void(int)> m_openProperties;
     // Series this view hid because their table never loaded, per chart.
     std::vector<std::vector<bool>> m_hidden;
 };

@@ -138,7 +138,7 @@ void frmPerfMain::BuildControls()
     Toolbar1->Button(QStringLiteral("refresh"))->setText(RefreshSchedule::kManual);
     Toolbar1->Button(QStringLiteral("density"))->setText(QStringLiteral("Low Density"));
     kpi->setText(QStringLiteral("Define KPI"));
-    // The KPI function editor is not part of this program yet: the button says so.
+    // Greyed until the KPI function editor is installed.
     kpi->setEnabled(false);
     kpi->setToolTip(QStringLiteral("Define Performance KPI (the KPI function editor is not installed)"));
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, [this](const QString& key) { Toolbar1Click(key); });
@@ -499,12 +499,23 @@ void frmPerfMain::Toolbar1Click(const QString& key)
     Greyed greyed;
     if (key == QLatin1String("refresh")) {
         RefreshCounters();
+    } else if (key == QLatin1String("kpi")) {
+        if (m_openKpiEditor)
+            m_openKpiEditor();
     } else if (key == QLatin1String("density")) {
         if (!gStatTable || !gStatTable->isLoaded())
             Dialogs::Get().MsgBox(kNoData, Mb::OKOnly, Dialogs::ProductName(), this);
         else if (const View dashboard = m_views.value(QStringLiteral("main")); dashboard.refresh)
             dashboard.refresh();
     }
+}
+
+void frmPerfMain::SetKpiEditor(std::function<void()> open)
+{
+    m_openKpiEditor = std::move(open);
+    QToolButton* kpi = Toolbar1->Button(QStringLiteral("kpi"));
+    kpi->setEnabled(bool(m_openKpiEditor));
+    kpi->setToolTip(QStringLiteral("Define Performance KPI"));
 }
 
 void frmPerfMain::Toolbar1MenuClick(const QString& key)

@@ -61,6 +61,8 @@ public:
     void RefreshCounters();
 
     void EnableObjects(bool enable);
+    // What the "kpi" button opens (the KPI function editor); greyed until it is set.
+    void SetKpiEditor(std::function<void()> open);
     // Toolbar1's buttons ("refresh", "density", "kpi") and menu items (rates, "d1" to "d3").
     void Toolbar1Click(const QString& key);
     void Toolbar1MenuClick(const QString& key);
@@ -120,6 +122,7 @@ private:
     std::function<QDateTime()> m_now;
     QStringList m_statusTrail;
     QString m_lastCycleError;
+    std::function<void()> m_openKpiEditor;
     QTimer* m_frameTimer = nullptr;
     int m_frame = 0;
     int m_majorVersion = 0;

@@ -5,6 +5,10 @@
 
 #include <QThread>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+
 // The exchange loop over every pair, names moving with their values.
 TEST(MonitorRoutines, SortNamesByValueOrdersNumbersAndTexts)
 {
@@ -80,4 +84,123 @@ TEST_F(ScriptedMonitor, HelpOpensThePageOfTheViewShown)
     EXPECT_TRUE(shell.opened[0].toString().endsWith("/help/qv_main.html"));
     EXPECT_TRUE(shell.opened[1].toString().endsWith("/help/qv_statistic.html"));
     EXPECT_TRUE(shell.opened[2].toString().endsWith("/help/index.html"));
+}
+
+// Keys read once give the order of the loop that reads both values at every comparison,
+// equal values included, over lists with many ties, in both directions, for numbers, texts,
+// number texts and mixed keys.
+TEST(MonitorRoutines, SortNamesByValueReadsKeysOnceWithTheLoopsOrder)
+{
+    const auto compare = [](const QVariant& a, const QVariant& b) {
+        bool na = false, nb = false;
+        const double x = a.toString().trimmed().toDouble(&na), y = b.toString().trimmed().toDouble(&nb);
+        if (na && nb)
+            return x < y ? -1 : (x > y ? 1 : 0);
+        const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    std::srand(7);
+    for (int round = 0; round < 60; ++round) {
+        const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
+        const int kind = round % 4; // numbers, texts, number texts, mixed
+        QVector<QVariant> values;
+        for (int i = 0; i < n; ++i) {
+            const int v = std::rand() % 12;
+            if (kind == 0)
+                values << double(v) / 2;
+            else if (kind == 1)
+                values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
+            else if (kind == 2)
+                values << QString::number(v * 10);
+            else
+                values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
+        }
+        for (const bool ascending : {true, false}) {
+            QVector<QVariant> names, sorted = values, expectedNames, expected = values;
+            for (int i = 0; i < n; ++i)
+                names << i;
+            expectedNames = names;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    const int c = compare(expected[i], expected[j]);
+                    if (ascending ? c < 0 : c > 0) {
+                        std::swap(expected[i], expected[j]);
+                        std::swap(expectedNames[i], expectedNames[j]);
+                    }
+                }
+            MonitorRoutines::SortNamesByValue(names, sorted, n, ascending);
+            EXPECT_EQ(names, expectedNames) << "round " << round << (ascending ? " ascending" : " descending");
+            EXPECT_EQ(sorted, expected);
+        }
+    }
+}
+
+namespace {
+// The order SortNamesByValue leaves positions 0 to n - 1 in.
+std::vector<int> LoopOrder(const QVector<QVariant>& values, bool ascending)
+{
+    QVector<QVariant> names, copy = values;
+    for (int i = 0; i < values.size(); ++i)
+        names << i;
+    MonitorRoutines::SortNamesByValue(names, copy, int(values.size()), ascending);
+    std::vector<int> order;
+    for (const QVariant& v : names)
+        order.push_back(v.toInt());
+    return order;
+}
+} // namespace
+
+// The quick order is the exchange loop's order, equal values included: random short lists
+// with many ties of numbers, texts, number texts and mixed keys, and lists of a real server's
+// size, random with heavy ties, already sorted either way and all equal.
+TEST(MonitorRoutines, SortedOrderIsTheExchangeLoopsOrder)
+{
+    std::srand(7);
+    for (int round = 0; round < 60; ++round) {
+        const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
+        const int kind = round % 4; // numbers, texts, number texts, mixed
+        QVector<QVariant> values;
+        for (int i = 0; i < n; ++i) {
+            const int v = std::rand() % 12;
+            if (kind == 0)
+                values << double(v) / 2;
+            else if (kind == 1)
+                values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
+            else if (kind == 2)
+                values << QString::number(v * 10);
+            else
+                values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
+        }
+        for (const bool ascending : {true, false})
+            EXPECT_EQ(MonitorRoutines::SortedOrder(values, ascending), LoopOrder(values, ascending))
+                << "round " << round << (ascending ? " ascending" : " descending");
+    }
+
+    constexpr int n = 2000;
+    const struct {
+        const char* name;
+        std::function<double(int)> value;
+    } shapes[] = {
+        {"heavy ties", [](int i) { return double((i * 7919) % 13); }},
+        {"ascending", [](int i) { return double(i / 3); }},
+        {"descending", [](int i) { return double((n - i) / 3); }},
+        {"all equal", [](int) { return 42.0; }},
+    };
+    for (const auto& shape : shapes)
+        for (const bool asText : {false, true}) {
+            QVector<QVariant> values;
+            std::vector<double> numbers;
+            for (int i = 0; i < n; ++i) {
+                numbers.push_back(shape.value(i));
+                values << (asText ? QVariant(QString::number(numbers.back())) : QVariant(numbers.back()));
+            }
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(std::string(shape.name) + (asText ? ", number texts" : ", numbers") +
+                             (ascending ? ", ascending" : ", descending"));
+                const std::vector<int> expected = LoopOrder(values, ascending);
+                EXPECT_EQ(MonitorRoutines::SortedOrder(values, ascending), expected);
+                if (!asText)
+                    EXPECT_EQ(MonitorRoutines::SortedOrder(numbers, ascending), expected);
+            }
+        }
 }
