@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedTableRights.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QVector>
@@ -56,18 +57,7 @@ bool EmbeddedTableAlter::Run(const Session& s, const QString& sql)
     if (found.value(1) != QLatin1String("table"))
         throw OraError::Server(1702, QStringLiteral("a view is not appropriate here"));
     const QString table = name.toUpper();
-    if (owner != s.user && !s.dba) {
-        // another's table: seen through a grant of any kind, altered only through ALTER
-        QStringList privileges;
-        for (const QStringList& r : EmbeddedSql::Rows(
-                 s.db, QStringLiteral("SELECT privilege FROM tvkcat.tab_privs WHERE owner = ?1 AND table_name = ?2 AND grantee IN (?3, 'PUBLIC')"),
-                 {owner, table, s.user}))
-            privileges << r.value(0);
-        if (privileges.isEmpty())
-            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
-        if (!privileges.contains(QLatin1String("ALTER")))
-            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    }
+    EmbeddedTableRights::CheckAlter(s.db, s.user, s.dba, owner, table);
     // a partitioned table has no segment of its own to move: its partitions move one by one
     if (move && !EmbeddedSql::Rows(s.db, QStringLiteral("SELECT 1 FROM tvkcat.part_objects WHERE owner = ?1 AND name = ?2 AND type = 'TABLE'"),
                                    {owner, table})

@@ -11,6 +11,7 @@
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
+#include "ora/embedded/EmbeddedTableRights.h"
 #include "ora/embedded/EmbeddedTableText.h"
 
 #include <QHash>
@@ -572,9 +573,8 @@ public:
 
     void Run(const Action& a)
     {
-        if (a.owner != m_s.user && !m_s.dba)
-            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         m_table = LoadOrFail(m_s.db, m_s.user, a.owner, a.table);
+        EmbeddedTableRights::CheckAlter(m_s.db, m_s.user, m_s.dba, a.owner, m_table.Upper());
         switch (a.kind) {
         case Action::Add:
             for (const NewKey& key : a.newKeys) {
