@@ -18,9 +18,13 @@ frmAddConstraint::frmAddConstraint(QWidget* parent)
     setObjectName(QStringLiteral("frmAddConstraint"));
     setWindowTitle(QStringLiteral("Add Constraint"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips::ToPixelsX(6630), Twips::ToPixelsY(6930));
     ucAddConstraint1 = new ucAddConstraint(this);
-    ucAddConstraint1->setGeometry(Twips::ToPixelsX(90), Twips::ToPixelsY(90), Twips::ToPixelsX(6405), Twips::ToPixelsY(6720));
+    // the design size, or what the fields' captions need in the desktop's font
+    const QSize need = ucAddConstraint1->sizeHint();
+    const int width = qMax(Twips::ToPixelsX(6405), need.width());
+    const int height = qMax(Twips::ToPixelsY(6720), need.height());
+    ucAddConstraint1->setGeometry(Twips::ToPixelsX(90), Twips::ToPixelsY(90), width, height);
+    setFixedSize(width + Twips::ToPixelsX(225), height + Twips::ToPixelsY(210));
 }
 
 frmAddConstraint::~frmAddConstraint() = default;

@@ -190,6 +190,7 @@ void ucAddConstraint::Build()
     flexConDef->SetTextMatrix(0, 2, QStringLiteral("Referenced Columns"));
     flexConDef->SetColWidth(1, 200);
     flexConDef->SetColWidth(2, 200);
+    flexConDef->SetStretchLastColumnToFit(true);
     flexConDef->SetRows(1);
     flexConDef->setMinimumHeight(Twips::ToPixelsY(1000));
     f2->addWidget(flexConDef);
@@ -219,6 +220,8 @@ void ucAddConstraint::Build()
 
     ucScript1 = new ucScript(this);
     ucScript1->setObjectName(QStringLiteral("ucScript1"));
+    // it covers the frames: nothing of them shows through
+    ucScript1->setAutoFillBackground(true);
     ucScript1->hide();
 
     // the lists
