@@ -20,6 +20,7 @@
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 #include "Typing.h"
 
@@ -571,4 +572,62 @@ TEST_F(DemoAddConstraint, HostsShowTheConstraintAndOpenTheWindowOnTheirConnectio
     EXPECT_GT(w->ucAddConstraint1->cmbTable->count(), 3);
     for (frmAddConstraint* f : windows)
         f->close();
+}
+
+// ------------------------------------------------------------------------------------- ODBC
+
+// The describe and list statements through unixODBC and SQLite's ODBC driver, over tables
+// shaped as the dictionary views.
+
+class OdbcAddConstraint : public OdbcFixture {
+protected:
+    void SetUp() override
+    {
+        OdbcFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* t : {"all_constraints", "all_cons_columns", "all_tables"})
+            db->ExecuteSQL(QString("drop table if exists %1").arg(t));
+        db->ExecuteSQL("create table all_constraints (owner varchar(30), constraint_name varchar(30), constraint_type varchar(1), "
+                       "table_name varchar(30), search_condition varchar(400), r_owner varchar(30), r_constraint_name varchar(30), "
+                       "delete_rule varchar(9), status varchar(8), \"deferrable\" varchar(14), \"deferred\" varchar(9), validated varchar(13), "
+                       "rely varchar(4))");
+        db->ExecuteSQL("insert into all_constraints values ('SALES', 'CUST_PK', 'P', 'CUSTOMERS', null, null, null, null, 'ENABLED', "
+                       "'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', null)");
+        db->ExecuteSQL("insert into all_constraints values ('APP', 'ORD_FK', 'R', 'ORDERS', null, 'SALES', 'CUST_PK', 'CASCADE', "
+                       "'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', null)");
+        db->ExecuteSQL("create table all_cons_columns (owner varchar(30), constraint_name varchar(30), table_name varchar(30), "
+                       "column_name varchar(30), position integer)");
+        db->ExecuteSQL("insert into all_cons_columns values ('SALES', 'CUST_PK', 'CUSTOMERS', 'ID', 1)");
+        db->ExecuteSQL("insert into all_cons_columns values ('APP', 'ORD_FK', 'ORDERS', 'CUST_ID', 1)");
+        db->ExecuteSQL("create table all_tables (owner varchar(30), table_name varchar(30))");
+        db->ExecuteSQL("insert into all_tables values ('APP', 'ORDERS')");
+        db->ExecuteSQL("insert into all_tables values ('APP', 'ITEMS')");
+        db->ExecuteSQL("insert into all_tables values ('SALES', 'CUSTOMERS')");
+    }
+    RecordingDialogs dialogs;
+};
+
+TEST_F(OdbcAddConstraint, DescribesAForeignKeyToAnotherSchemaAndListsTables)
+{
+    auto p = std::make_unique<ucAddConstraint>();
+    p->gMode = 1;
+    p->oraDatabase = db;
+    p->sUser = "APP";
+    p->sObject = "ORD_FK";
+    p->DescObj();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(p->cmbType->currentText(), "FOREIGN");
+    EXPECT_EQ(p->cmbRefSchema->currentText(), "SALES");
+    EXPECT_EQ(p->cmbRefTable->currentText(), "CUSTOMERS");
+    EXPECT_EQ(GridRows(p->flexConDef), QStringList{"CUST_ID|ID"});
+    EXPECT_TRUE(p->chkCascade->isChecked());
+
+    auto e = Panel(db, "APP", "");
+    e->cmbTable->showPopup();
+    e->cmbTable->hidePopup();
+    QStringList tables;
+    for (int i = 0; i < e->cmbTable->count(); ++i)
+        tables << e->cmbTable->itemText(i);
+    EXPECT_EQ(tables, (QStringList{"ITEMS", "ORDERS"}));
 }
