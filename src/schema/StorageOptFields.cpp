@@ -41,68 +41,37 @@ void StorageOptFields::Load(const QHash<QString, QString>& row)
     if (degree != QLatin1String("1")) {
         optPallValue.checked = true;
         optPallDefault.enabled = optPallValue.enabled = true;
-        SetDegreeText(degree);
+        TypeDegree(degree);
     }
     txtPallValue.KeepText();
     chkParallel.KeepCheck();
     optPallValue.KeepOption();
     optPallDefault.KeepOption();
 
-    const QString logging = v("LOGGING");
-    chkLogging.checked = chkNoLogging.checked = false;
-    if (logging == QLatin1String("YES"))
-        ClickLogging(true);
-    else if (logging == QLatin1String("NO"))
-        ClickNoLogging(true);
-    chkLogging.KeepCheck();
-    chkNoLogging.KeepCheck();
-
-    const QString cache = v("CACHE");
-    chkCache.checked = chkNOCACHE.checked = false;
-    if (cache == QLatin1String("Y"))
-        ClickCache(true);
-    else if (cache == QLatin1String("N"))
-        ClickNoCache(true);
-    chkCache.KeepCheck();
-    chkNOCACHE.KeepCheck();
+    LoadExclusive(chkLogging, chkNoLogging, v("LOGGING"), "YES", "NO");
+    LoadExclusive(chkCache, chkNOCACHE, v("CACHE"), "Y", "N");
 }
 
 void StorageOptFields::ClickLogging(bool checked)
 {
-    chkLogging.checked = checked;
-    if (checked)
-        chkNoLogging.checked = false;
+    ClickExclusive(chkLogging, chkNoLogging, checked);
 }
 
 void StorageOptFields::ClickNoLogging(bool checked)
 {
-    chkNoLogging.checked = checked;
-    if (checked)
-        chkLogging.checked = false;
+    ClickExclusive(chkNoLogging, chkLogging, checked);
 }
 
 void StorageOptFields::ClickCache(bool checked)
 {
-    chkCache.checked = checked;
-    if (checked)
-        chkNOCACHE.checked = false;
+    ClickExclusive(chkCache, chkNOCACHE, checked);
 }
 
 void StorageOptFields::ClickNoCache(bool checked)
 {
-    chkNOCACHE.checked = checked;
-    if (checked)
-        chkCache.checked = false;
+    ClickExclusive(chkNOCACHE, chkCache, checked);
 }
 
-void StorageOptFields::SetDegreeText(const QString& text)
-{
-    txtPallValue.text = text;
-    if (!text.isEmpty()) {
-        optPallValue.checked = true;
-        optPallDefault.checked = false;
-    }
-}
 
 QString StorageOptFields::GetSQLCreate() const
 {

@@ -26,8 +26,6 @@ public:
     void ClickNoLogging(bool checked);
     void ClickCache(bool checked);
     void ClickNoCache(bool checked);
-    // A typed degree selects Value; an emptied one changes nothing else.
-    void SetDegreeText(const QString& text);
 
     QString GetSQLCreate() const;
     QString GetSQLAlter() const;

@@ -95,7 +95,7 @@ ucStorageOpt::ucStorageOpt(QWidget* parent) : QWidget(parent)
         Show();
     });
     connect(txtPallValue, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_fields.SetDegreeText(t);
+        m_fields.TypeDegree(t);
         Show();
     });
     Show();

@@ -128,7 +128,7 @@ TEST(StorageSubPanels, ClauseTextsOfResetLoadedAndEditedFields)
         {"Parallel 4, LOGGING and CACHE", Start::Reset, {},
          [](auto& f) {
              f.ClickParallel(true);
-             f.SetDegreeText("4");
+             f.TypeDegree("4");
              f.ClickLogging(true);
              f.ClickCache(true);
          },
