@@ -23,6 +23,7 @@
 #include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 #include "Typing.h"
+#include "WhileRunning.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 5, 7));
@@ -304,6 +308,41 @@ TEST_F(ScriptedAddConstraint, ListsPickersAndCreateSendWhatTheFieldsSay)
     EXPECT_EQ(dialogs.Last().text, "Please enter Constraint Name.");
     EXPECT_EQ(p->ucScript1->Text(), "");
     EXPECT_TRUE(driver->Statements().isEmpty());
+}
+
+TEST_F(ScriptedAddConstraint, WhileAStatementRunsTheButtonsAndPickersWait)
+{
+    const QString sql = "ALTER TABLE \"APP\".\"T\" ADD \r\n( CONSTRAINT \r\n\"T_C\"  CHECK(X > 0) \r\n)\r\n";
+    auto p = Panel(db, "APP", "T");
+    p->show();
+    PickType(*p, "CHECK");
+    p->txtName->setText("T_C");
+    p->txtCheckCond->setText("X > 0");
+    bool buttons = true, popup = true;
+    WhileRunning(driver->OnExecute(sql), [&] {
+        buttons = p->cmdCreate->isEnabled() || p->cmdShowSQL->isEnabled() || p->cmdOpen->isEnabled();
+        // a second Create and a list's drop-down wait for the first statement
+        p->Create();
+        p->cmbSchema->showPopup();
+        popup = p->cmbSchema->count() > 0;
+    });
+    p->cmdCreate->click();
+    EXPECT_FALSE(buttons);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(driver->Statements(), QStringList{sql});
+    EXPECT_TRUE(p->cmdCreate->isEnabled());
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+
+    // the opener's own statement on the shared worker: the panel says so and sends nothing
+    WorkerThread opener;
+    p->sessionWorker = &opener;
+    driver->ClearCalls();
+    opener.Start([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    p->cmdCreate->click();
+    opener.Wait();
+    EXPECT_EQ(dialogs.Last().text, "Another statement of this session is still running.");
+    EXPECT_TRUE(driver->Statements().isEmpty());
+    p->sessionWorker = nullptr;
 }
 
 TEST_F(ScriptedAddConstraint, DescribingAForeignKeyAsksForItsParentInTheReferencedSchema)
