@@ -13,7 +13,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -190,8 +192,16 @@ QWidget* CreateDialogFrame::BuildScript()
     auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
     title->setObjectName(QStringLiteral("picTitle"));
     title->setFlat(true);
-    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
-                                        " text-align: right; padding: 2px 8px; }"));
+    // a dark strip across the pane's top, its label white, centred, bold and underlined
+    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; border: none;"
+                                        " text-align: center; padding: 1px; }"));
+    QFont label = QApplication::font();
+    label.setPointSizeF(8.25);
+    label.setBold(true);
+    label.setUnderline(true);
+    title->setFont(label);
+    title->setFixedHeight(qMax(Twips::ToPixelsY(255), QFontMetrics(label).height() + 4));
+    title->setCursor(Qt::PointingHandCursor);
     connect(title, &QPushButton::clicked, this, &CreateDialogFrame::HideScript);
     rTxtScript = new rtCM(frame);
     rTxtScript->SetLocked(true);

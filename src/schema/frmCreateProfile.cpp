@@ -79,9 +79,9 @@ void frmCreateProfile::ShowShared(const OraDatabasePtr& db)
 void frmCreateProfile::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    const int in = Twips::ToPixelsX(20), less = Twips::ToPixelsX(60);
     if (ucProfile1 && ucProfile1->Widget())
-        ucProfile1->Widget()->setGeometry(in, in, width() - less, height() - less);
+        ucProfile1->Widget()->setGeometry(Twips::ToPixelsX(20), Twips::ToPixelsY(20), width() - Twips::ToPixelsX(60),
+                                          height() - Twips::ToPixelsY(60));
 }
 
 void frmCreateProfile::closeEvent(QCloseEvent* e)

@@ -137,7 +137,7 @@ QString frmCreateRollback::Run(const QString& statement)
     const QString shown = Shown(statement);
     QPointer<frmCreateRollback> alive(this);
     const AlterScriptRunner::Result r = AlterScriptRunner::Run(
-        statement.split(QStringLiteral("\r\n\r\n")), [this](const QString& s) { return Execute(s); },
+        CreateObjectStatements::RollbackStatements(Design()), [this](const QString& s) { return Execute(s); },
         [this, alive, shown](const QString& log) {
             if (alive)
                 rTxtScript->SetText(shown + log);

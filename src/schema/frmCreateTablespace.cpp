@@ -1,7 +1,10 @@
 #include "schema/frmCreateTablespace.h"
 
 #include "common/Versions.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "schema/CreateObjectStatements.h"
 
 #include <QCheckBox>
@@ -10,14 +13,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,19 +122,23 @@ QWidget* frmCreateTablespace::BuildGeneral()
         buttons->addWidget(b);
     }
     dg->addLayout(buttons, 4, 0, 1, 4);
-    flexDatafile = new QTableWidget(1, 6, df);
+    flexDatafile = new FlexGrid(df);
     flexDatafile->setObjectName(QStringLiteral("flexDatafile"));
-    flexDatafile->setHorizontalHeaderLabels({"Datafile", "FileSize", "Reuse?", "Autoextend?", "Increment", "Maximum Size"});
-    flexDatafile->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    flexDatafile->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 6; ++c)
-        flexDatafile->setColumnWidth(c, 82);
+    flexDatafile->setCols(7);
+    flexDatafile->setRows(2);
+    flexDatafile->setFixedRows(1);
+    flexDatafile->setFixedCols(1);
+    const char* headers[] = {"", "Datafile", "FileSize", "Reuse?", "Autoextend?", "Increment", "Maximum Size"};
+    for (int c = 0; c < 7; ++c) {
+        flexDatafile->setTextMatrix(0, c, QString::fromLatin1(headers[c]));
+        flexDatafile->setColAlignment(c, 1);
+    }
+    flexDatafile->setColWidth(0, 200);
     flexDatafile->setMinimumHeight(130);
-    flexDatafile->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    flexDatafile->verticalHeader()->setDefaultSectionSize(QLineEdit().sizeHint().height());
-    flexDatafile->verticalHeader()->setMinimumWidth(14);
-    flexDatafile->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flexDatafile->setSelectionMode(QAbstractItemView::NoSelection);
+    // the current cell is part of the highlighted row, not a selection of its own
+    flexDatafile->setBackColorSel(FlexGridRoutines::kHighlight);
+    flexDatafile->setForeColorSel(flexDatafile->ForeColor());
+    flexDatafile->installEventFilter(this);
     dg->addWidget(flexDatafile, 5, 0, 1, 4);
     dg->setRowStretch(5, 1);
     v->addWidget(df, 1);
@@ -145,12 +150,14 @@ QWidget* frmCreateTablespace::BuildGeneral()
     connect(cmdNew, &QPushButton::clicked, this, &frmCreateTablespace::AddDatafileRow);
     connect(cmdSave, &QPushButton::clicked, this, &frmCreateTablespace::SaveDatafileRow);
     connect(cmdDel, &QPushButton::clicked, this, &frmCreateTablespace::DeleteDatafileRow);
-    connect(flexDatafile, &QTableWidget::cellClicked, this, [this](int row, int) {
-        SelectRow(row);
+    connect(flexDatafile, &FlexGrid::Click, this, [this] {
+        SelectRow(flexDatafile->Row() - 1);
         ShowDatafileRow();
     });
-    connect(flexDatafile, &QTableWidget::currentCellChanged, this, [this](int row, int, int oldRow) {
-        if (row < 0 || row == oldRow || row >= m_files.size())
+    connect(flexDatafile, &FlexGrid::EnterCell, this, [this] {
+        // the highlight's own moves run with redraw off; a move within the row changes nothing
+        const int row = flexDatafile->Row() - 1;
+        if (!flexDatafile->Redraw() || row < 0 || row == m_current || row >= m_files.size())
             return;
         SelectRow(row);
         if (!m_files[row].file.isEmpty())
@@ -353,31 +360,53 @@ void frmCreateTablespace::SetInputs(const DatafileRows::Inputs& in)
 
 void frmCreateTablespace::ShowRows()
 {
-    const QSignalBlocker quiet(flexDatafile);
-    flexDatafile->setRowCount(int(m_files.size()));
+    flexDatafile->setRedraw(false);
+    flexDatafile->setRows(1); // the cells and their colours start afresh
+    flexDatafile->setRows(int(m_files.size()) + 1);
     for (int r = 0; r < m_files.size(); ++r) {
         const DatafileEntry& e = m_files[r];
         const QString cells[] = {e.file, e.size, e.reuse, e.autoextend, e.increment, e.maxSize};
-        for (int c = 0; c < 6; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (r == m_current)
-                item->setBackground(QColor(192, 255, 192));
-            flexDatafile->setItem(r, c, item);
-        }
+        for (int c = 0; c < 6; ++c)
+            flexDatafile->setTextMatrix(r + 1, c + 1, cells[c]);
     }
-    flexDatafile->setCurrentCell(m_current, flexDatafile->currentColumn() < 0 ? 0 : flexDatafile->currentColumn());
+    flexDatafile->setRedraw(true);
+    SelectRow(m_current);
 }
 
 void frmCreateTablespace::SelectRow(int row)
 {
     m_current = qBound(0, row, int(m_files.size()) - 1);
-    ShowRows();
+    flexDatafile->setRedraw(false);
+    flexDatafile->setRow(m_current + 1);
+    if (flexDatafile->Col() < 1)
+        flexDatafile->setCol(1);
+    flexDatafile->setRedraw(true);
+    FlexGridRoutines::HighlightCurrentGridRow(flexDatafile, flexDatafile->BackColor(), flexDatafile->ForeColor());
+}
+
+void frmCreateTablespace::SizeColumns()
+{
+    const int width = Twips::FromPixelsX(flexDatafile->width());
+    flexDatafile->setColWidth(1, width / 2);
+    for (int c = 2; c < 7; ++c)
+        flexDatafile->setColWidth(c, width / 5);
+}
+
+bool frmCreateTablespace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flexDatafile && event->type() == QEvent::Resize)
+        SizeColumns();
+    return CreateDialogFrame::eventFilter(watched, event);
 }
 
 void frmCreateTablespace::AddDatafileRow()
 {
-    const QString refusal = DatafileRows::Add(m_files, m_current, Inputs());
-    ShowRows(); // the current row highlighted, also after a refusal
+    const DatafileRows::Inputs in = Inputs();
+    const QString refusal = DatafileRows::Add(m_files, m_current, in);
+    // empty boxes are refused before the grid is looked at; the current row is highlighted
+    // after anything else, a refused name included
+    if (!in.file.isEmpty() && !in.size.isEmpty())
+        ShowRows();
     if (!refusal.isEmpty())
         Refuse(refusal);
 }

@@ -9,7 +9,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
-class QTableWidget;
+class FlexGrid;
 
 // The Create Tablespace dialog: name, type and status, the datafiles gathered in a grid,
 // logging, extent and segment space management and default storage; composed into CREATE
@@ -47,10 +47,11 @@ public:
     QGroupBox *frmStatus = nullptr, *frmMax = nullptr, *frmLocal = nullptr, *frmDict = nullptr, *frmExtent = nullptr,
               *frmSpaceMgt = nullptr, *frmExtDefault = nullptr, *frmlogging = nullptr;
     QPushButton *cmdNew = nullptr, *cmdSave = nullptr, *cmdDel = nullptr;
-    QTableWidget* flexDatafile = nullptr;
+    FlexGrid* flexDatafile = nullptr;
 
 protected:
     bool CheckInput() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildGeneral();
@@ -59,7 +60,10 @@ private:
     void SetInputs(const DatafileRows::Inputs& in);
     // The grid from the rows, the current one highlighted.
     void ShowRows();
+    // The current row made the grid's and highlighted.
     void SelectRow(int row);
+    // Column 1 half the grid's width, the others a fifth each.
+    void SizeColumns();
 
     QVector<DatafileEntry> m_files{DatafileEntry()};
     int m_current = 0;

@@ -63,7 +63,12 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"alter table kp add constraint kp_u unique (code, note) deferrable;; insert into kp values (4, null, null);;"
          " insert into kp values (5, null, null);; update kp set code = 'q' where id = 4;; select count(*) from kp", "5"},
         {"insert into kp values (1, 'd', null);; alter table kp add primary key (id) deferrable", nullptr, 2437},
-        {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add foreign key (pid) references kp",
+        // a foreign key to it is held beside the engine's own
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add foreign key (pid) references kp;;"
+         " insert into kc values (13, 9, 1)", nullptr, 2291},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add constraint kc_fk foreign key (pid)"
+         " references kp on delete cascade;; delete from kp where id = 1;; select count(*) from kc", "2"},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add foreign key (pid) references kp deferrable",
          nullptr, 3001},
         // a deferrable CHECK holds each row at once, or waits for the commit
         {"alter table kp add constraint kp_c check (id < 10) deferrable;; insert into kp values (10, 'z', null)", nullptr, 2290},

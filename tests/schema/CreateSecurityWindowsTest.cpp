@@ -3,6 +3,7 @@
 #include "common/ObjectDialog.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraParameters.h"
+#include "platform/Twips.h"
 #include "schema/SecurityEditorPanels.h"
 #include "schema/frmCreateProfile.h"
 #include "schema/frmCreateUser.h"
@@ -121,6 +122,33 @@ TEST_F(CreateSecurityWindows, TheProfileWindowHidesOnTheEditorsCloseAndClosesOnI
     own->closeWin();
     EXPECT_EQ(mine.oraSession, nullptr);
     EXPECT_EQ(mine.oraDatabase, nullptr);
+}
+
+TEST_F(CreateSecurityWindows, TheProfileWindowIsFixedHoldsItsEditorInsideAndResetsTheMainWindowOnClosing)
+{
+    struct CountingHost : QuietMainWindowHost {
+        int resets = 0;
+        void ResetButtons() override { ++resets; }
+    } counting;
+    auto* editor = new FakeProfileEditor;
+    frmCreateProfile w(editor);
+    w.oraDatabase = Open();
+    w.oraSession = session;
+    w.InitObject({"DEMO", "SCOTT"});
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(editor->geometry(), QRect(Twips::ToPixelsX(20), Twips::ToPixelsY(20), w.width() - Twips::ToPixelsX(60),
+                                        w.height() - Twips::ToPixelsY(60)));
+    // the window's own close box unloads it: the main window's buttons are reset, the session let go
+    EXPECT_EQ(counting.resets, 0);
+    w.close();
+    EXPECT_EQ(counting.resets, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.oraSession, nullptr);
+    EXPECT_EQ(w.oraDatabase, nullptr);
 }
 
 TEST_F(CreateSecurityWindows, TheEditorsNewShowsTheOneSharedWindowModal)

@@ -4,6 +4,8 @@
 #include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 #include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/TestWindows.h"
 #include "ora/OraDynaset.h"
@@ -35,8 +37,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +308,112 @@ TEST_F(CreateStorageDemo, DatafileRollbackAndRedoAnswerTheirChecks)
     EXPECT_FALSE(Pane(*demoRollback).contains("ONLINE\r\n<RESULT>"));
 }
 
+TEST_F(CreateStorageDemo, TheSynonymListsAreReadOnceAndKeepWhatTheBoxesShow)
+{
+    auto system = Logon("system/manager");
+    const auto reads = [&] {
+        return Rows(system, "SELECT nvl(sum(executions), 0) FROM v$sql WHERE sql_text = 'select username from sys.all_users order by 1'")
+            .value(0)
+            .toInt();
+    };
+    auto d = OpenDialog<frmCreateSynonym>(db, "DEMO");
+    d->show();
+    EXPECT_EQ(d->cmbOwner->count(), 0); // nothing read before the first drop-down
+    const int before = reads();
+    d->cmbOwner->setEditText("sc");
+    d->cmbOwner->showPopup();
+    d->cmbOwner->hidePopup();
+    const int schemas = d->cmbOwner->count();
+    EXPECT_GE(d->cmbOwner->findText("DEMO"), 0);
+    EXPECT_EQ(d->cmbOwner->currentText(), "sc"); // the typed text stays
+    d->cmbOwner->showPopup();
+    d->cmbOwner->hidePopup();
+    EXPECT_EQ(d->cmbOwner->count(), schemas);
+    EXPECT_EQ(reads(), before + 1);
+    d->cmbUser->showPopup();
+    d->cmbUser->hidePopup();
+    EXPECT_EQ(d->cmbUser->currentText(), "DEMO"); // the proposed schema stays
+    EXPECT_EQ(reads(), before + 2);
+
+    // choosing a schema from its list reloads the objects; typing one does not
+    d->cmbObjType->setCurrentIndex(d->cmbObjType->findText("TABLE"));
+    emit d->cmbObjType->activated(d->cmbObjType->currentIndex());
+    ASSERT_GE(d->cmbUserObject->findText("EMPLOYEES"), 0);
+    const int tables = d->cmbUserObject->count();
+    QTest::keyClicks(d->cmbUser->lineEdit(), "X");
+    EXPECT_EQ(d->cmbUserObject->count(), tables);
+    const int other = d->cmbUser->findText("DEMO") == 0 ? 1 : 0;
+    ASSERT_LT(other, d->cmbUser->count());
+    const QString owner = d->cmbUser->itemText(other);
+    d->cmbUser->setCurrentIndex(other);
+    emit d->cmbUser->activated(other);
+    EXPECT_EQ(d->cmbUserObject->findText("EMPLOYEES"), -1) << qPrintable(owner);
+    EXPECT_EQ(d->cmbUserObject->count(),
+              Rows(db, "SELECT count(*) FROM all_objects WHERE object_type = 'TABLE' AND owner = '" + owner + "'").value(0).toInt());
+
+    // the link list: read when Remote is first chosen, its first entry selected, not read again
+    auto s = OpenDialog<frmCreateSynonym>(system, "SYSTEM");
+    Rows(system, "CREATE DATABASE LINK lists_a USING 'a'");
+    const QStringList links = Rows(system, "select db_link from sys.DBA_DB_LINKS order by 1");
+    ASSERT_FALSE(links.isEmpty());
+    s->cmbUserObject->setEditText("LOCAL_OBJ");
+    s->optdbRemote->click();
+    EXPECT_FALSE(s->frmRemote->isHidden());
+    EXPECT_EQ(s->cmbDBLink->count(), links.size());
+    EXPECT_EQ(s->cmbDBLink->currentText(), links.first());
+    Rows(system, "CREATE DATABASE LINK lists_b USING 'b'");
+    Type(s->txtSchema, "scott");
+    Type(s->txtObject, "emp");
+    Type(s->txtTBName, "far");
+    s->optdbLocal->click();
+    s->optdbRemote->click();
+    EXPECT_EQ(s->cmbDBLink->count(), links.size());
+    // both frames keep their values; only the chosen one's enter the statement
+    s->optdbLocal->click();
+    EXPECT_EQ(s->txtSchema->text(), "scott");
+    EXPECT_TRUE(s->GetCreateSQL().endsWith(" FOR \"SYSTEM\".\"LOCAL_OBJ\"")) << qPrintable(s->GetCreateSQL());
+    s->optdbRemote->click();
+    EXPECT_EQ(s->cmbUserObject->currentText(), "LOCAL_OBJ");
+    EXPECT_TRUE(s->GetCreateSQL().endsWith(" FOR \"SCOTT\".\"EMP\"@" + links.first())) << qPrintable(s->GetCreateSQL());
+    Look(*s, "create_synonym_remote.png");
+    Rows(system, "DROP DATABASE LINK lists_a");
+    Rows(system, "DROP DATABASE LINK lists_b");
+}
+
+TEST_F(CreateStorageDemo, AGroupOrAFileTheDatabaseHasIsRefusedAsTheServerDoes)
+{
+    auto system = Logon("system/manager");
+    const QStringList groups = Rows(system, "SELECT group# FROM v$logfile ORDER BY 1");
+    ASSERT_FALSE(groups.isEmpty());
+    auto g = OpenDialog<frmCreateRedo>(system, "SYSTEM");
+    Type(g->txtName, groups.first());
+    Type(g->txtFile, "/u01/redo_again.log");
+    g->cmdAdd->click();
+    g->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01184: logfile group " + groups.first() + " already exists");
+    EXPECT_EQ(g->Members(), QStringList{"/u01/redo_again.log"}); // kept for another try
+
+    const QStringList files = Rows(system, "SELECT file_name FROM dba_data_files WHERE tablespace_name = 'USERS' ORDER BY 1");
+    ASSERT_FALSE(files.isEmpty());
+    auto f = OpenDialog<frmCreateDatafile>(system, "SYSTEM");
+    f->FixTablespace("USERS");
+    Type(f->txtDatafile, files.first());
+    f->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01537: cannot add file '" + files.first() + "' - file already part of database");
+    auto t = OpenDialog<frmCreateTablespace>(system, "SYSTEM");
+    Type(t->txtTablespace, "again");
+    Type(t->txtDatafile, "/u01/new.dbf");
+    t->cmdNew->click();
+    Type(t->txtDatafile, files.first());
+    t->cmdNew->click();
+    t->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01537: cannot add file '" + files.first() + "' - file already part of database");
+    // a new file and a new group still reach the instance's own limit
+    Type(f->txtDatafile, "/u01/brand_new.dbf");
+    f->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature (new datafiles in the demo instance)");
+}
+
 class CreateStorageScripted : public ScriptedFixture {
 protected:
     void SetUp() override
@@ -469,6 +578,236 @@ TEST_F(CreateStorageScripted, AMissingInputIsRefusedInOrderAndNothingIsSent)
     redo->cmdAdd->click();
     EXPECT_EQ(dialogs.Last().text, "Please enter log file name !");
     EXPECT_TRUE(redo->Members().isEmpty());
+}
+
+TEST_F(CreateStorageScripted, EachOptionRuleShowsEnablesSelectsOrClearsItsControls)
+{
+    const auto tablespace = [&] {
+        auto d = OpenDialog<frmCreateTablespace>(db, "SCOTT");
+        d->show();
+        return d;
+    };
+    const struct Rule {
+        const char* rule;
+        std::function<void()> check;
+    } rules[] = {
+        {"tablespace: Unlimited extents empties and disables the number, unchecked enables it",
+         [&] {
+             auto d = tablespace();
+             Type(d->txtMAXEXTENTS, "121");
+             d->chkUnlimited->click();
+             EXPECT_EQ(d->txtMAXEXTENTS->text(), "");
+             EXPECT_FALSE(d->txtMAXEXTENTS->isEnabled());
+             d->chkUnlimited->click();
+             EXPECT_TRUE(d->txtMAXEXTENTS->isEnabled());
+         }},
+        {"tablespace: a key in the extent number unchecks Unlimited",
+         [&] {
+             auto d = tablespace();
+             d->chkUnlimited->setChecked(true);
+             QTest::keyClicks(d->txtMAXEXTENTS, "7");
+             EXPECT_FALSE(d->chkUnlimited->isChecked());
+             EXPECT_EQ(d->txtMAXEXTENTS->text(), "7");
+         }},
+        {"tablespace: a key in the maximum size selects Size:",
+         [&] {
+             auto d = tablespace();
+             d->chkAuto->click();
+             QTest::keyClicks(d->txtMaxSize, "9");
+             EXPECT_TRUE(d->optMaxSize->isChecked());
+             EXPECT_FALSE(d->optUnlimited->isChecked());
+         }},
+        {"tablespace: Unlimited maximum size empties the size",
+         [&] {
+             auto d = tablespace();
+             d->chkAuto->click();
+             QTest::keyClicks(d->txtMaxSize, "90");
+             d->optUnlimited->click();
+             EXPECT_EQ(d->txtMaxSize->text(), "");
+             EXPECT_TRUE(d->optUnlimited->isChecked());
+         }},
+        {"tablespace: Override Default Extent Values shows its panel while checked",
+         [&] {
+             auto d = tablespace();
+             EXPECT_TRUE(d->frmExtDefault->isHidden());
+             d->chkExtDefault->click();
+             EXPECT_FALSE(d->frmExtDefault->isHidden());
+             d->chkExtDefault->click();
+             EXPECT_TRUE(d->frmExtDefault->isHidden());
+         }},
+        {"tablespace: AUTOEXTEND shows the increment and maximum while checked",
+         [&] {
+             auto d = tablespace();
+             EXPECT_TRUE(d->frmMax->isHidden());
+             d->chkAuto->click();
+             EXPECT_FALSE(d->frmMax->isHidden());
+             d->chkAuto->click();
+             EXPECT_TRUE(d->frmMax->isHidden());
+         }},
+        {"tablespace: a tab switch applies the type rule again",
+         [&] {
+             auto d = tablespace();
+             d->optTemp->setChecked(true); // chosen without its click: the rule has not run
+             EXPECT_FALSE(d->frmStatus->isHidden());
+             d->TabStrip1->setCurrentIndex(1);
+             EXPECT_TRUE(d->frmStatus->isHidden());
+             EXPECT_TRUE(d->frmlogging->isHidden());
+             EXPECT_TRUE(d->optExtUniform->isChecked());
+             EXPECT_FALSE(d->optExtAutomatic->isEnabled());
+             d->optPermanent->setChecked(true);
+             d->TabStrip1->setCurrentIndex(0);
+             EXPECT_FALSE(d->frmStatus->isHidden());
+             EXPECT_TRUE(d->optExtAutomatic->isEnabled());
+         }},
+        {"rollback: typing a maximum selects Value",
+         [&] {
+             auto r = OpenDialog<frmCreateRollback>(db, "SCOTT");
+             r->show();
+             r->optUnlimited->click();
+             QTest::keyClicks(r->txtMax, "5");
+             EXPECT_TRUE(r->optValue->isChecked());
+         }},
+        {"rollback: Unlimited empties the maximum and stays selected",
+         [&] {
+             auto r = OpenDialog<frmCreateRollback>(db, "SCOTT");
+             r->show();
+             Type(r->txtName, "r");
+             QTest::keyClicks(r->txtMax, "5");
+             r->optUnlimited->click();
+             EXPECT_EQ(r->txtMax->text(), "");
+             EXPECT_TRUE(r->optUnlimited->isChecked());
+             EXPECT_TRUE(r->GetCreateSQL().contains("STORAGE (   MAXEXTENTS  UNLIMITED )")) << qPrintable(r->GetCreateSQL());
+         }},
+        {"datafile: AUTOEXTEND shows the increment and maximum while checked",
+         [&] {
+             auto f = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             f->show();
+             f->chkAuto->click();
+             EXPECT_FALSE(f->frmMax->isHidden());
+             f->chkAuto->click();
+             EXPECT_TRUE(f->frmMax->isHidden());
+         }},
+        {"datafile: Maximum Size Unlimited empties the size",
+         [&] {
+             auto f = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             f->show();
+             f->chkAuto->click();
+             f->Option1->click();
+             QTest::keyClicks(f->txtMaxSize, "50");
+             f->optUnlimited->click();
+             EXPECT_EQ(f->txtMaxSize->text(), "");
+         }},
+        {"datafile: typing a maximum leaves Maximum Size Unlimited selected",
+         [&] {
+             auto f = OpenDialog<frmCreateDatafile>(db, "SCOTT");
+             f->show();
+             f->chkAuto->click();
+             QTest::keyClicks(f->txtMaxSize, "50");
+             EXPECT_TRUE(f->optUnlimited->isChecked());
+             EXPECT_FALSE(f->Option1->isChecked());
+         }},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.rule);
+        r.check();
+    }
+}
+
+TEST_F(CreateStorageScripted, TheDatafileGridLoadsTheRowClickedOrEnteredAndAsksBeforeDeleting)
+{
+    auto d = OpenDialog<frmCreateTablespace>(db, "SCOTT");
+    d->resize(900, 760);
+    d->show();
+    QApplication::processEvents();
+    FlexGrid* grid = d->flexDatafile;
+    // a narrow empty leading column, the file half the grid, the others a fifth
+    EXPECT_EQ(grid->Cols(), 7);
+    EXPECT_EQ(grid->TextMatrix(0, 0), "");
+    EXPECT_EQ(grid->TextMatrix(0, 1), "Datafile");
+    EXPECT_EQ(grid->TextMatrix(0, 6), "Maximum Size");
+    EXPECT_NEAR(grid->ColWidth(1), 2 * grid->ColWidth(2) + grid->ColWidth(2) / 2, 30);
+
+    Type(d->txtDatafile, "/u01/a.dbf");
+    Type(d->txtSize, "10");
+    d->cmbFileSize->setCurrentText("K Bytes");
+    d->cmdNew->click();
+    Type(d->txtDatafile, "/u01/b.dbf");
+    Type(d->txtSize, "512");
+    d->cmbFileSize->setCurrentText("M Bytes");
+    d->chkAuto->click();
+    Type(d->txtIncrement, "1");
+    d->cmdNew->click();
+    ASSERT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->TextMatrix(1, 2), "10K");
+    const auto back = [grid](int row) { return qint64(grid->Store().BackColor(row, 1)); };
+    EXPECT_EQ(back(2), FlexGridRoutines::kHighlight); // the row added is current
+
+    // a click on a row loads it into the inputs
+    d->txtDatafile->clear();
+    const auto clickRow = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    clickRow(1);
+    EXPECT_EQ(d->txtDatafile->text(), "/u01/a.dbf");
+    EXPECT_EQ(d->txtSize->text(), "10");
+    EXPECT_EQ(d->cmbFileSize->currentText(), "K Bytes");
+    EXPECT_FALSE(d->chkAuto->isChecked());
+    EXPECT_EQ(back(1), FlexGridRoutines::kHighlight);
+    EXPECT_EQ(back(2), grid->BackColor());
+
+    // entering another row with a name loads it too
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(d->txtDatafile->text(), "/u01/b.dbf");
+    EXPECT_EQ(d->txtSize->text(), "512");
+    EXPECT_TRUE(d->chkAuto->isChecked());
+    EXPECT_EQ(back(2), FlexGridRoutines::kHighlight);
+
+    // Delete asks; No leaves everything
+    dialogs.Answer(int(Mb::No));
+    d->cmdDel->click();
+    EXPECT_EQ(dialogs.Last().text, "Delete datafile : /u01/b.dbf ?");
+    EXPECT_EQ(dialogs.Last().buttons, int(Mb::YesNo));
+    EXPECT_EQ(d->Files().size(), 2);
+    // Yes removes the row and loads the one current then
+    dialogs.Answer(int(Mb::Yes));
+    d->cmdDel->click();
+    ASSERT_EQ(d->Files().size(), 1);
+    EXPECT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(d->txtDatafile->text(), "/u01/a.dbf");
+    EXPECT_EQ(d->cmbFileSize->currentText(), "K Bytes");
+    EXPECT_EQ(back(1), FlexGridRoutines::kHighlight);
+    // the only row is emptied, and the empty inputs loaded
+    dialogs.Answer(int(Mb::Yes));
+    d->cmdDel->click();
+    ASSERT_EQ(d->Files().size(), 1);
+    EXPECT_EQ(grid->TextMatrix(1, 1), "");
+    EXPECT_EQ(d->txtDatafile->text(), "");
+    EXPECT_EQ(d->txtSize->text(), "");
+    EXPECT_EQ(d->cmbFileSize->currentText(), "M Bytes");
+    Look(*d, "create_tablespace_grid.png");
+}
+
+TEST_F(CreateStorageScripted, TheScriptPanesCloseStripHidesIt)
+{
+    auto d = OpenDialog<frmCreateSequence>(db, "SCOTT");
+    d->show();
+    Type(d->txtTBName, "s1");
+    d->ShowSQL();
+    QApplication::processEvents();
+    ASSERT_TRUE(d->ScriptShown());
+    auto* strip = d->findChild<QPushButton*>("picTitle");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(), "CLOSE");
+    EXPECT_TRUE(strip->font().bold());
+    EXPECT_TRUE(strip->font().underline());
+    EXPECT_DOUBLE_EQ(strip->font().pointSizeF(), 8.25);
+    Look(*d, "create_script_pane.png");
+    QTest::mouseClick(strip, Qt::LeftButton);
+    EXPECT_FALSE(d->ScriptShown());
+    EXPECT_EQ(d->txtTBName->text(), "S1");
 }
 
 TEST_F(CreateStorageScripted, TheBrowsersSchemaIsProposedWhileTheCaptionNamesTheUser)

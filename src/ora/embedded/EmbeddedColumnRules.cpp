@@ -555,7 +555,8 @@ bool EmbeddedColumnRules::Folded(sqlite3* db, const QString& database, const QSt
         state->statements.clear();
     // The table's triggers: its rules' alone, and the INSERT one of nothing but column checks.
     const QByteArray q = "SELECT name, sql FROM " + Ident(database).toUtf8()
-                         + ".sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE";
+                         + ".sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
+                           " UNION ALL SELECT name, sql FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);

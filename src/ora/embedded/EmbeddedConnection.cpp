@@ -23,6 +23,7 @@
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedCrossKeys.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedDdlClauses.h"
@@ -207,6 +208,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
     EmbeddedCollectionRows::Register(m_db);
+    EmbeddedCrossKeys::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -2588,6 +2590,15 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // Synonyms made by other sessions, and names they took in this schema, count at once.
     if (SynonymStamp() != m_synonymStamp)
         RefreshSynonymViews();
+    // So do other sessions' foreign keys between schemas, held here by triggers of this one.
+    if (const QString stamp = EmbeddedCrossKeys::Stamp(m_db); stamp != m_crossKeyStamp) {
+        EmbeddedCrossKeys::Refresh(m_db, [this](const QString& owner) {
+            if (m_apart.contains(owner))
+                ReachSchemas({owner});
+            return Database(owner);
+        });
+        m_crossKeyStamp = EmbeddedCrossKeys::Stamp(m_db);
+    }
     // Types other sessions made have their constructors here too.
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);

@@ -88,6 +88,7 @@ private:
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
+    QString m_crossKeyStamp;
     // While a statement of the user's is prepared: the other schemas' tables it names.
     const QSet<QString>* m_qualified = nullptr;
     // The other schemas' tables the synonym views read, "OWNER.TABLE".

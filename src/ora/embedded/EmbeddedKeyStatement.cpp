@@ -178,9 +178,10 @@ private:
         }
         return t;
     }
-    // USING INDEX with the storage of the index: read and ignored.
-    void SkipUsingIndex()
+    // USING INDEX with the storage of the index: the tokens of those clauses.
+    QVector<Token> SkipUsingIndex()
     {
+        const int from = m_at;
         if (IsPunct(m_t, m_at, "(") || (IsNameAt(m_at) && !IsStorageWord(m_at) && !IsStateWord(m_at)))
             throw Unsupported(QStringLiteral("USING INDEX of an index of its own"));
         while (IsStorageWord(m_at)) {
@@ -195,6 +196,7 @@ private:
                          && m_at < m_t.size() && m_t[m_at].kind == TK::Number))
                 ++m_at;
         }
+        return m_t.mid(from, m_at - from);
     }
     bool IsStorageWord(int i) const
     {
@@ -221,7 +223,7 @@ private:
                 m_at += 2;
             } else if (IsWord(m_t, m_at, "USING") && IsWord(m_t, m_at + 1, "INDEX")) {
                 m_at += 2;
-                SkipUsingIndex();
+                a.usingIndex = SkipUsingIndex();
             } else if (Word("ONLINE")) {
             } else if (IsWord(m_t, m_at, "EXCEPTIONS")) {
                 throw Unsupported(QStringLiteral("EXCEPTIONS INTO"));
@@ -303,7 +305,7 @@ private:
                 s.rely = false;
             } else if (IsWord(m_t, m_at, "USING") && IsWord(m_t, m_at + 1, "INDEX")) {
                 m_at += 2;
-                SkipUsingIndex();
+                s.usingIndex = SkipUsingIndex();
             } else if (IsWord(m_t, m_at, "EXCEPTIONS")) {
                 throw Unsupported(QStringLiteral("EXCEPTIONS INTO"));
             } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ora/embedded/EmbeddedLexer.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,7 @@ public:
         bool enable = true;
         std::optional<bool> validate, rely;
         bool deferrable = false, deferred = false, notDeferrable = false, initially = false;
+        QVector<EmbeddedLexer::Token> usingIndex; // the clauses after USING INDEX: the key's index's attributes
     };
 
     struct Target {
@@ -40,6 +43,7 @@ public:
         bool cascade = false;
         std::optional<bool> keepIndex, validate, enable, rely;
         QString newName;
+        QVector<EmbeddedLexer::Token> usingIndex; // ENABLE ... USING INDEX: the key's index's attributes
     };
 
     // nullopt for a statement that is none of these (ALTER TABLE ... ADD of columns, DROP

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedStorageViews.h"
 
 #include <QRegularExpression>
 
@@ -41,6 +42,18 @@ void TablespaceMustExist(const EmbeddedStorageDdl::Session& s, const QString& na
 {
     if (!HasTablespace(s, name))
         throw OraError::Server(959, QStringLiteral("tablespace '%1' does not exist").arg(name));
+}
+
+// A file the statement names (its quoted literals) that the database already has.
+void FilesMustBeNew(const EmbeddedStorageDdl::Session& s, const QString& files)
+{
+    EmbeddedStorageViews::Refresh(s.db, s.user, s.dba);
+    static const QRegularExpression literal(QStringLiteral("'((?:[^']|'')*)'"));
+    for (auto it = literal.globalMatch(files); it.hasNext();) {
+        const QString name = it.next().captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+        if (!EmbeddedSql::Rows(s.db, QStringLiteral("SELECT 1 FROM temp.\"DBA_DATA_FILES\" WHERE FILE_NAME = ?1"), {name}).isEmpty())
+            throw OraError::Server(1537, QStringLiteral("cannot add file '%1' - file already part of database").arg(name));
+    }
 }
 
 void CreateLink(const EmbeddedStorageDdl::Session& s, const QRegularExpressionMatch& m)
@@ -149,11 +162,15 @@ bool EmbeddedStorageDdl::Run(const Session& s, const QString& sql)
         const QString name = NameOf(m.captured(2));
         if (HasTablespace(s, name))
             throw OraError::Server(1543, QStringLiteral("tablespace '%1' already exists").arg(name));
+        if (!m.captured(1).trimmed().startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive)) // tempfiles are no data files
+            FilesMustBeNew(s, sql.mid(m.capturedEnd()));
         throw NoFiles(QStringLiteral("tablespaces and their files"));
     }
     if ((m = StorageMatch(QStringLiteral("^\\s*ALTER\\s+TABLESPACE\\s+%N\\s+ADD\\s+(DATAFILE|TEMPFILE)\\b"), sql)).hasMatch()) {
         NeedsDba(s);
         TablespaceMustExist(s, NameOf(m.captured(1)));
+        if (m.captured(2).compare(QLatin1String("DATAFILE"), Qt::CaseInsensitive) == 0)
+            FilesMustBeNew(s, sql.mid(m.capturedEnd()));
         throw NoFiles(QStringLiteral("new datafiles"));
     }
     if ((m = StorageMatch(QStringLiteral("^\\s*CREATE\\s+(?:PUBLIC\\s+)?ROLLBACK\\s+SEGMENT\\s+%N(?:\\s+TABLESPACE\\s+%N)?"), sql)).hasMatch()) {
@@ -166,8 +183,17 @@ bool EmbeddedStorageDdl::Run(const Session& s, const QString& sql)
         NeedsDba(s);
         throw NoFiles(QStringLiteral("rollback segments"));
     }
-    if (StorageMatch(QStringLiteral("^\\s*ALTER\\s+DATABASE\\s+ADD\\s+(?:STANDBY\\s+)?LOGFILE\\b"), sql).hasMatch()) {
+    if ((m = StorageMatch(QStringLiteral("^\\s*ALTER\\s+DATABASE\\s+ADD\\s+(?:STANDBY\\s+)?LOGFILE\\b(?:\\s+THREAD\\s+\\d+)?"
+                                         "(?:\\s+GROUP\\s+(\\d+))?"),
+                          sql))
+            .hasMatch()) {
         NeedsDba(s);
+        if (!m.captured(1).isEmpty()) {
+            const QString group = QString::number(m.captured(1).toLongLong());
+            EmbeddedStorageViews::Refresh(s.db, s.user, s.dba);
+            if (!EmbeddedSql::Rows(s.db, QStringLiteral("SELECT 1 FROM temp.\"V$LOGFILE\" WHERE \"GROUP#\" = ?1"), {group}).isEmpty())
+                throw OraError::Server(1184, QStringLiteral("logfile group %1 already exists").arg(group));
+        }
         throw NoFiles(QStringLiteral("new redo log files"));
     }
     return false;

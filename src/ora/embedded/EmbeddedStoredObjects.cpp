@@ -212,6 +212,12 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
             Result(c, ddl);
             return;
         }
+    } else if (type == QLatin1String("CONSTRAINT") || type == QLatin1String("REF_CONSTRAINT")) {
+        const QString ddl = EmbeddedTableMetadata::ConstraintDdl(m.db, owner, name, type == QLatin1String("REF_CONSTRAINT"), m.transforms);
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
+            return;
+        }
     } else if (type == QLatin1String("TABLE") || type == QLatin1String("TRIGGER")) {
         const QString ddl = type == QLatin1String("TABLE") ? EmbeddedTableMetadata::Ddl(m.db, owner, name, m.transforms)
                                                            : EmbeddedTableMetadata::TriggerDdl(m.db, owner, name, m.transforms);

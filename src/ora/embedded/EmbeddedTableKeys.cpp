@@ -4,11 +4,14 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedCrossKeys.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedKeyStatement.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedPhysicalClause.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableRights.h"
@@ -209,6 +212,8 @@ void PutState(sqlite3* db, const State& s)
 {
     // A state the table's text does not show changes the constraint all the same.
     EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
+    if (s.type == QLatin1String("R") && s.status != QLatin1String("ENABLED"))
+        EmbeddedCrossKeys::Forget(db, s.owner, s.name);
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
                             " %12, %13, %14, %15, %16, %17, %18)")
@@ -220,6 +225,7 @@ void PutState(sqlite3* db, const State& s)
 
 void DeleteState(sqlite3* db, const QString& owner, const QString& name)
 {
+    EmbeddedCrossKeys::Forget(db, owner, name);
     Rows(db, QStringLiteral("DELETE FROM tvkcat.constraint_states WHERE owner = ?1 AND name = ?2"), {owner, name});
 }
 
@@ -235,6 +241,11 @@ struct Key {
     QString rOwner, rName; // a foreign key's parent key
     QString refTable;      // its table, upper-cased
     QStringList refColumns;
+    QString refDatabase;   // the parent's database as SQL names it; empty: the table's own
+    // The catalogue holds the foreign key, and each session's triggers (EmbeddedCrossKeys): its
+    // parent key is another schema's, or deferrable (the engine keeps a foreign key only to a
+    // unique index of its own database).
+    bool held = false;
     QString deleteRule; // CASCADE, SET NULL or NO ACTION
     bool deferrable = false, deferred = false;
     bool rely = false;
@@ -326,6 +337,18 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
         k.rOwner = s.rOwner;
         k.rName = s.rName;
         k.deleteRule = s.deleteRule;
+        if (k.type == u'R' && !s.rName.isEmpty()) {
+            const QString parentOwner = s.rOwner.isEmpty() ? t.owner : s.rOwner;
+            k.held = parentOwner != t.owner || s.status == QLatin1String("ENABLED");
+            k.refDatabase = DatabaseOf(user, parentOwner);
+            k.refTable = Rows(db, QStringLiteral("SELECT TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"),
+                              {parentOwner, s.rName})
+                             .value(0)
+                             .value(0);
+            for (const QStringList& c : Rows(db, QStringLiteral("SELECT COLUMN_NAME FROM temp.\"ALL_CONS_COLUMNS\" WHERE OWNER = ?1"
+                                                                " AND CONSTRAINT_NAME = tvk_name(?2) ORDER BY POSITION"), {parentOwner, s.rName}))
+                k.refColumns << c.value(0);
+        }
         k.deferrable = s.deferrable == QLatin1String("DEFERRABLE");
         k.deferred = s.deferred == QLatin1String("DEFERRED");
         k.rely = !s.rely.isEmpty();
@@ -435,7 +458,8 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
                                  : OraError::Server(2299, CannotValidate(t.owner, k.name, "duplicate keys found"));
     }
     if (k.type == u'R') {
-        const auto parent = Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = ?1").arg(t.database),
+        const QString parentDatabase = k.refDatabase.isEmpty() ? t.database : k.refDatabase;
+        const auto parent = Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = ?1").arg(parentDatabase),
                                  {k.refTable});
         if (parent.isEmpty())
             return;
@@ -445,7 +469,7 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
             match << QStringLiteral("p.%1 = c.%2").arg(Name(k.refColumns.value(i)), cols[i]);
         }
         if (Any(db, QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3.%4 p WHERE %5) LIMIT 1")
-                        .arg(table, present.join(QStringLiteral(" AND ")), t.database, Name(parent[0][0]),
+                        .arg(table, present.join(QStringLiteral(" AND ")), parentDatabase, Name(parent[0][0]),
                              match.join(QStringLiteral(" AND ")))))
             throw OraError::Server(2298, CannotValidate(t.owner, k.name, "parent keys not found"));
     }
@@ -585,9 +609,13 @@ public:
         case Action::Drop:
             Drop(Find(a.target, a.kind), a.cascade, a.keepIndex.value_or(false));
             break;
-        case Action::Enable:
-            Enable(Find(a.target, a.kind), a.validate.value_or(true));
+        case Action::Enable: {
+            const Key k = Find(a.target, a.kind);
+            const auto attributes = IndexAttributes(k.type, a.usingIndex);
+            Enable(k, a.validate.value_or(true));
+            KeepIndexAttributes(k.name, attributes);
             break;
+        }
         case Action::Disable:
             Disable(Find(a.target, a.kind), a.validate.value_or(false), a.cascade, a.keepIndex.value_or(false));
             break;
@@ -682,9 +710,32 @@ private:
         return out;
     }
 
+    // USING INDEX of a key: what its index is made with, read before anything changes.
+    std::optional<EmbeddedPhysicalClause::Attributes> IndexAttributes(QChar type, const QVector<Token>& clause) const
+    {
+        if (clause.isEmpty() || (type != u'P' && type != u'U'))
+            return std::nullopt;
+        const bool dba = m_s.dba;
+        return EmbeddedPhysicalClause::Read(clause, 0, EmbeddedPhysicalClause::Place::CreateIndex,
+                                            [dba](const QString& tablespace) { EmbeddedSegments::CheckTablespace(tablespace, dba); });
+    }
+
+    // The key's index, made now, takes them; a disabled key has none.
+    void KeepIndexAttributes(const QString& key, const std::optional<EmbeddedPhysicalClause::Attributes>& attributes)
+    {
+        if (!attributes)
+            return;
+        const auto index = Rows(m_s.db, QStringLiteral("SELECT INDEX_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1"
+                                                       " AND CONSTRAINT_NAME = tvk_name(?2) AND STATUS = 'ENABLED'"),
+                                {m_table.owner, key});
+        if (!index.isEmpty() && !index[0][0].isEmpty())
+            EmbeddedSegments::Created(m_s.db, m_table.owner, index[0][0], QStringLiteral("INDEX"), *attributes);
+    }
+
     void Add(const NewKey& key)
     {
         CheckNameFree(key.name);
+        const auto attributes = IndexAttributes(key.type, key.usingIndex);
         Key k;
         k.type = key.type;
         k.name = key.name;
@@ -706,11 +757,13 @@ private:
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedKeyName(m_table.rowid, int(m_table.T().IndexedKeys().size()) + 1));
         } else {
-            if (!key.refOwner.isEmpty() && key.refOwner != m_table.owner)
-                throw Unsupported(QStringLiteral("a foreign key to another schema's table"));
-            const Table parent = key.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
+            const QString refOwner = key.refOwner.isEmpty() ? m_table.owner : key.refOwner;
+            const Table parent = refOwner == m_table.owner && key.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
                                      ? m_table
-                                     : LoadOrFail(m_s.db, m_s.user, m_table.owner, key.refTable);
+                                     : LoadOrFail(m_s.db, m_s.user, refOwner, key.refTable);
+            // The child's owner needs REFERENCES on another schema's parent, whoever adds the key.
+            EmbeddedTableRights::CheckReferences(m_s.db, m_table.owner, parent.owner, parent.Upper());
+            k.refDatabase = parent.database;
             QStringList refColumns = key.refColumns.isEmpty() ? QStringList() : ResolveColumns(key.refColumns, parent);
             std::optional<Key> parentKey;
             for (const Key& pk : Keys(m_s.db, m_s.user, parent))
@@ -724,8 +777,10 @@ private:
                 throw OraError::Server(2256, QStringLiteral("number of referencing columns must match referenced columns"));
             if (!parentKey || (key.enable && parentKey->Disabled()))
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
-            if (parentKey->Kept() || (parentKey->Disabled() && parentKey->deferrable))
-                throw Unsupported(QStringLiteral("a foreign key to a deferrable key"));
+            k.held = parent.owner != m_table.owner || parentKey->Kept();
+            if (k.held && key.deferrable)
+                throw Unsupported(parentKey->Kept() ? QStringLiteral("a deferrable foreign key to a deferrable key")
+                                                    : QStringLiteral("a deferrable foreign key to another schema's table"));
             for (int i = 0; i < k.columns.size(); ++i)
                 if (Family(m_table, k.columns[i]) != Family(parent, refColumns[i]))
                     throw OraError::Server(2267, QStringLiteral("column type incompatible with referenced column type"));
@@ -745,6 +800,7 @@ private:
             return;
         }
         Put(k, key.validate.value_or(true));
+        KeepIndexAttributes(k.name, attributes);
     }
 
     // The kind of value a column holds, for a foreign key's columns beside its parent's.
@@ -868,6 +924,10 @@ private:
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
     {
+        if (k.held) {
+            PutHeld(k, validate);
+            return;
+        }
         if ((k.type == u'P' || k.type == u'U' || (k.type == u'C' && !k.notNull)) && k.deferrable) {
             PutDeferrable(k, validate);
             return;
@@ -875,6 +935,29 @@ private:
         PutInText(k, validate);
         if (k.rely)
             SetRely(k.name, k.type, true);
+    }
+
+    // A foreign key to another schema's key or to a deferrable one is the catalogue's; each
+    // connection's triggers hold it (EmbeddedCrossKeys).
+    void PutHeld(const Key& k, bool validate)
+    {
+        if (validate)
+            CheckRows(m_s.db, m_table, k, m_s.translate);
+        State s;
+        s.owner = m_table.owner;
+        s.name = k.name;
+        s.table = m_table.Upper();
+        s.type = k.type;
+        s.status = QStringLiteral("ENABLED");
+        s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
+        s.columns = k.columns;
+        s.rOwner = k.rOwner;
+        s.rName = k.rName;
+        s.deleteRule = k.deleteRule.isEmpty() ? QStringLiteral("NO ACTION") : k.deleteRule;
+        s.deferrable = QStringLiteral("NOT DEFERRABLE");
+        s.deferred = QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        PutState(m_s.db, s);
     }
 
     // A deferrable key is the catalogue's, found by a plain index of its name (the server's
@@ -1040,7 +1123,8 @@ private:
     }
     QVector<State> ReferringStates(const Key& k)
     {
-        return States(m_s.db, QStringLiteral("type = 'R' AND status = 'DISABLED' AND r_owner = ?1 AND r_name = ?2"), {m_table.owner, k.name});
+        return States(m_s.db, QStringLiteral("type = 'R' AND status IN ('DISABLED', 'ENABLED') AND r_owner = ?1 AND r_name = ?2"),
+                      {m_table.owner, k.name});
     }
 
     // Takes the constraint out of the engine: from the text, with its key's index freed (or
@@ -1051,7 +1135,7 @@ private:
         QStringList schema;
         QString gone;
         if (k.Kept()) {
-            if (!keepIndex && k.type != u'C')
+            if (!keepIndex && k.type != u'C' && k.type != u'R')
                 Exec(m_s.db, QStringLiteral("DROP INDEX IF EXISTS %1.%2")
                                  .arg(m_table.database, Name(k.state->indexName.isEmpty() ? k.name : k.state->indexName)));
         } else if (!k.Disabled()) {
@@ -1142,8 +1226,17 @@ private:
         QVector<int> own;
         if (k.type == u'P' || k.type == u'U') {
             const QVector<Child> children = ReferringTexts(k);
-            if (!children.isEmpty() && !cascade)
+            QVector<State> heldChildren;
+            for (const State& s : ReferringStates(k))
+                if (s.status == QLatin1String("ENABLED"))
+                    heldChildren << s;
+            if ((!children.isEmpty() || !heldChildren.isEmpty()) && !cascade)
                 throw OraError::Server(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_table.owner, k.name));
+            for (State s : heldChildren) {
+                s.status = QStringLiteral("DISABLED");
+                s.validated = QStringLiteral("NOT VALIDATED");
+                PutState(m_s.db, s);
+            }
             // The foreign keys that refer to it are disabled with it.
             const Table saved = m_table;
             for (const Child& c : children) {
@@ -1186,6 +1279,8 @@ private:
                     found = true;
                     back.refTable = parent.Upper();
                     back.refColumns = pk.columns;
+                    back.held = parent.owner != m_table.owner || pk.Kept();
+                    back.refDatabase = parent.database;
                 }
             if (!found)
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
@@ -1213,7 +1308,7 @@ private:
         EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
         if (k.Kept()) {
             State s = *k.state;
-            if (s.indexName.isEmpty() && k.type != u'C')
+            if (s.indexName.isEmpty() && k.type != u'C' && k.type != u'R')
                 s.indexName = k.name;
             s.name = to;
             DeleteState(m_s.db, m_table.owner, k.name);
@@ -1370,6 +1465,11 @@ void EmbeddedTableKeys::TableRenamed(sqlite3* db, const QString& owner, const QS
 {
     Rows(db, QStringLiteral("UPDATE tvkcat.constraint_states SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2"),
          {owner, from.toUpper(), to.toUpper()});
+    // The sessions' triggers of foreign keys to the owner's keys name the parent table: put
+    // anew, their rows tell the sessions to make them again.
+    Rows(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states SELECT * FROM tvkcat.constraint_states"
+                            " WHERE type = 'R' AND status = 'ENABLED' AND r_owner = ?1"),
+         {owner});
 }
 
 QString EmbeddedTableKeys::DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange)

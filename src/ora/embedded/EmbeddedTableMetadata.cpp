@@ -158,18 +158,26 @@ QStringList ConsColumns(sqlite3* db, const QString& owner, const QString& constr
 
 struct Constraint {
     QString name, type, condition, rOwner, rName, deleteRule, status, generated, indexOwner, indexName;
+    QString deferrable, deferred, validated, rely, table;
     bool Named() const { return generated != QLatin1String("GENERATED NAME"); }
     bool Enabled() const { return status != QLatin1String("DISABLED"); }
 };
 
-QVector<Constraint> Constraints(sqlite3* db, const QString& owner, const QString& table)
+const char* kConstraintColumns = "SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, DELETE_RULE,"
+                                 " STATUS, GENERATED, INDEX_OWNER, INDEX_NAME, \"DEFERRABLE\", \"DEFERRED\", VALIDATED, RELY, TABLE_NAME"
+                                 " FROM temp.\"ALL_CONSTRAINTS\"";
+
+QVector<Constraint> ConstraintRows(sqlite3* db, const QString& where, const QStringList& binds)
 {
     QVector<Constraint> out;
-    for (const QStringList& r : MetaRows(db, "SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME,"
-                                             " DELETE_RULE, STATUS, GENERATED, INDEX_OWNER, INDEX_NAME FROM temp.\"ALL_CONSTRAINTS\""
-                                             " WHERE OWNER = ?1 AND TABLE_NAME = tvk_name(?2)", {owner, table}))
-        out.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]});
+    for (const QStringList& r : MetaRows(db, (QLatin1String(kConstraintColumns) + QStringLiteral(" WHERE ") + where).toLatin1().constData(), binds))
+        out.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14]});
     return out;
+}
+
+QVector<Constraint> Constraints(sqlite3* db, const QString& owner, const QString& table)
+{
+    return ConstraintRows(db, QStringLiteral("OWNER = ?1 AND TABLE_NAME = tvk_name(?2)"), {owner, table});
 }
 
 // A single column's NOT NULL check: shown on the column, not as a constraint.
@@ -182,9 +190,20 @@ QString NotNullColumn(const Constraint& c)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// RELY, then ENABLE or DISABLE, with the validation that is not the state's own.
 QString State(const Constraint& c)
 {
-    return c.Enabled() ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE");
+    QString out = c.rely == QLatin1String("RELY") ? QStringLiteral(" RELY") : QString();
+    if (c.Enabled())
+        return out + QStringLiteral(" ENABLE") + (c.validated == QLatin1String("NOT VALIDATED") ? QStringLiteral(" NOVALIDATE") : QString());
+    return out + QStringLiteral(" DISABLE") + (c.validated == QLatin1String("VALIDATED") ? QStringLiteral(" VALIDATE") : QString());
+}
+
+QString Deferral(const Constraint& c)
+{
+    if (c.deferrable != QLatin1String("DEFERRABLE"))
+        return QString();
+    return c.deferred == QLatin1String("DEFERRED") ? QStringLiteral(" DEFERRABLE INITIALLY DEFERRED") : QStringLiteral(" DEFERRABLE");
 }
 
 // The constraint's clause after its optional name: CHECK (...), PRIMARY KEY (...) ..., FOREIGN KEY (...) REFERENCES ...
@@ -192,13 +211,15 @@ QString ConstraintBody(sqlite3* db, const QString& owner, const Constraint& c, c
 {
     const QString cols = ConsColumns(db, owner, c.name).join(QStringLiteral(", "));
     if (c.type == QLatin1String("C"))
-        return QStringLiteral("CHECK (%1)").arg(c.condition) + State(c);
-    if (c.type == QLatin1String("P") || c.type == QLatin1String("U"))
-        return QStringLiteral("%1 (%2)\n  USING INDEX%3")
-                   .arg(c.type == QLatin1String("P") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"), cols,
-                        IndexSegment(db, c.indexOwner.isEmpty() ? owner : c.indexOwner, c.indexName, t))
-               + (TransformOn(t, "SEGMENT_ATTRIBUTES", true) ? QString() : QStringLiteral(" "))
-               + State(c);
+        return QStringLiteral("CHECK (%1)").arg(c.condition) + Deferral(c) + State(c);
+    if (c.type == QLatin1String("P") || c.type == QLatin1String("U")) {
+        const QString head = QStringLiteral("%1 (%2)").arg(c.type == QLatin1String("P") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"), cols)
+                             + Deferral(c);
+        if (c.indexName.isEmpty())
+            return head + State(c); // disabled, it has no index
+        return head + QStringLiteral("\n  USING INDEX") + IndexSegment(db, c.indexOwner.isEmpty() ? owner : c.indexOwner, c.indexName, t)
+               + (TransformOn(t, "SEGMENT_ATTRIBUTES", true) ? QString() : QStringLiteral(" ")) + State(c);
+    }
     // a foreign key: the key it refers to, by its own table and columns
     const auto ref = MetaRows(db, "SELECT TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = ?2",
                               {c.rOwner, c.rName});
@@ -208,7 +229,7 @@ QString ConstraintBody(sqlite3* db, const QString& owner, const Constraint& c, c
         text += QStringLiteral(" ON DELETE CASCADE");
     else if (c.deleteRule == QLatin1String("SET NULL"))
         text += QStringLiteral(" ON DELETE SET NULL");
-    return text + State(c);
+    return text + Deferral(c) + State(c);
 }
 
 QString Terminated(const QString& ddl, const Transforms& t)
@@ -291,6 +312,28 @@ QString TriggerText(sqlite3* db, const QStringList& r, const QString& owner, con
     return terminator ? text + u';' : text;
 }
 
+// CONSTRAINT: primary, unique, NOT NULL and CHECK constraints; REF_CONSTRAINT: foreign keys.
+bool OfKind(const Constraint& c, bool referential)
+{
+    if (referential)
+        return c.type == QLatin1String("R");
+    return c.type == QLatin1String("C") || c.type == QLatin1String("P") || c.type == QLatin1String("U");
+}
+
+// The ALTER TABLE that makes the constraint on its table.
+QString AlterStatement(sqlite3* db, const QString& owner, const Constraint& c, const Transforms& t)
+{
+    const QString head = QStringLiteral("\n  ALTER TABLE %1.%2 ").arg(Q(owner), Q(c.table));
+    const QString column = NotNullColumn(c);
+    if (!column.isEmpty())
+        return Terminated(head + QStringLiteral("MODIFY (%1 ").arg(Q(column)) + (c.Named() ? QStringLiteral("CONSTRAINT %1 ").arg(Q(c.name)) : QString())
+                              + QStringLiteral("NOT NULL%1)").arg(State(c)),
+                          t);
+    return Terminated(head + QStringLiteral("ADD ") + (c.Named() ? QStringLiteral("CONSTRAINT %1 ").arg(Q(c.name)) : QString())
+                          + ConstraintBody(db, owner, c, t),
+                      t);
+}
+
 const char* kTriggerColumns = "SELECT OWNER, TRIGGER_NAME, DESCRIPTION, WHEN_CLAUSE, TRIGGER_BODY, STATUS FROM temp.\"ALL_TRIGGERS\"";
 } // namespace
 
@@ -368,23 +411,9 @@ QString EmbeddedTableMetadata::Dependent(sqlite3* db, const QString& owner, cons
             out += EmbeddedIndexDdl::Ddl(db, r[0], r[1], t);
     } else if (dependent == QLatin1String("CONSTRAINT") || dependent == QLatin1String("REF_CONSTRAINT")) {
         const bool referential = dependent == QLatin1String("REF_CONSTRAINT");
-        const QString head = QStringLiteral("\n  ALTER TABLE %1.%2 ").arg(Q(owner), Q(name));
-        for (const Constraint& c : Constraints(db, owner, name)) {
-            if ((c.type == QLatin1String("R")) != referential)
-                continue;
-            if (c.type != QLatin1String("C") && c.type != QLatin1String("P") && c.type != QLatin1String("U") && c.type != QLatin1String("R"))
-                continue;
-            const QString column = NotNullColumn(c);
-            if (!column.isEmpty())
-                out += Terminated(head + QStringLiteral("MODIFY (%1 ").arg(Q(column))
-                                      + (c.Named() ? QStringLiteral("CONSTRAINT %1 ").arg(Q(c.name)) : QString())
-                                      + QStringLiteral("NOT NULL%1)").arg(State(c)),
-                                  t);
-            else
-                out += Terminated(head + QStringLiteral("ADD ") + (c.Named() ? QStringLiteral("CONSTRAINT %1 ").arg(Q(c.name)) : QString())
-                                      + ConstraintBody(db, owner, c, t),
-                                  t);
-        }
+        for (const Constraint& c : Constraints(db, owner, name))
+            if (OfKind(c, referential))
+                out += AlterStatement(db, owner, c, t);
     } else if (dependent == QLatin1String("TRIGGER")) {
         for (const QStringList& r : MetaRows(db, (QLatin1String(kTriggerColumns)
                                                   + QStringLiteral(" WHERE TABLE_OWNER = ?1 AND TABLE_NAME = tvk_name(?2) ORDER BY TRIGGER_NAME"))
@@ -394,6 +423,15 @@ QString EmbeddedTableMetadata::Dependent(sqlite3* db, const QString& owner, cons
             out += TriggerText(db, r, r[0], t);
     }
     return out;
+}
+
+QString EmbeddedTableMetadata::ConstraintDdl(sqlite3* db, const QString& owner, const QString& name, bool referential,
+                                             const Transforms& t)
+{
+    const QVector<Constraint> found = ConstraintRows(db, QStringLiteral("OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"), {owner, name});
+    if (found.isEmpty() || !OfKind(found[0], referential))
+        return QString();
+    return AlterStatement(db, owner, found[0], t);
 }
 
 QString EmbeddedTableMetadata::TriggerDdl(sqlite3* db, const QString& owner, const QString& name, const Transforms& t)

@@ -18,6 +18,10 @@ public:
     // has none of that kind (the caller answers ORA-31608).
     static QString Dependent(sqlite3* db, const QString& owner, const QString& table, const QString& dependent,
                              const QHash<QString, bool>& transforms);
+    // GET_DDL of one constraint: a foreign key when referential (REF_CONSTRAINT), else a
+    // primary, unique, NOT NULL or CHECK constraint (CONSTRAINT); empty when there is none.
+    static QString ConstraintDdl(sqlite3* db, const QString& owner, const QString& name, bool referential,
+                                 const QHash<QString, bool>& transforms);
     // GET_DDL of one trigger; empty when there is none.
     static QString TriggerDdl(sqlite3* db, const QString& owner, const QString& name, const QHash<QString, bool>& transforms);
 };
