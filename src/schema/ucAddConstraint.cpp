@@ -410,21 +410,20 @@ void ucAddConstraint::OnSelectionChange()
     const QString type = cmbType->currentText();
     const int column = flexConDef->col();
     if (column == 1 && type != QLatin1String("CHECK")) {
-        ShowColumnPicker(cmbTCol, cmbSchema->currentText(), cmbTable->currentText());
+        ShowColumnPicker(cmbTCol, cmbSchema, cmbTable);
         cmbRCol->hide();
     } else if (column == 2 && type == QLatin1String("FOREIGN")) {
-        ShowColumnPicker(cmbRCol, cmbRefSchema->currentText(), cmbRefTable->currentText());
+        ShowColumnPicker(cmbRCol, cmbRefSchema, cmbRefTable);
         cmbTCol->hide();
     }
 }
 
-void ucAddConstraint::ShowColumnPicker(QComboBox* picker, const QString& schema, const QString& table)
+void ucAddConstraint::ShowColumnPicker(QComboBox* picker, const QComboBox* schemaBox, const QComboBox* tableBox)
 {
-    if (schema.isEmpty() || table.isEmpty())
+    if (schemaBox->currentText().isEmpty() || tableBox->currentText().isEmpty())
         return;
-    const bool own = picker == cmbTCol;
-    const ConstraintName s = ComboName(own ? cmbSchema : cmbRefSchema);
-    const ConstraintName t = ComboName(own ? cmbTable : cmbRefTable);
+    const ConstraintName s = ComboName(schemaBox);
+    const ConstraintName t = ComboName(tableBox);
     const int row = flexConDef->Row(), column = flexConDef->col();
     const std::optional<QStringList> names
         = Names(ConstraintQueries::Columns(ConstraintBuilder::Written(s), ConstraintBuilder::Written(t)));
@@ -566,21 +565,20 @@ void ucAddConstraint::PlaceScript()
 
 void ucAddConstraint::OpenTable()
 {
-    Describe(cmbSchema->currentText(), cmbTable->currentText());
+    Describe(cmbSchema, cmbTable);
 }
 
 void ucAddConstraint::OpenRefTable()
 {
-    Describe(cmbRefSchema->currentText(), cmbRefTable->currentText());
+    Describe(cmbRefSchema, cmbRefTable);
 }
 
-void ucAddConstraint::Describe(const QString& schema, const QString& table)
+void ucAddConstraint::Describe(const QComboBox* schema, const QComboBox* table)
 {
-    if (table.isEmpty())
+    if (table->currentText().isEmpty())
         return;
-    const bool own = table == cmbTable->currentText() && schema == cmbSchema->currentText();
-    const ConstraintName s = ComboName(own ? cmbSchema : cmbRefSchema);
-    const ConstraintName t = ComboName(own ? cmbTable : cmbRefTable);
+    const ConstraintName s = ComboName(schema);
+    const ConstraintName t = ComboName(table);
     const DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password, ColorIndex,
                                                        isSelectAnyTable);
     // the names as the dictionary keeps them, a mixed-case one quoted

@@ -89,7 +89,8 @@ private:
     void AddGridRow();
     void HideColumnPickers();
     void OnSelectionChange();
-    void ShowColumnPicker(QComboBox* picker, const QString& schema, const QString& table);
+    // The picker over the current cell, listing the columns of the table the two boxes name.
+    void ShowColumnPicker(QComboBox* picker, const QComboBox* schemaBox, const QComboBox* tableBox);
     void PickColumn(QComboBox* picker, int column);
     void SetFieldsEditable(bool editable);
     void ShowScript();
@@ -98,7 +99,8 @@ private:
     std::optional<QStringList> Names(const PanelQuery& q);
     // A query's rows; nullopt after its failure was shown.
     std::optional<PanelFetch> Fetched(const PanelQuery& q);
-    void Describe(const QString& schema, const QString& table);
+    // A Describe window for the table the two boxes name; nothing while it is empty.
+    void Describe(const QComboBox* schema, const QComboBox* table);
     bool Picked(int row, int column) const { return m_picked.contains(row * 4 + column); }
     void SetPicked(int row, int column, bool picked);
 

@@ -303,6 +303,10 @@ TEST_F(ScriptedAddConstraint, ListsPickersAndCreateSendWhatTheFieldsSay)
     p->txtName->setText("  ");
     p->cmdCreate->click();
     EXPECT_EQ(dialogs.Last().text, "Please enter constraint name!");
+    // a refused name: said, and nothing goes to the server
+    p->txtName->setText("pk\"x");
+    p->cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "The name pk\"x holds a double quote, which no name can hold.");
     p->txtName->clear();
     p->cmdShowSQL->click();
     EXPECT_EQ(dialogs.Last().text, "Please enter Constraint Name.");
