@@ -250,7 +250,9 @@ TEST_F(ConnectionList, TheShortcutMenuMakesADesktopEntryForTheChosenConnectionOn
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains("\nExec=" + DesktopShortcut::ExecArgument(QCoreApplication::applicationFilePath()) +
                               " DEMO/DEMO/SqlWin\n")) << text.toStdString();
-    EXPECT_FALSE(text.contains("demo")) << "no password in a shortcut";
+    // (the program's own path may hold the word)
+    EXPECT_FALSE(QString(text).remove(DesktopShortcut::ExecArgument(QCoreApplication::applicationFilePath())).contains("demo"))
+        << "no password in a shortcut";
 
     // A folder that cannot take the file is named in the failure; a cancelled pick makes nothing.
     const QString missing = home.Path() + "/no/such/folder";

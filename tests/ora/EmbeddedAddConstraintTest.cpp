@@ -184,6 +184,13 @@ TEST(EmbeddedAddConstraint, AForeignKeyToAnotherSchemasTable)
                                             " and k.constraint_name = c.constraint_name where c.constraint_name = 'AC_XFK'")),
               QStringLiteral("KR:KR_P:PID1"));
 
+    // CREATE TABLE's foreign keys take the same way, with the same errors.
+    DropAll(db, {"drop table an"});
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create table an (id number references kr.kr_p (name))")); }), 2270);
+    db->ExecuteSQL(QStringLiteral("create table an (id number constraint an_fk references kr.kr_p)"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into an values (7)")); }), 2291);
+    db->ExecuteSQL(QStringLiteral("drop table an"));
+
     // The child's rows need their parent; the parent's rows their children gone.
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into ac values (13, 9, 1)")); }, &text), 2291);
     EXPECT_EQ(text, QStringLiteral("ORA-02291: integrity constraint (DEMO.AC_XFK) violated - parent key not found"));

@@ -107,7 +107,11 @@ void EmbeddedCrossKeys::Refresh(sqlite3* db, const std::function<QString(const Q
             parentColumns << c.value(0);
         if (parentTable.isEmpty() || parentColumns.size() != columns.size())
             continue; // its parent key went with its table; DROP TABLE takes the key too
-        const QString child = database(owner) + u'.' + Name(k[2]);
+        const QString childDatabase = database(owner);
+        if (EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = ?1").arg(childDatabase), {k[2]})
+                .isEmpty())
+            continue; // the table went, and the key with it
+        const QString child = childDatabase + u'.' + Name(k[2]);
         const QString parent = database(parentOwner) + u'.' + Name(parentTable);
         const QString prefix = TriggerPrefix(owner, name);
         QStringList newPresent, oldPresent, parentMatch, childMatch, newValues, oldValues, changed, setNull;

@@ -941,29 +941,18 @@ private:
     // connection's triggers hold it (EmbeddedCrossKeys).
     void PutHeld(const Key& k, bool validate)
     {
-        if (validate)
-            CheckRows(m_s.db, m_table, k, m_s.translate);
-        State s;
-        s.owner = m_table.owner;
-        s.name = k.name;
-        s.table = m_table.Upper();
-        s.type = k.type;
-        s.status = QStringLiteral("ENABLED");
-        s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
-        s.columns = k.columns;
+        State s = EnabledState(k, validate);
         s.rOwner = k.rOwner;
         s.rName = k.rName;
         s.deleteRule = k.deleteRule.isEmpty() ? QStringLiteral("NO ACTION") : k.deleteRule;
         s.deferrable = QStringLiteral("NOT DEFERRABLE");
         s.deferred = QStringLiteral("IMMEDIATE");
-        s.rely = k.rely ? QStringLiteral("RELY") : QString();
         PutState(m_s.db, s);
     }
 
-    // A deferrable key is the catalogue's, found by a plain index of its name (the server's
-    // own index of such a key is not unique either); its rows are checked by the table's
-    // triggers or the commit.
-    void PutDeferrable(const Key& k, bool validate)
+    // The catalogue's row of a constraint enabled now, the rows there checked first when
+    // validate.
+    State EnabledState(const Key& k, bool validate)
     {
         if (validate)
             CheckRows(m_s.db, m_table, k, m_s.translate);
@@ -975,9 +964,18 @@ private:
         s.status = QStringLiteral("ENABLED");
         s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
         s.columns = k.columns;
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        return s;
+    }
+
+    // A deferrable key is the catalogue's, found by a plain index of its name (the server's
+    // own index of such a key is not unique either); its rows are checked by the table's
+    // triggers or the commit.
+    void PutDeferrable(const Key& k, bool validate)
+    {
+        State s = EnabledState(k, validate);
         s.deferrable = QStringLiteral("DEFERRABLE");
         s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
-        s.rely = k.rely ? QStringLiteral("RELY") : QString();
         if (k.type == u'C') {
             s.condition = k.condition;
             s.engineCondition = EngineCondition(k);
