@@ -446,9 +446,14 @@ protected:
 
 TEST_F(DemoAddConstraint, DescribesEachKindOfConstraint)
 {
+    OraDatabasePtr system = Logon("system/manager");
     cleanup << "drop table KEY3";
     db->ExecuteSQL("create table KEY3 (A number, B number, C number, constraint KEY3_PK primary key (C, A, B))");
     db->ExecuteSQL("alter table KEY3 add constraint KEY3_U unique (B) deferrable initially deferred disable novalidate rely");
+    // a key in another schema
+    cleanup << "drop table XREF";
+    system->ExecuteSQL("grant select, references on HELP_NOTES to DEMO");
+    db->ExecuteSQL("create table XREF (T varchar2(30) constraint XREF_FK references SYSTEM.HELP_NOTES (TOPIC))");
     const QString salaryCheck = Rows(db, "select constraint_name from user_constraints where table_name = 'EMPLOYEES' and "
                                          "constraint_type = 'C' and search_condition like '%SALARY%'")
                                     .value(0);
@@ -468,6 +473,7 @@ TEST_F(DemoAddConstraint, DescribesEachKindOfConstraint)
         {db, "DEMO", Named("DEPARTMENTS", "U"), "DEPARTMENTS", "UNIQUE", "", "", "", {"NAME|"}, false, false, false, false},
         {db, "DEMO", deptFk, "EMPLOYEES", "FOREIGN", "DEMO", "DEPARTMENTS", "", {"DEPT_ID|DEPT_ID"}, false, false, false, false},
         {db, "DEMO", salaryCheck, "EMPLOYEES", "CHECK", "", "", "SALARY > 0", {"|"}, false, false, false, false},
+        {db, "DEMO", "XREF_FK", "XREF", "FOREIGN", "SYSTEM", "HELP_NOTES", "", {"T|TOPIC"}, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -493,6 +499,8 @@ TEST_F(DemoAddConstraint, DescribesEachKindOfConstraint)
         EXPECT_EQ(p->chkInitDef->isChecked(), c.deferred);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    db->ExecuteSQL("drop table XREF");
+    system->ExecuteSQL("revoke select, references on HELP_NOTES from DEMO");
 }
 
 TEST_F(DemoAddConstraint, CreatesKeysAndReportsTheServersRefusal)
