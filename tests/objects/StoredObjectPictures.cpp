@@ -95,6 +95,12 @@ TEST(StoredObjectPictures, DemoInstance)
         Pump(kLoad);
         w.grab().save(dir + "/stored_invalid_trigger_" + QString(tab).replace(' ', '_').toLower() + ".png");
     }
+    // compiled again from its Code tab: the errors the instance's compiler finds, listed under it
+    bad->noAskCompile = true;
+    bad->SelectTab("Code");
+    bad->CompileSource();
+    Pump(kLoad);
+    w.grab().save(dir + "/stored_invalid_trigger_compiled.png");
     ucObjOther* key = Show(w, 6, "EMP_NEW_KEY");
     ASSERT_NE(key, nullptr);
     key->SelectTab("Code");

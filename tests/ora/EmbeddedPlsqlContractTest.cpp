@@ -2,9 +2,11 @@
 // prints, or the error stack the client gets; stored units with the USER_ERRORS rows the
 // server lists for them. The answers come from Oracle's PL/SQL Language Reference.
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
 #include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
 #include "support/EventWait.h"
 #include "support/ora/DemoPeer.h"
@@ -1074,6 +1076,20 @@ TEST(EmbeddedPlsqlContract, TableOfACollectionIsARowSourceOfSql)
          "5|123|3 5000"},
     };
     RunBlocks(db, blocks);
+    // A client's bind: a collection it holds gives its elements; a plain value is no collection.
+    {
+        auto dyn = db->CreateDynaset(QStringLiteral("select phones from contacts where contact_id = 1"), OraDyn::ReadOnly);
+        ASSERT_FALSE(dyn->IsEOF());
+        const OraValue phones = dyn->Fields()[0].Value();
+        ASSERT_TRUE(phones.Collection());
+        db->Parameters().Add(QStringLiteral("phones"), phones, OraParamDir::Input, OraType::Varray);
+        db->Parameters().Add(QStringLiteral("plain"), OraValue(5), OraParamDir::Input, OraType::Number);
+        EXPECT_EQ(Rows(db, "select column_value from table(:phones) order by 1 desc"), (QStringList{"555-0101", "555-0100"}));
+        EXPECT_EQ(Rows(db, "select count(*) from table(:phones) where column_value like '%1'"), QStringList{"1"});
+        EXPECT_EQ(ErrorCode([&] { Rows(db, "select * from table(:plain)"); }, &text), 22905);
+        EXPECT_EQ(text, QStringLiteral("ORA-22905: cannot access rows from a non-nested table item"));
+        db->Parameters().Clear();
+    }
     DropAll(db, {"drop function pc_phones", "drop type pc_nums_t"});
 }
 
@@ -1094,6 +1110,75 @@ TEST(EmbeddedPlsqlContract, SqlSortsObjectsByTheirMapMethod)
     EXPECT_EQ(ErrorCode([&] { Rows(db, "select contact_id from contacts order by address"); }, &text), 22950);
     EXPECT_EQ(text, QStringLiteral("ORA-22950: cannot ORDER objects without MAP or ORDER method"));
     DropAll(db, {"drop table pc_boxes", "drop type pc_box_t"});
+}
+
+// Every place SQL compares objects goes through the type's MAP or ORDER method: sort keys by
+// expression, position or alias, DISTINCT, GROUP BY and comparisons; a type with neither has
+// no order.
+TEST(EmbeddedPlsqlContract, SqlComparesObjectsThroughTheirMapOrOrderMethod)
+{
+    auto db = Logon();
+    const std::initializer_list<const char*> drops = {"drop table pc_shapes", "drop type body pc_ver_t", "drop type pc_ver_t",
+                                                      "drop type body pc_box_t", "drop type pc_box_t"};
+    DropAll(db, drops);
+    db->ExecuteSQL(QStringLiteral("create type pc_box_t as object (w number, h number, map member function area return number)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_box_t as map member function area return number is begin return w * h; end; end;"));
+    // Versions compare by major, then minor; 0.0 may not be compared at all.
+    db->ExecuteSQL(QStringLiteral("create type pc_ver_t as object (major number, minor number,\n"
+                                  "  order member function cmp(o pc_ver_t) return integer)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_ver_t as order member function cmp(o pc_ver_t) return integer is begin\n"
+                                  "  if major + minor = 0 or o.major + o.minor = 0 then raise_application_error(-20001, 'no version'); end if;\n"
+                                  "  return case when major <> o.major then sign(major - o.major) else sign(minor - o.minor) end;\n"
+                                  "end; end;"));
+    db->ExecuteSQL(QStringLiteral("create table pc_shapes (id number, box pc_box_t, ver pc_ver_t)"));
+    const char* rows[] = {"insert into pc_shapes values (1, pc_box_t(10, 1), pc_ver_t(2, 0))",
+                          "insert into pc_shapes values (2, pc_box_t(2, 2), pc_ver_t(1, 10))",
+                          "insert into pc_shapes values (3, pc_box_t(3, 3), pc_ver_t(1, 9))",
+                          "insert into pc_shapes values (4, pc_box_t(4, 1), pc_ver_t(10, 0))"};
+    for (const char* r : rows)
+        db->ExecuteSQL(QLatin1String(r));
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } cases[] = {
+        // ORDER: SQLite's sort asks the method for each pair.
+        {"select id from pc_shapes s order by s.ver", {"3", "2", "1", "4"}},
+        {"select id, ver from pc_shapes order by 2 desc", {"4", "1", "2", "3"}},
+        {"select id, ver v from pc_shapes order by v", {"3", "2", "1", "4"}},
+        // MAP by position and alias: 10 and 4 and 9 and 4 by area, ties by id.
+        {"select id, box from pc_shapes order by 2, 1", {"2", "4", "3", "1"}},
+        {"select id, box b from pc_shapes order by b desc, id", {"1", "3", "2", "4"}},
+        // 2x2 and 4x1 are one value to MAP.
+        {"select count(*) from (select distinct box from pc_shapes)", {"3"}},
+        {"select count(*) || ' ' || min(id) from pc_shapes group by box order by 1", {"1 1", "1 3", "2 2"}},
+        {"select a.id || '>' || b.id from pc_shapes a, pc_shapes b where a.box > b.box and b.id = 3", {"1>3"}},
+        {"select id from pc_shapes where box = pc_box_t(1, 4) order by id", {"2", "4"}},
+        {"select a.id || '<' || b.id from pc_shapes a, pc_shapes b where a.ver < b.ver and a.id = 2 order by b.id", {"2<1", "2<4"}},
+        {"select count(*) from pc_shapes where ver between pc_ver_t(1, 10) and pc_ver_t(2, 0)", {"2"}},
+        {"select count(*) from (select box from pc_shapes where id <= 2 union select box from pc_shapes where id >= 2)", {"3"}},
+    };
+    for (const auto& c : cases) {
+        QStringList ids = Rows(db, QString::fromLatin1(c.sql));
+        for (QString& r : ids)
+            r = r.section(u'|', 0, 0);
+        EXPECT_EQ(ids, c.rows) << c.sql;
+    }
+    const char* unordered[] = {"select count(*) from contacts a, contacts b where a.address < b.address",
+                               "select distinct address from contacts", "select count(*) from contacts group by address",
+                               "select contact_id, address from contacts order by 2",
+                               "select address from contacts union select address from contacts"};
+    for (const char* q : unordered) {
+        QString text;
+        EXPECT_EQ(ErrorCode([&] { Rows(db, QString::fromLatin1(q)); }, &text), 22950) << q;
+        EXPECT_EQ(text, QStringLiteral("ORA-22950: cannot ORDER objects without MAP or ORDER method")) << q;
+    }
+    // An error of the ORDER method while SQLite sorts is the statement's own.
+    db->ExecuteSQL(QStringLiteral("insert into pc_shapes values (5, pc_box_t(1, 1), pc_ver_t(0, 0))"));
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select id from pc_shapes order by ver"); }, &text), 20001);
+    EXPECT_TRUE(text.startsWith(QLatin1String("ORA-20001: no version"))) << text;
+    EXPECT_EQ(Rows(db, "select count(*) from pc_shapes"), QStringList{"5"});
+    DropAll(db, drops);
 }
 
 TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
@@ -1123,6 +1208,41 @@ TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
          true},
     };
     RunBlocks(db, blocks);
+    // A supertype's column keeps a subtype's instance, which reads back as the subtype.
+    DropAll(db, {"drop table pc_people"});
+    db->ExecuteSQL(QStringLiteral("create table pc_people (id number, p pc_person_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_people values (1, pc_person_t('Ann'))"));
+    db->ExecuteSQL(QStringLiteral("insert into pc_people values (2, pc_emp_t('Bob', 100))"));
+    EXPECT_EQ(Rows(db, "select id || ' ' || p.shown() from pc_people t order by id"), (QStringList{"1 person Ann", "2 employee Bob 100"}));
+    {
+        auto dyn = db->CreateDynaset(QStringLiteral("select p from pc_people where id = 2"), OraDyn::ReadOnly);
+        ASSERT_FALSE(dyn->IsEOF());
+        const auto bob = dyn->Fields()[0].Value().Object();
+        ASSERT_TRUE(bob);
+        EXPECT_EQ(bob->TypeName(), QStringLiteral("DEMO.PC_EMP_T"));
+        EXPECT_EQ(bob->Attribute(QStringLiteral("SALARY")).Value().ToString(), QStringLiteral("100"));
+    }
+    const Block stored[] = {
+        {"declare p pc_person_t; begin select p into p from pc_people where id = 2; dbms_output.put_line(p.shown()); end;",
+         "employee Bob 100"},
+    };
+    RunBlocks(db, stored);
+    // IS OF and TREAT tell them apart.
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } tests[] = {
+        {"select id from pc_people where p is of (pc_emp_t)", {"2"}},
+        {"select count(*) from pc_people where p is of type (pc_person_t)", {"2"}},
+        {"select id from pc_people where p is of (only pc_person_t)", {"1"}},
+        {"select id from pc_people where p is not of (pc_emp_t)", {"1"}},
+        {"select id || ' ' || case when treat(p as pc_emp_t) is null then 'none' else 'employee' end from pc_people order by id",
+         {"1 none", "2 employee"}},
+        {"select count(treat(p as pc_person_t)) from pc_people", {"2"}},
+    };
+    for (const auto& t : tests)
+        EXPECT_EQ(Rows(db, QString::fromLatin1(t.sql)), t.rows) << t.sql;
+    db->ExecuteSQL(QStringLiteral("drop table pc_people"));
     db->ExecuteSQL(QStringLiteral("create type pc_final_t as object (n number)"));
     db->ExecuteSQL(QStringLiteral("create type pc_under_final_t under pc_final_t (m number)"));
     EXPECT_EQ(Errors(db, "PC_UNDER_FINAL_T"), QStringList{"1/29 PLS-00590: attempting to create a subtype UNDER a FINAL type"});

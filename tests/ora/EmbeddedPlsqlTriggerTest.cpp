@@ -67,6 +67,10 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_t (v, note) select 1, 'a' from dual union all select 2, 'b' from dual")), 2);
     EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || note from trg_t order by id"), (QStringList{"100 1 A", "101 2 B"}));
     EXPECT_EQ(Log(db), (QStringList{"before statement I", "after row >1 A", "after row >2 B", "after statement"}));
+    // PRECEDES belongs to reverse crossedition triggers: a plain trigger saying it is not made.
+    EXPECT_EQ(Failure(db, "create trigger trg_p before insert on trg_t for each row precedes trg_br begin null; end;"),
+              "ORA-25025: cannot specify PRECEDES clause");
+    EXPECT_EQ(Rows(db, "select count(*) from user_objects where object_name = 'TRG_P'"), QStringList{"0"});
 
     // WHEN keeps the row trigger out: the row is written as the statement gave it.
     db->ExecuteSQL(QStringLiteral("insert into trg_t values (5, -1, 'low')"));
@@ -232,6 +236,21 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || what from trg_v"), QStringList{"3 30 three"});
     // No trigger takes a DELETE: the join view refuses it as before.
     EXPECT_TRUE(Failure(db, "delete from trg_v").startsWith(QLatin1String("ORA-01752")));
+    // A compound trigger on a view: its INSTEAD OF EACH ROW section runs for each row, its
+    // variables kept across the statement's rows.
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_v values (4, 40, 'four')")), 1);
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_cv for update on trg_v compound trigger\n"
+                                  "  n pls_integer := 0;\n"
+                                  "  instead of each row is begin\n    n := n + 1;\n"
+                                  "    update trg_t set v = :new.v + 100 * n where id = :old.id;\n  end instead of each row;\nend;"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_CV'"), QStringList{"VALID"});
+    EXPECT_EQ(Rows(db, "select trigger_type || ' ' || base_object_type from user_triggers where trigger_name = 'TRG_CV'"),
+              QStringList{"COMPOUND VIEW"});
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
+    EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
+    EXPECT_EQ(Failure(db, "create or replace trigger trg_cv2 for insert on trg_v compound trigger\n"
+                          "  instead of each row is begin :new.v := 1; end instead of each row;\nend;"),
+              "ORA-04084: cannot change NEW values for this trigger type");
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 

@@ -264,7 +264,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
         "SELECT p.owner AS OWNER, tvk_text(p.name) AS TRIGGER_NAME, p.trigger_type AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT,"
-        " p.table_owner AS TABLE_OWNER, CASE p.trigger_type WHEN 'INSTEAD OF' THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
+        " p.table_owner AS TABLE_OWNER, CASE WHEN p.trigger_type = 'INSTEAD OF' OR (p.trigger_type = 'COMPOUND' AND EXISTS (SELECT 1 FROM tvkcat.view_texts v"
+        " WHERE v.owner = p.table_owner AND upper(v.name) = upper(p.table_name))) THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
         " tvk_text(p.table_name) AS TABLE_NAME, NULL AS COLUMN_NAME, coalesce(r.referencing, 'REFERENCING NEW AS NEW OLD AS OLD') AS REFERENCING_NAMES,"
         " tvk_text(p.when_clause) AS WHEN_CLAUSE, p.status AS STATUS, tvk_text(p.description) AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
         " tvk_text(p.body) AS TRIGGER_BODY FROM tvkcat.trigger_parts p LEFT JOIN tvkcat.trigger_refs r ON r.owner = p.owner AND r.name = p.name"), QStringLiteral("OWNER"));

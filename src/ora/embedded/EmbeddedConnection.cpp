@@ -1,9 +1,11 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraNoRowsCursor.h"
+#include "ora/core/OraObject.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
@@ -710,7 +712,7 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
         EmbeddedSqlBinder::Outer outer;
         outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
         outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
-        outer.orderKey = [this](EmbeddedSqlTree::Expr& key) { return m_plsql && m_plsql->ClaimOrderKey(key); };
+        outer.objects = [this](EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use) { return m_plsql && m_plsql->ClaimObjects(e, use); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
             m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
     }
@@ -793,8 +795,11 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
         EndKilled();
-    if (rc == SQLITE_INTERRUPT)
+    if (rc == SQLITE_INTERRUPT) {
+        if (std::optional<OraError> sort = m_plsql ? m_plsql->TakeSortError() : std::nullopt)
+            throw *sort;
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
+    }
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
     const QString first = EmbeddedDialect::FirstWord(sql);
@@ -1134,10 +1139,24 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
             r.offsets.push_back({o.first + headSize, o.second + at});
         r.unsupportedRownum = query.unsupportedRownum;
         r.qualified += query.qualified;
+    } else if (oracleSql && EmbeddedSqlTranslator::Handles(sql)) {
+        // An object or collection bound by the client has its type, which TABLE(:b) reads rows by.
+        const bool structured = std::any_of(binds.cbegin(), binds.cend(), [](const OraBind& b) { return b.value.Object() || b.value.Collection(); });
+        if (structured) {
+            EmbeddedSqlBinder::Outer outer;
+            outer.bindType = [&binds](const QString& name) {
+                const QString plain = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name;
+                for (const OraBind& b : binds)
+                    if (b.name.compare(plain, name.startsWith(u'"') ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+                        return b.value.Object() ? b.value.Object()->TypeName() : b.value.Collection() ? b.value.Collection()->TypeName() : QString();
+                return QString();
+            };
+            r = Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), outer);
+        } else {
+            r = Translated(sql);
+        }
     } else {
-        r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                ? Translated(sql)
-                : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+        r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     }
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
@@ -1685,6 +1704,9 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, header->table) : QString();
         if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        // PRECEDES orders reverse crossedition triggers, which an instance without editions has none of.
+        if (header->precedes)
+            throw OraError::Server(25025, QStringLiteral("cannot specify PRECEDES clause"));
     }
     if (header && tableOwner != owner)
         throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
@@ -2558,6 +2580,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         HoldReadSchemas(); // what the previous statement's rows read after it returned
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
+    if (m_plsql)
+        m_plsql->TakeSortError(); // of a statement that ended before SQLite saw its interrupt
+    const EmbeddedObjectCodec::Catalogue catalogue(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;

@@ -187,7 +187,8 @@ OraValue EmbeddedCursor::Read(int col) const
     // A Null object or collection keeps its type.
     if (!m_types.isEmpty() && m_types[col]) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return EmbeddedObjectCodec::Decode(QByteArray(p, p ? sqlite3_column_bytes(m_stmt, col) : 0), t == SQLITE_NULL, m_types[col]);
+        return EmbeddedObjectCodec::Decode(QByteArray(p, p ? sqlite3_column_bytes(m_stmt, col) : 0), t == SQLITE_NULL, m_types[col],
+                                           sqlite3_db_handle(m_stmt));
     }
     if (t == SQLITE_NULL)
         return OraValue();

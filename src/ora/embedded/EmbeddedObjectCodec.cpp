@@ -5,6 +5,7 @@
 #include "ora/core/OraLob.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedTypes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,15 +111,41 @@ QByteArray EmbeddedObjectCodec::Encode(const OraValue& v)
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
-OraValue EmbeddedObjectCodec::Decode(const QByteArray& text, bool isNull, const OraTypeDescPtr& type)
+namespace {
+thread_local sqlite3* t_catalogue = nullptr;
+}
+
+EmbeddedObjectCodec::Catalogue::Catalogue(sqlite3* db) : m_previous(t_catalogue)
+{
+    t_catalogue = db;
+}
+
+EmbeddedObjectCodec::Catalogue::~Catalogue()
+{
+    t_catalogue = m_previous;
+}
+
+sqlite3* EmbeddedObjectCodec::Catalogue::Current()
+{
+    return t_catalogue;
+}
+
+OraValue EmbeddedObjectCodec::Decode(const QByteArray& text, bool isNull, const OraTypeDescPtr& type, sqlite3* db)
 {
     if (isNull || text.isEmpty())
         return FromJson(QJsonValue::Null, TopLevel(type));
     const QJsonDocument doc = QJsonDocument::fromJson(text);
     const QJsonObject top = doc.object();
-    if (!doc.isObject() || top.value(QStringLiteral("type")).toString() != type->FullName())
+    if (!doc.isObject())
         throw Inconsistent(type->FullName());
-    return FromJson(top.value(QStringLiteral("value")), TopLevel(type));
+    const QString kept = top.value(QStringLiteral("type")).toString();
+    if (kept == type->FullName())
+        return FromJson(top.value(QStringLiteral("value")), TopLevel(type));
+    // Only another type's text costs a look into the catalogue.
+    const OraTypeDescPtr sub = type->IsCollection() ? nullptr : EmbeddedTypes::Subtype(db ? db : t_catalogue, kept, type);
+    if (!sub)
+        throw Inconsistent(type->FullName());
+    return FromJson(top.value(QStringLiteral("value")), TopLevel(sub));
 }
 
 OraValue EmbeddedObjectCodec::FromArgument(const OraValue& v, const OraTypeDesc::Attr& attr)

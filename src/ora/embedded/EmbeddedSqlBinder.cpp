@@ -250,7 +250,7 @@ void NeedCondition(const Expr& e)
     case K::Exists:
         return;
     case K::Function:
-        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL"))
+        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL") || e.text == QLatin1String("TVK_IS_OF"))
             return;
         break;
     default:
@@ -831,6 +831,17 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
             if (q.setOp != QLatin1String("UNION ALL") && (IsLob(l[i].type) || IsLob(r[i].type)))
                 Inconsistent(Type::Unknown, IsLob(l[i].type) ? l[i].type : r[i].type, q.right->pos);
         }
+        // Objects compare as their type orders them; SQLite takes the first block's collation.
+        if (q.setOp != QLatin1String("UNION ALL")) {
+            const EmbeddedSqlTree::Query* first = q.left.get();
+            while (first->kind == EmbeddedSqlTree::Query::Kind::SetOp)
+                first = first->left.get();
+            for (const auto& it : first->items) {
+                if (it.star)
+                    break;
+                Objects(*it.expr, ObjectUse::Key);
+            }
+        }
         out = l;
         for (int i = 0; i < out.size(); ++i) {
             out[i].notNull = false; // the server takes no column of a set operator as NOT NULL
@@ -899,6 +910,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     scope.clause = Scope::Clause::GroupBy;
     for (const auto& g : std::as_const(q.groupBy)) {
         BindExpr(*g, scope);
+        Objects(*g, ObjectUse::Key);
         // A whole number groups by that constant; the engine would read it as a position.
         bool whole = false;
         if (g->kind == Expr::Kind::Number && (g->text.toLongLong(&whole), whole)) {
@@ -961,6 +973,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             continue;
         }
         BindExpr(*it.expr, scope);
+        if (q.distinct)
+            Objects(*it.expr, ObjectUse::Key);
         q.columnTypes.push_back(it.expr->type);
         q.columnDeclared.push_back(it.expr->declared);
         q.columnSources.push_back(SourceOf(*it.expr, scope));
@@ -977,9 +991,24 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     }
     const QVector<Type>& types = q.columnTypes;
     scope.clause = Scope::Clause::OrderBy;
+    // The select item a key gives by its place or alias compares as the key does.
+    const auto itemOf = [&q](const Expr& key) -> Expr* {
+        const int at = key.kind == Expr::Kind::Number ? key.text.toInt() - 1 : -1;
+        for (int j = 0; j < q.items.size(); ++j) {
+            const auto& it = q.items[j];
+            if (it.star)
+                return nullptr;
+            if (j == at || (key.aliasRef && SameName(it.alias, key.parts.constLast())))
+                return it.expr.get();
+        }
+        return nullptr;
+    };
     for (const auto& o : std::as_const(q.orderBy)) {
-        if (o.expr->kind == Expr::Kind::Number)
+        if (o.expr->kind == Expr::Kind::Number) {
+            if (Expr* item = itemOf(*o.expr))
+                Objects(*item, ObjectUse::Key);
             continue;
+        }
         // A name two select items go by, unless both are the same column.
         if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
             const QString& name = o.expr->parts.constFirst();
@@ -1005,9 +1034,11 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             if (!shown)
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
-        // An object sorts by what its MAP method gives.
-        if (!o.expr->aliasRef && o.expr->type == Type::Unknown && !o.expr->declared.isEmpty() && m_outer && m_outer->orderKey)
-            m_outer->orderKey(*o.expr);
+        // An object sorts by what its MAP method gives, or as its ORDER method compares.
+        if (!o.expr->aliasRef)
+            Objects(*o.expr, ObjectUse::OrderKey);
+        else if (Expr* item = itemOf(*o.expr))
+            Objects(*item, ObjectUse::Key);
     }
     // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
     for (const Source& s : scope.sources) {
@@ -1036,6 +1067,12 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
+}
+
+void EmbeddedSqlBinder::Objects(Expr& e, ObjectUse use) const
+{
+    if (e.type == Type::Unknown && !e.declared.isEmpty() && m_outer && m_outer->objects)
+        m_outer->objects(e, use);
 }
 
 QVector<bool> EmbeddedSqlBinder::NullSupplied(const EmbeddedSqlTree::Query& q, int sources)
@@ -1258,7 +1295,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     }
     case K::Function: {
         static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
-        if (e.text == QLatin1String("CAST") && e.args.size() == 2)
+        if ((e.text == QLatin1String("CAST") || e.text == QLatin1String("TREAT")) && e.args.size() == 2)
             return e.args[1]->text;
         // A stored function returning an object or a collection: its type, as the engine claimed it.
         if (e.text == QLatin1String("tvk_plsql") && e.declared.contains(u'.'))
@@ -1329,6 +1366,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         e.type = Type::Null;
         return;
     case K::Bind:
+        if (e.declared.isEmpty() && m_outer && m_outer->bindType)
+            e.declared = m_outer->bindType(e.text);
+        return;
     case K::Star:
         return;
     case K::Literal:
@@ -1421,9 +1461,13 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     case K::Compare:
         if (e.query && e.query->columnTypes.size() > 1)
             Fail(913, QStringLiteral("too many values"), e.query->pos);
+        if (e.args.size() == 2 && e.args[0]->type == Type::Unknown && !e.args[0]->declared.isEmpty() && m_outer && m_outer->objects)
+            m_outer->objects(e, ObjectUse::Compare);
         [[fallthrough]];
     case K::Between:
     case K::In: {
+        if (e.kind != K::Compare && !e.args.isEmpty())
+            Objects(*e.args[0], e.kind == K::Between ? ObjectUse::Key : ObjectUse::Equal);
         for (const auto& a : std::as_const(e.args))
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
@@ -1601,6 +1645,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         return Type::Raw;
     if (f == QLatin1String("CAST") && e.args.size() == 2)
         return TypeOfDeclared(e.args[1]->text);
+    if (f == QLatin1String("TVK_IS_OF"))
+        return Type::Boolean;
     if (firstArg.contains(f)) {
         for (const auto& a : e.args)
             if (a->type != Type::Null && a->type != Type::Unknown)

@@ -43,6 +43,10 @@ public:
     // of the schema): a name no table of the statement holds, a function SQL does not have.
     // Each says whether it took the expression, which it has then made over (a bind of the
     // variable's type, a call into the PL/SQL engine) and typed.
+    // Where an object is compared: an ORDER BY key written as an expression, a key SQLite
+    // compares itself (ORDER BY a position or an alias, DISTINCT, GROUP BY, BETWEEN), a
+    // comparison, a test of equality alone (IN), which a type without a method allows.
+    enum class ObjectUse { OrderKey, Key, Compare, Equal };
     struct Outer {
         std::function<bool(EmbeddedSqlTree::Expr& name)> name;
         std::function<bool(EmbeddedSqlTree::Expr& call)> function;
@@ -56,9 +60,13 @@ public:
         // object element; type takes the collection type's "OWNER.NAME", object whether the
         // elements are objects. nullopt when it names no collection type.
         std::function<std::optional<QVector<Column>>(const QString& declared, QString& type, bool& object)> elements;
-        // An ORDER BY key of a user type: made over into its MAP method's value (and typed), or
-        // refused with the server's error; false when its type is no object type.
-        std::function<bool(EmbeddedSqlTree::Expr& key)> orderKey;
+        // An object of a user type where SQL compares it: made over as its MAP or ORDER method
+        // orders it (see ObjectUse), or refused with the server's error; false when it is no
+        // object of a user type.
+        std::function<bool(EmbeddedSqlTree::Expr& e, ObjectUse use)> objects;
+        // The type ("OWNER.NAME") of the object or collection a client binds to a placeholder;
+        // empty for any other value.
+        std::function<QString(const QString& bind)> bindType;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
@@ -132,6 +140,8 @@ private:
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
+    // An object compared as a key: made over as its type orders it (Outer::objects).
+    void Objects(EmbeddedSqlTree::Expr& e, ObjectUse use) const;
     const Outer* m_outer;
     QVector<CteColumns> m_ctes;
     // Sources bound before the query that reads them was made (the rows a PIVOT takes).

@@ -1143,7 +1143,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
             PutAs(it.alias);
-        else if (plainColumn && !it.expr->elementOf.isEmpty()) // read out of the element: named as Oracle names it
+        else if (plainColumn && (!it.expr->elementOf.isEmpty() || !it.expr->collate.isEmpty())) // named as Oracle names it
             PutAs(it.expr->parts.back());
         else if (!plainColumn || wrap)
             PutHeadingAs(QStringView(m_input).mid(it.pos, it.end - it.pos));
@@ -1619,6 +1619,16 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(*at);
             return;
         }
+    }
+    if (!e.collate.isEmpty()) {
+        Expr plain = e;
+        plain.collate.clear();
+        Put(QStringLiteral("("));
+        Expression(plain);
+        Put(QStringLiteral(" COLLATE "));
+        PutQuoted(e.collate);
+        Put(QStringLiteral(")"));
+        return;
     }
     switch (e.kind) {
     case K::Number:
@@ -2151,6 +2161,16 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
                || Is(name, "LPAD") || Is(name, "RPAD")) {
         nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
+    } else if (Is(name, "TREAT") && e.args.size() == 2) {
+        Put(QStringLiteral("tvk_treat("));
+        Expression(*e.args[0]);
+        Put(QStringLiteral(", %1)").arg(SqlQuote::Literal(e.args[1]->text)));
+    } else if (Is(name, "TVK_IS_OF") && !e.args.isEmpty()) {
+        Put(e.negated ? QStringLiteral("(NOT tvk_is_of(") : QStringLiteral("(tvk_is_of("));
+        Expression(*e.args[0]);
+        for (int i = 1; i < e.args.size(); ++i)
+            Put(QStringLiteral(", %1, %2").arg(SqlQuote::Literal(e.args[i]->text)).arg(e.args[i]->distinct ? 1 : 0));
+        Put(QStringLiteral("))"));
     } else if (Is(name, "CAST") && e.args.size() == 2 && EmbeddedTypeCast::IsUserType(*e.args[1])) {
         // To an object or collection type: the instance's own encoding of the value.
         const QString type = SqlQuote::Literal(e.args[1]->text);

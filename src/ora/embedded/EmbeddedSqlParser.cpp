@@ -1548,6 +1548,23 @@ Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         ExprPtr e = Make(Expr::Kind::IsNull, left->pos);
         ++m_at;
         e->negated = TakeWord("NOT");
+        if (TakeWord("OF")) {
+            // x IS [NOT] OF [TYPE] ([ONLY] type, ...): a call of the instance's own test, each
+            // type followed by whether it says ONLY
+            e->kind = Expr::Kind::Function;
+            e->text = QStringLiteral("TVK_IS_OF");
+            TakeWord("TYPE");
+            ExpectPunct("(", 906, "missing left parenthesis");
+            e->args = {left};
+            do {
+                const bool only = TakeWord("ONLY");
+                e->args << UserType();
+                e->args.back()->distinct = only;
+            } while (TakePunct(","));
+            ExpectPunct(")", 907, "missing right parenthesis");
+            e->end = EndPos();
+            return e;
+        }
         if (!TakeWord("NULL"))
             Fail(908, "missing NULL keyword");
         e->args = {left};
@@ -1773,6 +1790,20 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     return e;
 }
 
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::UserType()
+{
+    // parts holds owner (empty when not written) and name, for the front end to find in the catalogue
+    auto type = Make(Expr::Kind::Literal, Pos());
+    QVector<bool> quoted;
+    type->parts = DottedName(&quoted, 2);
+    if (type->parts.size() == 1)
+        type->parts.prepend(QString());
+    type->quoted = quoted;
+    type->text = type->parts.join(QLatin1Char('.'));
+    type->end = EndPos();
+    return type;
+}
+
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
 {
     ExprPtr f = name;
@@ -1802,17 +1833,18 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
         const bool named = (Peek().kind == Kind::Word || Peek().kind == Kind::Quoted)
                            && (IsPunct(".", 1) || (IsPunct(")", 1) && (Peek().kind == Kind::Quoted || !EmbeddedDataType::IsTypeWord(Peek().text))));
         if (named) {
-            QVector<bool> quoted;
-            type->parts = DottedName(&quoted, 2);
-            if (type->parts.size() == 1)
-                type->parts.prepend(QString());
-            type->quoted = quoted;
-            type->text = type->parts.join(QLatin1Char('.'));
+            type = UserType();
         } else {
             type->text = TypeName();
             EmbeddedDataType::CheckCast(type->text, type->pos);
         }
         f->args.push_back(type);
+    } else if (fn == QLatin1String("TREAT")) {
+        // TREAT(object AS subtype): the object when it is of the type, else NULL
+        f->args = {Expression()};
+        if (!TakeWord("AS"))
+            Fail(905, "missing keyword");
+        f->args.push_back(UserType());
     } else if (fn == QLatin1String("TRIM")) {
         // TRIM([LEADING|TRAILING|BOTH] [set] FROM x) or TRIM(x)
         QString side = QStringLiteral("BOTH");

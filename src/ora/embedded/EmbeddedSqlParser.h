@@ -130,6 +130,8 @@ private:
     std::shared_ptr<EmbeddedSqlTree::Pivot> PivotClause();
     QStringList NameList(); // a name, or names in parentheses
     QStringList DottedName(QVector<bool>* quoted, int max);
+    // An object or collection type by its [owner.]name, as CAST, TREAT and IS OF name it.
+    ExprPtr UserType();
     QString Alias(bool* quoted);
 
     ExprPtr Expression();

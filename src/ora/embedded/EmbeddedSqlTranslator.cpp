@@ -78,8 +78,8 @@ EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, con
     EmbeddedSqlBinder::Outer both = outer;
     if (!both.function)
         both.function = m_outer.function;
-    if (!both.orderKey)
-        both.orderKey = m_outer.orderKey;
+    if (!both.objects)
+        both.objects = m_outer.objects;
     if (!outer.name)
         both.name = m_outer.name;
     else if (m_outer.name)

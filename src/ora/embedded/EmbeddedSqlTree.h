@@ -67,6 +67,8 @@ public:
         // element it is (0 the element itself, COLUMN_VALUE; n its n-th attribute).
         QString elementOf;
         int attribute = 0;
+        // The SQLite collation the value compares by (objects ordered by their MAP or ORDER method).
+        QString collate;
     };
 
     struct Item {

@@ -68,6 +68,9 @@ std::optional<EmbeddedTriggerHeader> EmbeddedTriggerHeader::Parse(const QString&
     if (const auto f = follows.match(m.captured(8)); f.hasMatch())
         for (const QString& n : f.captured(1).split(QLatin1Char(',')))
             h.follows << Ident(n.trimmed().section(QLatin1Char('.'), -1));
+    static const QRegularExpression precedes(QStringLiteral("\\bPRECEDES\\s+(?:\"[^\"]+\"|[\\w$#.]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reverse(QStringLiteral("\\bREVERSE\\s+CROSSEDITION\\b"), QRegularExpression::CaseInsensitiveOption);
+    h.precedes = precedes.match(m.captured(8)).hasMatch() && !reverse.match(m.captured(8)).hasMatch();
     return h;
 }
 

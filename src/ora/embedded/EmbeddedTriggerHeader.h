@@ -22,6 +22,7 @@ public:
     QString newName = QStringLiteral("NEW"); // REFERENCING NEW AS n OLD AS o
     QString oldName = QStringLiteral("OLD");
     QStringList follows;                // FOLLOWS a, b: the triggers this one fires after
+    bool precedes = false;              // PRECEDES a: only a reverse crossedition trigger may say it
     int nameEnd = -1;                   // just past the trigger's name
     int tableStart = -1, tableEnd = -1; // the table reference, owner included, in the text
     int bodyStart = -1;                 // the DECLARE, BEGIN or COMPOUND that starts the body

@@ -177,6 +177,55 @@ void CastType(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 
+// The type an object's kept text names; empty for NULL or a text that is none.
+QString HeldType(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return QString();
+    const QByteArray text(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    return doc.isObject() ? doc.object().value(QStringLiteral("type")).toString() : QString();
+}
+
+// Whether an object of type held is of type wanted: the type itself, or (unless only) one under it.
+bool OfType(sqlite3_context* c, const QString& held, const OraTypeDescPtr& wanted, bool only)
+{
+    return held == wanted->FullName() || (!only && EmbeddedTypes::Subtype(sqlite3_context_db_handle(c), held, wanted));
+}
+
+// tvk_treat(object, 'OWNER.TYPE'): the object when it is of the type, else NULL.
+void Treat(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        const OraTypeDescPtr to = EmbeddedTypeCast::TypeArgument(c, a[1], 1);
+        const QString held = HeldType(a[0]);
+        if (!held.isEmpty() && OfType(c, held, to, false))
+            sqlite3_result_value(c, a[0]);
+        else
+            sqlite3_result_null(c);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
+// tvk_is_of(object, 'OWNER.TYPE', only, ...): 1 when the object is of one of the types, NULL for NULL.
+void IsOf(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    try {
+        const QString held = HeldType(a[0]);
+        if (held.isEmpty()) {
+            sqlite3_result_null(c);
+            return;
+        }
+        bool of = false;
+        for (int i = 1; i + 1 < n && !of; i += 2)
+            of = OfType(c, held, EmbeddedTypeCast::TypeArgument(c, a[i], i), sqlite3_value_int(a[i + 1]) != 0);
+        sqlite3_result_int(c, of ? 1 : 0);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
 // tvk_collect(type, column, ...): the rows of a group as one collection of the type.
 struct Collected {
     OraTypeDescPtr type;
@@ -266,7 +315,8 @@ OraTypeDescPtr EmbeddedTypeCast::TypeArgument(sqlite3_context* c, sqlite3_value*
 
 bool EmbeddedTypeCast::Names(const QString& sql)
 {
-    return sql.contains(QLatin1String("CAST"), Qt::CaseInsensitive);
+    return sql.contains(QLatin1String("CAST"), Qt::CaseInsensitive) || sql.contains(QLatin1String("TREAT"), Qt::CaseInsensitive)
+           || sql.contains(QLatin1String(" OF"), Qt::CaseInsensitive);
 }
 
 bool EmbeddedTypeCast::IsUserType(const Expr& typeOperand)
@@ -277,6 +327,23 @@ bool EmbeddedTypeCast::IsUserType(const Expr& typeOperand)
 void EmbeddedTypeCast::Resolve(sqlite3* db, const QString& schema, Tree::Statement& s)
 {
     Walk(s, [&](Expr& e) {
+        // TREAT and IS OF name object types, each as CAST names its type.
+        const bool treat = e.kind == K::Function && e.text == QLatin1String("TREAT") && e.args.size() == 2 && IsUserType(*e.args[1]);
+        const bool isOf = e.kind == K::Function && e.text == QLatin1String("TVK_IS_OF");
+        if (treat || isOf) {
+            for (int i = 1; i < e.args.size(); ++i) {
+                Expr& type = *e.args[i];
+                const QString owner = type.parts.value(0).isEmpty() ? schema : type.parts[0];
+                const OraTypeDescPtr d = EmbeddedTypes::Describe(db, QString(), owner + QLatin1Char('.') + type.parts.value(1));
+                if (!d)
+                    throw OraError::Server(902, QStringLiteral("invalid datatype"), type.pos);
+                if (d->IsCollection())
+                    throw Inconsistent(QStringLiteral("UDT"), QStringLiteral("COLLECTION"));
+                type.parts = {d->owner, d->name};
+                type.text = d->FullName();
+            }
+            return;
+        }
         if (!IsCast(e))
             return;
         Expr& type = *e.args[1];
@@ -320,6 +387,8 @@ void EmbeddedTypeCast::Check(sqlite3* db, const Tree::Statement& s)
 void EmbeddedTypeCast::Register(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tvk_cast_type", 2, SQLITE_UTF8, nullptr, CastType, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_treat", 2, SQLITE_UTF8, nullptr, Treat, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_is_of", -1, SQLITE_UTF8, nullptr, IsOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_collect", -1, SQLITE_UTF8, nullptr, nullptr, CollectStep, CollectFinal, nullptr);
     sqlite3_create_function_v2(db, "tvk_empty_collection", 1, SQLITE_UTF8, nullptr, EmptyCollection, nullptr, nullptr, nullptr);
 }

@@ -14,9 +14,9 @@ struct sqlite3_value;
 // tvk_collect('OWNER.TYPE', column, ...).
 class EmbeddedTypeCast {
 public:
-    // Whether a statement may hold one (it names CAST).
+    // Whether a statement may name a type so (it says CAST, TREAT or OF).
     static bool Names(const QString& sql);
-    // Before the binder: each CAST to [owner.]name names its type as OWNER.NAME. Raises
+    // Before the binder: each CAST to [owner.]name, TREAT and IS OF names its type as OWNER.NAME. Raises
     // ORA-00902 for a name the catalogue holds no type of, ORA-22907 for MULTISET to a type
     // that is no collection.
     static void Resolve(sqlite3* db, const QString& schema, EmbeddedSqlTree::Statement& s);

@@ -464,6 +464,26 @@ OraTypeDescPtr EmbeddedTypes::Describe(sqlite3* db, const QString& schema, const
     return DescribeAt(db, parts.size() == 2 ? Name(parts[0]) : schema, Name(parts.last()), 0);
 }
 
+OraTypeDescPtr EmbeddedTypes::Subtype(sqlite3* db, const QString& kept, const OraTypeDescPtr& asked)
+{
+    const QString keptOwner = kept.section(u'.', 0, 0), keptName = kept.section(u'.', 1);
+    if (!db || !asked || keptName.isEmpty())
+        return nullptr;
+    QString owner = keptOwner, name = keptName;
+    for (int depth = 0; depth < 32; ++depth) {
+        const auto up = Rows(db, QStringLiteral("SELECT super_owner, super_name FROM tvkcat.type_supers"
+                                                              " WHERE owner = %1 AND name = %2 AND super_name IS NOT NULL")
+                                                   .arg(Q(owner), Q(name)));
+        if (up.isEmpty())
+            return nullptr;
+        owner = up[0].value(0);
+        name = up[0].value(1);
+        if (owner == asked->owner && name == asked->name)
+            return DescribeAt(db, keptOwner, keptName, 0);
+    }
+    return nullptr;
+}
+
 void EmbeddedTypes::RefreshConstructors(sqlite3* db, const QString& user, qint64& seen)
 {
     const auto version = Rows(db, QStringLiteral("PRAGMA tvkcat.data_version"));

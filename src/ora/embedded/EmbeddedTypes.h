@@ -34,6 +34,9 @@ public:
 
     // The type name ("ADDRESS_T", "OWNER.ADDRESS_T") resolved in schema; nullptr when none.
     static OraTypeDescPtr Describe(sqlite3* db, const QString& schema, const QString& name);
+    // The type kept ("OWNER.NAME") described, when it is a subtype of asked (UNDER it, at any
+    // depth); null otherwise.
+    static OraTypeDescPtr Subtype(sqlite3* db, const QString& kept, const OraTypeDescPtr& asked);
     // The constructor functions of every type of the user's schema, made again when other
     // sessions have changed the catalogue since seen (which then takes its version).
     static void RefreshConstructors(sqlite3* db, const QString& user, qint64& seen);

@@ -2,16 +2,21 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLibraryCounts.h"
+#include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlObjectType.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
+#include "ora/embedded/plsql/PlsqlScalars.h"
 #include "ora/embedded/plsql/PlsqlSessionPackages.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QMutex>
 #include <QRegularExpression>
+
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -85,6 +90,7 @@ quint64 PlsqlEngine::Generation()
 void PlsqlEngine::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
+    sqlite3_collation_needed(m_host.Db(), this, CollationNeeded);
     m_triggers->Register();
     m_session->Register();
 }
@@ -390,12 +396,83 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
         || PlsqlSessionPackages::Claim(call);
 }
 
-bool PlsqlEngine::ClaimOrderKey(EmbeddedSqlTree::Expr& key)
+bool PlsqlEngine::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use)
 {
     if (!m_runtime.Running())
         Check();
-    return PlsqlSqlCompiler::ClaimOrderKey(key, m_host.Db(), m_host.Schema(),
-                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+    return PlsqlSqlCompiler::ClaimObjects(e, use, m_host.Db(), m_host.Schema(),
+                                          [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+}
+
+std::optional<OraError> PlsqlEngine::TakeSortError()
+{
+    std::optional<OraError> e;
+    e.swap(m_sortError);
+    return e;
+}
+
+void PlsqlEngine::CollationNeeded(void* engine, sqlite3* db, int, const char* name)
+{
+    if (std::strncmp(name, "tvkobj:", 7) != 0)
+        return;
+    auto* c = new Collation{static_cast<PlsqlEngine*>(engine), QString::fromUtf8(name + 7).section(u'.', 0, 0),
+                            QString::fromUtf8(name + 7).section(u'.', 1)};
+    sqlite3_create_collation_v2(db, name, SQLITE_UTF8, c, CompareObjects, [](void* p) { delete static_cast<Collation*>(p); });
+}
+
+int PlsqlEngine::CompareObjects(void* collation, int na, const void* a, int nb, const void* b)
+{
+    const auto* c = static_cast<const Collation*>(collation);
+    return c->engine->Compare(c->owner, c->name, QByteArray(static_cast<const char*>(a), na), QByteArray(static_cast<const char*>(b), nb));
+}
+
+int PlsqlEngine::Compare(const QString& owner, const QString& name, const QByteArray& a, const QByteArray& b)
+{
+    const EmbeddedObjectCodec::Catalogue catalogue(m_host.Db());
+    try {
+        QString declaredIn;
+        const PlsqlRoutinePtr declared = PlsqlSqlCompiler::OrderingMethod(
+            m_host.Db(), owner, name, &declaredIn, [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+        const PlsqlUnitPtr u = declared ? Unit(owner, declaredIn, QStringLiteral("TYPE BODY")) : nullptr;
+        const PlsqlRoutine* routine = nullptr;
+        if (u && u->Valid())
+            for (const PlsqlRoutinePtr& r : u->members.value(declared->name))
+                if (r->defined && r->ordering == declared->ordering)
+                    routine = r.get();
+        if (!u)
+            throw OraError::Server(4067, QStringLiteral("not executed, type body \"%1.%2\" does not exist").arg(owner, declaredIn));
+        if (!routine)
+            throw OraError::Server(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(declaredIn));
+        const PlsqlTypePtr self = routine->params.value(0).type;
+        const auto value = [&](const QByteArray& text) { return PlsqlObjectType::Decode(text, self); };
+        if (routine->ordering == QLatin1String("ORDER")) {
+            QVector<PlsqlValue> args{value(a), value(b)};
+            const PlsqlValue r = m_runtime.CallFromSql(*u, *routine, args);
+            if (r.IsNull())
+                return 0;
+            const std::optional<int> sign = PlsqlScalars::Compare(r, PlsqlValue::Int(0), PlsqlTree::Cmp::Number, {});
+            return sign.value_or(0);
+        }
+        QVector<PlsqlValue> left{value(a)}, right{value(b)};
+        const PlsqlValue x = m_runtime.CallFromSql(*u, *routine, left);
+        const PlsqlValue y = m_runtime.CallFromSql(*u, *routine, right);
+        // A NULL MAP value sorts as SQL's NULLs do: after every other value.
+        if (x.IsNull() || y.IsNull())
+            return x.IsNull() == y.IsNull() ? 0 : x.IsNull() ? 1 : -1;
+        const PlsqlTypePtr& t = routine->returnType;
+        const PlsqlTree::Cmp how = t->IsNumeric() ? PlsqlTree::Cmp::Number
+                                   : t->kind == PlsqlType::Kind::Date ? PlsqlTree::Cmp::Date
+                                   : t->IsDated()                      ? PlsqlTree::Cmp::DateTime
+                                                                       : PlsqlTree::Cmp::Text;
+        return PlsqlScalars::Compare(x, y, how, {}).value_or(0);
+    } catch (const PlsqlException& e) {
+        m_sortError = e.ToOra();
+    } catch (const OraError& e) {
+        m_sortError = e;
+    }
+    // SQLite's sort cannot fail: the statement is stopped, and its error is this one.
+    sqlite3_interrupt(m_host.Db());
+    return 0;
 }
 
 bool PlsqlEngine::AlterSession(const QString& sql)
@@ -435,6 +512,7 @@ void PlsqlEngine::SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv)
 
 void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
 {
+    const EmbeddedObjectCodec::Catalogue catalogue(m_host.Db());
     const auto fail = [&](const QString& text) {
         const QByteArray b = text.toUtf8();
         sqlite3_result_error(c, b.constData(), int(b.size()));
@@ -507,6 +585,22 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
         QVector<PlsqlValue> args;
         for (int i = 0; i < given; ++i)
             args << PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type);
+        // SELF of a subtype runs the subtype's own method where it overrides this one.
+        if (method && !args.isEmpty() && args[0].GetKind() == PlsqlValue::Kind::Record && args[0].RecordValue().type) {
+            const QString declaring = name.mid(1).section(u'.', 0, 0);
+            bool found = false;
+            for (const PlsqlType* t = args[0].RecordValue().type.get(); t && !found && !(t->owner == owner && t->name == declaring);
+                 t = t->supertype.get()) {
+                const PlsqlUnitPtr body = Unit(t->owner, t->name, QStringLiteral("TYPE BODY"));
+                if (body && body->Valid())
+                    for (const PlsqlRoutinePtr& r : body->members.value(shown))
+                        if (!found && r->function && r->defined && r->params.size() == routine->params.size()) {
+                            u = body;
+                            routine = r;
+                            found = true;
+                        }
+            }
+        }
         PlsqlConvert::Result(c, m_runtime.CallFromSql(*u, *routine, args));
     } catch (const PlsqlException& e) {
         fail(e.ClientText());

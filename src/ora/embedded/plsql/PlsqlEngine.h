@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ora/core/OraBind.h"
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
 #include "ora/embedded/plsql/PlsqlCompilation.h"
@@ -11,10 +13,12 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class PlsqlHost;
 class PlsqlSessionPackages;
 class PlsqlTriggers;
+struct sqlite3;
 struct sqlite3_context;
 struct sqlite3_value;
 
@@ -42,8 +46,11 @@ public:
     bool ClaimFunction(EmbeddedSqlTree::Expr& call);
     // The same for a name no table holds: a stored function called without arguments.
     bool ClaimName(EmbeddedSqlTree::Expr& name);
-    // An ORDER BY key of an object type: its MAP method's value (PlsqlSqlCompiler::ClaimOrderKey).
-    bool ClaimOrderKey(EmbeddedSqlTree::Expr& key);
+    // An object compared in SQL, as its MAP or ORDER method orders it (PlsqlSqlCompiler::ClaimObjects).
+    bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use);
+    // The error a MAP or ORDER method raised while SQLite sorted or compared by it (the
+    // statement was interrupted for it); taken once.
+    std::optional<OraError> TakeSortError();
     PlsqlRuntime& Runtime() { return m_runtime; }
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);
@@ -62,6 +69,15 @@ public:
     static quint64 Generation();
 
 private:
+    // A type's objects compared by its MAP or ORDER method as SQLite sorts and groups them.
+    struct Collation {
+        PlsqlEngine* engine;
+        QString owner, name;
+    };
+    static void CollationNeeded(void* engine, sqlite3* db, int encoding, const char* name);
+    static int CompareObjects(void* collation, int na, const void* a, int nb, const void* b);
+    int Compare(const QString& owner, const QString& name, const QByteArray& a, const QByteArray& b);
+
     struct Instance {
         PlsqlUnitPtr unit;
         PlsqlFrame frame;
@@ -104,6 +120,7 @@ private:
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
     bool m_creating = false;
+    std::optional<OraError> m_sortError;
     bool m_debugInfo = false; // ALTER SESSION SET PLSQL_DEBUG = TRUE // compiling for CREATE or ALTER ... COMPILE, not to run
     quint64 m_generation = 0;
     qint64 m_dataVersion = -1;

@@ -138,7 +138,12 @@ PlsqlValue PlsqlObjectType::Decode(const QByteArray& text, const PlsqlTypePtr& t
     if (text.isEmpty() || !type->desc)
         return PlsqlValue();
     try {
-        return FromOra(EmbeddedObjectCodec::Decode(text, false, type->desc), type);
+        const OraValue v = EmbeddedObjectCodec::Decode(text, false, type->desc);
+        // A subtype's instance keeps its own type, and with it its own methods.
+        if (const auto o = v.Object(); o && o->TypeDesc() != type->desc && o->TypeName() != type->desc->FullName())
+            if (sqlite3* db = EmbeddedObjectCodec::Catalogue::Current())
+                return FromOra(v, Resolve(db, o->TypeDesc()->owner, o->TypeDesc()->name));
+        return FromOra(v, type);
     } catch (const OraError& e) {
         throw PlsqlException::FromOra(e);
     }

@@ -157,36 +157,109 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
     return true;
 }
 
-bool PlsqlSqlCompiler::ClaimOrderKey(EmbeddedSqlTree::Expr& key, sqlite3* db, const QString& schema,
-                                     const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+PlsqlRoutinePtr PlsqlSqlCompiler::OrderingMethod(sqlite3* db, const QString& owner, const QString& name, QString* declaredIn,
+                                                const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
 {
-    const OraTypeDescPtr type = EmbeddedTypes::Describe(db, schema, key.declared);
-    if (!type || type->IsCollection() || !spec)
-        return false;
-    const PlsqlUnitPtr u = spec(type->owner, type->name, QStringLiteral("TYPE"));
-    PlsqlRoutinePtr map;
-    bool order = false;
-    if (u)
-        for (auto it = u->members.cbegin(); it != u->members.cend(); ++it)
-            for (const PlsqlRoutinePtr& r : it.value()) {
-                if (r->ordering == QLatin1String("MAP"))
-                    map = r;
-                order = order || r->ordering == QLatin1String("ORDER");
+    // The type's own MAP or ORDER method, else its supertype's.
+    QString o = owner, n = name;
+    for (int depth = 0; depth < 32 && !n.isEmpty(); ++depth) {
+        if (const PlsqlUnitPtr u = spec(o, n, QStringLiteral("TYPE")))
+            for (auto it = u->members.cbegin(); it != u->members.cend(); ++it)
+                for (const PlsqlRoutinePtr& r : it.value())
+                    if (!r->ordering.isEmpty() && r->returnType) {
+                        if (declaredIn)
+                            *declaredIn = n;
+                        return r;
+                    }
+        sqlite3_stmt* st = nullptr;
+        QString so, sn;
+        if (sqlite3_prepare_v2(db, "SELECT super_owner, super_name FROM tvkcat.type_supers WHERE owner = ?1 AND name = ?2", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            const QByteArray bo = o.toUtf8(), bn = n.toUtf8();
+            sqlite3_bind_text(st, 1, bo.constData(), int(bo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, bn.constData(), int(bn.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 1) != SQLITE_NULL) {
+                so = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                sn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
             }
-    if (!map && order)
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a sort by an ORDER method in the demo instance)"), key.pos);
-    if (!map || !map->returnType)
-        throw OraError::Server(22950, QStringLiteral("cannot ORDER objects without MAP or ORDER method"), key.pos);
-    auto self = std::make_shared<EmbeddedSqlTree::Expr>(key);
-    EmbeddedSqlTree::Expr call;
-    call.kind = EmbeddedSqlTree::Expr::Kind::Function;
-    call.text = QStringLiteral("tvk_plsql");
-    call.args = {Literal(type->owner), Literal(QStringLiteral("@") + type->name + u'.' + map->name), self};
-    call.type = map->returnType->SqlType();
-    call.declared = map->returnType->Declared();
-    call.pos = self->pos;
-    call.end = self->end;
-    key = call;
+        }
+        sqlite3_finalize(st);
+        o = so;
+        n = sn;
+    }
+    return nullptr;
+}
+
+QString PlsqlSqlCompiler::CollationOf(const QString& owner, const QString& name)
+{
+    return QStringLiteral("tvkobj:") + owner + u'.' + name;
+}
+
+bool PlsqlSqlCompiler::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use, sqlite3* db, const QString& schema,
+                                    const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+{
+    using Use = EmbeddedSqlBinder::ObjectUse;
+    using E = EmbeddedSqlTree::Expr;
+    const auto objectType = [&](const E& x) -> OraTypeDescPtr {
+        if (x.type != EmbeddedSqlTree::Type::Unknown || x.declared.isEmpty() || !x.collate.isEmpty())
+            return nullptr;
+        const OraTypeDescPtr t = EmbeddedTypes::Describe(db, schema, x.declared);
+        return t && !t->IsCollection() ? t : nullptr;
+    };
+    if (!spec)
+        return false;
+    const bool compare = use == Use::Compare;
+    if (compare && (e.args.size() != 2 || !e.quantifier.isEmpty()))
+        return false;
+    const OraTypeDescPtr type = objectType(compare ? *e.args[0] : e);
+    if (!type)
+        return false;
+    if (compare) {
+        // The other side an object too: a column or variable of the type, or a constructor.
+        const E& right = *e.args[1];
+        const bool constructor = right.kind == E::Kind::Function && right.type == EmbeddedSqlTree::Type::Unknown && right.declared.isEmpty();
+        if (!constructor && !objectType(right))
+            return false;
+    }
+    QString declaredIn;
+    const PlsqlRoutinePtr r = OrderingMethod(db, type->owner, type->name, &declaredIn, spec);
+    // Without a method, objects are equal or not by their attributes; they have no order.
+    const bool equality = use == Use::Equal
+                          || (compare && (e.text == QLatin1String("=") || e.text == QLatin1String("<>") || e.text == QLatin1String("!=")
+                                          || e.text == QLatin1String("^=")));
+    if (!r && equality)
+        return false;
+    if (!r)
+        throw OraError::Server(22950, QStringLiteral("cannot ORDER objects without MAP or ORDER method"), e.pos);
+    // The method called on its operands as alias.column.m() is.
+    const auto call = [&](QVector<EmbeddedSqlTree::ExprPtr> args) {
+        auto c = std::make_shared<E>();
+        c->kind = E::Kind::Function;
+        c->text = QStringLiteral("tvk_plsql");
+        c->args = QVector<EmbeddedSqlTree::ExprPtr>{Literal(type->owner), Literal(QStringLiteral("@") + declaredIn + u'.' + r->name)} + args;
+        c->type = r->returnType->SqlType();
+        c->declared = r->returnType->Declared();
+        c->pos = args[0]->pos;
+        c->end = args.back()->end;
+        return c;
+    };
+    const bool map = r->ordering == QLatin1String("MAP");
+    if (compare && map) {
+        e.args = {call({e.args[0]}), call({e.args[1]})};
+    } else if (compare) {
+        // a.ORDER(b) against 0
+        auto zero = std::make_shared<E>();
+        zero->kind = E::Kind::Number;
+        zero->text = QStringLiteral("0");
+        zero->type = EmbeddedSqlTree::Type::Number;
+        e.args = {call({e.args[0], e.args[1]}), zero};
+    } else if (use == Use::OrderKey && map) {
+        // The key is what MAP gives, computed once a row.
+        e = *call({std::make_shared<E>(e)});
+    } else {
+        // Pairs compared by the method as SQLite sorts, groups or drops duplicates.
+        e.collate = CollationOf(type->owner, type->name);
+    }
     return true;
 }
 

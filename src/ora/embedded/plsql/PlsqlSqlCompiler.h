@@ -42,10 +42,18 @@ public:
     // alias.column.m(args) in SQL: a member function of the schema's object types.
     static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
-    // An ORDER BY key of an object type in SQL: the value of the type's MAP method, called as
-    // alias.column.m() is; ORA-22950 for a type without MAP or ORDER method.
-    static bool ClaimOrderKey(EmbeddedSqlTree::Expr& key, sqlite3* db, const QString& schema,
-                              const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // Objects of a user type in SQL, ordered by the type's MAP or ORDER method (its own or a
+    // supertype's): a comparison of two made one of what the method gives, an ORDER BY key
+    // made the MAP value, any other key (ORDER, DISTINCT, GROUP BY) given the collation that
+    // compares by the method. ORA-22950 for a type with neither, where an order is needed.
+    static bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use, sqlite3* db, const QString& schema,
+                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // The MAP or ORDER member function of a type or of the nearest supertype having one;
+    // declaredIn takes the name of the type that declares it. Null when there is none.
+    static PlsqlRoutinePtr OrderingMethod(sqlite3* db, const QString& owner, const QString& name, QString* declaredIn,
+                                          const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // The collation that orders a type's objects ("tvkobj:OWNER.NAME").
+    static QString CollationOf(const QString& owner, const QString& name);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
     static void MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type);
     // A query of dynamic SQL (its placeholders written :TVKP_0, :TVKP_1 ...) translated and

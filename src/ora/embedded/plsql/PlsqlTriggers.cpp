@@ -90,7 +90,7 @@ PlsqlTypePtr RowTypeOf(const QString& table, const QVector<PlsqlCatalog::Column>
 enum Slot { NewRow, OldRow, Inserting, Updating, Deleting, FirstColumnTest };
 
 // A compound trigger's timing points.
-enum Point { BeforeStatement = 1, BeforeRow, AfterRow, AfterStatement };
+enum Point { BeforeStatement = 1, BeforeRow, AfterRow, AfterStatement, InsteadRow };
 
 // A section of a compound trigger: its timing point, where its header (BEFORE EACH ROW IS) and
 // its END (END BEFORE EACH ROW;) stand.
@@ -103,6 +103,11 @@ struct Section {
 int PointAt(const QVector<Tok>& t, int i, int& next)
 {
     const auto word = [&](int k, const char* w) { return k < t.size() && t[k].kind == TokKind::Word && t[k].text == QLatin1String(w); };
+    // A view's compound trigger has INSTEAD OF EACH ROW.
+    if (word(i, "INSTEAD") && word(i + 1, "OF") && word(i + 2, "EACH") && word(i + 3, "ROW")) {
+        next = i + 4;
+        return InsteadRow;
+    }
     const bool before = word(i, "BEFORE");
     if (!before && !word(i, "AFTER"))
         return 0;
@@ -243,7 +248,7 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
     for (int i = 0; i < t.size(); ++i) {
         if (t[i].kind == TokKind::Bind && (SameName(t[i].text, h.newName) || SameName(t[i].text, h.oldName))) {
             const int point = pointOf(t[i].pos);
-            if (h.compound && point != BeforeRow && point != AfterRow) {
+            if (h.compound && point != BeforeRow && point != AfterRow && point != InsteadRow) {
                 errors.Add(t[i].line, t[i].col, QStringLiteral("PLS-00679: trigger binds not allowed in before/after statement section"));
                 badLines << t[i].line;
             } else if (!row && !h.compound) {
@@ -268,7 +273,7 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
                                           || (t[i + 3].text == QLatin1String(":") && i + 4 < t.size() && t[i + 4].text == QLatin1String("=")));
                 if (assigned && !isNew)
                     throw OraError::Server(4085, QStringLiteral("cannot change the value of an OLD reference variable"));
-                if (assigned && (h.compound ? point == AfterRow : h.timing != QLatin1String("BEFORE")))
+                if (assigned && (h.compound ? point == AfterRow || point == InsteadRow : h.timing != QLatin1String("BEFORE")))
                     throw OraError::Server(4084, QStringLiteral("cannot change NEW values for this trigger type"));
                 const bool into = i > 0 && t[i - 1].kind == TokKind::Word && t[i - 1].text == QLatin1String("INTO");
                 if ((assigned || into) && isNew)
@@ -409,10 +414,10 @@ void PlsqlTriggers::Install(sqlite3* db, const QString& database, const QString&
         const bool compound = type == QLatin1String("COMPOUND");
         if (!instead && !compound && !type.endsWith(QLatin1String("EACH ROW")))
             continue;
-        if (instead != view || (compound && view))
+        if (!compound && instead != view)
             continue;
-        // A compound trigger's row sections are before and after each row.
-        const QString timings = instead ? QStringLiteral("I") : compound ? QStringLiteral("BA") : QString(type.at(0));
+        // A compound trigger's row sections are before and after each row of a table, instead of each of a view.
+        const QString timings = instead || (compound && view) ? QStringLiteral("I") : compound ? QStringLiteral("BA") : QString(type.at(0));
         for (const QString& e : r[1].split(QStringLiteral(" OR ")))
             for (const QChar timing : timings)
                 points << QString(timing) + e.trimmed().at(0);
@@ -678,9 +683,9 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             Trigger& t = *tp;
             const EmbeddedTriggerHeader& h = t.header;
             const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
-            if (t.enabled && h.compound && timing != QLatin1Char('I') && Watches(h, event, context, context ? &context->columns : nullptr)) {
+            if (t.enabled && h.compound && Watches(h, event, context, context ? &context->columns : nullptr)) {
                 const Compiled& c = Ready(t);
-                const int point = timing == QLatin1Char('B') ? BeforeRow : AfterRow;
+                const int point = timing == QLatin1Char('I') ? InsteadRow : timing == QLatin1Char('B') ? BeforeRow : AfterRow;
                 if (!c.sections.contains(point))
                     continue;
                 QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
