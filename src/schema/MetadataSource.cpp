@@ -11,12 +11,13 @@ DatabaseMetadataSource::DatabaseMetadataSource(WorkerThread& worker, OraDatabase
 {
 }
 
-int DatabaseMetadataSource::MajorVersion()
+std::optional<int> DatabaseMetadataSource::MajorVersion()
 {
     int version = 0;
-    if (!m_db || m_worker.IsRunning())
+    if (!m_db)
         return version;
-    m_worker.Run([&] { version = GetRDBMSMajorVersion(m_db); });
+    if (m_worker.IsRunning() || !m_worker.Run([&] { version = GetRDBMSMajorVersion(m_db); }))
+        return std::nullopt;
     return version;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class WorkerThread;
 
 // Where the DDL script sub-panel gets its DDL: the server's version, the session's
@@ -11,8 +13,8 @@ class WorkerThread;
 class MetadataSource {
 public:
     virtual ~MetadataSource() = default;
-    // The server's major version; 0 when it cannot be read.
-    virtual int MajorVersion() = 0;
+    // The server's major version; 0 when it cannot be read, none while the session is busy.
+    virtual std::optional<int> MajorVersion() = 0;
     // Sets one session transform: "" or the failure's text.
     virtual QString SetTransform(const QString& name, bool on) = 0;
     // The DDL of owner.name of objectType, or of its dependents of dependentType; "" when
@@ -24,7 +26,7 @@ public:
 class DatabaseMetadataSource : public MetadataSource {
 public:
     DatabaseMetadataSource(WorkerThread& worker, OraDatabasePtr database);
-    int MajorVersion() override;
+    std::optional<int> MajorVersion() override;
     QString SetTransform(const QString& name, bool on) override;
     QString Fetch(const QString& owner, const QString& name, const QString& objectType, const QString& dependentType) override;
 

@@ -4,6 +4,7 @@
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/DdlScript.h"
+#include "objects/PanelRunner.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
@@ -67,7 +68,13 @@ void ucGenScript::GenerateScript(const QString& pType, const QString& sUser, con
 void ucGenScript::GenerateScript(MetadataSource& source, const QString& pType, const QString& sUser, const QString& sObject,
                                  const QString& sTables)
 {
-    if (source.MajorVersion() < 9) {
+    const std::optional<int> version = source.MajorVersion();
+    if (!version) {
+        // a busy session says nothing of the server: the script shown stays
+        Dialogs::Get().MsgBox(PanelRunner::BusyText(), Mb::OKOnly, QString(), this);
+        return;
+    }
+    if (*version < 9) {
         rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this Oracle database version. --"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "ora/OraDatabase.h"
 #include "platform/RegistryStore.h"
+#include "platform/WorkerThread.h"
 #include "schema/MetadataSource.h"
 #include "schema/frmScriptOption.h"
 #include "schema/ucGenScript.h"
@@ -16,15 +17,18 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
 struct FakeSource : MetadataSource {
-    int version = 19;
+    std::optional<int> version = 19;
     QStringList calls;
     QHash<QString, QString> ddl;   // "name/dependent" -> text
     QHash<QString, QString> fails; // transform -> error
-    int MajorVersion() override { return version; }
+    std::optional<int> MajorVersion() override { return version; }
     QString SetTransform(const QString& name, bool on) override
     {
         calls << name + (on ? "=TRUE" : "=FALSE");
@@ -129,4 +133,27 @@ TEST(DemoGenScript, ALongDdlComesWhole)
     EXPECT_TRUE(script.startsWith("-- //// DEMO.WIDE_DDL //// \r\n")) << script.left(200).toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     db->ExecuteSQL("drop table WIDE_DDL");
+}
+
+TEST(DemoGenScript, ABusySessionKeepsTheScriptAndSaysSo)
+{
+    RegistryStore::ResetInstance();
+    RecordingDialogs dialogs;
+    OraDatabasePtr db = Logon();
+    WorkerThread opener;
+    ucGenScript g;
+    g.oraDatabase = db;
+    g.sessionWorker = &opener;
+    g.InitControl();
+    g.rtbFrame->SetText("-- the script shown before");
+    opener.Start([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    g.GenerateScript("TABLE", "DEMO", "EMPLOYEES", "");
+    opener.Wait();
+    EXPECT_EQ(g.rtbFrame->Text(), "-- the script shown before");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Another statement of this session is still running.");
+
+    // once the session is free the script comes
+    g.GenerateScript("TABLE", "DEMO", "EMPLOYEES", "");
+    EXPECT_TRUE(g.rtbFrame->Text().startsWith("-- //// DEMO.EMPLOYEES //// ")) << g.rtbFrame->Text().left(200).toStdString();
 }
