@@ -151,6 +151,9 @@ void ucStoragePara::Show()
     }
     chkUnlimited->setChecked(a.chkUnlimited.checked);
     chkUnlimited->setEnabled(a.chkUnlimited.enabled);
+    if (m_allDisabled)
+        for (QWidget* w : GetControls())
+            w->setEnabled(false);
 }
 
 void ucStoragePara::InitControl()
@@ -167,8 +170,11 @@ void ucStoragePara::SpaceInsert(bool on)
 
 void ucStoragePara::EnableObjects(bool on)
 {
+    m_allDisabled = !on;
     for (QWidget* w : GetControls())
         w->setEnabled(on);
+    // the fields' own rules hold again once enabled
+    Show();
 }
 
 QString ucStoragePara::GetSQL(bool create) const

@@ -53,4 +53,6 @@ private:
     StorageParaFields m_fields;
     QHash<QLineEdit*, LoadedField*> m_texts;
     std::unique_ptr<WorkerThread> m_ownWorker;
+    // set by EnableObjects(false): outlasts every later refresh of the fields
+    bool m_allDisabled = false;
 };

@@ -262,6 +262,21 @@ TEST_F(ScriptedStorage, WidgetsLoadWithTheirQueryAndFollowTheirRules)
     EXPECT_EQ(fresh.txtMAXEXTENTS->text(), "");
     fresh.EnableObjects(false);
     EXPECT_FALSE(fresh.txtPCTFREE->isEnabled());
+    // a later refresh of the fields keeps everything disabled
+    fresh.SpaceInsert(true);
+    fresh.InitControl();
+    for (QWidget* w : {static_cast<QWidget*>(fresh.txtPCTFREE), static_cast<QWidget*>(fresh.txtPCTUSED),
+                       static_cast<QWidget*>(fresh.txtINITIAL), static_cast<QWidget*>(fresh.cmbInit),
+                       static_cast<QWidget*>(fresh.chkUnlimited)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // enabled again, the fields follow their own rules
+    fresh.EnableObjects(true);
+    EXPECT_TRUE(fresh.txtPCTFREE->isEnabled());
+    EXPECT_TRUE(fresh.txtPCTUSED->isEnabled());
+    fresh.chkUnlimited->click();
+    EXPECT_FALSE(fresh.txtMAXEXTENTS->isEnabled());
+    fresh.EnableObjects(true);
+    EXPECT_FALSE(fresh.txtMAXEXTENTS->isEnabled()) << "Unlimited still holds MAXEXTENTS";
 
     ucStorageOpt o;
     o.InitControl();
