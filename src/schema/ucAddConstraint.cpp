@@ -16,6 +16,7 @@
 #include "schema/LookupCombo.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +35,13 @@ const QString kPaneLineEnd = QStringLiteral("\r\n");
 // and takes no change; while the panel waits on its session it does not drop down.
 class ConstraintCombo : public LookupCombo {
 public:
-    ConstraintCombo(const std::function<bool()>& busy, QWidget* parent) : LookupCombo(parent), m_busy(busy) {}
+    ConstraintCombo(const std::function<bool()>& busy, QWidget* parent) : LookupCombo(parent), m_busy(busy)
+    {
+        lineEdit()->installEventFilter(this);
+        // typed text keeps its case: "p" does not complete to "pRIMARY"
+        if (completer())
+            completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
     bool Locked() const { return lineEdit() && lineEdit()->isReadOnly(); }
     // Runs once the list was first read.
     std::function<void()> firstList;
@@ -55,6 +62,11 @@ protected:
         if (Locked() && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
                          || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_F4))
             return;
+        // Enter on typed text would take the entry it matches in any case as a pick
+        if (EntersText(e)) {
+            e->ignore();
+            return;
+        }
         LookupCombo::keyPressEvent(e);
     }
     void wheelEvent(QWheelEvent* e) override
@@ -64,6 +76,16 @@ protected:
     }
 
 private:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == lineEdit() && e->type() == QEvent::KeyPress && EntersText(static_cast<QKeyEvent*>(e))) {
+            e->ignore();
+            return true;
+        }
+        return LookupCombo::eventFilter(watched, e);
+    }
+    static bool EntersText(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
     std::function<bool()> m_busy;
 };
 

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,26 @@ TEST(AddConstraintPanel, TypesOpenTheirFieldsAndDisplayModeLocksThem)
     // a type typed in changes nothing
     p->cmbType->setEditText("PRIMARY");
     EXPECT_TRUE(p->cmbRefTable->isEnabled());
+    // nor does Enter on one typed in lower case: no pick, so no body and the definition kept
+    p->txtName->setText("MY_KEY");
+    p->flexConDef->SetTextMatrix(1, 1, "EMAIL");
+    p->cmbType->setEditText("");
+    QTest::keyClicks(p->cmbType->lineEdit(), "primary");
+    QTest::keyClick(p->cmbType->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(p->cmbType, Qt::Key_Return);
+    EXPECT_EQ(p->cmbType->currentText(), "primary");
+    EXPECT_EQ(p->txtName->text(), "MY_KEY");
+    EXPECT_EQ(GridRows(p->flexConDef), QStringList{"EMAIL|"});
+    EXPECT_TRUE(p->cmbRefTable->isEnabled());
+    // a schema typed and entered leaves the table and its list
+    p->cmbSchema->addItems({"DEMO", "SYSTEM"});
+    p->cmbTable->addItem("EMPLOYEES");
+    p->cmbSchema->setEditText("");
+    QTest::keyClicks(p->cmbSchema->lineEdit(), "system");
+    QTest::keyClick(p->cmbSchema->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(p->cmbSchema->currentText(), "system");
+    EXPECT_EQ(p->cmbTable->count(), 1);
+    EXPECT_EQ(p->cmbTable->currentText(), "EMPLOYEES");
 
     // Disabled and RELY as the user clicks them
     p->chkDisabled->click();
