@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -299,6 +301,7 @@ void ucAddConstraint::InitControl(const OraDatabasePtr& database, const QString&
 
 void ucAddConstraint::Clear()
 {
+    m_describeAgain = false;
     for (QComboBox* c : {static_cast<QComboBox*>(cmbSchema), static_cast<QComboBox*>(cmbTable),
                          static_cast<QComboBox*>(cmbRefSchema), static_cast<QComboBox*>(cmbRefTable)}) {
         const QSignalBlocker b(c);
@@ -636,19 +639,30 @@ std::optional<QStringList> ucAddConstraint::Names(const PanelQuery& q)
 
 void ucAddConstraint::DescObj()
 {
-    if (Busy())
+    if (Busy() || m_describing) {
+        m_describeAgain = true;
         return;
+    }
+    const QScopedValueRollback<bool> describing(m_describing, true);
+    do {
+        m_describeAgain = false;
+        ShowConstraint(sUser, sObject);
+    } while (m_describeAgain);
+}
+
+void ucAddConstraint::ShowConstraint(const QString& user, const QString& object)
+{
     WaitCursor wait;
-    const std::optional<PanelFetch> f = Fetched(ConstraintQueries::Constraint(sUser, sObject));
+    const std::optional<PanelFetch> f = Fetched(ConstraintQueries::Constraint(user, object));
     if (!f || f->rows.isEmpty())
         return;
     QHash<QString, QString> row;
     for (int c = 0; c < f->fields.size(); ++c)
         row.insert(f->fields[c].toUpper(), f->rows[0].value(c));
     const ConstraintQueries::Shown s = ConstraintQueries::FromRow(row);
-    SetConstraintComboText(cmbSchema, sUser);
+    SetConstraintComboText(cmbSchema, user);
     SetConstraintComboText(cmbTable, s.table);
-    txtName->setText(sObject);
+    txtName->setText(object);
     SetConstraintComboText(cmbType, s.type);
     txtCheckCond->setText(s.checkCondition);
     // the flags as stored: the Disabled and RELY rule answers the user's clicks only
@@ -664,9 +678,9 @@ void ucAddConstraint::DescObj()
     ResetGrid();
     std::optional<PanelFetch> columns;
     if (s.type == QLatin1String("UNIQUE") || s.type == QLatin1String("PRIMARY")) {
-        columns = Fetched(ConstraintQueries::KeyColumns(sUser, sObject));
+        columns = Fetched(ConstraintQueries::KeyColumns(user, object));
     } else if (s.type == QLatin1String("FOREIGN")) {
-        const std::optional<PanelFetch> parent = Fetched(ConstraintQueries::ParentKey(sUser, sObject));
+        const std::optional<PanelFetch> parent = Fetched(ConstraintQueries::ParentKey(user, object));
         if (!parent)
             return;
         QString parentName;
@@ -675,11 +689,11 @@ void ucAddConstraint::DescObj()
             SetConstraintComboText(cmbRefTable, parent->rows[0].value(1));
             parentName = parent->rows[0].value(2);
         }
-        columns = Fetched(ConstraintQueries::ForeignColumns(sUser, sObject, cmbRefSchema->currentText(), parentName));
+        columns = Fetched(ConstraintQueries::ForeignColumns(user, object, cmbRefSchema->currentText(), parentName));
     }
     if (!columns)
         return;
-    const QVector<QPair<QString, QString>> grid = ConstraintQueries::GridRows(columns->rows, sObject);
+    const QVector<QPair<QString, QString>> grid = ConstraintQueries::GridRows(columns->rows, object);
     flexConDef->SetRows(int(grid.size()));
     for (int r = 0; r < grid.size(); ++r) {
         flexConDef->SetTextMatrix(r + 1, 1, grid[r].first);
@@ -697,6 +711,12 @@ void ucAddConstraint::SetBusy(bool busy)
     const bool idle = m_busy == 0;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdShowSQL, cmdCreate, cmdOpen, cmdOpenR, cmbTCol, cmbRCol})
         w->setEnabled(idle);
+    // a describe asked for during another statement of the panel
+    if (idle && m_describeAgain && !m_describing)
+        QTimer::singleShot(0, this, [this] {
+            if (m_describeAgain)
+                DescObj();
+        });
 }
 
 void ucAddConstraint::showEvent(QShowEvent* e)

@@ -42,6 +42,8 @@ public:
     // The schema and table texts (their lists stay empty), the database; the definition reset.
     void InitControl(const OraDatabasePtr& database, const QString& schema, const QString& table);
     // Shows the constraint sObject of sUser; nothing changes when the dictionary has no row.
+    // Asked while the panel waits on its session, it runs once that ends, for the names
+    // given last.
     void DescObj();
     // Empties every field and list; the grid keeps its columns and no row.
     void Clear();
@@ -96,6 +98,7 @@ private:
     void ShowScript();
     void PlaceScript();
     void SetBusy(bool busy);
+    void ShowConstraint(const QString& user, const QString& object);
     std::optional<QStringList> Names(const PanelQuery& q);
     // A query's rows; nullopt after its failure was shown.
     std::optional<PanelFetch> Fetched(const PanelQuery& q);
@@ -107,5 +110,7 @@ private:
     PanelRunner m_run;
     QSet<int> m_picked; // grid cells whose text came from a picker's list
     int m_busy = 0;
+    bool m_describing = false;
+    bool m_describeAgain = false; // a describe was asked for while busy
     bool m_locked = false;
 };

@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 5, 7));
@@ -373,12 +374,14 @@ TEST_F(ScriptedAddConstraint, WhileAStatementRunsTheButtonsAndPickersWait)
 TEST_F(ScriptedAddConstraint, DescribingAForeignKeyAsksForItsParentInTheReferencedSchema)
 {
     const QString describe = "SELECT * FROM all_constraints where owner=:owner and constraint_name=:name";
-    driver->OnQuery(describe,
-                    QStringList{"OWNER", "CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION", "R_OWNER",
-                                "R_CONSTRAINT_NAME", "DELETE_RULE", "STATUS", "DEFERRABLE", "DEFERRED", "VALIDATED", "RELY"},
-                    {{OraValue("APP"), OraValue("ORD_FK"), OraValue("R"), OraValue("ORDERS"), OraValue(), OraValue("SALES"),
-                      OraValue("CUST_PK"), OraValue("CASCADE"), OraValue("DISABLED"), OraValue("DEFERRABLE"),
-                      OraValue("DEFERRED"), OraValue("NOT VALIDATED"), OraValue("RELY")}});
+    const QStringList described{"OWNER",  "CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION",
+                                "R_OWNER", "R_CONSTRAINT_NAME", "DELETE_RULE", "STATUS", "DEFERRABLE", "DEFERRED",
+                                "VALIDATED", "RELY"};
+    const QVector<QVector<OraValue>> foreignKey{{OraValue("APP"), OraValue("ORD_FK"), OraValue("R"), OraValue("ORDERS"),
+                                                 OraValue(), OraValue("SALES"), OraValue("CUST_PK"), OraValue("CASCADE"),
+                                                 OraValue("DISABLED"), OraValue("DEFERRABLE"), OraValue("DEFERRED"),
+                                                 OraValue("NOT VALIDATED"), OraValue("RELY")}};
+    driver->OnQuery(describe, described, foreignKey);
     const QString parent =
         "SELECT  CON1.OWNER ,  CON1.TABLE_NAME, CON1.CONSTRAINT_NAME FROM   all_CONSTRAINTS CON1,all_CONS_COLUMNS COL,all_CONSTRAINTS CON "
         "WHERE  CON.OWNER = :owner AND CON.CONSTRAINT_NAME = :name  AND  CON.CONSTRAINT_TYPE = 'R' AND    COL.OWNER = CON.OWNER  "
@@ -413,6 +416,30 @@ TEST_F(ScriptedAddConstraint, DescribingAForeignKeyAsksForItsParentInTheReferenc
     for (QCheckBox* b : {p->chkDisabled, p->chkRely, p->chkCascade, p->chkDef, p->chkInitDef, p->chkNoValid})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // two rows picked while a describe waits: the one picked last is described once it ends
+    bool picked = false;
+    WhileRunning(driver->OnQuery(describe, described, foreignKey), [&] {
+        if (std::exchange(picked, true))
+            return;
+        p->sObject = "ORD_FK2";
+        p->DescObj();
+        p->sObject = "ORD_FK3";
+        p->DescObj();
+    });
+    driver->ClearCalls();
+    p->sObject = "ORD_FK";
+    p->DescObj();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(driver->Statements(), (QStringList{describe, parent, columns, describe, parent, columns}));
+    QStringList asked;
+    for (const auto& c : driver->Calls())
+        if (c.sql == describe)
+            asked << c.Bound("name").ToString();
+    EXPECT_EQ(asked, (QStringList{"ORD_FK", "ORD_FK3"}));
+    EXPECT_EQ(p->txtName->text(), "ORD_FK3");
+    p->sObject = "ORD_FK";
+    p->DescObj();
 
     // a constraint that is gone leaves the panel as it was
     driver->OnQuery(describe, QStringList{"OWNER"}, {});
