@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class WorkerThread;
 
 // What a window hands a dialog or window it opens for the user: the connection, the object
 // kind, schema and names, and the operation of a batch run. Each opener reads the members
@@ -28,6 +29,9 @@ struct DialogRequest {
     QString extra;      // the Create Index dialog's table, the constraint's table, the export format
     int colorIndex = -1;
     bool selectAnyTable = false;
+    // The worker the opener runs its session's statements on; a window that works on the
+    // opener's database object queues behind it. None: the window keeps its own.
+    WorkerThread* sessionWorker = nullptr;
 };
 
 // The dialogs and windows that browsers and panels open for the user, registered by name as

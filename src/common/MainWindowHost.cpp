@@ -1,4 +1,5 @@
 #include "common/MainWindowHost.h"
+#include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 
 namespace {
@@ -12,4 +13,17 @@ void MainWindowHost::CreateDBObject(ObjectDialog* dialog, const QString&, const 
                                     const QString&)
 {
     delete dialog;
+}
+
+void MainWindowHost::AddConstraint(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                                   const QString& server, const QString& user, WorkerThread* worker)
+{
+    DialogRequest r;
+    r.database = database;
+    r.schema = schema;
+    r.extra = table;
+    r.servername = server;
+    r.username = user;
+    r.sessionWorker = worker;
+    DialogOpeners::Open(QStringLiteral("AddConstraint"), r);
 }

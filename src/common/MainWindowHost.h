@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ora/OraPtr.h"
+
 #include <QString>
 
 class ChildWindow;
 class ObjectDialog;
 class QWidget;
 class QToolBar;
+class WorkerThread;
 
 // The members of the workbench's main window that child windows, the logon and
 // dialogs call. The main window registers itself at start-up; Get() is nullptr
@@ -60,6 +63,11 @@ public:
     virtual void CreateDBObject(ObjectDialog* dialog, const QString& server, const QString& user,
                                 const QString& password, const QString& schema = QString(),
                                 const QString& extra = QString());
+    // Opens a new Add Constraint window for schema and table (empty: none) on the caller's
+    // database object, its statements on worker when given; nothing when the window is not
+    // part of the program.
+    virtual void AddConstraint(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                               const QString& server, const QString& user, WorkerThread* worker = nullptr);
     // Edit > Copy and Edit > Cut on the active editor window, for a worksheet's own
     // context menu.
     virtual void mnuCopy_Click() {}

@@ -12,6 +12,7 @@
 #include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "common/modProperties.h"
+#include "platform/WorkerThread.h"
 #include "platform/NormalCursor.h"
 #include "common/ExecutionLogFile.h"
 #include "controls/options/frmOptions.h"
@@ -1097,13 +1098,14 @@ const std::pair<const char*, const char*> kStoredCodeItems[] = {
     {"mnuCreateProcedure", "PROCEDURE"}, {"mnuCreateTrigger", "TRIGGER"},
 };
 const QString kProcWindowOpener = QStringLiteral("CreateProcWin");
+const QString kAddConstraintOpener = QStringLiteral("AddConstraint");
 
 // DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant, constraint and materialized-view windows.
+// grant, constraint batch and materialized-view windows.
 const char* const kUnbuiltItems[] = {
     "mnuCreateMView", "mnuCreateMViewLog", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
     "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
-    "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
+    "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
     "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
 };
@@ -1696,6 +1698,16 @@ void MDIForm1::CreateStoredCode(const QString& objectType)
     }
 }
 
+void MDIForm1::AddConstraintCommand()
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    // a window that runs its session on one worker has the new window queue there too
+    auto* worker = qobject_cast<WorkerThread*>(child->Property(QStringLiteral("SessionWorker")).value<QObject*>());
+    Step([&] { AddConstraint(child->oraDatabase, child->username, QString(), child->servername, child->username, worker); });
+}
+
 void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& extra)
 {
     ChildWindow* child = ActiveForm();
@@ -1707,7 +1719,7 @@ void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& ext
 
 bool MDIForm1::HangsOnRegistration(const QString& name)
 {
-    if (name == QLatin1String("mnuSQLLog") || !KindOfItem(name).isEmpty())
+    if (name == QLatin1String("mnuSQLLog") || name == QLatin1String("mnuAddConst") || !KindOfItem(name).isEmpty())
         return true;
     for (const auto& e : kExportItems) {
         if (name == QLatin1String(e.first))
@@ -1731,6 +1743,8 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
     // The viewer comes with the SQL window's kinds; a program without them has none.
     if (name == QLatin1String("mnuSQLLog"))
         return !ExecutionLogFile::Viewer();
+    if (name == QLatin1String("mnuAddConst"))
+        return !DialogOpeners::Has(kAddConstraintOpener);
     for (const char* item : kUnbuiltItems) {
         if (name == QLatin1String(item))
             return true;
@@ -1824,6 +1838,7 @@ void MDIForm1::ConnectLaterCommands()
         const QString type = QString::fromLatin1(e.second);
         on(QString::fromLatin1(e.first), [this, type] { CreateStoredCode(type); });
     }
+    on(QStringLiteral("mnuAddConst"), [this] { AddConstraintCommand(); });
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });
     on(QStringLiteral("mnuAbout"), [this] { ShowAbout(); });

@@ -95,6 +95,7 @@ DialogRequest ObjectCommands::Request() const
     r.schema = p.sUser;
     r.colorIndex = p.ColorIndex;
     r.selectAnyTable = p.isSelectAnyTable;
+    r.sessionWorker = &p.Worker();
     return r;
 }
 

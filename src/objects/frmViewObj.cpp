@@ -147,6 +147,13 @@ QString frmViewObj::KindTitle(int kind) const
 
 WorkerThread& frmViewObj::SessionWorker() { return *m_worker; }
 
+QVariant frmViewObj::Property(const QString& name) const
+{
+    if (name == QLatin1String("SessionWorker"))
+        return QVariant::fromValue<QObject*>(m_worker.get());
+    return {};
+}
+
 // --- tabs ------------------------------------------------------------------------------------------------
 
 void frmViewObj::RebuildTabs()

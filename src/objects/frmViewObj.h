@@ -33,6 +33,8 @@ public:
     void ResetSQLConnection() override;
     QString reConnect() override;
     bool isRTBChanging() const { return false; }
+    // "SessionWorker": the worker every statement of the window's session runs on.
+    QVariant Property(const QString& name) const override;
 
     // --- ObjectBrowserHost -----------------------------------------------------------------------
     void Executing(bool flag) override;

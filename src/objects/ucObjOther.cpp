@@ -94,7 +94,7 @@ ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent), m_run(*this), m_f
 ucObjOther::~ucObjOther()
 {
     // The target's panel may run on this panel's worker: it goes before the worker does.
-    for (QWidget* w : std::initializer_list<QWidget*>{ucCompileError1, rtbFrame, ucReference1, ucDesObj1, cmbFun, Picture2})
+    for (QWidget* w : std::initializer_list<QWidget*>{ucCompileError1, ucAddConstraint1, rtbFrame, ucReference1, ucDesObj1, cmbFun, Picture2})
         delete w;
 }
 
@@ -133,9 +133,6 @@ void ucObjOther::InitTab(int& kindIndex)
         CreateSplitter();
     for (const QString& t : ObjOtherKinds::Tabs(kindIndex))
         TabStrip1->setTabData(TabStrip1->addTab(QIcon(), t), t);
-    // a constraint opens on Info until its editor is part of the program
-    if (kindIndex == 7)
-        TabStrip1->setCurrentIndex(1);
     m_kind = kindIndex;
     sIdx = QString::number(kindIndex);
     isTabInit = true;
@@ -173,6 +170,8 @@ void ucObjOther::OnTabClick()
     TabStrip1->setEnabled(false);
     if (ObjOtherKinds::IsEditorTab(SelectedTabKey()))
         CreateEditor();
+    if (ObjOtherKinds::For(SelectedTabKey(), m_kind, false).main == ObjOtherKinds::Main::Constraint)
+        CreateConstraintEditor();
     ResizeOthers();
     MyTabClick();
     TabStrip1->setEnabled(true);
@@ -212,6 +211,10 @@ void ucObjOther::Reset()
         rtbFrame->oraDatabase.reset();
     if (ucReference1)
         ucReference1->Clear();
+    if (ucAddConstraint1) {
+        ucAddConstraint1->oraDatabase.reset();
+        ucAddConstraint1->oraSession.reset();
+    }
     if (ucDesObj1) {
         ucDesObj1->oraDatabase.reset();
         ucDesObj1->oraSession.reset();
@@ -261,6 +264,8 @@ void ucObjOther::ResizeOthers()
         rtbFrame->setMinimumHeight(editor && l.errorList && ucCompileError1 ? Twips::ToPixelsY(1000) : 0);
     if (ucReference1)
         ucReference1->setVisible(l.main == ObjOtherKinds::Main::References);
+    if (ucAddConstraint1)
+        ucAddConstraint1->setVisible(l.main == ObjOtherKinds::Main::Constraint);
 }
 
 // ------------------------------------------------------------------------------- creators
@@ -279,6 +284,19 @@ void ucObjOther::CreateEditor()
     // after a reconnect the completion reads the new database
     if (smartTabMode > 0)
         rtbFrame->oraDatabase = oraDatabase;
+}
+
+void ucObjOther::CreateConstraintEditor()
+{
+    if (ucAddConstraint1)
+        return;
+    ucAddConstraint1 = DetailPanelFactory::CreateNamed(QStringLiteral("Trelvic.ucAddConstraint"), frmDetails);
+    if (!ucAddConstraint1)
+        return;
+    ucAddConstraint1->setProperty("gMode", 1);
+    ucAddConstraint1->ColorIndex = ColorIndex;
+    m_frame.Place(ucAddConstraint1, QStringLiteral("ucAddConstraint1"), -1, 1, ucAddConstraint1->GetControls(), ColorIndex);
+    ResizeOthers();
 }
 
 void ucObjOther::CreateErrorList()
@@ -467,6 +485,18 @@ void ucObjOther::LoadTab(const QString& key)
         FillGrid(k == 6 ? ObjOtherQueries::TriggerColumns(sUser, sObject) : ObjOtherQueries::ConstraintColumns(sUser, sObject));
     } else if (key == QLatin1String("Script")) {
         LoadScript();
+    } else if (key == QLatin1String("General") && ucAddConstraint1) {
+        DetailPanel* c = ucAddConstraint1;
+        c->oraDatabase = oraDatabase;
+        c->oraSession = oraSession;
+        c->username = username;
+        c->password = password;
+        c->servername = servername;
+        c->isSelectAnyTable = isSelectAnyTable;
+        c->sessionWorker = &Worker();
+        c->sUser = sUser;
+        c->sObject = sObject;
+        c->DisObject();
     }
 }
 

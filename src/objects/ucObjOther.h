@@ -73,6 +73,7 @@ public:
     QComboBox* cmbFun = nullptr;
     QWidget* Picture2 = nullptr;   // splitter of a synonym's Info tab
     ucDesObj* ucDesObj1 = nullptr; // the synonym's target below it
+    DetailPanel* ucAddConstraint1 = nullptr; // a constraint's General tab
 
     // The splitter's top in twips; the user moves it, the layout never does.
     int SplitterTop() const { return m_splitTop; }
@@ -101,6 +102,7 @@ private:
     void CreateProcedureList();
     void CreateSplitter();
     void CreateDescribePanel();
+    void CreateConstraintEditor();
     void ShowSynonymTarget();
     // Inside the describe panel of a synonym's Info tab: no further one nests here.
     bool InsideSynonymTarget() const;

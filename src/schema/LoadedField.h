@@ -39,3 +39,25 @@ struct LoadedField {
     void KeepCheck() { tag = checked ? QStringLiteral("1") : QStringLiteral("0"); }
     void KeepOption() { tag = checked ? QStringLiteral("True") : QStringLiteral("False"); }
 };
+
+// Two check boxes of which at most one is checked (LOGGING and NOLOGGING, CACHE and NOCACHE):
+// checking one clears the other; clearing one leaves the other.
+inline void ClickExclusive(LoadedField& box, LoadedField& other, bool checked)
+{
+    box.checked = checked;
+    if (checked)
+        other.checked = false;
+}
+
+// Such a pair from a dictionary value: on checks the first, off the second, anything else
+// neither; both keep their tags.
+inline void LoadExclusive(LoadedField& first, LoadedField& second, const QString& value, const char* on, const char* off)
+{
+    first.checked = second.checked = false;
+    if (value == QLatin1String(on))
+        ClickExclusive(first, second, true);
+    else if (value == QLatin1String(off))
+        ClickExclusive(second, first, true);
+    first.KeepCheck();
+    second.KeepCheck();
+}

@@ -28,3 +28,12 @@ void ParallelFields::ChooseValue()
     optPallDefault.checked = false;
     txtPallValue.enabled = true;
 }
+
+void ParallelFields::TypeDegree(const QString& text)
+{
+    txtPallValue.text = text;
+    if (!text.isEmpty()) {
+        optPallDefault.checked = false;
+        optPallValue.checked = true;
+    }
+}

@@ -12,4 +12,6 @@ public:
     void ClickParallel(bool checked);
     void ChooseDefault();
     void ChooseValue();
+    // A degree typed: a value selects Value; emptying it changes nothing else.
+    void TypeDegree(const QString& text);
 };

@@ -80,14 +80,7 @@ void PhysicalAttributes::Load(const QHash<QString, QString>& row, bool withPctUs
     cmbBuffer.text = pool == QLatin1String("KEEP") || pool == QLatin1String("RECYCLE") ? pool : QStringLiteral("DEFAULT");
     cmbBuffer.KeepText();
 
-    const QString logging = v("LOGGING").trimmed();
-    chkLogging.checked = chkNoLogging.checked = false;
-    if (logging == QLatin1String("YES"))
-        ClickLogging(true);
-    else if (logging == QLatin1String("NO"))
-        ClickNoLogging(true);
-    chkLogging.KeepCheck();
-    chkNoLogging.KeepCheck();
+    LoadExclusive(chkLogging, chkNoLogging, v("LOGGING").trimmed(), "YES", "NO");
 }
 
 void PhysicalAttributes::ClickUnlimited(bool checked)
@@ -100,16 +93,12 @@ void PhysicalAttributes::ClickUnlimited(bool checked)
 
 void PhysicalAttributes::ClickLogging(bool checked)
 {
-    chkLogging.checked = checked;
-    if (checked)
-        chkNoLogging.checked = false;
+    ClickExclusive(chkLogging, chkNoLogging, checked);
 }
 
 void PhysicalAttributes::ClickNoLogging(bool checked)
 {
-    chkNoLogging.checked = checked;
-    if (checked)
-        chkLogging.checked = false;
+    ClickExclusive(chkNoLogging, chkLogging, checked);
 }
 
 QString PhysicalAttributes::GetAttributeItems(bool withPctUsed) const

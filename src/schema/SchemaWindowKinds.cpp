@@ -1,5 +1,6 @@
 #include "schema/SchemaWindowKinds.h"
 
+#include "schema/frmAddConstraint.h"
 #include "schema/frmCreateDBLINK.h"
 #include "schema/frmCreateDatafile.h"
 #include "schema/frmCreateIndex.h"
@@ -13,6 +14,7 @@
 #include "schema/frmEditTable.h"
 #include "schema/frmScriptOption.h"
 #include "schema/ucEditTable.h"
+#include "schema/ucAddConstraint.h"
 #include "schema/ucIndex.h"
 
 void RegisterSchemaWindowKinds()
@@ -31,4 +33,6 @@ void RegisterSchemaWindowKinds()
     frmCreateDBLINK::Register();
     ucEditTable::Register();
     frmEditTable::Register();
+    ucAddConstraint::Register();
+    frmAddConstraint::Register();
 }

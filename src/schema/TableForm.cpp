@@ -55,35 +55,20 @@ void TableForm::Load(const QHash<QString, QString>& row)
     optPallValue.KeepOption();
     optPallDefault.KeepOption();
 
-    const QString cache = v("CACHE").trimmed();
-    chkCache.checked = chkNOCACHE.checked = false;
-    if (cache == QLatin1String("Y"))
-        ClickCache(true);
-    else if (cache == QLatin1String("N"))
-        ClickNoCache(true);
-    chkCache.KeepCheck();
-    chkNOCACHE.KeepCheck();
+    LoadExclusive(chkCache, chkNOCACHE, v("CACHE").trimmed(), "Y", "N");
 }
 
 void TableForm::ClickCache(bool checked)
 {
-    chkCache.checked = checked;
-    if (checked)
-        chkNOCACHE.checked = false;
+    ClickExclusive(chkCache, chkNOCACHE, checked);
 }
 
 void TableForm::ClickNoCache(bool checked)
 {
-    chkNOCACHE.checked = checked;
-    if (checked)
-        chkCache.checked = false;
+    ClickExclusive(chkNOCACHE, chkCache, checked);
 }
 
 void TableForm::SetDegreeText(const QString& text)
 {
-    txtPallValue.text = text;
-    if (!text.isEmpty()) {
-        optPallDefault.checked = false;
-        optPallValue.checked = true;
-    }
+    TypeDegree(text);
 }

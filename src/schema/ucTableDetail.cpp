@@ -26,6 +26,7 @@
 #include "platform/WaitCursor.h"
 #include "schema/frmEditIndex.h"
 #include "schema/frmScriptOption.h"
+#include "schema/ucAddConstraint.h"
 #include "schema/ucIndex.h"
 
 #include <QCoreApplication>
@@ -234,7 +235,7 @@ QWidget* ucTableDetail::ControlOf(L::Control c) const
     case L::Filter: return ucTableFilter1;
     case L::Reference: return ucReference1;
     case L::Trigger: return ucTrigger1;
-    case L::Constraint: return nullptr; // made by the Add Constraint panel once it exists
+    case L::Constraint: return ucAddConstraint1;
     case L::Index: return ucIndex1;
     case L::Label: return lbNo;
     case L::Count: break;
@@ -353,6 +354,8 @@ void ucTableDetail::Create(L::Control c)
         CreateIndexPanel();
     else if (c == L::Trigger)
         CreateTriggerPanel();
+    else if (c == L::Constraint)
+        CreateConstraintPanel();
 }
 
 void ucTableDetail::CreateDataGrid()
@@ -427,6 +430,22 @@ void ucTableDetail::CreateIndexPanel()
     ucIndex1->raise();
 }
 
+void ucTableDetail::CreateConstraintPanel()
+{
+    if (ucAddConstraint1)
+        return;
+    ucAddConstraint1 = new ucAddConstraint(this);
+    HandConnection(ucAddConstraint1);
+    ucAddConstraint1->ColorIndex = ColorIndex;
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucAddConstraint1->GetControls(), ColorIndex);
+    ucAddConstraint1->gMode = 1;
+    ucAddConstraint1->setAutoFillBackground(true);
+    ArrangeTab();
+    ucAddConstraint1->show();
+    ucAddConstraint1->raise();
+}
+
 void ucTableDetail::CreateTriggerPanel()
 {
     if (ucTrigger1)
@@ -488,6 +507,16 @@ void ucTableDetail::ShowSelected()
         ucTrigger1->sUser = owner;
         ucTrigger1->sObject = name;
         ucTrigger1->DisObject();
+    } else if (TabKey == QLatin1String("Constraints") || TabKey == QLatin1String("Foreign Keys")) {
+        // a table's constraints are its owner's
+        const QString name = msFlexFrame->TextMatrix(r, 1);
+        if (name.isEmpty())
+            return;
+        CreateConstraintPanel();
+        HandConnection(ucAddConstraint1);
+        ucAddConstraint1->sUser = sUser;
+        ucAddConstraint1->sObject = name;
+        ucAddConstraint1->DescObj();
     }
 }
 
@@ -593,6 +622,8 @@ void ucTableDetail::DisTable()
             ShowSelected();
         }
     } else if (key == QLatin1String("Constraints") || key == QLatin1String("Foreign Keys")) {
+        if (ucAddConstraint1)
+            ucAddConstraint1->Clear();
         FillList(key == QLatin1String("Constraints")
                      ? QStringLiteral("SELECT CONSTRAINT_NAME,  SEARCH_CONDITION, DECODE(constraint_type,'C','CHECK CONSTRAINT','R',"
                                       "'REFERENTIAL INTEGRITY', 'P','PRIMARY KEY', 'U','UNIQUE KEY','V','CHECK OPTION', 'O', 'READ ONLY',"
@@ -604,8 +635,13 @@ void ucTableDetail::DisTable()
                                       " con1.OWNER = :owner AND con1.TABLE_NAME = :name AND con1.CONSTRAINT_TYPE = 'R'  AND con2.owner ="
                                       " con1.r_owner AND con2.CONSTRAINT_NAME  = con1.R_CONSTRAINT_NAME  ORDER BY 1"));
         msFlexFrame->AutosizeCols(150);
-        if (msFlexFrame->rows() > 0)
+        if (msFlexFrame->rows() > 0) {
+            CreateConstraintPanel();
+            ucAddConstraint1->show();
             tbSubTable->show();
+            msFlexFrame->SetRow(1);
+            ShowSelected();
+        }
     } else if (key == QLatin1String("Triggers")) {
         if (ucTrigger1)
             ucTrigger1->Clear();
@@ -920,6 +956,7 @@ void ucTableDetail::SubTableClick(const QString& key)
         if (constraints) {
             r.schema = sUser.toUpper();
             r.extra = sObject.toUpper();
+            r.sessionWorker = &m_run.Worker();
             DialogOpeners::Open(QStringLiteral("AddConstraint"), r);
         } else {
             r.schema = sUser.toUpper();

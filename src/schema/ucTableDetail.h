@@ -10,6 +10,7 @@ class FlexGrid;
 class KeyedToolbar;
 class QLabel;
 class rtCM;
+class ucAddConstraint;
 class ucIndex;
 class ucMyGrid;
 class ucObjOther;
@@ -79,6 +80,7 @@ public:
     ucTableFilter* ucTableFilter1 = nullptr;
     ucIndex* ucIndex1 = nullptr;
     ucObjOther* ucTrigger1 = nullptr;
+    ucAddConstraint* ucAddConstraint1 = nullptr;
     ucReference* ucReference1 = nullptr;
 
 protected:
@@ -96,6 +98,7 @@ private:
     void CreateFilterPanel();
     void CreateIndexPanel();
     void CreateTriggerPanel();
+    void CreateConstraintPanel();
     void CreateReferencePanel();
     void Create(TableDetailLayout::Control c);
     // A sub-panel works on the panel's connection.

@@ -35,7 +35,9 @@
 #include "sql/SqlWindowCaption.h"
 #include "sql/SqlWindowClose.h"
 #include "controls/shared/StatusPanels.h"
+#include "platform/WorkerThread.h"
 #include "sql/engine/TransactionState.h"
+#include "sql/engine/WorksheetEngine.h"
 #include "sql/frmVariables.h"
 #include "sql/worksheet/ToolbarButtons.h"
 #include "sql/worksheet/ucWS.h"
@@ -1653,6 +1655,11 @@ QVariant SQLform::Property(const QString& name) const
         return m_output.isDBMSOutputOn;
     if (name == QLatin1String("OutputBuffer"))
         return m_output.OutputBuffer;
+    // windows opened over the worksheet queue their statements behind its own
+    if (name == QLatin1String("SessionWorker")) {
+        const ucWS* ws = ActiveWorksheet();
+        return QVariant::fromValue<QObject*>(ws && ws->Engine() ? ws->Engine()->Worker() : nullptr);
+    }
     return {};
 }
 

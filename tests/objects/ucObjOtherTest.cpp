@@ -325,13 +325,13 @@ TEST_F(PanelFixture, DependencyHeaderClicksSortByThatColumn)
     EXPECT_EQ(executing, 0);
 }
 
-TEST_F(PanelFixture, AConstraintOpensOnItsInfo)
+TEST_F(PanelFixture, AConstraintOpensOnItsGeneralTab)
 {
     // Unnamed in the seed, so the server's SYS_C name.
     auto key = db->CreateDynaset("select constraint_name from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'P'");
     ucObjOther& p = Make(7, key->Fields()[0].Value().ToString());
-    EXPECT_EQ(p.SelectedTabKey(), "Info");
-    p.DisObject();
+    EXPECT_EQ(p.SelectedTabKey(), "General");
+    p.SelectTab("Info");
     EXPECT_TRUE(GridRows(p.msFlexFrame).contains("CONSTRAINT_TYPE|P"));
     p.SelectTab("Columns");
     EXPECT_EQ(GridRows(p.msFlexFrame), QStringList{"1|EMPLOYEES|EMP_ID"});

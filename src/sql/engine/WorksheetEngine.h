@@ -54,6 +54,8 @@ public:
     RecordSetCall& Call() { return m_call; }
     RunCommand& Run() { return m_run; }
     ScriptRunner& Script() { return m_script; }
+    // Every statement of the worksheet runs on it.
+    WorkerThread* Worker() const { return m_worker.get(); }
 
 private:
     WorksheetHost& m_host;

@@ -13,7 +13,9 @@
 #include "ora/OraFields.h"
 #include "ora/OraSession.h"
 #include "sql/LastOpenList.h"
+#include "platform/WorkerThread.h"
 #include "sql/engine/TransactionState.h"
+#include "sql/engine/WorksheetEngine.h"
 #include "sql/worksheet/ucWS.h"
 #include "sql/results/ucResults.h"
 #include "data/grid/ucEditFlex.h"
@@ -128,6 +130,21 @@ TEST_F(SqlWindowTest, StartsWithOneUntouchedWorksheetThatTheFirstFileTakes)
     w->OpenFileFrom(QStringLiteral("/nonexistent/x.sql"));
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("File /nonexistent/x.sql not exist !"));
     EXPECT_EQ(w->Tabs().Count(), 2);
+}
+
+TEST_F(SqlWindowTest, WindowsOpenedOverItQueueOnTheActiveWorksheetsWorker)
+{
+    const auto worker = [this] { return qobject_cast<WorkerThread*>(w->Property("SessionWorker").value<QObject*>()); };
+    WorkerThread* first = worker();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, w->ActiveWorksheet()->Engine()->Worker());
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(2);
+    ASSERT_NE(worker(), nullptr);
+    EXPECT_NE(worker(), first);
+    EXPECT_EQ(worker(), w->ActiveWorksheet()->Engine()->Worker());
+    w->SelectTab(1);
+    EXPECT_EQ(worker(), first);
 }
 
 TEST_F(SqlWindowTest, NewWorksheetsTakeTheTopIndexPlusOne)
