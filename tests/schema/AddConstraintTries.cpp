@@ -63,11 +63,7 @@ void PickCell(ucAddConstraint& p, int row, int column, const QString& name)
 TEST(AddConstraintTries, FromTheDbaMenuOnDemo)
 {
     RecordingDialogs dialogs;
-    RegisterObjectWindowKinds();
-    RegisterSchemaWindowKinds();
-    EditFlexPane::Register();
-    ImageLists::Register();
-    gObjectMultiRow = true;
+    RegisterTableWindows();
     MDIForm1 frame;
     frame.resize(1280, 860);
     frame.move(10, 10);

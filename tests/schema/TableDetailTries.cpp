@@ -29,11 +29,7 @@
 TEST(TableDetailTries, EmployeesTabsOnDemo)
 {
     RecordingDialogs dialogs;
-    RegisterObjectWindowKinds();
-    RegisterSchemaWindowKinds();
-    EditFlexPane::Register();
-    ImageLists::Register();
-    gObjectMultiRow = true;
+    RegisterTableWindows();
     MDIForm1 frame;
     frame.resize(1280, 860);
     frame.show();

@@ -1,6 +1,11 @@
 #pragma once
 // What the schema windows' tries and tests share: the messages that came up, and a list row
 // chosen as the user clicks it.
+#include "common/ImageLists.h"
+#include "common/MainOptions.h"
+#include "data/grid/EditFlexPane.h"
+#include "objects/ObjectWindowKinds.h"
+#include "schema/SchemaWindowKinds.h"
 #include "support/RecordingDialogs.h"
 
 #include <QTreeWidget>
@@ -23,4 +28,15 @@ inline void SelectRow(QTreeWidget* l, const QString& name)
             l->topLevelItem(i)->setSelected(true);
             l->setCurrentItem(l->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
         }
+}
+
+// The window kinds and pictures an object window over the demo's tables needs, registered as
+// the program does, with the browser's lists in multi-row selection.
+inline void RegisterTableWindows()
+{
+    RegisterObjectWindowKinds();
+    RegisterSchemaWindowKinds();
+    EditFlexPane::Register();
+    ImageLists::Register();
+    gObjectMultiRow = true;
 }

@@ -47,9 +47,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* kKeys[] = {"Info/Stats", "Indexes",  "Constraints", "Foreign Keys", "Data",   "Triggers",
-                       "Grants",     "Dependencies", "Comments", "Synonyms",     "Script"};
-
 std::unique_ptr<ucTableDetail> Panel(const OraDatabasePtr& db, const QString& owner, const QString& table)
 {
     auto p = std::make_unique<ucTableDetail>();

@@ -21,7 +21,15 @@ bool Registered(sqlite3* db, const QString& name)
     }
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(st, 1, utf8.constData(), utf8.size(), SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    st = nullptr;
+    // A schema type's constructor is registered under the type's own name, which may start
+    // like ours: that one is the user's.
+    if (found && sqlite3_prepare_v2(db, "SELECT 1 FROM tvkcat.types WHERE name = upper(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, utf8.constData(), utf8.size(), SQLITE_STATIC);
+        found = sqlite3_step(st) != SQLITE_ROW;
+    }
     sqlite3_finalize(st);
     return found;
 }

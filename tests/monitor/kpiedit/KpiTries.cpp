@@ -19,6 +19,7 @@
 #include "monitor/kpiedit/frmMeterProp.h"
 #include "monitor/shell/MonitorRoutines.h"
 #include "ora/OraDatabase.h"
+#include "support/TabByKey.h"
 #include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/ora/DemoQueries.h"
@@ -29,14 +30,6 @@
 #include <QToolButton>
 
 namespace {
-
-int TabOf(QTabBar* tabs, const QString& key)
-{
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toString() == key)
-            return i;
-    return -1;
-}
 
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* root, const QString& text)
 {
@@ -165,7 +158,7 @@ TEST(KpiTries, DefineAKpiShowItInAGaugeAndLookAtTheStatisticTab)
     PictureFolder::Shot(w, "halvane_dashboard_user_gauge.png");
 
     // The Statistic tab: Filter / Sort "parse" by value.
-    w.TabClick(TabOf(w.TabStrip1, "detail"));
+    w.TabClick(TabByKey(w.TabStrip1, "detail"));
     detail->TreeObject->setCurrentItem(detail->Root("s"));
     {
         ModalAnswer answer([detail](QWidget* d) {

@@ -86,6 +86,29 @@ TEST_F(ScriptedMonitor, HelpOpensThePageOfTheViewShown)
     EXPECT_TRUE(shell.opened[2].toString().endsWith("/help/index.html"));
 }
 
+namespace {
+// A short list with many ties for round r (of a run seeded once): numbers, texts, number
+// texts or mixed keys, by the round.
+QVector<QVariant> RandomKeys(int round)
+{
+    const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
+    const int kind = round % 4;
+    QVector<QVariant> values;
+    for (int i = 0; i < n; ++i) {
+        const int v = std::rand() % 12;
+        if (kind == 0)
+            values << double(v) / 2;
+        else if (kind == 1)
+            values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
+        else if (kind == 2)
+            values << QString::number(v * 10);
+        else
+            values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
+    }
+    return values;
+}
+} // namespace
+
 // Keys read once give the order of the loop that reads both values at every comparison,
 // equal values included, over lists with many ties, in both directions, for numbers, texts,
 // number texts and mixed keys.
@@ -101,20 +124,8 @@ TEST(MonitorRoutines, SortNamesByValueReadsKeysOnceWithTheLoopsOrder)
     };
     std::srand(7);
     for (int round = 0; round < 60; ++round) {
-        const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
-        const int kind = round % 4; // numbers, texts, number texts, mixed
-        QVector<QVariant> values;
-        for (int i = 0; i < n; ++i) {
-            const int v = std::rand() % 12;
-            if (kind == 0)
-                values << double(v) / 2;
-            else if (kind == 1)
-                values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
-            else if (kind == 2)
-                values << QString::number(v * 10);
-            else
-                values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
-        }
+        const QVector<QVariant> values = RandomKeys(round);
+        const int n = int(values.size());
         for (const bool ascending : {true, false}) {
             QVector<QVariant> names, sorted = values, expectedNames, expected = values;
             for (int i = 0; i < n; ++i)
@@ -157,20 +168,7 @@ TEST(MonitorRoutines, SortedOrderIsTheExchangeLoopsOrder)
 {
     std::srand(7);
     for (int round = 0; round < 60; ++round) {
-        const int n = round % 3 == 0 ? round / 3 : 1 + std::rand() % 90;
-        const int kind = round % 4; // numbers, texts, number texts, mixed
-        QVector<QVariant> values;
-        for (int i = 0; i < n; ++i) {
-            const int v = std::rand() % 12;
-            if (kind == 0)
-                values << double(v) / 2;
-            else if (kind == 1)
-                values << QString(QChar(v % 2 ? 'a' + v : 'A' + v));
-            else if (kind == 2)
-                values << QString::number(v * 10);
-            else
-                values << (v % 3 == 0 ? QVariant(QStringLiteral("t%1").arg(v)) : QVariant(v));
-        }
+        const QVector<QVariant> values = RandomKeys(round);
         for (const bool ascending : {true, false})
             EXPECT_EQ(MonitorRoutines::SortedOrder(values, ascending), LoopOrder(values, ascending))
                 << "round " << round << (ascending ? " ascending" : " descending");

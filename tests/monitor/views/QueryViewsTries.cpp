@@ -17,6 +17,7 @@
 #include "monitor/views/ucRT.h"
 #include "monitor/views/ucSQLDetail.h"
 #include "monitor/views/ucTopSQL.h"
+#include "support/TabByKey.h"
 #include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/ora/DemoQueries.h"
@@ -26,14 +27,6 @@
 #include <QWidget>
 
 namespace {
-
-int TabOf(QTabBar* tabs, const QString& key)
-{
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toString() == key)
-            return i;
-    return -1;
-}
 
 TEST(QueryViewsTries, TopSqlDatafileAndOthersOnDemo)
 {
@@ -52,7 +45,7 @@ TEST(QueryViewsTries, TopSqlDatafileAndOthersOnDemo)
     w.show();
     Pump(300);
 
-    w.TabClick(TabOf(w.TabStrip1, "topsql"));
+    w.TabClick(TabByKey(w.TabStrip1, "topsql"));
     ucTopSQL* top = views.topSql;
     top->txtSearch->setText("EMPLOYEES");
     top->SelectTab("executions");
@@ -83,13 +76,13 @@ TEST(QueryViewsTries, TopSqlDatafileAndOthersOnDemo)
     EXPECT_FALSE(adv->SqlId().isEmpty());
     adv->close();
 
-    w.TabClick(TabOf(w.TabStrip1, "filestat"));
+    w.TabClick(TabByKey(w.TabStrip1, "filestat"));
     for (const char* key : {"datafile_rw", "datafile_time", "tablespace_rw", "tablespace_time"}) {
         views.fileIo->SelectTab(key);
         Pump(200);
         PictureFolder::Shot(w, QString("halvane_datafile_%1.png").arg(key));
     }
-    w.TabClick(TabOf(w.TabStrip1, "others"));
+    w.TabClick(TabByKey(w.TabStrip1, "others"));
     for (const char* key : {"sort", "latch", "sga"}) {
         views.others->SelectTab(key);
         Pump(200);

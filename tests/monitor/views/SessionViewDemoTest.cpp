@@ -13,6 +13,7 @@
 #include "monitor/views/ucSessGeneral.h"
 #include "monitor/views/ucSessPerf.h"
 #include "ora/OraSession.h"
+#include "support/TabByKey.h"
 #include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/ora/DemoQueries.h"
@@ -20,18 +21,6 @@
 #include <QTabBar>
 
 #include <future>
-
-namespace {
-
-int SessionTabOf(QTabBar* tabs, const QString& key)
-{
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toString() == key)
-            return i;
-    return -1;
-}
-
-} // namespace
 
 TEST(SessionViewOnDemo, ASessionWaitingForARowShowsLockedWithItsWaitAndStatement)
 {
@@ -60,7 +49,7 @@ TEST(SessionViewOnDemo, ASessionWaitingForARowShowsLockedWithItsWaitAndStatement
     w.resize(1500, 950);
     w.show();
     Pump(300);
-    w.TabClick(SessionTabOf(w.TabStrip1, "session"));
+    w.TabClick(TabByKey(w.TabStrip1, "session"));
     ucSessPerf* view = views.sessions;
     view->ButtonClick("Refresh");
     Pump(200);
