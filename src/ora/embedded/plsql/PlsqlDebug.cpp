@@ -415,7 +415,7 @@ int PlsqlDebug::InPackage(const QString& owner, const QString& name, const Use& 
 int PlsqlDebug::InHandle(const PlsqlValue& handle, const Use& use)
 {
     using Part = PlsqlDebugValues::PackagePart;
-    // A package's variables live in its specification's namespace or its body's; no other
+    // A package's variables live in its header's namespace or its body's; no other
     // namespace holds an instance.
     const qint64 nameSpace = Whole(Field(handle, "NAMESPACE"), NamespaceNone);
     if (nameSpace != NamespaceTopLevel && nameSpace != NamespacePkgBody)
@@ -424,7 +424,7 @@ int PlsqlDebug::InHandle(const PlsqlValue& handle, const Use& use)
     if (owner.isEmpty())
         owner = EmbeddedNames::Oracle(m_host.Schema());
     return InPackage(EmbeddedNames::Engine(owner), EmbeddedNames::Engine(Text(Field(handle, "NAME"))), use,
-                     nameSpace == NamespaceTopLevel ? Part::Spec : Part::Body);
+                     nameSpace == NamespaceTopLevel ? Part::Header : Part::Body);
 }
 
 PlsqlValue PlsqlDebug::Backtrace()

@@ -71,7 +71,7 @@ private:
     // use() given the variables of frame (0 the one running) that hold name, or those of its
     // package; a status when there are none.
     int InFrame(const QString& name, int frame, bool writing, const Use& use);
-    // handle: a PROGRAM_INFO whose namespace picks the specification's variables or the body's.
+    // handle: a PROGRAM_INFO whose namespace picks the header's variables or the body's.
     int InPackage(const QString& owner, const QString& name, const Use& use,
                   PlsqlDebugValues::PackagePart part = PlsqlDebugValues::PackagePart::Whole);
     int InHandle(const PlsqlValue& handle, const Use& use);

@@ -210,7 +210,7 @@ QVector<PlsqlDebugValues::Slot> PlsqlDebugValues::PackageSlots(const PlsqlUnit& 
         Decls(unit.packageDecls->decls, out);
         return out;
     }
-    // A body's instance runs the specification's declarations, then the body's own.
+    // A body's instance runs the header's declarations, then the body's own.
     QSet<const Tree::Decl*> bodys;
     if (unit.tree && unit.tree->kind == Tree::Unit::Kind::PackageBody)
         for (const auto& d : unit.tree->decls)

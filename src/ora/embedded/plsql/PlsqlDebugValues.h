@@ -33,8 +33,8 @@ public:
     };
 
     static QVector<Slot> RoutineSlots(const PlsqlRoutine& routine);
-    // A package instance's variables: all of them, or those its specification or its body declares.
-    enum class PackagePart { Whole, Spec, Body };
+    // A package instance's variables: all of them, or those its header or its body declares.
+    enum class PackagePart { Whole, Header, Body };
     static QVector<Slot> PackageSlots(const PlsqlUnit& unit, PackagePart part = PackagePart::Whole);
     // The lines code runs on; ends: with each body's END, where the debugger stops before it returns.
     static QSet<int> Lines(const PlsqlUnit& unit, bool ends = true);

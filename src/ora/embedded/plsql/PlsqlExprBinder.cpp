@@ -271,12 +271,12 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
     const QString qualified = o->owner + u'.' + o->name;
     if (o->type == QLatin1String("PROCEDURE") || o->type == QLatin1String("FUNCTION") || o->type == QLatin1String("PACKAGE")) {
         m_c.Depend(o->owner, o->name, o->type);
-        const PlsqlUnitPtr spec = m_c.header ? m_c.header(o->owner, o->name, o->type) : nullptr;
-        if (!spec || !spec->Valid())
+        const PlsqlUnitPtr header = m_c.header ? m_c.header(o->owner, o->name, o->type) : nullptr;
+        if (!header || !header->Valid())
             m_c.Error(e.at, QStringLiteral("PLS-00905: object %1 is invalid").arg(qualified));
         if (o->type != QLatin1String("PACKAGE")) {
             f.what = Found::What::Routines;
-            f.routines = {StoredRoutine(spec->body, o->owner, o->name, QString(), 0)};
+            f.routines = {StoredRoutine(header->body, o->owner, o->name, QString(), 0)};
             f.name = o->name;
             return f;
         }
@@ -284,16 +284,16 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
             m_c.Error(e.at, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(o->name));
         const QString member = p[used];
         f.used = used + 1;
-        const auto members = spec->members.constFind(member);
-        if (members != spec->members.constEnd()) {
+        const auto members = header->members.constFind(member);
+        if (members != header->members.constEnd()) {
             f.what = Found::What::Routines;
             f.name = member;
             for (int i = 0; i < members->size(); ++i)
                 f.routines << StoredRoutine((*members)[i], o->owner, o->name, member, i);
             return f;
         }
-        const auto var = spec->variables.constFind(member);
-        if (var != spec->variables.constEnd()) {
+        const auto var = header->variables.constFind(member);
+        if (var != header->variables.constEnd()) {
             f.what = Found::What::PackageVariable;
             f.slot = var->slot;
             f.type = var->type;
@@ -306,13 +306,13 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
             f.package = pkg;
             return f;
         }
-        const auto decl = spec->publicDecls.constFind(member);
-        if (decl != spec->publicDecls.constEnd() && (*decl)->kind == PlsqlTree::Decl::Kind::Exception) {
+        const auto decl = header->publicDecls.constFind(member);
+        if (decl != header->publicDecls.constEnd() && (*decl)->kind == PlsqlTree::Decl::Kind::Exception) {
             f.what = Found::What::Exception;
             f.code = (*decl)->errorCode ? (*decl)->errorCode : -(*decl)->exceptionId;
             return f;
         }
-        if (decl != spec->publicDecls.constEnd()) {
+        if (decl != header->publicDecls.constEnd()) {
             f.what = Found::What::Object;
             f.type = (*decl)->bound;
             f.symbol = std::make_shared<PlsqlSymbol>();
