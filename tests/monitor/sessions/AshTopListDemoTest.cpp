@@ -27,6 +27,11 @@ TEST(AshTopListOnDemo, AWaitingSessionRanksFirstInEveryTab)
         return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY WHERE EMP_ID = 104"); });
     });
     const std::shared_ptr<void> stop(nullptr, [&](void*) { waiter->Cancel(); });
+    // The two seconds count from the moment the waiter is blocked: a loaded machine may start
+    // its statement late.
+    ASSERT_TRUE(WaitFor([&] {
+        return !Rows(dba, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty();
+    }, 10000));
     QThread::msleep(2300);
     holderSession->Rollback();
     ASSERT_EQ(update.wait_for(std::chrono::seconds(10)), std::future_status::ready);
