@@ -41,5 +41,5 @@ QStringList HelpPages::PageNames()
             QStringLiteral("crSequence.html"), QStringLiteral("crDBLink.html"),     QStringLiteral("crRole.html"),
             QStringLiteral("crUser.html"),       QStringLiteral("qv_main.html"),      QStringLiteral("qv_statistic.html"),
             QStringLiteral("qv_topsql.html"),  QStringLiteral("qv_datafile.html"),  QStringLiteral("qv_other.html"),
-            QStringLiteral("qv_session.html")};
+            QStringLiteral("qv_session.html"),   QStringLiteral("qv_sesshist.html")};
 }

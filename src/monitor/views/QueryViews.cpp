@@ -1,6 +1,7 @@
 #include "monitor/views/QueryViews.h"
 
 #include "monitor/shell/frmPerfMain.h"
+#include "monitor/views/ucASH.h"
 #include "monitor/views/ucFileIO.h"
 #include "monitor/views/ucOthers.h"
 #include "monitor/views/ucSessPerf.h"
@@ -35,5 +36,12 @@ QueryViews RegisterQueryViews(frmPerfMain& window)
     sessions.init = [v = out.sessions] { v->InitControl(); };
     sessions.enable = [v = out.sessions](bool on) { v->EnableObjects(on); };
     window.RegisterView(QStringLiteral("session"), sessions);
+
+    out.history = new ucASH(window.RunSQL(), &window);
+    frmPerfMain::View history;
+    history.widget = out.history;
+    history.init = [v = out.history] { v->InitObjects(); };
+    history.enable = [v = out.history](bool on) { v->EnableObjects(on); };
+    window.RegisterView(QStringLiteral("ash"), history);
     return out;
 }
