@@ -28,6 +28,8 @@ int GroupX(int twips) { return Twips::ToPixelsX(twips); }
 int GroupY(int twips) { return Twips::ToPixelsY(twips); }
 
 const char* const kSqlTab = "sql";
+// Wide enough for "[000:00:00.00]" in the lists' font.
+constexpr int kTimeWidth = 1500;
 
 // The settings the three lists share: one blue "Wait" value, no menu, no left pictures, bars
 // coloured by the name in one column.
@@ -137,18 +139,19 @@ void ucASHGroup::Refresh(const QString& sWhere, const QString& sSQLID, const QSt
 void ucASHGroup::TabClick()
 {
     const QString key = SelectedKey();
+    // Each frame is shown before its lists fill: a list first shown empties itself.
     if (key == QLatin1String("summary")) {
-        LoadSummary();
         fmSummary->show();
         fmSummary->raise();
         fmDetail->hide();
         ucSQLDetail1->hide();
+        LoadSummary();
     } else if (key == QLatin1String("detail")) {
-        LoadSamples();
         fmDetail->show();
         fmDetail->raise();
         fmSummary->hide();
         ucSQLDetail1->hide();
+        LoadSamples();
     } else if (key == QLatin1String(kSqlTab)) {
         {
             MonitorViewParts::Greyed greyed;
@@ -183,7 +186,7 @@ void ucASHGroup::LoadSummary()
         grid->setRedraw(false);
         grid->setRows(count + 1);
         grid->setCols(4);
-        BarListFill::SetColumns(*ucHMBar2, *grid, {3000, 1500, 1200}, {7, 7, 7});
+        BarListFill::SetColumns(*ucHMBar2, *grid, {3000, 1500, kTimeWidth}, {7, 7, 7});
         grid->setTextMatrix(0, 0, QStringLiteral("Event"));
         grid->setTextMatrix(0, 1, QStringLiteral("Event Class"));
         grid->setTextMatrix(0, 2, QStringLiteral("Total Time"));
@@ -214,7 +217,7 @@ void ucASHGroup::LoadSummary()
         grid->setRedraw(false);
         grid->setRows(1);
         grid->setCols(3);
-        BarListFill::SetColumns(*ucHMBar1, *grid, {1500, 1200}, {7, 7});
+        BarListFill::SetColumns(*ucHMBar1, *grid, {1500, kTimeWidth}, {7, 7});
         grid->setTextMatrix(0, 0, QStringLiteral("Event Class"));
         grid->setTextMatrix(0, 1, QStringLiteral("Total Time"));
         grid->setTextMatrix(0, 2, QString());
@@ -283,9 +286,11 @@ void ucASHGroup::LoadSamples()
         ucHMBar3->SetColWidth(5, 3000);
         ucHMBar3->DrawBar();
         ucHMBar3->msf_EnterCell();
-        QFont measure = window()->font();
+        QFont measure = grid->font();
         FlexGridRoutines::FitGridColumns(grid, measure, 0, grid->Cols() - 1, true);
-        grid->setColWidth(4, 1200);
+        // Room for the sort mark beside the sample id's header.
+        grid->setColWidth(0, grid->ColWidth(0) + 240);
+        grid->setColWidth(4, kTimeWidth);
         grid->setColWidth(5, 3000);
         grid->setRedraw(true);
     } catch (const std::exception& e) {
