@@ -3,7 +3,6 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/shell/frmRunSQL.h"
 #include "monitor/views/MonitorViewParts.h"
-#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 #include <QTabBar>
@@ -59,13 +58,7 @@ int MonitorQueryView::PlaceHeader()
 
 OraDynasetPtr MonitorQueryView::Open(const QString& sql, qint64 rowLimit)
 {
-    const QString error = m_run.GetRecordSet(sql, 0, rowLimit);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
-        return nullptr;
-    }
-    return m_run.SQLsqldynaset;
+    return MonitorViewParts::Open(m_run, sql, this, rowLimit);
 }
 
 void MonitorQueryView::resizeEvent(QResizeEvent* e)

@@ -5,6 +5,8 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/bars/BarPictures.h"
 #include "monitor/shell/MonitorRoutines.h"
+#include "monitor/shell/frmRunSQL.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -112,6 +114,17 @@ void MonitorViewParts::Legend::PlaceLeftOf(const QWidget& toolbar, int rowHeight
 QString MonitorViewParts::Legend::Text() const
 {
     return labels[0]->text() + QStringLiteral(" / ") + labels[1]->text() + QStringLiteral(" / ") + labels[2]->text();
+}
+
+OraDynasetPtr MonitorViewParts::Open(frmRunSQL& run, const QString& sql, QWidget* owner, qint64 rowLimit)
+{
+    const QString error = run.GetRecordSet(sql, 0, rowLimit);
+    if (!error.isEmpty()) {
+        run.SQLsqldynaset.reset();
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), owner);
+        return nullptr;
+    }
+    return run.SQLsqldynaset;
 }
 
 MonitorViewParts::Greyed::Greyed() { MonitorRoutines::EnableAllObjects(false); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ora/OraPtr.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@ class QFont;
 class QLabel;
 class QTabBar;
 class QWidget;
+class frmRunSQL;
 
 // The controls the monitor's query views share: the refresh and help toolbars, the tab
 // strip's pictures and the legend of critical, near-critical and non-critical rows.
@@ -34,6 +37,10 @@ public:
         void PlaceLeftOf(const QWidget& toolbar, int rowHeight);
     };
     static Legend StatusLegend(QWidget* parent, const QStringList& toolTips);
+
+    // The rows of a statement run through the monitor's runner, or null when the server
+    // refused it: its text is then shown over owner.
+    static OraDynasetPtr Open(frmRunSQL& run, const QString& sql, QWidget* owner, qint64 rowLimit = -1);
 
     // Greys the monitor's windows out for its lifetime, so that no other load starts on the
     // connection while one runs on the worker.

@@ -167,13 +167,9 @@ void ucASHGroup::TabClick()
 void ucASHGroup::LoadSummary()
 {
     MonitorViewParts::Greyed greyed;
-    const QString error = m_run.GetRecordSet(AshGroup::Summary(m_where), 0);
-    if (!error.isEmpty()) {
-        m_run.SQLsqldynaset.reset();
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    const OraDynasetPtr rows = MonitorViewParts::Open(m_run, AshGroup::Summary(m_where), this);
+    if (!rows)
         return;
-    }
-    const OraDynasetPtr rows = m_run.SQLsqldynaset;
     const AshGroup::Classes classes = AshGroup::Classes::FromGlobals();
     QStringList events;
     QVector<double> totals;
@@ -246,13 +242,9 @@ void ucASHGroup::LoadSamples()
     WaitCursor wait;
     MonitorViewParts::Greyed greyed;
     // Only the samples listed are fetched.
-    const QString error = m_run.GetRecordSet(AshGroup::Samples(m_where), 0, kMaxSamples);
-    if (!error.isEmpty()) {
-        m_run.SQLsqldynaset.reset();
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    const OraDynasetPtr rows = MonitorViewParts::Open(m_run, AshGroup::Samples(m_where), this, kMaxSamples);
+    if (!rows)
         return;
-    }
-    const OraDynasetPtr rows = m_run.SQLsqldynaset;
     FlexGrid* grid = ucHMBar3->GetFlex();
     try {
         const int n = rows->Fields().Count();

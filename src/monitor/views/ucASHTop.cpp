@@ -152,14 +152,10 @@ void ucASHTop::LoadSelected()
     MonitorViewParts::Greyed greyed;
     const QString key = SelectedKey();
     if (Toolbar1->Button(QStringLiteral("refresh"))->property(kWindowTag).toString() != QLatin1String("-1")) {
-        const QString error = m_run.GetRecordSet(m_list.WindowStatement(), 0);
-        if (!error.isEmpty()) {
-            m_run.SQLsqldynaset.reset();
-            Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        const OraDynasetPtr rows = MonitorViewParts::Open(m_run, m_list.WindowStatement(), this);
+        if (!rows)
             return;
-        }
-        const OraDynasetPtr rows = m_run.SQLsqldynaset;
-        if (rows && !rows->IsEOF()) {
+        if (!rows->IsEOF()) {
             m_startText = GetFieldString(rows, 0);
             m_endText = GetFieldString(rows, 1);
         }
@@ -183,13 +179,9 @@ void ucASHTop::LoadSelected()
 void ucASHTop::LoadTopList(const QString& sql, const AshTopList::Tab& tab)
 {
     WaitCursor wait;
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        m_run.SQLsqldynaset.reset();
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    const OraDynasetPtr rows = MonitorViewParts::Open(m_run, sql, this);
+    if (!rows)
         return;
-    }
-    const OraDynasetPtr rows = m_run.SQLsqldynaset;
     FlexGrid* grid = ucHMBar1->GetFlex();
     try {
         const int n = rows->Fields().Count();

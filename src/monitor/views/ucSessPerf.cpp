@@ -137,13 +137,9 @@ void ucSessPerf::ListClick(int row, int)
 void ucSessPerf::FillList(const QString& sql, bool timed)
 {
     WaitCursor wait;
-    const QString error = m_run.GetRecordSet(sql, 0);
-    if (!error.isEmpty()) {
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        m_run.SQLsqldynaset.reset();
+    const OraDynasetPtr rows = MonitorViewParts::Open(m_run, sql, this);
+    if (!rows)
         return;
-    }
-    const OraDynasetPtr rows = m_run.SQLsqldynaset;
     FlexGrid* grid = ucHMBar1->GetFlex();
     try {
         const int count = rows ? int(rows->RecordCount()) : 0;
