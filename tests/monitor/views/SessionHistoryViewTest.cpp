@@ -21,6 +21,10 @@
 #include <QSpinBox>
 #include <QTabBar>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using V = QVector<QVector<OraValue>>;
@@ -337,6 +341,45 @@ TEST_F(AshView, AStatementRowAddsItsDetailsTabUntilAnotherKindOfRowIsClicked)
     EXPECT_FALSE(pane()->ucSQLDetail1->isVisibleTo(pane()));
     EXPECT_EQ(CallsOf(AshGroup::Summary(top()->gClickCond)).size(), 1);
     EXPECT_EQ(top()->gSQLID, "");
+}
+
+// A ranking that keeps the server busy leaves the window live and greyed out: clicks on
+// the tabs and rows start nothing until it has filled the list.
+TEST_F(AshView, ALongRankingKeepsTheWindowLiveAndItsControlsGreyed)
+{
+    ASSERT_TRUE(Open());
+    AnswerSessions();
+    std::atomic<bool> release{false};
+    driver->OnQuery(AshTopList::TabStatement("session", QString()), kSessionNames, V{{57, 1234, "DEMO", 100, 300}}).action =
+        [&release](QVector<OraBind>&) {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    int ticks = 0;
+    bool greyed = false;
+    QTimer firing;
+    firing.setInterval(10);
+    QObject::connect(&firing, &QTimer::timeout, [&] {
+        if (++ticks == 3) {
+            greyed = !top()->Toolbar1->isEnabled() && !top()->TabStrip1->isEnabled() && !top()->Toolbar2->isEnabled()
+                     && !pane()->TabStrip1->isEnabled() && top()->Toolbar3->isEnabled();
+            emit top()->TabStrip1->tabBarClicked(TabByKey(top()->TabStrip1, "user"));
+            top()->RowClick(1, 1);
+        }
+        if (ticks == 5)
+            release = true;
+    });
+    firing.start();
+    top()->SelectTab("session");
+    firing.stop();
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(driver->Statements(), QStringList({Window("60"), AshTopList::TabStatement("session", QString())}));
+    EXPECT_EQ(top()->SelectedKey(), "session");
+    EXPECT_EQ(list()->TextMatrix(1, 1), "57");
+    EXPECT_TRUE(top()->Toolbar1->isEnabled());
+    EXPECT_TRUE(top()->TabStrip1->isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
 
 TEST_F(AshView, TheSplitterStaysBetween1000TwipsAndNineTenths)
