@@ -278,7 +278,7 @@ void ucASHGroup::LoadSamples()
         ucHMBar3->SetColWidth(5, 3000);
         ucHMBar3->DrawBar();
         ucHMBar3->msf_EnterCell();
-        QFont measure = grid->font();
+        QFont measure = window()->font();
         FlexGridRoutines::FitGridColumns(grid, measure, 0, grid->Cols() - 1, true);
         // Room for the sort mark beside the sample id's header.
         grid->setColWidth(0, grid->ColWidth(0) + 240);

@@ -1,6 +1,6 @@
 // The Session History view on DEMO's own samples, as a new user meets it: one DEMO session
 // holds an EMPLOYEES row, a second waits for it two seconds, the first commits; in the
-// monitor as SYSTEM the waiter ranks first, drills into its one statement, and its row breaks
+// monitor as SYSTEM the waiter ranks first, drills into the statement it waited in, and its row breaks
 // down into the lock's class and event, its WAITING samples and the statement's details; Back
 // returns to the sessions and a custom window ranks them again. The pictures are kept for a
 // look by eye when TVK_SCREENSHOTS names a folder.
@@ -140,8 +140,11 @@ TEST(SessionHistoryViewOnDemo, AWaitRanksFirstDrillsToItsStatementAndBreaksDownB
     top->DrillDown("sql");
     EXPECT_EQ(top->SelectedKey(), "sql");
     EXPECT_EQ(top->lbNav->text(), " >>SESSION(" + sid + "," + serial + ")  >> SQL(All)");
-    ASSERT_EQ(list->Rows(), 2) << Shown(dialogs);
+    // The waited statement first; a sample of its own SID query may follow with no time.
+    ASSERT_GE(list->Rows(), 2) << Shown(dialogs);
     EXPECT_EQ(list->TextMatrix(1, 2), kWait);
+    for (int r = 2; r < list->Rows(); ++r)
+        EXPECT_EQ(Hundredths(list->TextMatrix(r, 4)), 0) << list->TextMatrix(r, 2).toStdString();
     EXPECT_TRUE(top->Toolbar2->Button("backward")->isEnabled());
     EXPECT_FALSE(top->Toolbar2->Button("forward")->isEnabled());
     const QString sqlId = list->TextMatrix(1, 1);
