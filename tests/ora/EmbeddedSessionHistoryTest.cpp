@@ -1,6 +1,7 @@
 // The demo's V$ACTIVE_SESSION_HISTORY: once a second every program samples its sessions that
 // are in a call into the instance's shared state, so a reader sees the samples of every
 // program; a wait's last sample carries its whole time; an hour of samples is kept.
+#include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedPublisher.h"
 #include "ora/embedded/EmbeddedSessionSampler.h"
 #include "support/EventWait.h"
@@ -128,6 +129,43 @@ TEST(DemoSessionHistory, SessionsBetweenCallsLeaveNoSamples)
     for (const QString& row : seen)
         EXPECT_LT(row.section('|', 1, 1), from) << row.toStdString();
     peer.Exit();
+}
+
+// A session asleep in DBMS_LOCK.SLEEP is in a call but waits idle, and the server's history
+// keeps no idle waits: it leaves no sample, while a lock wait beside it is sampled meanwhile.
+TEST(DemoSessionHistory, ASleepingSessionLeavesNoSamplesWhileAWaitBesideItDoes)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    OraDatabasePtr dba = Logon("system/manager");
+    OraDatabasePtr sleeper = Logon("demo/demo");
+    const QString sleeperSid = OwnSid(sleeper);
+    auto holderSession = OraSession::Create();
+    OraDatabasePtr holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+    OraDatabasePtr waiter = Logon("demo/demo");
+    const QString waiterSid = OwnSid(waiter);
+    holderSession->BeginTrans();
+    holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104");
+    auto sleep = std::async(std::launch::async, [&] { return ErrorCode([&] { sleeper->ExecuteSQL("BEGIN DBMS_LOCK.SLEEP(8); END;"); }); });
+    ASSERT_TRUE(WaitFor([&] { return Rows(dba, "SELECT STATUS FROM V$SESSION WHERE SID = " + sleeperSid).value(0) == "ACTIVE"; }, 10000));
+    // From the next second on: a sample of the sleeper's own earlier call may share this one.
+    const QString asleep = Rows(dba, "SELECT TO_CHAR(SYSDATE + 1/86400, 'YYYY-MM-DD HH24:MI:SS') FROM DUAL").value(0);
+    auto update = std::async(std::launch::async, [&] { return ErrorCode([&] { waiter->ExecuteSQL(kUpdate); }); });
+    const std::shared_ptr<void> stop(nullptr, [&](void*) {
+        waiter->Cancel();
+        holderSession->Rollback();
+        update.wait();
+        sleeper->Cancel();
+        sleep.wait();
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        return Rows(dba, "SELECT COUNT(*) FROM V$ACTIVE_SESSION_HISTORY WHERE SESSION_ID = " + waiterSid).value(0).toInt() >= 2;
+    }, 10000));
+    ASSERT_NE(sleep.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the wait was sampled while the sleep ran";
+    EXPECT_EQ(Rows(dba, "SELECT COUNT(*) FROM V$ACTIVE_SESSION_HISTORY WHERE SESSION_ID = " + sleeperSid
+                            + " AND SAMPLE_TIME >= TO_DATE('" + asleep + "', 'YYYY-MM-DD HH24:MI:SS')")
+                  .value(0),
+              "0");
 }
 
 TEST(DemoSessionHistory, SamplesOlderThanAnHourAreGone)

@@ -2,53 +2,72 @@
 
 namespace {
 
-const char* kWindow = " h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS') ";
-// Samples on CPU have no event: the event names join outer, and only idle waits are left out.
-const char* kForeground = " and  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle' ";
 // A window without time gives its rows a share of 0.
 const char* kMeasure = " decode(sq.t_time, 0, 0, round(sum(h.wait_time + h.time_waited)/sq.t_time* 100,2)) PCT,"
                        " round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\" ";
 const char* kTotal = ", ( select  sum(h.wait_time + h.time_waited)  t_time from v$active_session_history h, v$event_name e  "
                      " where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  "
-                     " and  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) sq  ";
-
+                     " and  h.session_type = 'FOREGROUND' and h.event# = e.event#  and e.wait_class <> 'Idle'  ) sq  ";
+// Each tab's where pieces as they stand, ahead of the drill-down; its group and order piece.
 struct TabText {
-    const char *key, *select, *from, *join, *group;
+    const char *key, *select, *from, *where, *group;
 };
 const TabText kTexts[] = {
-    {"session", "h.session_id SID, h.session_serial# SERIAL, u.username,", " from v$active_session_history h, v$event_name e , all_users u ",
-     " and  h.user_id = u.user_id ", " group by session_id, session_serial# , u.username , sq.t_time order by 5 desc "},
-    {"user", "h.user_id \"USER ID\", u.username,", " from v$active_session_history h, v$event_name e, all_users u  ",
-     " and  h.user_id = u.user_id  ", " group by h.user_id, u.username , sq.t_time order by 3 desc "},
-    {"sql", "s.sql_id \"SQL ID\", s.sql_text TEXT,", " from v$active_session_history h, v$event_name e , v$sqlarea s  ",
-     " and h.sql_id = s.sql_id  ", "  group by s.sql_id , s.sql_text, sq.t_time  order by 3 desc "},
+    {"session", "h.session_id SID, h.session_serial# SERIAL, u.username,",
+     " from v$active_session_history h, v$event_name e , all_users u ",
+     "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and h.event# = e.event#  and e.wait_class <> 'Idle'      and  h.user_id = u.user_id ",
+     " group by session_id, session_serial# , u.username , sq.t_time order by 5 desc "},
+    {"user", "h.user_id \"USER ID\", u.username,",
+     " from v$active_session_history h, v$event_name e, all_users u  ",
+     "  where   h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and h.event# = e.event#  and e.wait_class <> 'Idle'     and  h.user_id = u.user_id  ",
+     " group by h.user_id, u.username , sq.t_time order by 3 desc "},
+    {"sql", "s.sql_id \"SQL ID\", s.sql_text TEXT,",
+     " from v$active_session_history h, v$event_name e , v$sqlarea s  ",
+     "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and e.wait_class <> 'Idle'  and h.event# = e.event#  and e.wait_class <> 'Idle'  and h.sql_id = s.sql_id  ",
+     "  group by s.sql_id , s.sql_text, sq.t_time  order by 3 desc "},
     {"object", "o.object_id \"OBJECT ID\", o.object_name NAME, o.object_type TYPE,",
-     " from v$active_session_history h, v$event_name e , all_objects o  ", " and h.current_obj# = o.object_id  ",
+     " from v$active_session_history h, v$event_name e , all_objects o  ",
+     " where   h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and e.wait_class <> 'Idle'  and  h.event# = e.event#    and h.current_obj# = o.object_id  ",
      " group by o.object_id, o.object_name,o.object_type , sq.t_time order by 5 desc "},
     {"datafile", "f.file_id \"FILE ID\", f.file_name FILENAME, f.tablespace_name TABLESPACE,",
-     " from v$active_session_history h, v$event_name e , dba_data_files f   ", " and h.current_file# = f.file_id ",
+     " from v$active_session_history h, v$event_name e , dba_data_files f   ",
+     " where    h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and    h.session_type = 'FOREGROUND' and e.wait_class <> 'Idle'  and  h.event# = e.event#    and h.current_file# = f.file_id ",
      " group by f.file_id, f.file_name, f.tablespace_name, sq.t_time  order by 5 desc "},
-    {"program", "nvl(h.program,'N/A') PROGRAM,", " from v$active_session_history h, v$event_name e  ", "",
+    {"program", "nvl(h.program,'N/A') PROGRAM,",
+     " from v$active_session_history h, v$event_name e  ",
+     "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and h.event# = e.event#  and e.wait_class <> 'Idle'  ",
      "  group by h.program , sq.t_time order by 3 desc "},
-    {"module", "nvl(h.module,'N/A') MODULE,", " from v$active_session_history h, v$event_name e   ", "",
+    {"module", "nvl(h.module,'N/A') MODULE,",
+     " from v$active_session_history h, v$event_name e   ",
+     " where   h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and e.wait_class <> 'Idle'  and  h.event# = e.event#   ",
      " group by h.module , sq.t_time order by 3 desc "},
-    {"action", "nvl(h.action,'N/A') ACTION,", " from v$active_session_history h, v$event_name e  ", "",
+    {"action", "nvl(h.action,'N/A') ACTION,",
+     " from v$active_session_history h, v$event_name e  ",
+     "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and e.wait_class <> 'Idle'  and h.event# = e.event#  ",
      "  group by h.action , sq.t_time order by 3 desc "},
 };
+
+// Samples on CPU have no event: the event names join outer, and only idle waits are left out.
+QString WithCpuSamples(QString text)
+{
+    text.replace(QLatin1String("h.event# = e.event#"), QLatin1String("h.event# = e.event# (+)"));
+    text.replace(QLatin1String("e.wait_class <> 'Idle'"), QLatin1String("nvl(e.wait_class, 'CPU') <> 'Idle'"));
+    return text;
+}
 
 } // namespace
 
 const QVector<AshTopList::Tab>& AshTopList::Tabs()
 {
     static const QVector<Tab> tabs = {
-        {"session", "Session", {900, 1500, 1500, 2000, 800, 1300}, {7, 1, 1, 1, 7, 7}},
-        {"user", "User", {900, 800, 2500, 800, 1300}, {7, 7, 1, 7, 7}},
-        {"sql", "SQL", {900, 2000, 5000, 800, 1300}, {7, 1, 1, 7, 7}},
-        {"object", "Object", {900, 1000, 3000, 800, 800, 1300}, {7, 1, 1, 1, 7, 7}},
-        {"datafile", "Datafile", {900, 800, 3000, 2000, 800, 1300}, {7, 7, 1, 1, 7, 7}},
-        {"program", "Program", {900, 2500, 800, 1300}, {7, 1, 7, 7}},
-        {"module", "Module", {900, 2500, 800, 1300}, {7, 1, 7, 7}},
-        {"action", "Action", {900, 2500, 800, 1300}, {7, 1, 7, 7}},
+        {"session", "Session", {900, 1500, 1500, 2000, 800, 1300}, {6, 0, 0, 0, 6, 6}},
+        {"user", "User", {900, 800, 2500, 800, 1300}, {6, 6, 0, 6, 6}},
+        {"sql", "SQL", {900, 2000, 5000, 800, 1300}, {6, 0, 0, 6, 6}},
+        {"object", "Object", {900, 1000, 3000, 800, 800, 1300}, {6, 0, 0, 0, 6, 6}},
+        {"datafile", "Datafile", {900, 800, 3000, 2000, 800, 1300}, {6, 6, 0, 0, 6, 6}},
+        {"program", "Program", {900, 2500, 800, 1300}, {6, 0, 6, 6}},
+        {"module", "Module", {900, 2500, 800, 1300}, {6, 0, 6, 6}},
+        {"action", "Action", {900, 2500, 800, 1300}, {6, 0, 6, 6}},
     };
     return tabs;
 }
@@ -207,7 +226,6 @@ QString AshTopList::TabStatement(const QString& key, const QString& drill)
     for (const TabText& t : kTexts)
         if (key == QLatin1String(t.key))
             return QStringLiteral("select ") + QLatin1String(t.select) + QLatin1String(kMeasure) + QLatin1String(t.from)
-                   + QLatin1String(kTotal) + QStringLiteral("  where ") + QLatin1String(kWindow) + QLatin1String(kForeground)
-                   + QLatin1String(t.join) + drill + QLatin1String(t.group);
+                   + WithCpuSamples(QLatin1String(kTotal) + QLatin1String(t.where)) + drill + QLatin1String(t.group);
     return QString();
 }

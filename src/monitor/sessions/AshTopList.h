@@ -15,7 +15,7 @@ public:
     struct Tab {
         QString key, caption;
         QVector<int> widths;     // twips, columns 0 to the field count
-        QVector<int> alignments; // the grid's codes: 7 right and top, 1 left and top
+        QVector<int> alignments; // the grid's codes: 6 right and top, 0 left and top
     };
     static const QVector<Tab>& Tabs();
     static const Tab* TabOf(const QString& key);

@@ -7,10 +7,12 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -40,6 +42,7 @@ frmTime::frmTime(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(frame);
     const QDateTime now = QDateTime::currentDateTime();
     const auto row = [&](int r, QLabel*& label, const char* caption, QDateEdit*& date, QLineEdit*& hr, QSpinBox*& uhr,
@@ -90,6 +93,9 @@ frmTime::frmTime(QWidget* parent) : QDialog(parent)
 
 int frmTime::Show()
 {
+    // Centred on the screen, not over the view that asks.
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     exec();
     return rtn;
 }

@@ -171,8 +171,6 @@ void ucASHGroup::LoadSummary()
     if (!rows)
         return;
     const AshGroup::Classes classes = AshGroup::Classes::FromGlobals();
-    QStringList events;
-    QVector<double> totals;
     try {
         WaitCursor wait;
         const int count = int(rows->RecordCount());
@@ -182,7 +180,7 @@ void ucASHGroup::LoadSummary()
         grid->setRedraw(false);
         grid->setRows(count + 1);
         grid->setCols(4);
-        BarListFill::SetColumns(*ucHMBar2, *grid, {3000, 1500, kTimeWidth}, {7, 7, 7});
+        BarListFill::SetColumns(*ucHMBar2, *grid, {3000, 1500, kTimeWidth}, {6, 6, 6});
         grid->setTextMatrix(0, 0, QStringLiteral("Event"));
         grid->setTextMatrix(0, 1, QStringLiteral("Event Class"));
         grid->setTextMatrix(0, 2, QStringLiteral("Total Time"));
@@ -192,8 +190,6 @@ void ucASHGroup::LoadSummary()
             ++r;
             const QString event = GetFieldString(rows, 0);
             const double total = rows->Fields()[1].Value().ToDouble();
-            events << event;
-            totals << total;
             grid->setTextMatrix(r, 0, event);
             grid->setTextMatrix(r, 1, AshGroup::ClassName(event, classes));
             ucHMBar2->SetBarValue(r, {total});
@@ -213,10 +209,17 @@ void ucASHGroup::LoadSummary()
         grid->setRedraw(false);
         grid->setRows(1);
         grid->setCols(3);
-        BarListFill::SetColumns(*ucHMBar1, *grid, {1500, kTimeWidth}, {7, 7});
+        BarListFill::SetColumns(*ucHMBar1, *grid, {1500, kTimeWidth}, {6, 6});
         grid->setTextMatrix(0, 0, QStringLiteral("Event Class"));
         grid->setTextMatrix(0, 1, QStringLiteral("Total Time"));
         grid->setTextMatrix(0, 2, QString());
+        // From the result again, so a fill of the other list that failed part way sums nothing short.
+        QStringList events;
+        QVector<double> totals;
+        for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+            events << GetFieldString(rows, 0);
+            totals << rows->Fields()[1].Value().ToDouble();
+        }
         const QVector<double> byClass = AshGroup::ClassTotals(events, totals, classes);
         int r = 0;
         for (int c = 0; c < byClass.size(); ++c) {

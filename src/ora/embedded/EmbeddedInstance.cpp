@@ -576,6 +576,14 @@ void EmbeddedInstance::LockWaitStarted(int sid, sqlite3* db, const QString& sche
     EmbeddedPublisher::Get().Wake();
 }
 
+void EmbeddedInstance::SetIdleWait(int sid, bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    if (it != m_sessions.end())
+        it->idleWait = on;
+}
+
 void EmbeddedInstance::LockWaitEnded(int sid)
 {
     {

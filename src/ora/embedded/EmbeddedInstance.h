@@ -47,6 +47,9 @@ public:
         QStringList writeSchemas;
         // The tables it holds a DML lock on (EmbeddedTableLocks::Held: owner and name).
         QStringList writeTables;
+        // In an idle wait (a PL/SQL sleep): in a call, yet no active session to the history
+        // sampler. This program's sessions only.
+        bool idleWait = false;
     };
 
     static EmbeddedInstance& Get();
@@ -103,6 +106,7 @@ public:
     void TransactionEnded(int sid, sqlite3* db);
     void LockWaitStarted(int sid, sqlite3* db, const QString& schema);
     void LockWaitEnded(int sid);
+    void SetIdleWait(int sid, bool on);
     // Whether a session of this program is in a call.
     bool AnyInCall() const;
     // The schemas whose write lock a connection holds (those its open transaction changed).

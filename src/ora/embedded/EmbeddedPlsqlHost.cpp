@@ -42,6 +42,11 @@ const std::atomic<bool>& EmbeddedPlsqlHost::Cancelling() const
     return m_c.m_cancel;
 }
 
+void EmbeddedPlsqlHost::IdleWait(bool on)
+{
+    EmbeddedInstance::Get().SetIdleWait(Sid(), on);
+}
+
 EmbeddedDialect::Result EmbeddedPlsqlHost::Translate(const QString& sql, const EmbeddedSqlBinder::Outer& outer)
 {
     // Rows change in the table a synonym names, as the session's own DML does.

@@ -19,6 +19,7 @@ public:
     QStringList Schemas() const override;
     int Sid() const override;
     const std::atomic<bool>& Cancelling() const override;
+    void IdleWait(bool on) override;
     EmbeddedDialect::Result Translate(const QString& sql, const EmbeddedSqlBinder::Outer& outer) override;
     sqlite3_stmt* Prepare(const EmbeddedDialect::Result& translated, const QString& sql) override;
     void BeforeRun(const QString& engineSql) override;

@@ -156,8 +156,9 @@ EmbeddedSessionSampler::State EmbeddedSessionSampler::Record(sqlite3* db, const 
                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, 0)")};
     for (const EmbeddedSharedSessions::Row& r : own) {
         const EmbeddedInstance::SessionInfo& s = r.info;
-        // Only sessions in a call are sampled: one between calls waits idle for its client.
-        if (!s.active || s.killed)
+        // Only sessions in a call are sampled: one between calls waits idle for its client, and
+        // one in a sleep waits idle too.
+        if (!s.active || s.killed || s.idleWait)
             continue;
         const bool waiting = !s.lockSchema.isEmpty();
         sqlite3_bind_int64(add.st, 1, id);

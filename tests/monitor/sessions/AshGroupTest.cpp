@@ -42,7 +42,7 @@ TEST(AshGroup, ClassesAndTheirTotalsWithUsingCpu)
     EXPECT_EQ(AshGroup::ClassTotals({}, {}, c), QVector<double>({0, 0, 0}));
 }
 
-TEST(AshGroup, StatementsEndWithTheFilterBeforeTheirOrder)
+TEST(AshGroup, TheTotalsAndSamplesStatementsWithTheFilterBeforeTheirOrder)
 {
     const QString filter = " and h.session_id = to_number(:cv1) ";
     EXPECT_EQ(AshGroup::Summary(filter),
@@ -50,7 +50,15 @@ TEST(AshGroup, StatementsEndWithTheFilterBeforeTheirOrder)
               "  from  v$active_session_history h, v$event_name e where   h.session_type = 'FOREGROUND' and h.event# = e.event# (+)"
               "  and nvl(e.wait_class, 'CPU') <> 'Idle'   and h.session_id = to_number(:cv1)   group by h.session_state, h.event"
               " order by 2 desc ");
-    EXPECT_TRUE(AshGroup::Samples(filter).endsWith(filter + "  order by h.sample_id desc "));
+    EXPECT_EQ(AshGroup::Samples(filter),
+              "select h.sample_id, to_char(h.sample_time,'YYYY/MM/DD HH24:MI:SS') \"SAMPLE TIME\", h.session_state STATE, h.event,"
+              " round((h.wait_time + h.time_waited)/10000) \"TOTAL TIME\", h.session_id SID, h.session_serial# SERIAL, u.username,"
+              " h.program, h.module, h.action, h.sql_id \"SQL ID\", h.wait_time \"WAIT TIME\", h.time_waited \"TIME WAITED\","
+              " o.owner \"OBJ OWNER\", o.object_name \"OBJ NAME\", o.object_type \"OBJ TYPE\", f.file_name \"FILE NAME\"  "
+              " from  v$active_session_history h , all_objects o,  all_users u, dba_data_files f , v$event_name e   "
+              "  where  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'   and"
+              " h.current_obj# = o.object_id (+)  and h.user_id = u.user_id and h.current_file# = f.file_id (+)  "
+              " and h.session_id = to_number(:cv1)   order by h.sample_id desc ");
 }
 
 TEST(AshGroupOnDemo, ASessionOnCpuShowsUsingCpuAndItsSamplesNewestFirst)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 // Steps: "load:<tab>" (a load by the user), "drill:<tab>" (from the current row into tab),
@@ -147,24 +149,106 @@ TEST(AshTopList, WindowsAndTheStatementOfEachTab)
               "select to_char( sysdate - 60/86400 ,'YYYY/MM/DD HH24:MI:SS'), to_char( sysdate ,'YYYY/MM/DD HH24:MI:SS') from dual");
     t.ChooseWindow("300");
     EXPECT_EQ(t.startExpr, " sysdate - 300/86400 ");
-    EXPECT_EQ(AshTopList::TabStatement("session", " and h.module = :lv1 "),
-              "select h.session_id SID, h.session_serial# SERIAL, u.username,"
-              " decode(sq.t_time, 0, 0, round(sum(h.wait_time + h.time_waited)/sq.t_time* 100,2)) PCT,"
-              " round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\" "
-              " from v$active_session_history h, v$event_name e , all_users u "
-              ", ( select  sum(h.wait_time + h.time_waited)  t_time from v$active_session_history h, v$event_name e  "
-              " where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  "
-              " and  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) sq  "
-              "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS') "
-              " and  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle' "
-              " and  h.user_id = u.user_id "
-              " and h.module = :lv1 "
-              " group by session_id, session_serial# , u.username , sq.t_time order by 5 desc ");
-    for (const AshTopList::Tab& tab : AshTopList::Tabs()) {
-        const QString sql = AshTopList::TabStatement(tab.key, " and 1 = 1 ");
-        // The drill-down comes after the tab's joins and before its grouping.
-        EXPECT_LT(sql.indexOf(" and 1 = 1 "), sql.indexOf("group by")) << tab.key.toStdString();
-        EXPECT_EQ(tab.widths.size(), tab.alignments.size());
+    // Each tab's own pieces, its events joined outer and only idle waits left out, the
+    // drill-down after the tab's joins and before its grouping.
+    const struct {
+        const char *key, *sql;
+    } tabs[] = {
+        {"session",
+         "select h.session_id SID, h.session_serial# SERIAL, u.username, decode(sq.t_time, 0, 0, "
+         "round(sum(h.wait_time + h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + "
+         "h.time_waited)/10000) \"TOTAL TIME\"  from v$active_session_history h, v$event_name e , all_users u , "
+         "( select  sum(h.wait_time + h.time_waited)  t_time from v$active_session_history h, v$event_name e   "
+         "where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD "
+         "HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, "
+         "'CPU') <> 'Idle'  ) sq    where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and h.event# = e.event# "
+         "(+)  and nvl(e.wait_class, 'CPU') <> 'Idle'      and  h.user_id = u.user_id  and 1 = 1  group by "
+         "session_id, session_serial# , u.username , sq.t_time order by 5 desc "},
+        {"user",
+         "select h.user_id \"USER ID\", u.username, decode(sq.t_time, 0, 0, round(sum(h.wait_time + "
+         "h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\"  "
+         "from v$active_session_history h, v$event_name e, all_users u  , ( select  sum(h.wait_time + "
+         "h.time_waited)  t_time from v$active_session_history h, v$event_name e   where  h.sample_time "
+         "between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) "
+         "sq    where   h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and h.event# = e.event# "
+         "(+)  and nvl(e.wait_class, 'CPU') <> 'Idle'     and  h.user_id = u.user_id   and 1 = 1  group by "
+         "h.user_id, u.username , sq.t_time order by 3 desc "},
+        {"sql",
+         "select s.sql_id \"SQL ID\", s.sql_text TEXT, decode(sq.t_time, 0, 0, round(sum(h.wait_time + "
+         "h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\"  "
+         "from v$active_session_history h, v$event_name e , v$sqlarea s  , ( select  sum(h.wait_time + "
+         "h.time_waited)  t_time from v$active_session_history h, v$event_name e   where  h.sample_time "
+         "between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) "
+         "sq    where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and nvl(e.wait_class, "
+         "'CPU') <> 'Idle'  and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  and h.sql_id "
+         "= s.sql_id   and 1 = 1   group by s.sql_id , s.sql_text, sq.t_time  order by 3 desc "},
+        {"object",
+         "select o.object_id \"OBJECT ID\", o.object_name NAME, o.object_type TYPE, decode(sq.t_time, 0, 0, "
+         "round(sum(h.wait_time + h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + "
+         "h.time_waited)/10000) \"TOTAL TIME\"  from v$active_session_history h, v$event_name e , all_objects o  "
+         ", ( select  sum(h.wait_time + h.time_waited)  t_time from v$active_session_history h, v$event_name e "
+         "  where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and h.event# = e.event# "
+         "(+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) sq   where   h.sample_time between "
+         "to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and nvl(e.wait_class, 'CPU') <> 'Idle'  and  h.event# = e.event# (+)   "
+         " and h.current_obj# = o.object_id   and 1 = 1  group by o.object_id, o.object_name,o.object_type , "
+         "sq.t_time order by 5 desc "},
+        {"datafile",
+         "select f.file_id \"FILE ID\", f.file_name FILENAME, f.tablespace_name TABLESPACE, decode(sq.t_time, 0, "
+         "0, round(sum(h.wait_time + h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + "
+         "h.time_waited)/10000) \"TOTAL TIME\"  from v$active_session_history h, v$event_name e , dba_data_files "
+         "f   , ( select  sum(h.wait_time + h.time_waited)  t_time from v$active_session_history h, "
+         "v$event_name e   where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and h.event# = e.event# "
+         "(+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) sq   where    h.sample_time between "
+         "to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and    "
+         "h.session_type = 'FOREGROUND' and nvl(e.wait_class, 'CPU') <> 'Idle'  and  h.event# = e.event# (+)   "
+         " and h.current_file# = f.file_id  and 1 = 1  group by f.file_id, f.file_name, f.tablespace_name, "
+         "sq.t_time  order by 5 desc "},
+        {"program",
+         "select nvl(h.program,'N/A') PROGRAM, decode(sq.t_time, 0, 0, round(sum(h.wait_time + "
+         "h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\"  "
+         "from v$active_session_history h, v$event_name e  , ( select  sum(h.wait_time + h.time_waited)  "
+         "t_time from v$active_session_history h, v$event_name e   where  h.sample_time between "
+         "to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) "
+         "sq    where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and h.event# = e.event# "
+         "(+)  and nvl(e.wait_class, 'CPU') <> 'Idle'   and 1 = 1   group by h.program , sq.t_time order by 3 "
+         "desc "},
+        {"module",
+         "select nvl(h.module,'N/A') MODULE, decode(sq.t_time, 0, 0, round(sum(h.wait_time + "
+         "h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\"  "
+         "from v$active_session_history h, v$event_name e   , ( select  sum(h.wait_time + h.time_waited)  "
+         "t_time from v$active_session_history h, v$event_name e   where  h.sample_time between "
+         "to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) "
+         "sq   where   h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  h.session_type = 'FOREGROUND' and nvl(e.wait_class, "
+         "'CPU') <> 'Idle'  and  h.event# = e.event# (+)    and 1 = 1  group by h.module , sq.t_time order by "
+         "3 desc "},
+        {"action",
+         "select nvl(h.action,'N/A') ACTION, decode(sq.t_time, 0, 0, round(sum(h.wait_time + "
+         "h.time_waited)/sq.t_time* 100,2)) PCT, round(sum(h.wait_time + h.time_waited)/10000) \"TOTAL TIME\"  "
+         "from v$active_session_history h, v$event_name e  , ( select  sum(h.wait_time + h.time_waited)  "
+         "t_time from v$active_session_history h, v$event_name e   where  h.sample_time between "
+         "to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and to_date(:edate,'YYYY/MM/DD HH24:MI:SS')   and  "
+         "h.session_type = 'FOREGROUND' and h.event# = e.event# (+)  and nvl(e.wait_class, 'CPU') <> 'Idle'  ) "
+         "sq    where  h.sample_time between to_date(:sdate,'YYYY/MM/DD HH24:MI:SS') and "
+         "to_date(:edate,'YYYY/MM/DD HH24:MI:SS')  and  h.session_type = 'FOREGROUND' and nvl(e.wait_class, "
+         "'CPU') <> 'Idle'  and h.event# = e.event# (+)   and 1 = 1   group by h.action , sq.t_time order by 3 "
+         "desc "},
+    };
+    ASSERT_EQ(std::size(tabs), std::size_t(AshTopList::Tabs().size()));
+    for (const auto& t : tabs) {
+        EXPECT_EQ(AshTopList::TabStatement(t.key, " and 1 = 1 "), t.sql) << t.key;
+        EXPECT_EQ(AshTopList::TabOf(t.key)->widths.size(), AshTopList::TabOf(t.key)->alignments.size());
     }
     EXPECT_TRUE(AshTopList::TabStatement("nothing", "").isEmpty());
 }

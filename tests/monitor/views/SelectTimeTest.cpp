@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,12 +68,16 @@ TEST(SelectTime, TwoDigitFieldsAndTheOrderOfTheEnds)
 TEST(SelectTime, ClosingByTheTitleBarIsCancelAndTheValuesStay)
 {
     RecordingDialogs dialogs;
-    frmTime d;
+    // Opened over a view, yet centred on the screen.
+    QWidget view;
+    view.setGeometry(0, 0, 300, 200);
+    frmTime d(&view);
     Set(d, QDate(2024, 5, 1), 8, 0, 0, QDate(2024, 5, 1), 9, 0, 0);
     QTimer::singleShot(0, &d, [&] { d.OkClick(); });
     EXPECT_EQ(d.Show(), 1);
     // Opened again: what was chosen, then closed by the window's own close.
     QTimer::singleShot(0, &d, [&] {
+        EXPECT_EQ(d.frameGeometry().center(), d.screen()->availableGeometry().center());
         EXPECT_EQ(d.txtHr->text(), "08");
         EXPECT_EQ(d.txtHr1->text(), "09");
         d.close();

@@ -31,6 +31,8 @@ public:
     virtual int Sid() const = 0;
     // Set while a cancel of the running call is asked for.
     virtual const std::atomic<bool>& Cancelling() const = 0;
+    // The session waits idle (a sleep) or no longer does.
+    virtual void IdleWait(bool on) = 0;
 
     // A query or DML statement of Oracle SQL translated for the session's catalogue, the names
     // and functions its tables do not hold asked of outer. Raises OraError (with the position

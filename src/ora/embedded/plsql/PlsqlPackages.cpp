@@ -214,6 +214,12 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         const double s = seconds.ToDouble();
         if (!(s >= 0))
             throw PlsqlException(6502, QStringLiteral("PL/SQL: numeric or value error"));
+        // The server's history samples no session in an idle wait such as this one.
+        struct Idle {
+            PlsqlHost& host;
+            explicit Idle(PlsqlHost& h) : host(h) { host.IdleWait(true); }
+            ~Idle() { host.IdleWait(false); }
+        } idle(c.host);
         QElapsedTimer t;
         t.start();
         const qint64 ms = qint64(s * 1000);
