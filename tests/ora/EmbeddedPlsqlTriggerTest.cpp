@@ -254,6 +254,49 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
+// INSTEAD OF only on a view, BEFORE and AFTER only on a table, for simple triggers and for
+// a compound trigger's sections alike; a refused trigger is not stored.
+TEST(EmbeddedPlsqlTrigger, ATriggersTimingMustSuitItsTableOrView)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create view trg_v as select id, v from trg_t"));
+    const QString onView = QStringLiteral("ORA-25001: cannot create this trigger type on this type of view");
+    const QString onTable = QStringLiteral("ORA-25002: cannot create INSTEAD OF triggers on tables");
+    const struct {
+        const char* sql;
+        const QString& error;
+    } cases[] = {
+        {"create trigger trg_x before insert on trg_v for each row begin null; end;", onView},
+        {"create trigger trg_x after update on trg_v begin null; end;", onView},
+        {"create trigger trg_x instead of insert on trg_t for each row begin null; end;", onTable},
+        {"create trigger trg_x for insert on trg_t compound trigger\n"
+         "  before statement is begin null; end before statement;\n"
+         "  instead of each row is begin null; end instead of each row;\nend;",
+         onTable},
+        {"create trigger trg_x for insert on trg_v compound trigger\n"
+         "  instead of each row is begin null; end instead of each row;\n"
+         "  after statement is begin null; end after statement;\nend;",
+         onView},
+        {"create trigger trg_x for delete on trg_v compound trigger\n"
+         "  before each row is begin null; end before each row;\nend;",
+         onView},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Failure(db, QString::fromLatin1(c.sql)), c.error) << c.sql;
+        EXPECT_EQ(Rows(db, "select count(*) from user_objects where object_name = 'TRG_X'"), QStringList{"0"}) << c.sql;
+    }
+    // What each may have is made.
+    db->ExecuteSQL(QStringLiteral("create trigger trg_x for insert on trg_t compound trigger\n"
+                                  "  before statement is begin null; end before statement;\n"
+                                  "  after each row is begin null; end after each row;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create trigger trg_y instead of delete on trg_v begin null; end;"));
+    EXPECT_EQ(Rows(db, "select trigger_name || ' ' || status from user_triggers where trigger_name in ('TRG_X', 'TRG_Y')"
+                       " order by 1"),
+              (QStringList{"TRG_X ENABLED", "TRG_Y ENABLED"}));
+    Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
 TEST(EmbeddedPlsqlTrigger, TheSeedsTriggersGiveAKeyAndLogASalaryChange)
 {
     auto db = Logon();

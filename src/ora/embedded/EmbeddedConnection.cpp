@@ -1106,20 +1106,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     if (!fired)
         return RunStatement(written, binds, forUpdate, oracleSql);
     Exec(QStringLiteral("SAVEPOINT tvk_fire"));
+    // The server keeps the elements of an array DML before the one that failed: only that
+    // element's work goes back, and the statement ends there (no AFTER STATEMENT).
+    m_elementsKept = false;
+    const auto undo = [this] {
+        m_elementSavepoints = false;
+        sqlite3_exec(m_db, m_elementsKept ? "RELEASE tvk_fire" : "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        m_elementsKept = false;
+    };
     try {
         const qint64 redirected = triggers.Redirected();
         fired->Before();
+        m_elementSavepoints = true;
         std::unique_ptr<OraCursor> out = RunStatement(written, binds, forUpdate, oracleSql);
+        m_elementSavepoints = false;
         fired->After();
         Exec(QStringLiteral("RELEASE tvk_fire"));
         if (triggers.Redirected() != redirected && out->Columns().isEmpty())
             return std::make_unique<OraNoRowsCursor>(out->RowsAffected() + triggers.Redirected() - redirected);
         return out;
     } catch (const PlsqlException& e) {
-        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        undo();
         throw e.ToOra();
     } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        undo();
         throw;
     }
 }
@@ -1390,14 +1400,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
         Exec(QStringLiteral("SAVEPOINT tvk_compare"));
     if (arrayRows >= 0) {
         qint64 changed = 0;
+        const bool savepoints = m_elementSavepoints && arrayRows > 1;
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
-            const int step = EmbeddedLockWait::Step(st, m_waiter);
-            if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
+            if (savepoints)
+                Exec(QStringLiteral("SAVEPOINT tvk_element"));
+            try {
+                const int step = EmbeddedLockWait::Step(st, m_waiter);
+                if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
+                    sqlite3_finalize(st);
+                    st = nullptr;
+                    Raise(step, sql);
+                }
+            } catch (...) {
+                // The error is taken; then only this element's work goes back.
                 sqlite3_finalize(st);
-                Raise(step, sql);
+                if (savepoints) {
+                    sqlite3_exec(m_db, "ROLLBACK TO tvk_element; RELEASE tvk_element", nullptr, nullptr, nullptr);
+                    m_elementsKept = e > 0;
+                }
+                throw;
             }
+            if (savepoints)
+                Exec(QStringLiteral("RELEASE tvk_element"));
             changed += sqlite3_changes64(m_db);
         }
         sqlite3_finalize(st);
@@ -1740,6 +1766,8 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, header->table) : QString();
         if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        PlsqlTriggers::CheckBaseObject(*header, text, held == QLatin1String("VIEW"));
+        PlsqlTriggers::CheckBaseObject(*header, text, held == QLatin1String("VIEW"));
         // PRECEDES orders reverse crossedition triggers, which an instance without editions has none of.
         if (header->precedes)
             throw OraError::Server(25025, QStringLiteral("cannot specify PRECEDES clause"));

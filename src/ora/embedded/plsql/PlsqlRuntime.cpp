@@ -771,6 +771,13 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return PlsqlCollectionMethods::Run(*this, e, f);
     case Op::NewObject:
         return PlsqlObjectCalls::NewObject(*this, e, f);
+    case Op::Treat: {
+        PlsqlValue v = operand(0);
+        if (v.GetKind() != PlsqlValue::Kind::Record)
+            return PlsqlValue();
+        const PlsqlType* held = v.RecordValue().type ? v.RecordValue().type.get() : e.operands[0]->type.get();
+        return held->IsA(*e.type) ? v : PlsqlValue();
+    }
     case Op::Multiset: {
         QVector<PlsqlValue> values;
         for (const auto& op : e.operands)
@@ -904,6 +911,11 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     }
     case Op::SqlFunction:
         return SqlFunction(e, f);
+    case Op::Clock: {
+        // A SQL statement sees one time; each reading of PL/SQL's own is the clock's now.
+        const EmbeddedFunctions::FreshClock now(m_host.Db());
+        return SqlFunction(e, f);
+    }
     case Op::Call:
         return Invoke(*e.routine, e.operands, f);
     case Op::CursorAttr:

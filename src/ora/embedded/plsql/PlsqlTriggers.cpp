@@ -202,6 +202,21 @@ void PlsqlTriggers::Register()
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_new", 1, SQLITE_UTF8, this, NewCall, nullptr, nullptr, nullptr);
 }
 
+void PlsqlTriggers::CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view)
+{
+    bool instead = h.timing == QLatin1String("INSTEAD OF");
+    bool beforeOrAfter = !h.compound && !instead;
+    if (h.compound)
+        for (const Section& s : Sections(PlsqlLexer::Tokens(text.mid(h.bodyStart)))) {
+            instead = instead || s.point == InsteadRow;
+            beforeOrAfter = beforeOrAfter || s.point != InsteadRow;
+        }
+    if (view && beforeOrAfter)
+        throw OraError::Server(25001, QStringLiteral("cannot create this trigger type on this type of view"));
+    if (!view && instead)
+        throw OraError::Server(25002, QStringLiteral("cannot create INSTEAD OF triggers on tables"));
+}
+
 void PlsqlTriggers::Forget()
 {
     m_tables.clear();

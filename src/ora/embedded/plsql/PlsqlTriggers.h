@@ -48,6 +48,10 @@ public:
     // (Re)makes the SQLite triggers that hand a table's or view's rows to the engine, for the
     // row triggers the dictionary holds on it; database is where the table is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
+    // What a trigger may fire on: INSTEAD OF (a simple trigger's, a compound trigger's INSTEAD
+    // OF EACH ROW section) only on a view, BEFORE and AFTER only on a table. ORA-25001 or
+    // ORA-25002 otherwise.
+    static void CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view);
     // Drops them, before a change of the table they would stand in the way of.
     static void Uninstall(sqlite3* db, const QString& database, const QString& table);
 
