@@ -142,6 +142,33 @@ TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
               "ORA-04091: table DEMO.TRG_T is mutating, trigger/function may not see it\n"
               "ORA-06512: at \"DEMO.TRG_COUNT\", line 4\nORA-04088: error during execution of trigger 'DEMO.TRG_COUNT'");
     EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
+    // Every way of reading or writing it: cursors, dynamic SQL, MERGE.
+    const char* reads[] = {
+        "for r in (select id from trg_t) loop n := r.id; end loop;",
+        "open c; fetch c into n; close c;",
+        "execute immediate 'select count(*) from trg_t' into n;",
+        "execute immediate 'delete from trg_t where id = 0';",
+        "merge into trg_t t using (select 9 id from dual) s on (t.id = s.id) when not matched then insert (id) values (s.id);",
+    };
+    for (const char* read : reads) {
+        SCOPED_TRACE(read);
+        db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count after update on trg_t for each row\n"
+                                      "declare\n  n number;\n  cursor c is select id from trg_t;\nbegin\n  %1\nend;")
+                           .arg(QLatin1String(read)));
+        EXPECT_TRUE(Failure(db, "update trg_t set v = 2").startsWith(QLatin1String("ORA-04091: table DEMO.TRG_T is mutating")));
+        EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
+    }
+    // Dynamic DDL commits, which no trigger may; the statement stays whole.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count before update on trg_t for each row\n"
+                                  "begin execute immediate 'create table trg_made (n number)'; end;"));
+    EXPECT_EQ(Failure(db, "update trg_t set v = 2"),
+              "ORA-04092: cannot COMMIT in a trigger\nORA-06512: at \"DEMO.TRG_COUNT\", line 1\n"
+              "ORA-04088: error during execution of trigger 'DEMO.TRG_COUNT'");
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count before update on trg_t for each row\n"
+                                  "begin execute immediate 'rollback'; end;"));
+    EXPECT_TRUE(Failure(db, "update trg_t set v = 2").startsWith(QLatin1String("ORA-04092: cannot ROLLBACK in a trigger\n")));
+    EXPECT_EQ(Rows(db, "select count(*) from user_tables where table_name = 'TRG_MADE'"), QStringList{"0"});
+    EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
     db->ExecuteSQL(QStringLiteral("drop trigger trg_count"));
     db->ExecuteSQL(QStringLiteral("update trg_t set v = 2"));
     EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"2"});
@@ -160,6 +187,11 @@ TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
          "ORA-04082: NEW or OLD references not allowed in table level triggers"},
         // The instance fires no triggers on the schema's own events.
         {"create or replace trigger trg_bad after logon on schema begin null; end;", "ORA-01031: insufficient privileges"},
+        // WHEN reads the row's columns by NEW and OLD, without a colon.
+        {"create or replace trigger trg_bad before insert on trg_t for each row when (new.nope > 0) begin null; end;",
+         "ORA-04076: invalid NEW or OLD specification"},
+        {"create or replace trigger trg_bad before insert on trg_t for each row when (:new.v > 0) begin null; end;",
+         "ORA-25000: invalid use of bind variable in trigger WHEN clause"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.sql);
@@ -290,7 +322,12 @@ TEST(EmbeddedPlsqlTrigger, ATriggersTimingMustSuitItsTableOrView)
     db->ExecuteSQL(QStringLiteral("create trigger trg_x for insert on trg_t compound trigger\n"
                                   "  before statement is begin null; end before statement;\n"
                                   "  after each row is begin null; end after each row;\nend;"));
+    EXPECT_EQ(Failure(db, "create trigger trg_y instead of delete on trg_v for each row when (old.v > 0) begin null; end;"),
+              "ORA-25004: WHEN clause is not allowed in INSTEAD OF triggers");
     db->ExecuteSQL(QStringLiteral("create trigger trg_y instead of delete on trg_v begin null; end;"));
+    // The dictionary names the events in its own order.
+    db->ExecuteSQL(QStringLiteral("create trigger trg_z before delete or insert on trg_t begin null; end;"));
+    EXPECT_EQ(Rows(db, "select triggering_event from user_triggers where trigger_name = 'TRG_Z'"), QStringList{"INSERT OR DELETE"});
     EXPECT_EQ(Rows(db, "select trigger_name || ' ' || status from user_triggers where trigger_name in ('TRG_X', 'TRG_Y')"
                        " order by 1"),
               (QStringList{"TRG_X ENABLED", "TRG_Y ENABLED"}));

@@ -557,6 +557,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
     Flow out = Flow::Next;
     if (s.sql) {
         PlsqlSqlStatement& q = *s.sql->compiled;
+        m_units.Triggers().CheckMutating(q.tables);
         StartStatement();
         sqlite3_stmt* st = q.Acquire();
         const auto release = OnExit([&] { q.Release(st); });
@@ -1307,6 +1308,9 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
 void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
 {
     CheckDml();
+    m_units.Triggers().CheckMutating(st.tables);
+    for (const auto& step : st.steps)
+        m_units.Triggers().CheckMutating(step->tables);
     StartStatement();
     sqlite3* db = m_host.Db();
     // The matched rows' UPDATE and the others' INSERT, undone together when one fails.

@@ -244,6 +244,8 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
     const EmbeddedStoredObjects::TriggerParts parts = EmbeddedStoredObjects::SplitTrigger(text);
+    if (h.timing == QLatin1String("INSTEAD OF") && !parts.whenClause.isEmpty())
+        throw OraError::Server(25004, QStringLiteral("WHEN clause is not allowed in INSTEAD OF triggers"));
     if (!row && !parts.whenClause.isEmpty())
         throw OraError::Server(4077, QStringLiteral("WHEN clause cannot be used with table level triggers"));
 
@@ -373,6 +375,21 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         if (!badLines.contains(d.line))
             errors.Add(d.line, d.col, d.text);
     if (!parts.whenClause.isEmpty()) {
+        // WHEN names the rows without a colon, and only their columns.
+        const QVector<Tok> w = PlsqlLexer::Tokens(parts.whenClause);
+        for (int i = 0; i < w.size(); ++i) {
+            if (w[i].kind == TokKind::Bind)
+                throw OraError::Server(25000, QStringLiteral("invalid use of bind variable in trigger WHEN clause"));
+            const bool row = (w[i].kind == TokKind::Word || w[i].kind == TokKind::Quoted)
+                             && (SameName(w[i].text, h.newName) || SameName(w[i].text, h.oldName)) && i + 2 < w.size()
+                             && w[i + 1].kind == TokKind::Punct && w[i + 1].text == QLatin1String(".");
+            if (!row || (w[i + 2].kind != TokKind::Word && w[i + 2].kind != TokKind::Quoted))
+                continue;
+            const QString column = EmbeddedNames::Decoded(w[i + 2].text);
+            if (std::none_of(columns->begin(), columns->end(),
+                             [&](const PlsqlCatalog::Column& c) { return EmbeddedNames::Decoded(c.name) == column; }))
+                throw OraError::Server(4076, QStringLiteral("invalid NEW or OLD specification"));
+        }
         QVector<PlsqlCompilation::Predeclared> whenNames = names;
         whenNames.push_back({QStringLiteral("TVK$WHEN"), PlsqlType::BooleanType(), false});
         out->when = m_engine.CompileTriggerBlock(owner, name, QStringLiteral("BEGIN TVK$WHEN := (") + parts.whenClause + QStringLiteral("); END;"),

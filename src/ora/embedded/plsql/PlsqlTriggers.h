@@ -77,6 +77,7 @@ public:
     qint64 Redirected() const { return m_redirected; }
     // ORA-04091 when a statement names a table a row trigger is running for.
     void CheckMutating(const QStringList& tables) const;
+    bool AnyMutating() const { return !m_mutating.isEmpty(); }
 
 private:
     struct Compiled;
