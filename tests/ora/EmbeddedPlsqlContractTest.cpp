@@ -1017,6 +1017,39 @@ TEST(EmbeddedPlsqlContract, TheSeedsAddressMethodRunsInSqlAndPlsql)
     EXPECT_EQ(Rows(db, "select count(*) from contacts where address is null"), QStringList{"1"});
 }
 
+// The seed's package that fetches a department's salaries into a collection in one go.
+TEST(EmbeddedPlsqlContract, TheSeedsSalaryPackageCollectsInBulk)
+{
+    auto db = Logon();
+    EXPECT_EQ(Rows(db, "select object_type || ' ' || status from user_objects where object_name = 'SALARY_STATS' order by 1"),
+              (QStringList{"PACKAGE BODY VALID", "PACKAGE VALID"}));
+    // Against what SQL itself answers for each department.
+    EXPECT_EQ(Rows(db, "select count(*) from departments d where decode(salary_stats.median_salary(d.dept_id),"
+                       " (select median(salary) from employees e where e.dept_id = d.dept_id), 1, 0) = 0"),
+              QStringList{"0"});
+    const QString expected = Rows(db, "select count(salary) || ' ' || min(salary) || ' ' || max(salary) from employees"
+                                      " where dept_id = 20").value(0);
+    const Block blocks[] = {
+        {"declare s salary_stats.salary_list := salary_stats.dept_salaries(20);\n"
+         "begin dbms_output.put_line(s.count || ' ' || s(s.first) || ' ' || s(s.last)); end;",
+         ""},
+    };
+    EXPECT_EQ(RunBlock(db, QString::fromUtf8(blocks[0].block)), expected);
+    // The lowest two of department 30 get 10% more, each through the audit trigger.
+    const QStringList before = Rows(db, "select emp_id || ' ' || salary from employees where dept_id = 30 order by salary, emp_id");
+    ASSERT_GE(before.size(), 2);
+    db->ExecuteSQL(QStringLiteral("delete from audit_log"));
+    db->ExecuteSQL(QStringLiteral("begin salary_stats.raise_lowest(30, 2, 10); end;"));
+    QStringList raised;
+    for (int i = 0; i < 2; ++i)
+        raised << Rows(db, QStringLiteral("select salary / %1 from employees where emp_id = %2")
+                               .arg(before[i].section(u' ', 1), before[i].section(u' ', 0, 0)))
+                      .value(0);
+    EXPECT_EQ(raised, (QStringList{"1.1", "1.1"}));
+    EXPECT_EQ(Rows(db, "select count(*) from audit_log"), QStringList{"2"});
+    db->ExecuteSQL(QStringLiteral("rollback"));
+}
+
 TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
 {
     auto db = Logon();
