@@ -286,6 +286,38 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
+// DELETE row triggers see :OLD and DELETING; MERGE fires the INSERT and UPDATE triggers of
+// the rows it inserts and updates; a trigger's error undoes a DML statement run from PL/SQL
+// as it does the client's, and the block may handle it.
+TEST(EmbeddedPlsqlTrigger, DeleteMergeAndPlsqlDmlFireTheirTriggers)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 10, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (2, 20, 'b')"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_row after insert or update or delete on trg_t for each row\n"
+                                  "declare\n  w varchar2(40);\nbegin\n"
+                                  "  w := case when inserting then 'ins ' || :new.id when updating then 'upd ' || :old.v || '>' || :new.v\n"
+                                  "         when deleting then 'del ' || :old.id || ' ' || :old.note || ' ' || nvl(to_char(:new.id), '-') end;\n"
+                                  "  insert into trg_log values (trg_seq.nextval, w);\nend;"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from trg_t where id = 2")), 1);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("merge into trg_t t using (select 1 id, 11 v from dual union all select 3, 30 from dual) s\n"
+                                            "on (t.id = s.id) when matched then update set t.v = s.v\n"
+                                            "when not matched then insert (id, v) values (s.id, s.v)")),
+              2);
+    EXPECT_EQ(Log(db), (QStringList{"del 2 b -", "upd 10>11", "ins 3"}));
+
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_check before update on trg_t for each row\n"
+                                  "begin if :new.v > 200 then raise_application_error(-20002, 'too big'); end if; end;"));
+    const QString block = QStringLiteral("declare e varchar2(80); begin update trg_t set v = v * 10; exception when others then"
+                                         " e := sqlerrm; insert into trg_log values (trg_seq.nextval, e); end;");
+    db->ExecuteSQL(block);
+    // Neither row changed, nor did the row trigger's log of the first one stay.
+    EXPECT_EQ(Rows(db, "select id || ' ' || v from trg_t order by id"), (QStringList{"1 11", "3 30"}));
+    EXPECT_EQ(Log(db), (QStringList{"del 2 b -", "upd 10>11", "ins 3", "ORA-20002: too big"}));
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
 // INSTEAD OF only on a view, BEFORE and AFTER only on a table, for simple triggers and for
 // a compound trigger's sections alike; a refused trigger is not stored.
 TEST(EmbeddedPlsqlTrigger, ATriggersTimingMustSuitItsTableOrView)
@@ -368,5 +400,24 @@ TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
     dyn->Update();
     EXPECT_EQ(Rows(db, "select note from trg_t"), QStringList{"CHANGED"});
     EXPECT_EQ(Log(db), QStringList{"a>CHANGED"});
+    // A row added without its key, which a BEFORE INSERT trigger gives it: the grid still
+    // finds the row it added (its ROWID comes back) and edits and deletes it.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_key_br before insert on trg_t for each row\n"
+                                  "begin :new.id := trg_key.nextval; end;"));
+    dyn->AddNew();
+    dyn->Fields()[QStringLiteral("V")].SetValue(OraValue(7));
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select id || ' ' || v from trg_t where v = 7"), QStringList{"100 7"});
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("NOTE")].SetValue(OraValue(QStringLiteral("new")));
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select id || ' ' || note from trg_t where v = 7"), QStringList{"100 NEW"});
+    dyn->Delete();
+    EXPECT_EQ(Rows(db, "select count(*) from trg_t where v = 7"), QStringList{"0"});
+    // The same RETURNING from PL/SQL gets the key the trigger gave.
+    db->Parameters().Add(QStringLiteral("k"), OraValue(), OraParamDir::Output, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("begin insert into trg_t (v) values (8) returning id into :k; end;"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("k")].Value().ToString(), QStringLiteral("101"));
+    db->Parameters().Remove(QStringLiteral("k"));
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }

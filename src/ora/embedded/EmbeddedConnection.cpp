@@ -1432,35 +1432,49 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     bindAll(-1);
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
-        int step = EmbeddedLockWait::Step(st, m_waiter);
-        if (step == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
+        const auto read = [&values](sqlite3_stmt* row) {
+            for (int c = 0; c < sqlite3_column_count(row); ++c) {
+                switch (sqlite3_column_type(row, c)) {
                 case SQLITE_NULL:
                     values << OraValue();
                     break;
                 case SQLITE_INTEGER:
-                    values << OraValue(qint64(sqlite3_column_int64(st, c)));
+                    values << OraValue(qint64(sqlite3_column_int64(row, c)));
                     break;
                 case SQLITE_FLOAT:
-                    values << OraValue(sqlite3_column_double(st, c));
+                    values << OraValue(sqlite3_column_double(row, c));
                     break;
                 case SQLITE_BLOB:
-                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c))) {
+                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(row, c), sqlite3_column_bytes(row, c))) {
                         values << OraValue::FromDecimal(n->ToString());
                         break;
                     }
                     [[fallthrough]];
                 default:
-                    values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                    values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))));
                 }
             }
+        };
+        PlsqlTriggers& triggers = m_plsql->Triggers();
+        const int written = triggers.WrittenRows();
+        int step = EmbeddedLockWait::Step(st, m_waiter);
+        bool returned = step == SQLITE_ROW;
+        if (step == SQLITE_ROW) {
+            read(st);
             while ((step = sqlite3_step(st)) == SQLITE_ROW) {
             }
         }
+        const QString reread = step == SQLITE_DONE && !returned ? triggers.ReturningReread(QString::fromUtf8(sqlite3_sql(st)), written) : QString();
         sqlite3_finalize(st);
         if (step != SQLITE_DONE || EmbeddedMethodError::Pending())
             Raise(step, sql);
+        // The row a BEFORE row trigger wrote in the statement's place, as it left it.
+        if (!reread.isEmpty()) {
+            sqlite3_stmt* again = nullptr;
+            if (sqlite3_prepare_v2(m_db, reread.toUtf8().constData(), -1, &again, nullptr) == SQLITE_OK && sqlite3_step(again) == SQLITE_ROW)
+                read(again);
+            sqlite3_finalize(again);
+        }
         if (values.size() > returningInto.size())
             throw OraError::Server(947, QStringLiteral("not enough values"));
         for (int i = 0; i < returningInto.size(); ++i)

@@ -1251,6 +1251,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     if (savepoint)
         RunSql(db, "SAVEPOINT tvk_dml");
     const qint64 redirected = triggers.Redirected();
+    const int written = triggers.WrittenRows();
     sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
     try {
@@ -1287,6 +1288,17 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             returned = true;
             if (Step(p, st) == SQLITE_ROW)
                 throw PlsqlErrors::TooManyRows();
+        }
+        // A BEFORE row trigger wrote the row in the statement's place: its values as it left them.
+        const QString reread = st.returning > 0 && !returned && !sql.bulk ? triggers.ReturningReread(QString::fromUtf8(sqlite3_sql(p)), written)
+                                                                          : QString();
+        if (!reread.isEmpty()) {
+            sqlite3_stmt* again = nullptr;
+            if (sqlite3_prepare_v2(db, reread.toUtf8().constData(), -1, &again, nullptr) == SQLITE_OK && sqlite3_step(again) == SQLITE_ROW) {
+                PlsqlFetches::IntoTargets(*this, sql.into, again, st, f);
+                returned = true;
+            }
+            sqlite3_finalize(again);
         }
         if (st.returning > 0 && !returned)
             for (const auto& t : sql.into)

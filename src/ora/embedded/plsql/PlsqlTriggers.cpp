@@ -200,6 +200,7 @@ void PlsqlTriggers::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_fire", -1, SQLITE_UTF8, this, FireCall, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_new", 1, SQLITE_UTF8, this, NewCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_host.Db(), "tvk_trg_written", 2, SQLITE_UTF8, this, WrittenCall, nullptr, nullptr, nullptr);
 }
 
 void PlsqlTriggers::CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view)
@@ -491,11 +492,13 @@ void PlsqlTriggers::Install(sqlite3* db, const QString& database, const QString&
                 for (const QString& n : names)
                     cols << Ident(n);
                 write = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(Ident(stored), cols.join(QStringLiteral(", ")), fitted.join(QStringLiteral(", ")));
+                write += QStringLiteral(" SELECT tvk_trg_written(%1, last_insert_rowid());").arg(Quote(database + u'.' + Ident(stored)));
             } else {
                 QStringList sets;
                 for (int i = 0; i < names.size(); ++i)
                     sets << Ident(names[i]) + QStringLiteral(" = ") + fitted[i];
                 write = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = OLD.rowid;").arg(Ident(stored), sets.join(QStringLiteral(", ")));
+                write += QStringLiteral(" SELECT tvk_trg_written(%1, OLD.rowid);").arg(Quote(database + u'.' + Ident(stored)));
             }
             sql = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 SELECT RAISE(IGNORE); END")
                       .arg(trigger, word, Ident(stored), args, write);
@@ -680,6 +683,25 @@ void PlsqlTriggers::NewCall(sqlite3_context* c, int, sqlite3_value** argv)
     PlsqlConvert::Result(c, self->m_written[i]);
 }
 
+void PlsqlTriggers::WrittenCall(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    auto* self = static_cast<PlsqlTriggers*>(sqlite3_user_data(c));
+    self->m_writtenRows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))),
+                                   sqlite3_value_int64(argv[1])});
+    sqlite3_result_null(c);
+}
+
+QString PlsqlTriggers::ReturningReread(const QString& sqliteSql, int mark) const
+{
+    if (m_writtenRows.size() != mark + 1)
+        return QString();
+    const int at = int(sqliteSql.lastIndexOf(QLatin1String(" RETURNING "), -1, Qt::CaseInsensitive));
+    if (at < 0)
+        return QString();
+    const QPair<QString, qint64>& row = m_writtenRows[mark];
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3").arg(sqliteSql.mid(at + 11), row.first).arg(row.second);
+}
+
 void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i]))); };
@@ -822,6 +844,8 @@ PlsqlTriggers::Statement::~Statement()
 {
     if (!m_triggers->m_statements.isEmpty())
         m_triggers->m_statements.pop_back();
+    if (m_triggers->m_statements.isEmpty())
+        m_triggers->m_writtenRows.clear();
 }
 
 void PlsqlTriggers::Statement::Before()

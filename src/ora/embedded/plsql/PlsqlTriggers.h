@@ -76,6 +76,12 @@ public:
     // that changed :NEW, an INSTEAD OF trigger), which SQLite does not count as the statement's.
     qint64 Redirected() const { return m_redirected; }
     // ORA-04091 when a statement names a table a row trigger is running for.
+    // SQLite's RETURNING sees only the rows a statement wrote itself, not the one a BEFORE row
+    // trigger wrote in its place: the SELECT of the statement's RETURNING list (sqliteSql,
+    // SQLite's text of it) over that row, when exactly one was written so since mark
+    // (WrittenRows() before the statement ran); empty otherwise.
+    int WrittenRows() const { return int(m_writtenRows.size()); }
+    QString ReturningReread(const QString& sqliteSql, int mark) const;
     void CheckMutating(const QStringList& tables) const;
     bool AnyMutating() const { return !m_mutating.isEmpty(); }
 
@@ -106,6 +112,7 @@ private:
     void Fire(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void NewCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void WrittenCall(sqlite3_context* c, int argc, sqlite3_value** argv);
 
     PlsqlHost& m_host;
     PlsqlEngine& m_engine;
@@ -123,5 +130,6 @@ private:
     QVector<Context> m_statements;
     QStringList m_mutating;
     QVector<PlsqlValue> m_written; // the row a BEFORE trigger left, which tvk_trg_new gives
+    QVector<QPair<QString, qint64>> m_writtenRows; // the table and rowid of each row written so, this statement
     qint64 m_redirected = 0;
 };
