@@ -278,6 +278,9 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_CV'"), QStringList{"VALID"});
     EXPECT_EQ(Rows(db, "select trigger_type || ' ' || base_object_type from user_triggers where trigger_name = 'TRG_CV'"),
               QStringList{"COMPOUND VIEW"});
+    EXPECT_EQ(Rows(db, "select before_statement || before_row || after_row || after_statement || instead_of_row || crossedition"
+                       " from user_triggers where trigger_name in ('TRG_CV', 'TRG_IO') order by trigger_name"),
+              (QStringList{"NONONONOYESNO", "NONONONOYESNO"}));
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
     EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
     EXPECT_EQ(Failure(db, "create or replace trigger trg_cv2 for insert on trg_v compound trigger\n"
@@ -363,6 +366,11 @@ TEST(EmbeddedPlsqlTrigger, ATriggersTimingMustSuitItsTableOrView)
     EXPECT_EQ(Rows(db, "select trigger_name || ' ' || status from user_triggers where trigger_name in ('TRG_X', 'TRG_Y')"
                        " order by 1"),
               (QStringList{"TRG_X ENABLED", "TRG_Y ENABLED"}));
+    // The timing points each fires at, as the dictionary shows them.
+    EXPECT_EQ(Rows(db, "select trigger_name || ' ' || before_statement || ' ' || before_row || ' ' || after_row || ' '"
+                       " || after_statement || ' ' || instead_of_row from user_triggers where trigger_name in ('TRG_X', 'TRG_Z')"
+                       " order by 1"),
+              (QStringList{"TRG_X YES NO YES NO NO", "TRG_Z YES NO NO NO NO"}));
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 

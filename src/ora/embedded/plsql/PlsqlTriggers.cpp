@@ -201,6 +201,8 @@ void PlsqlTriggers::Register()
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_fire", -1, SQLITE_UTF8, this, FireCall, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_new", 1, SQLITE_UTF8, this, NewCall, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_written", 2, SQLITE_UTF8, this, WrittenCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_host.Db(), "tvk_trg_sections", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SectionsCall, nullptr,
+                               nullptr, nullptr);
 }
 
 void PlsqlTriggers::CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view)
@@ -681,6 +683,17 @@ void PlsqlTriggers::NewCall(sqlite3_context* c, int, sqlite3_value** argv)
         return;
     }
     PlsqlConvert::Result(c, self->m_written[i]);
+}
+
+void PlsqlTriggers::SectionsCall(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    // A compound trigger's timing points with a section, as their numbers: "1245".
+    QString points;
+    const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    for (const Section& s : Sections(PlsqlLexer::Tokens(body)))
+        points += QString::number(s.point);
+    const QByteArray out = points.toUtf8();
+    sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void PlsqlTriggers::WrittenCall(sqlite3_context* c, int, sqlite3_value** argv)

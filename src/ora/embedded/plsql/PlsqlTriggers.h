@@ -113,6 +113,7 @@ private:
     static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void NewCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void WrittenCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void SectionsCall(sqlite3_context* c, int argc, sqlite3_value** argv);
 
     PlsqlHost& m_host;
     PlsqlEngine& m_engine;
