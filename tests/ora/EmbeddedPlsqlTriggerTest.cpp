@@ -318,7 +318,16 @@ TEST(EmbeddedPlsqlTrigger, DeleteMergeAndPlsqlDmlFireTheirTriggers)
     // Neither row changed, nor did the row trigger's log of the first one stay.
     EXPECT_EQ(Rows(db, "select id || ' ' || v from trg_t order by id"), (QStringList{"1 11", "3 30"}));
     EXPECT_EQ(Log(db), (QStringList{"del 2 b -", "upd 10>11", "ins 3", "ORA-20002: too big"}));
-    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+    // A trigger whose body is a CALL of a procedure.
+    db->ExecuteSQL(QStringLiteral("drop trigger trg_row"));
+    db->ExecuteSQL(QStringLiteral("create or replace procedure trg_note (p number) is\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, 'call ' || p); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_call after insert on trg_t for each row\ncall trg_note(:new.id)"));
+    EXPECT_EQ(Rows(db, "select status || ' ' || action_type from user_triggers where trigger_name = 'TRG_CALL'"),
+              QStringList{"ENABLED CALL"});
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (5, 50, null)"));
+    EXPECT_EQ(Log(db).value(4), QStringLiteral("call 5"));
+    Quietly(db, {"drop procedure trg_note", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
 // INSTEAD OF only on a view, BEFORE and AFTER only on a table, for simple triggers and for

@@ -255,6 +255,13 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
     // The body with :NEW and :OLD made names of its rows (the colon blanked, so that every
     // position stays), and UPDATING('c') made a name of its own.
     QString body = text.mid(h.bodyStart);
+    // CALL routine(args): a block of that one call.
+    if (body.startsWith(QLatin1String("CALL"), Qt::CaseInsensitive)) {
+        body = body.trimmed();
+        while (body.endsWith(u';') || body.endsWith(u'/'))
+            body = body.chopped(1).trimmed();
+        body = QStringLiteral("BEGIN") + body.mid(4) + QStringLiteral("; END;");
+    }
     const QVector<Tok> t = PlsqlLexer::Tokens(body);
     const QVector<Section> sections = h.compound ? Sections(t) : QVector<Section>();
     // The section a position of the body stands in (0 outside every section).
