@@ -176,6 +176,15 @@ TEST_F(ProcWindowTries, TheSeedsObjectTypesOpenWithTheirSource)
     Pump(500);
     EXPECT_TRUE(w->Editor(w->SelectedIndex())->Text().contains("VARRAY", Qt::CaseInsensitive));
     Shot(*frame, "proc-24-phone-list-type.png");
+    // The seed's package that collects in bulk, valid, with its body's source.
+    ASSERT_TRUE(Choose(*panel, "PACKAGE", "SALARY_STATS"));
+    for (const ObjectListRow& r : panel->Model()->Rows())
+        if (r.name == "SALARY_STATS")
+            EXPECT_FALSE(r.ghosted);
+    panel->DoObjectCommand("OpenBody");
+    Pump(500);
+    EXPECT_TRUE(w->Editor(w->SelectedIndex())->Text().contains("BULK COLLECT INTO v_salaries"));
+    Shot(*frame, "proc-25-salary-stats-body.png");
     for (const auto& d : dialogs.shown)
         std::printf("dialog %s: %s\n", qPrintable(d.kind), qPrintable(d.text.left(120)));
 }
