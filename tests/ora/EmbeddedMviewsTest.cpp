@@ -1,6 +1,8 @@
 // Materialized views and their logs on the demo instance: the container filled by the
 // query, staleness, complete and fast refreshes, the logs' rows, the dictionary and the DDL.
 #include "ora/OraDatabase.h"
+#include "ora/OraField.h"
+#include "ora/core/OraTypes.h"
 #include "support/ora/DemoQueries.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +52,24 @@ TEST(EmbeddedMviews, AGroupingViewHoldsItsQueryAndGoesStaleUntilRefreshed)
     const QString state = "SELECT STALENESS, COMPILE_STATE, LAST_REFRESH_TYPE, nvl2(LAST_REFRESH_DATE, 'dated', 'none'), REFRESH_METHOD,"
                           " REFRESH_MODE, BUILD_MODE, REWRITE_ENABLED, CONTAINER_NAME FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_DEPT_PAY'";
     EXPECT_EQ(Try(db, state), QStringList{"FRESH|VALID|COMPLETE|dated|COMPLETE|DEMAND|IMMEDIATE|Y|MV_DEPT_PAY"});
+    // QUERY is a LONG, read whole in pieces as the detail panel reads it.
+    {
+        auto dyn = db->CreateDynaset("SELECT QUERY, QUERY_LEN FROM ALL_MVIEWS WHERE OWNER = 'DEMO' AND MVIEW_NAME = 'MV_DEPT_PAY'", OraDyn::ReadOnly);
+        ASSERT_FALSE(dyn->IsEOF());
+        EXPECT_EQ(dyn->Fields()[0].Type(), int(OraType::Long));
+        QString read;
+        for (qint64 at = 0;; at += 10) {
+            const QString piece = dyn->Fields()[0].GetChunk(at, 10);
+            read += piece;
+            if (piece.size() < 10)
+                break;
+        }
+        EXPECT_EQ(read, query);
+        EXPECT_EQ(dyn->Fields()[1].Value().ToInvariantString(), QString::number(query.size()));
+    }
 
-    ASSERT_EQ(Block(db, "INSERT INTO EMPLOYEES (EMP_ID, LAST_NAME, HIRE_DATE, SALARY, DEPT_ID) VALUES (990, 'Stale', SYSDATE, 1000, 10)"), "");
+    // Another session's change makes it stale.
+    ASSERT_EQ(Block(Logon(), "INSERT INTO EMPLOYEES (EMP_ID, LAST_NAME, HIRE_DATE, SALARY, DEPT_ID) VALUES (990, 'Stale', SYSDATE, 1000, 10)"), "");
     EXPECT_EQ(Try(db, "SELECT STALENESS, nvl2(STALE_SINCE, 'since', 'never') FROM ALL_MVIEWS WHERE OWNER = 'DEMO' AND MVIEW_NAME = 'MV_DEPT_PAY'"),
               QStringList{"STALE|since"});
     EXPECT_EQ(Try(db, "SELECT DEPT_ID, N, PAY FROM MV_DEPT_PAY ORDER BY 1"), expected); // until refreshed
@@ -140,6 +158,16 @@ TEST(EmbeddedMviews, ALogRecordsEachChangeAndAFastRefreshConsumesIt)
     EXPECT_EQ(Block(db, "BEGIN DBMS_MVIEW.REFRESH('MV_PAY', '?'); END;"), "");
     EXPECT_EQ(Rows(db, view), Rows(db, query));
 
+    // A change of the master's columns keeps its log writing.
+    db->ExecuteSQL("ALTER TABLE MV_EMP MODIFY (LAST_NAME VARCHAR2(40))");
+    db->ExecuteSQL("UPDATE MV_EMP SET LAST_NAME = 'Renamed' WHERE EMP_ID = 901");
+    EXPECT_EQ(Rows(db, "SELECT LAST_NAME || ' ' || OLD_NEW$$ FROM MLOG$_MV_EMP ORDER BY SEQUENCE$$"), (QStringList{"New O", "Renamed N"}));
+    EXPECT_EQ(Block(db, "BEGIN DBMS_MVIEW.REFRESH('MV_PAY'); END;"), "");
+    EXPECT_EQ(Rows(db, view), Rows(db, query));
+    // The container goes only with its view.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("DROP TABLE MV_PAY"); }, &text), 12083);
+    EXPECT_EQ(text, "ORA-12083: must use DROP MATERIALIZED VIEW to drop \"DEMO\".\"MV_PAY\"");
+
     // The log takes new filter columns; its DDL and the view's as DBMS_METADATA writes them.
     db->ExecuteSQL("ALTER MATERIALIZED VIEW LOG ON \"DEMO\".\"MV_EMP\" \r\n ADD (SALARY) ");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'MLOG$_MV_EMP' AND COLUMN_NAME = 'SALARY'"), QStringList{"1"});
@@ -158,6 +186,12 @@ TEST(EmbeddedMviews, ALogRecordsEachChangeAndAFastRefreshConsumesIt)
               QStringList{"PERIODIC|05-03-2030 08:30:00|sysdate + 1/24"});
     EXPECT_EQ(Rows(db, "SELECT REFRESH_METHOD, REFRESH_MODE, REWRITE_ENABLED FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_PAY'"),
               QStringList{"COMPLETE|DEMAND|N"});
+    // Storage of the container and of its key's index, as the Storage pages write them.
+    db->ExecuteSQL("ALTER MATERIALIZED VIEW \"DEMO\".\"MV_PAY\" \r\nPCTFREE 20 \r\nUSING INDEX INITRANS 4 \r\n");
+    EXPECT_EQ(Rows(db, "SELECT PCT_FREE FROM USER_TABLES WHERE TABLE_NAME = 'MV_PAY'"), QStringList{"20"});
+    EXPECT_EQ(Rows(db, "SELECT i.INI_TRANS FROM USER_INDEXES i JOIN USER_CONSTRAINTS c ON c.INDEX_NAME = i.INDEX_NAME"
+                       " WHERE c.TABLE_NAME = 'MV_PAY' AND c.CONSTRAINT_TYPE = 'P'"),
+              QStringList{"4"});
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER MATERIALIZED VIEW MV_PAY REFRESH USING MASTER ROLLBACK SEGMENT \"RBS1\""); }, &text), 1534);
     EXPECT_EQ(text, "ORA-01534: rollback segment 'RBS1' doesn't exist");
 
@@ -253,8 +287,11 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     EXPECT_EQ(Rows(db, "SELECT ID FROM MV_SYNC ORDER BY 1"), (QStringList{"2", "3"}));
     EXPECT_EQ(Rows(db, "SELECT STALENESS, LAST_REFRESH_TYPE FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_SYNC'"), QStringList{"FRESH|FAST"});
 
-    DropAll(db, {"DROP MATERIALIZED VIEW MV_LATER", "DROP MATERIALIZED VIEW MV_UPD", "DROP MATERIALIZED VIEW MV_SYNC",
-                 "DROP MATERIALIZED VIEW LOG ON MV_SRC", "DROP TABLE MV_OWN", "DROP TABLE MV_SRC"});
+    DropAll(db, {"DROP MATERIALIZED VIEW MV_LATER", "DROP MATERIALIZED VIEW MV_UPD", "DROP MATERIALIZED VIEW MV_SYNC", "DROP TABLE MV_OWN"});
+    // A master's log goes with its table.
+    EXPECT_EQ(Block(db, "DROP TABLE MV_SRC"), "");
+    EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_MVIEW_LOGS").isEmpty());
+    EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_TABLES WHERE TABLE_NAME IN ('MV_SRC', 'MLOG$_MV_SRC')").isEmpty());
 }
 
 TEST(EmbeddedMviews, StatisticsGatheredInABlockAreTheDictionarysFigures)

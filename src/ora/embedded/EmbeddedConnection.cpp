@@ -2630,6 +2630,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         EmbeddedMviews::Run(MviewSession(), written);
         return std::make_unique<OraNoRowsCursor>(0);
     }
+    if (EmbeddedDialect::FirstWord(written) == QLatin1String("DROP") && EmbeddedMviews::DropTable(MviewSession(), written))
+        return std::make_unique<OraNoRowsCursor>(0);
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     // A table's PARTITION BY is the catalog's: the engine makes the table without it.

@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedSql.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -737,7 +738,7 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
         ++at;
     const QString physical = Between(sql, t, view.end, at);
     Refresh r;
-    QString rewrite;
+    QString rewrite, indexPhysical;
     bool compile = false, considerFresh = false;
     while (at < t.size() && !IsPunct(t, at, ";")) {
         if (IsWord(t, at, "COMPILE")) {
@@ -750,7 +751,11 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
             rewrite = IsWord(t, at, "ENABLE") ? QStringLiteral("1") : QStringLiteral("0");
             at += 3;
         } else if (IsWord(t, at, "USING") && IsWord(t, at + 1, "INDEX")) {
-            throw Unsupported(QStringLiteral("ALTER MATERIALIZED VIEW ... USING INDEX"));
+            const int from = at + 2;
+            at = from;
+            while (at < t.size() && !ClauseWord(t, at) && !IsPunct(t, at, ";"))
+                ++at;
+            indexPhysical = Between(sql, t, from, at);
         } else if (!ReadRefresh(sql, t, at, r)) {
             Refuse(2243, QStringLiteral("invalid ALTER INDEX or ALTER MATERIALIZED VIEW option"), t, at);
         }
@@ -782,10 +787,21 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
     }
     if (changed.mode == QLatin1String("COMMIT") && m.masters.isEmpty())
         throw OraError::Server(12054, QStringLiteral("cannot set the ON COMMIT refresh attribute for the materialized view"));
+    // The index of the container's key takes USING INDEX's attributes.
+    QString index;
+    if (!indexPhysical.isEmpty()) {
+        const auto r = Rows(s.db, QStringLiteral("SELECT INDEX_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND TABLE_NAME = tvk_name(?2)"
+                                                 " AND CONSTRAINT_TYPE = 'P'"),
+                            {view.owner, view.name});
+        if (r.isEmpty() || r[0][0].isEmpty())
+            throw OraError::Server(1418, QStringLiteral("specified index does not exist"));
+        index = r[0][0];
+    }
     if (!physical.isEmpty())
         s.execute(QStringLiteral("ALTER TABLE %1 %2").arg(Name(EmbeddedNames::Oracle(view.owner)) + u'.' + Name(EmbeddedNames::Oracle(view.name)), physical));
-    else
-        s.commit();
+    if (!index.isEmpty())
+        s.execute(QStringLiteral("ALTER INDEX %1 %2").arg(Name(EmbeddedNames::Oracle(view.owner)) + u'.' + Name(index), indexPhysical));
+    s.commit();
     EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.mviews SET refresh_method = ?3, refresh_mode = ?4, start_with = nullif(?5, ''),"
                                           " next = nullif(?6, ''), with_rowid = ?7, rewrite = coalesce(nullif(?8, ''), rewrite),"
                                           " state = CASE WHEN ?9 = '1' AND state <> 'UNUSABLE' THEN 'FRESH' ELSE state END"
@@ -869,6 +885,35 @@ void EmbeddedMviews::Run(const Session& s, const QString& sql)
         Drop(s, t);
     else
         Alter(s, sql, t);
+}
+
+bool EmbeddedMviews::DropTable(const Session& s, const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*DROP\\s+TABLE\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (!re.match(sql).hasMatch())
+        return false;
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+        return false;
+    const Qualified table = ReadName(t, 2, s.currentSchema);
+    Mview m;
+    if (FindMview(s.db, table.owner, table.name, m) && m.build != QLatin1String("PREBUILT"))
+        throw OraError::Server(12083, QStringLiteral("must use DROP MATERIALIZED VIEW to drop %1").arg(Quoted(table.owner, table.name)));
+    EmbeddedMviewLogs::Log log;
+    static thread_local bool dropping = false;
+    if (dropping || !EmbeddedMviewLogs::Find(s.db, table.owner, table.name, log))
+        return false;
+    {
+        // The statement itself, down the path of every DROP TABLE.
+        dropping = true;
+        const auto done = qScopeGuard([] { dropping = false; });
+        s.execute(sql);
+    }
+    // The table went: its log goes with it.
+    EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.mview_logs WHERE owner = ?1 AND master = ?2"), {log.owner, log.master});
+    s.commit();
+    s.execute(QStringLiteral("DROP TABLE %1").arg(Name(EmbeddedNames::Oracle(log.owner)) + u'.' + Name(EmbeddedNames::Oracle(log.table))));
+    return true;
 }
 
 void EmbeddedMviews::Refresh(const Session& s, const QString& list, const QString& methods)

@@ -44,6 +44,9 @@ public:
     static bool Claims(const QString& sql);
     // Runs such a statement; throws the server's error.
     static void Run(const Session& s, const QString& sql);
+    // DROP TABLE of a view's container (ORA-12083), or of a master with a log, which goes
+    // with its table: true when it ran here.
+    static bool DropTable(const Session& s, const QString& sql);
 
     // DBMS_MVIEW.REFRESH: the comma-separated views, each by its method letter ('C'
     // complete, 'F' fast, '?' force, 'A' always complete; none: the view's own method).
