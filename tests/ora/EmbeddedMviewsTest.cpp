@@ -250,6 +250,7 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     db->ExecuteSQL("INSERT INTO MV_SRC VALUES (1, 'a')");
     db->ExecuteSQL("INSERT INTO MV_SRC VALUES (2, 'b')");
 
+    QString text;
     // BUILD DEFERRED: empty and UNUSABLE until a complete refresh; no fast one before.
     db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_LATER BUILD DEFERRED REFRESH FORCE ON DEMAND AS SELECT ID, V FROM MV_SRC");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM MV_LATER"), QStringList{"0"});
@@ -258,6 +259,24 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     EXPECT_EQ(Block(db, "BEGIN DBMS_MVIEW.REFRESH('MV_LATER'); END;"), "");
     EXPECT_EQ(Rows(db, "SELECT ID FROM MV_LATER ORDER BY 1"), (QStringList{"1", "2"}));
     EXPECT_EQ(Rows(db, "SELECT STALENESS, LAST_REFRESH_TYPE FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_LATER'"), QStringList{"FRESH|COMPLETE"});
+
+    // The Create window's storage, options and tablespaces land in the container's segment record.
+    db->ExecuteSQL("CREATE MATERIALIZED VIEW \"DEMO\".\"MV_UPD\" \r\n PCTFREE 15  INITRANS 3  MAXTRANS 200  STORAGE ( INITIAL 128K "
+                   " NEXT 2M  MINEXTENTS 1  MAXEXTENTS UNLIMITED ) \r\n NOLOGGING  CACHE \r\nTABLESPACE \"USERS\" \r\nBUILD IMMEDIATE \r\n"
+                   "USING INDEX TABLESPACE \"USERS\"  PCTFREE 5 \r\nREFRESH FORCE \r\nON DEMAND \r\nFOR UPDATE \r\nENABLE QUERY REWRITE \r\n"
+                   "AS \r\nselect id, v from mv_src;");
+    EXPECT_EQ(Rows(db, "SELECT TABLESPACE_NAME, PCT_FREE, INI_TRANS, MAX_TRANS, INITIAL_EXTENT, NEXT_EXTENT, LOGGING, trim(CACHE)"
+                       " FROM USER_TABLES WHERE TABLE_NAME = 'MV_UPD'"),
+              QStringList{"USERS|15|3|200|131072|2097152|NO|Y"});
+    EXPECT_EQ(Rows(db, "SELECT UPDATABLE, REFRESH_METHOD, FAST_REFRESHABLE FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_UPD'"), QStringList{"Y|FORCE|NO"});
+    EXPECT_EQ(Rows(db, "SELECT i.PCT_FREE FROM USER_INDEXES i JOIN USER_CONSTRAINTS c ON c.INDEX_NAME = i.INDEX_NAME"
+                       " WHERE c.TABLE_NAME = 'MV_UPD' AND c.CONSTRAINT_TYPE = 'P'"),
+              QStringList{"5"});
+    EXPECT_EQ(ErrorCode([&] {
+                  db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_BAD TABLESPACE NO_SUCH_TS AS SELECT ID FROM MV_SRC");
+              }, &text),
+              959);
+    db->ExecuteSQL("DROP MATERIALIZED VIEW MV_UPD");
 
     // ON PREBUILT TABLE registers the user's table, which a drop leaves.
     db->ExecuteSQL("CREATE TABLE MV_OWN (ID NUMBER, V VARCHAR2(10))");
