@@ -217,6 +217,8 @@ TEST(EmbeddedMviews, TheServersErrors)
         {"CREATE MATERIALIZED VIEW LOG ON MV_NOKEY WITH PRIMARY KEY", "ORA-12014: table 'MV_NOKEY' does not contain a primary key constraint"},
         {"CREATE MATERIALIZED VIEW MV_ERR ON PREBUILT TABLE AS SELECT A FROM MV_NOKEY",
          "ORA-12059: prebuilt table \"DEMO\".\"MV_ERR\" does not exist"},
+        {"CREATE MATERIALIZED VIEW MV_NOKEY ON PREBUILT TABLE AS SELECT A FROM MV_NOKEY",
+         "ORA-12060: shape of prebuilt table does not match definition query"},
         {"CREATE MATERIALIZED VIEW MV_ERR REFRESH FAST AS SELECT DEPT_ID, COUNT(*) C FROM EMPLOYEES GROUP BY DEPT_ID",
          "ORA-03001: unimplemented feature (fast refresh of a query with joins, aggregates, subqueries or set operations in the demo instance)"},
         {"CREATE MATERIALIZED VIEW MV_ERR REFRESH COMPLETE USING LOCAL ROLLBACK SEGMENT \"R1\" AS SELECT A FROM MV_NOKEY",

@@ -654,6 +654,13 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
     if (build == QLatin1String("PREBUILT")) {
         if (!TableExists(s.db, database, view.name))
             throw OraError::Server(12059, QStringLiteral("prebuilt table %1 does not exist").arg(Quoted(view.owner, view.name)));
+        // The table holds a column for each of the query's.
+        sqlite3_stmt* st = nullptr;
+        const QByteArray translated = s.translate(query).toUtf8();
+        const int columns = sqlite3_prepare_v2(s.db, translated.constData(), -1, &st, nullptr) == SQLITE_OK && st ? sqlite3_column_count(st) : -1;
+        sqlite3_finalize(st);
+        if (columns != ColumnsOf(s.db, database, view.name).size())
+            throw OraError::Server(12060, QStringLiteral("shape of prebuilt table does not match definition query"));
         s.commit();
     } else {
         // The server makes the container as CREATE TABLE ... AS does, with the view's physical clauses.
@@ -937,7 +944,7 @@ void EmbeddedMviews::Refresh(const Session& s, const QString& list, const QStrin
         const QVector<Token> t = EmbeddedLexer::Tokens(names[i].trimmed());
         if (t.isEmpty())
             continue;
-        Qualified q = ReadName(t, 0, s.user);
+        const Qualified q = ReadName(t, 0, s.currentSchema);
         // Names in a text are taken in capitals unless quoted, as the server reads them.
         Mview m;
         if (!FindMview(s.db, q.owner, q.name, m))
