@@ -99,6 +99,9 @@ TEST(EmbeddedMviews, AGroupingViewHoldsItsQueryAndGoesStaleUntilRefreshed)
               QStringList{"TABLE|USERS"});
     EXPECT_EQ(Try(db, "SELECT PREBUILT, REFRESH_MODE, TYPE, CAN_USE_LOG FROM ALL_SNAPSHOTS WHERE OWNER = 'DEMO' AND NAME = 'MV_DEPT_PAY'"),
               QStringList{"NO|DEMAND|COMPLETE|NO"});
+    // Its interval would never fire, nor a query be rewritten to it.
+    EXPECT_EQ(Try(db, "SELECT NAME || '=' || VALUE FROM V$PARAMETER WHERE NAME IN ('job_queue_processes', 'query_rewrite_enabled') ORDER BY 1"),
+              (QStringList{"job_queue_processes=0", "query_rewrite_enabled=FALSE"}));
     EXPECT_EQ(Try(db, "SELECT REFRESH_METHOD FROM ALL_REGISTERED_MVIEWS WHERE OWNER = 'DEMO' AND NAME = 'MV_DEPT_PAY'"),
               QStringList{"COMPLEX"});
 

@@ -41,8 +41,9 @@ struct PendingWork {
 std::mutex g_pendingMutex;
 QHash<sqlite3*, PendingWork*>& PendingOf()
 {
-    static QHash<sqlite3*, PendingWork*> all;
-    return all;
+    // Never destroyed: connections may close after the statics have gone at exit.
+    static auto* all = new QHash<sqlite3*, PendingWork*>;
+    return *all;
 }
 PendingWork* PendingFor(sqlite3* db)
 {
@@ -1077,7 +1078,7 @@ QString EmbeddedMviews::Ddl(sqlite3* db, const QString& owner, const QString& na
         out += QStringLiteral("  ON PREBUILT TABLE WITHOUT REDUCED PRECISION\n");
     } else if (!seg.isEmpty()) {
         out += QStringLiteral("  SEGMENT CREATION IMMEDIATE\n  ORGANIZATION HEAP PCTFREE %1 PCTUSED 40 INITRANS %2 MAXTRANS %3\n"
-                              " NOCOMPRESS %4\n  TABLESPACE \"%5\"\n  BUILD %6\n")
+                              "  NOCOMPRESS %4\n  TABLESPACE \"%5\"\n  BUILD %6\n")
                    .arg(seg[0][1], seg[0][2], seg[0][3], seg[0][4] == QLatin1String("NO") ? QStringLiteral("NOLOGGING") : QStringLiteral("LOGGING"),
                         seg[0][0], m.build);
     }
