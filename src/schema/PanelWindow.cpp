@@ -6,6 +6,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QScreen>
 
 PanelWindow::PanelWindow(QWidget* parent, const QString& name, const QString& title)
@@ -23,12 +24,19 @@ PanelWindow::~PanelWindow() = default;
 void PanelWindow::Hold(DetailPanel* panel, QSize designTwips, QMargins marginTwips)
 {
     m_panel = panel;
-    const QSize need = panel->sizeHint();
-    const int width = qMax(Twips::ToPixelsX(designTwips.width()), need.width());
-    const int height = qMax(Twips::ToPixelsY(designTwips.height()), need.height());
-    panel->setGeometry(Twips::ToPixelsX(marginTwips.left()), Twips::ToPixelsY(marginTwips.top()), width, height);
-    setFixedSize(width + Twips::ToPixelsX(marginTwips.left() + marginTwips.right()),
-                 height + Twips::ToPixelsY(marginTwips.top() + marginTwips.bottom()));
+    m_design = designTwips;
+    m_margins = marginTwips;
+    Fit();
+}
+
+void PanelWindow::Fit()
+{
+    const QSize need = m_panel->sizeHint();
+    const int width = qMax(Twips::ToPixelsX(m_design.width()), need.width());
+    const int height = qMax(Twips::ToPixelsY(m_design.height()), need.height());
+    m_panel->setGeometry(Twips::ToPixelsX(m_margins.left()), Twips::ToPixelsY(m_margins.top()), width, height);
+    setFixedSize(width + Twips::ToPixelsX(m_margins.left() + m_margins.right()),
+                 height + Twips::ToPixelsY(m_margins.top() + m_margins.bottom()));
 }
 
 void PanelWindow::SetCaption(const QString& servername, const QString& username)
@@ -50,8 +58,21 @@ void PanelWindow::SetWorker(WorkerThread* worker)
 void PanelWindow::ShowOwned()
 {
     DisplayRoutines::ApplyActiveFormColor(this);
-    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Fit();
+    Centre();
     show();
     raise();
+    // the captions as the shown style and font measure them, once the window is polished
+    QTimer::singleShot(0, this, [this] {
+        const QSize before = size();
+        Fit();
+        if (size() != before)
+            Centre();
+    });
+}
+
+void PanelWindow::Centre()
+{
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }

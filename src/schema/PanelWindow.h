@@ -30,7 +30,13 @@ protected:
     void SetCaption(const QString& servername, const QString& username);
 
 private:
+    void Fit();
+    // On the main window's screen, or the primary one.
+    void Centre();
+
     QString m_title;
+    QSize m_design;
+    QMargins m_margins;
     DetailPanel* m_panel = nullptr;
     QPointer<WorkerThread> m_worker;
 };

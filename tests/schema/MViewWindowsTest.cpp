@@ -339,6 +339,12 @@ TEST_F(ScriptedMView, AQueryTheLayerCannotReadWholeComesFromTheBaseTable)
     EXPECT_EQ(p->cmbUserTable->currentText(), "EMP_PAY");
     EXPECT_TRUE(p->optRefreshInterval[0]->isChecked());
     EXPECT_TRUE(p->chkRefreshMethod[0]->isChecked());
+    // the key's index by its constraint's name; without one the index storage starts empty
+    const QString key8 = "SELECT CONSTRAINT_NAME FROM all_constraints WHERE owner = :owner AND table_name =:name AND CONSTRAINT_TYPE = 'P'";
+    driver->OnQuery(key8, QStringList{"CONSTRAINT_NAME"}, {});
+    p->SelectTab("Index");
+    EXPECT_EQ(driver->Statements().last(), key8);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 
     // the base table refused: loading stops there, nothing is remembered from it
     driver->OnError(kSnap, 942, "table or view does not exist");
