@@ -351,7 +351,8 @@ TEST_F(ScriptedMView, AQueryTheLayerCannotReadWholeComesFromTheBaseTable)
     driver->ClearCalls();
     p->DisObject();
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
-    EXPECT_EQ(driver->Statements(), (QStringList{kSnapshot, kMView, kSnap}));
+    // the page in front is filled again all the same
+    EXPECT_EQ(driver->Statements(), (QStringList{kSnapshot, kMView, kSnap, key8}));
 }
 
 TEST_F(ScriptedMView, WhileALoadRunsTheTabsAndButtonsWaitAndTheLastObjectNamedIsShown)
