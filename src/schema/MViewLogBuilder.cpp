@@ -82,7 +82,8 @@ QString MViewLogBuilder::AlterText(const MViewLogDesign& d, const MViewLogLoaded
         added = true;
     }
     if (d.rowId != loaded.rowId) {
-        sql += QStringLiteral("ADD ROWID ");
+        // one ADD takes both keys, as the server reads it
+        sql += added ? QStringLiteral(", ROWID ") : QStringLiteral("ADD ROWID ");
         added = true;
     }
     QStringList columns;

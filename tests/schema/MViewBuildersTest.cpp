@@ -277,10 +277,10 @@ TEST(MViewLogBuilder, AlterAddsWhatTheLogDoesNotRecordYet)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MViewLogBuilder::AlterText(c.design, loaded), c.sql) << c.what;
-    // both keys added to a log that had neither
+    // both keys added to a log that had neither: one ADD for the two
     const MViewLogLoadedState none{false, false, true, {}};
     EXPECT_EQ(MViewLogBuilder::AlterText(Log([](auto& d) { d.rowId = true, d.newValues = true; }), none),
-              head + "ADD PRIMARY KEY ADD ROWID");
+              head + "ADD PRIMARY KEY , ROWID");
     EXPECT_EQ(MViewLogBuilder::AlterText(Log([](auto& d) { d.primaryKey = false; }), none), head + " EXCLUDING NEW VALUES");
 }
 
