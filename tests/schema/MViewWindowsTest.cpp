@@ -20,6 +20,7 @@
 #include "schema/ucMViewLog.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 #include "WhileRunning.h"
@@ -636,4 +637,139 @@ TEST_F(MViewWindows, TheMainWindowOpensOneWindowPerCallOnTheCallersConnection)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<frmCreateMView*>(w) || qobject_cast<frmCreateMViewLog*>(w))
             w->close();
+}
+
+// -------------------------------------------------------------------------------- the demo
+
+class DemoMViewWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSchemaWindowKinds();
+        TearDown();
+    }
+    void TearDown() override
+    {
+        for (const char* sql : {"DROP SYNONYM PAY_SYN", "DROP MATERIALIZED VIEW EMP_PAY", "DROP MATERIALIZED VIEW DEPT_FAST",
+                                "DROP MATERIALIZED VIEW LOG ON EMPLOYEES"})
+            ErrorCode([&] { db->ExecuteSQL(sql); });
+    }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+    OraDatabasePtr db = Logon();
+};
+
+TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
+{
+    // the log: EMPLOYEES is offered, its key found, new values recorded
+    ucMViewLog log;
+    log.resize(800, 600);
+    log.InitControl(db, "DEMO");
+    Pick(log.cmbUserTable, "EMPLOYEES");
+    EXPECT_TRUE(log.chkPrimaryKey->isChecked());
+    EXPECT_TRUE(Items(log.lsAvailable).contains("SALARY"));
+    EXPECT_FALSE(Items(log.lsAvailable).contains("EMP_ID"));
+    log.chkNewValues->click();
+    log.cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "Command Success") << log.ucScript1->Text().toStdString();
+    EXPECT_EQ(Rows(db, "select master || ' ' || log_table || ' ' || primary_key || ' ' || include_new_values from all_mview_logs "
+                       "where log_owner = 'DEMO'"),
+              QStringList{"EMPLOYEES MLOG$_EMPLOYEES YES YES"});
+    log.cmdCreate->click();
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-12000: ")) << dialogs.Last().text.toStdString();
+    // a table with a log is no longer offered
+    ucMViewLog again;
+    again.InitControl(db, "DEMO");
+    DropDown(again.cmbUserTable);
+    EXPECT_FALSE(Items(again.cmbUserTable).contains("EMPLOYEES"));
+    EXPECT_FALSE(Items(again.cmbUserTable).isEmpty());
+
+    // the view: fast on demand over the master's key, name and pay, its statistics gathered
+    ucMView view;
+    view.resize(900, 700);
+    view.InitControl(db, "DEMO");
+    view.txtName->setText("EMP_PAY");
+    view.rtCM1->SetText("select emp_id, last_name, salary from employees;");
+    view.optRefreshType[1]->click();
+    view.cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "Command Success") << view.ucScript1->Text().toStdString();
+    EXPECT_EQ(view.ucScript1->Text().count("Command executed successfully"), 2);
+    EXPECT_EQ(Rows(db, "select refresh_method || ' ' || refresh_mode || ' ' || staleness from user_mviews where mview_name = 'EMP_PAY'"),
+              QStringList{"FAST DEMAND FRESH"});
+    EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'EMP_PAY'"),
+              Rows(db, "select count(*) from employees"));
+    // a fast view without a log on its master: the server's refusal
+    view.txtName->setText("DEPT_FAST");
+    view.rtCM1->SetText("select dept_id, name from departments");
+    view.cmdCreate->click();
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-23413: ")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(view.ucScript1->Text().count("SQL>"), 1);
+
+    // the detail panel: its status, its query formatted, synonyms, DDL
+    db->ExecuteSQL("CREATE SYNONYM PAY_SYN FOR EMP_PAY");
+    auto p = DetailView(db, "DEMO", "EMP_PAY");
+    p->DisObject();
+    EXPECT_TRUE(dialogs.shown.size() == 4) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(p->txtRefreshStatus->text(), "FRESH");
+    EXPECT_EQ(p->txtCompileStatus->text(), "VALID");
+    EXPECT_FALSE(p->txtLastRefresh->text().isEmpty());
+    EXPECT_EQ(p->ContainerName(), "EMP_PAY");
+    EXPECT_TRUE(p->rtCM1->Text().startsWith("-- Formatted by Trelvic\r\n")) << p->rtCM1->Text().toStdString();
+    EXPECT_TRUE(p->rtCM1->Text().contains("employees")) << p->rtCM1->Text().toStdString();
+    EXPECT_TRUE(p->optRefreshType[1]->isChecked());
+    EXPECT_TRUE(p->optRefreshInterval[0]->isChecked());
+    EXPECT_TRUE(p->chkRefreshMethod[0]->isChecked());
+    p->SelectTab("Synonyms");
+    EXPECT_EQ(p->msFlexFrame->TextMatrix(1, 2), "PAY_SYN");
+    p->SelectTab("Script");
+    ASSERT_NE(p->ucGenScript1, nullptr);
+    for (const char* key : {"Storage", "Index", "Options"})
+        p->SelectTab(key);
+    EXPECT_EQ(dialogs.shown.size(), 4) << dialogs.Last().text.toStdString();
+
+    // COMPLETE and hourly, applied; the reload shows them
+    p->SelectTab("Refresh");
+    p->optRefreshType[2]->click();
+    p->optRefreshInterval[2]->click();
+    p->txtRefreshEvery->setText("1");
+    p->cmbRefreshDays->setCurrentText("Hours");
+    p->cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "Command Success") << p->ucScript1->Text().toStdString();
+    EXPECT_EQ(Rows(db, "select refresh_method || ' ' || refresh_mode from user_mviews where mview_name = 'EMP_PAY'"),
+              QStringList{"COMPLETE DEMAND"});
+    EXPECT_EQ(Rows(db, "select refresh_mode || ' ' || next from all_snapshots where owner = 'DEMO' and name = 'EMP_PAY'"),
+              QStringList{"PERIODIC sysdate + 1/24"});
+    p->DisObject();
+    EXPECT_TRUE(p->optRefreshType[2]->isChecked());
+    EXPECT_TRUE(p->optRefreshInterval[2]->isChecked());
+    EXPECT_EQ(p->txtRefreshEvery->text(), "1");
+    EXPECT_EQ(p->cmbRefreshDays->currentText(), "Hours");
+    p->cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "No change to apply.");
+
+    // the log's panel: what it records, a filter column added
+    ucMViewLog l;
+    l.resize(800, 600);
+    l.oraDatabase = db;
+    int kind = 11;
+    l.InitTab(kind);
+    l.sUser = "DEMO";
+    l.sObject = "MLOG$_EMPLOYEES";
+    l.DisObject();
+    EXPECT_EQ(l.cmbUserTable->currentText(), "EMPLOYEES");
+    EXPECT_TRUE(l.chkPrimaryKey->isChecked());
+    EXPECT_FALSE(l.chkPrimaryKey->isEnabled());
+    EXPECT_TRUE(l.chkNewValues->isChecked());
+    EXPECT_EQ(Items(l.lsFilter), QStringList{});
+    const int salary = int(Items(l.lsAvailable).indexOf("SALARY"));
+    ASSERT_GE(salary, 0);
+    l.lsAvailable->item(salary)->setSelected(true);
+    l.cmdAdd->click();
+    l.cmdCreate->click();
+    EXPECT_EQ(dialogs.Last().text, "Command Success") << l.ucScript1->Text().toStdString();
+    l.DisObject();
+    EXPECT_EQ(Items(l.lsFilter), QStringList{"SALARY"});
+    EXPECT_FALSE(Items(l.lsAvailable).contains("SALARY"));
+    l.SelectTab("Script");
+    ASSERT_NE(l.ucGenScript1, nullptr);
 }
