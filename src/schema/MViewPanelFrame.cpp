@@ -122,10 +122,10 @@ void MViewPanelFrame::OnTabClick()
     const BusyScope busy(*this);
     const QString key = SelectedTabKey();
     // a key without a page shows the first
-    QWidget* page = m_pageOf.value(key, m_pages->widget(0));
+    // the page shows first, so that a grid it fills is measured at its size
+    m_pages->setCurrentWidget(m_pageOf.value(key, m_pages->widget(0)));
     if (m_isEdit)
         LoadPage(key);
-    m_pages->setCurrentWidget(page);
 }
 
 bool MViewPanelFrame::ScriptShown() const
