@@ -1,5 +1,6 @@
 #include "schema/MViewLogBuilder.h"
 
+#include "common/TextTrim.h"
 #include "schema/ConstraintBuilder.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ QString LogColumnList(const QStringList& columns)
     for (const QString& c : columns)
         quoted << u'"' + c + u'"';
     return quoted.join(u',');
-}
-
-// Blanks only: the closing CR LF stays.
-QString LogTrimBlanks(const QString& s)
-{
-    int from = 0, to = int(s.size());
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.mid(from, to - from);
 }
 
 QString LogHeader(const char* verb, const MViewLogDesign& d)
@@ -66,7 +56,7 @@ QString MViewLogBuilder::CreateText(const MViewLogDesign& d)
     if (const QString with = WithLine(d); !with.isEmpty())
         sql += with + kLogCrLf;
     sql += (d.newValues ? QStringLiteral("INCLUDING NEW VALUES ") : QStringLiteral("EXCLUDING NEW VALUES ")) + kLogCrLf;
-    return LogTrimBlanks(sql);
+    return TrimSpaces(sql);
 }
 
 QString MViewLogBuilder::AlterText(const MViewLogDesign& d, const MViewLogLoadedState& loaded)
@@ -96,7 +86,7 @@ QString MViewLogBuilder::AlterText(const MViewLogDesign& d, const MViewLogLoaded
         sql += d.newValues ? QStringLiteral(" INCLUDING NEW VALUES ") : QStringLiteral(" EXCLUDING NEW VALUES ");
     if (sql.isEmpty())
         return QString();
-    return LogTrimBlanks(LogHeader("ALTER MATERIALIZED VIEW LOG ON ", d) + kLogCrLf + sql);
+    return TrimSpaces(LogHeader("ALTER MATERIALIZED VIEW LOG ON ", d) + kLogCrLf + sql);
 }
 
 void MViewLogBuilder::MoveSelected(QStringList& from, QStringList& to, QVector<int> selected)
