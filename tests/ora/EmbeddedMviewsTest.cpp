@@ -99,6 +99,9 @@ TEST(EmbeddedMviews, AGroupingViewHoldsItsQueryAndGoesStaleUntilRefreshed)
               QStringList{"TABLE|USERS"});
     EXPECT_EQ(Try(db, "SELECT PREBUILT, REFRESH_MODE, TYPE, CAN_USE_LOG FROM ALL_SNAPSHOTS WHERE OWNER = 'DEMO' AND NAME = 'MV_DEPT_PAY'"),
               QStringList{"NO|DEMAND|COMPLETE|NO"});
+    // Its interval would never fire, nor a query be rewritten to it.
+    EXPECT_EQ(Try(db, "SELECT NAME || '=' || VALUE FROM V$PARAMETER WHERE NAME IN ('job_queue_processes', 'query_rewrite_enabled') ORDER BY 1"),
+              (QStringList{"job_queue_processes=0", "query_rewrite_enabled=FALSE"}));
     EXPECT_EQ(Try(db, "SELECT REFRESH_METHOD FROM ALL_REGISTERED_MVIEWS WHERE OWNER = 'DEMO' AND NAME = 'MV_DEPT_PAY'"),
               QStringList{"COMPLEX"});
 
@@ -217,6 +220,8 @@ TEST(EmbeddedMviews, TheServersErrors)
         {"CREATE MATERIALIZED VIEW LOG ON MV_NOKEY WITH PRIMARY KEY", "ORA-12014: table 'MV_NOKEY' does not contain a primary key constraint"},
         {"CREATE MATERIALIZED VIEW MV_ERR ON PREBUILT TABLE AS SELECT A FROM MV_NOKEY",
          "ORA-12059: prebuilt table \"DEMO\".\"MV_ERR\" does not exist"},
+        {"CREATE MATERIALIZED VIEW MV_NOKEY ON PREBUILT TABLE AS SELECT A FROM MV_NOKEY",
+         "ORA-12060: shape of prebuilt table does not match definition query"},
         {"CREATE MATERIALIZED VIEW MV_ERR REFRESH FAST AS SELECT DEPT_ID, COUNT(*) C FROM EMPLOYEES GROUP BY DEPT_ID",
          "ORA-03001: unimplemented feature (fast refresh of a query with joins, aggregates, subqueries or set operations in the demo instance)"},
         {"CREATE MATERIALIZED VIEW MV_ERR REFRESH COMPLETE USING LOCAL ROLLBACK SEGMENT \"R1\" AS SELECT A FROM MV_NOKEY",
@@ -250,6 +255,7 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     db->ExecuteSQL("INSERT INTO MV_SRC VALUES (1, 'a')");
     db->ExecuteSQL("INSERT INTO MV_SRC VALUES (2, 'b')");
 
+    QString text;
     // BUILD DEFERRED: empty and UNUSABLE until a complete refresh; no fast one before.
     db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_LATER BUILD DEFERRED REFRESH FORCE ON DEMAND AS SELECT ID, V FROM MV_SRC");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM MV_LATER"), QStringList{"0"});
@@ -258,6 +264,24 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     EXPECT_EQ(Block(db, "BEGIN DBMS_MVIEW.REFRESH('MV_LATER'); END;"), "");
     EXPECT_EQ(Rows(db, "SELECT ID FROM MV_LATER ORDER BY 1"), (QStringList{"1", "2"}));
     EXPECT_EQ(Rows(db, "SELECT STALENESS, LAST_REFRESH_TYPE FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_LATER'"), QStringList{"FRESH|COMPLETE"});
+
+    // The Create window's storage, options and tablespaces land in the container's segment record.
+    db->ExecuteSQL("CREATE MATERIALIZED VIEW \"DEMO\".\"MV_UPD\" \r\n PCTFREE 15  INITRANS 3  MAXTRANS 200  STORAGE ( INITIAL 128K "
+                   " NEXT 2M  MINEXTENTS 1  MAXEXTENTS UNLIMITED ) \r\n NOLOGGING  CACHE \r\nTABLESPACE \"USERS\" \r\nBUILD IMMEDIATE \r\n"
+                   "USING INDEX TABLESPACE \"USERS\"  PCTFREE 5 \r\nREFRESH FORCE \r\nON DEMAND \r\nFOR UPDATE \r\nENABLE QUERY REWRITE \r\n"
+                   "AS \r\nselect id, v from mv_src;");
+    EXPECT_EQ(Rows(db, "SELECT TABLESPACE_NAME, PCT_FREE, INI_TRANS, MAX_TRANS, INITIAL_EXTENT, NEXT_EXTENT, LOGGING, trim(CACHE)"
+                       " FROM USER_TABLES WHERE TABLE_NAME = 'MV_UPD'"),
+              QStringList{"USERS|15|3|200|131072|2097152|NO|Y"});
+    EXPECT_EQ(Rows(db, "SELECT UPDATABLE, REFRESH_METHOD, FAST_REFRESHABLE FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_UPD'"), QStringList{"Y|FORCE|NO"});
+    EXPECT_EQ(Rows(db, "SELECT i.PCT_FREE FROM USER_INDEXES i JOIN USER_CONSTRAINTS c ON c.INDEX_NAME = i.INDEX_NAME"
+                       " WHERE c.TABLE_NAME = 'MV_UPD' AND c.CONSTRAINT_TYPE = 'P'"),
+              QStringList{"5"});
+    EXPECT_EQ(ErrorCode([&] {
+                  db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_BAD TABLESPACE NO_SUCH_TS AS SELECT ID FROM MV_SRC");
+              }, &text),
+              959);
+    db->ExecuteSQL("DROP MATERIALIZED VIEW MV_UPD");
 
     // ON PREBUILT TABLE registers the user's table, which a drop leaves.
     db->ExecuteSQL("CREATE TABLE MV_OWN (ID NUMBER, V VARCHAR2(10))");

@@ -357,12 +357,16 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
                           " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
-    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, 2 AS TYPE, 'TRUE' AS ISDEFAULT, NAME AS DESCRIPTION FROM ("
+    // No job queue runs a materialized view's START WITH and NEXT, and no query is rewritten to one.
+    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, CASE NAME WHEN 'job_queue_processes' THEN 3 ELSE 2 END AS TYPE,"
+                          " CASE WHEN NAME IN ('job_queue_processes', 'query_rewrite_enabled') THEN 'FALSE' ELSE 'TRUE' END AS ISDEFAULT,"
+                          " NAME AS DESCRIPTION FROM ("
                           " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
                           " UNION ALL SELECT 'db_block_size', '8192' UNION ALL SELECT 'open_cursors', '300'"
                           " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
                           " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA'"
-                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS')").arg(version);
+                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS' UNION ALL SELECT 'job_queue_processes', '0'"
+                          " UNION ALL SELECT 'query_rewrite_enabled', 'FALSE')").arg(version);
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).
     out << QStringLiteral("CREATE TEMP VIEW \"NLS_DATABASE_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE"
                           " UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8'"

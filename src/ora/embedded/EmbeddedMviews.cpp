@@ -41,8 +41,9 @@ struct PendingWork {
 std::mutex g_pendingMutex;
 QHash<sqlite3*, PendingWork*>& PendingOf()
 {
-    static QHash<sqlite3*, PendingWork*> all;
-    return all;
+    // Never destroyed: connections may close after the statics have gone at exit.
+    static auto* all = new QHash<sqlite3*, PendingWork*>;
+    return *all;
 }
 PendingWork* PendingFor(sqlite3* db)
 {
@@ -423,6 +424,24 @@ bool ClauseWord(const QVector<Token>& t, int i)
     return i < t.size() && t[i].kind == EmbeddedLexer::Kind::Word && words.contains(t[i].text);
 }
 
+// Where physical attributes from t[at] end: at the next clause word outside their
+// parentheses (STORAGE (... NEXT 1M ...) holds a NEXT of its own), or at limit.
+int AttributesEnd(const QVector<Token>& t, int at, int limit, bool alter = false)
+{
+    int depth = 0;
+    for (; at < limit; ++at) {
+        if (t[at].kind == EmbeddedLexer::Kind::Punct) {
+            if (depth == 0 && t[at].text == QLatin1String(";"))
+                return at;
+            depth += EmbeddedLexer::Nesting(t[at].text);
+            continue;
+        }
+        if (depth == 0 && (ClauseWord(t, at) || (alter && (IsWord(t, at, "COMPILE") || IsWord(t, at, "CONSIDER")))))
+            return at;
+    }
+    return limit;
+}
+
 // The refresh clauses both CREATE and ALTER take; at moves past them.
 struct Refresh {
     QString method, mode, startWith, next;
@@ -570,14 +589,12 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
         query.chop(1);
     query = query.trimmed();
 
-    int at = view.end;
-    while (at < as && !ClauseWord(t, at))
-        ++at;
+    int at = AttributesEnd(t, view.end, as);
     const QString physical = Between(sql, t, view.end, at);
     QString build = QStringLiteral("IMMEDIATE");
     Refresh r;
     bool updatable = false, rewrite = false, noIndex = false;
-    QString indexTablespace;
+    QString indexTablespace, indexClause;
     while (at < as) {
         if (IsWord(t, at, "ON") && IsWord(t, at + 1, "PREBUILT") && IsWord(t, at + 2, "TABLE")) {
             build = QStringLiteral("PREBUILT");
@@ -591,12 +608,11 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
             noIndex = true;
             at += 3;
         } else if (IsWord(t, at, "USING") && IsWord(t, at + 1, "INDEX")) {
-            at += 2;
-            while (at < as && !ClauseWord(t, at)) {
-                if (IsWord(t, at, "TABLESPACE") && at + 1 < as)
+            const int end = AttributesEnd(t, at + 2, as);
+            indexClause = Between(sql, t, at + 2, end);
+            for (at += 2; at < end; ++at)
+                if (IsWord(t, at, "TABLESPACE") && at + 1 < end)
                     indexTablespace = NameOf(t[at + 1]);
-                ++at;
-            }
         } else if (IsWord(t, at, "FOR") && IsWord(t, at + 1, "UPDATE")) {
             updatable = true;
             at += 2;
@@ -639,6 +655,13 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
     if (build == QLatin1String("PREBUILT")) {
         if (!TableExists(s.db, database, view.name))
             throw OraError::Server(12059, QStringLiteral("prebuilt table %1 does not exist").arg(Quoted(view.owner, view.name)));
+        // The table holds a column for each of the query's.
+        sqlite3_stmt* st = nullptr;
+        const QByteArray translated = s.translate(query).toUtf8();
+        const int columns = sqlite3_prepare_v2(s.db, translated.constData(), -1, &st, nullptr) == SQLITE_OK && st ? sqlite3_column_count(st) : -1;
+        sqlite3_finalize(st);
+        if (columns != ColumnsOf(s.db, database, view.name).size())
+            throw OraError::Server(12060, QStringLiteral("shape of prebuilt table does not match definition query"));
         s.commit();
     } else {
         // The server makes the container as CREATE TABLE ... AS does, with the view's physical clauses.
@@ -658,7 +681,9 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
             QStringList quoted;
             for (const QString& k : key)
                 quoted << Name(EmbeddedNames::Oracle(k));
-            s.execute(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(container, quoted.join(QStringLiteral(", "))));
+            s.execute(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)%3")
+                          .arg(container, quoted.join(QStringLiteral(", ")),
+                               indexClause.isEmpty() ? QString() : QStringLiteral(" USING INDEX ") + indexClause));
         }
         qint64 upto = 0;
         EmbeddedMviewLogs::Log log;
@@ -732,10 +757,8 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
         throw OraError::Server(12003, QStringLiteral("materialized view %1 does not exist").arg(Quoted(view.owner, view.name)));
     if (view.owner != s.user && !s.dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    int at = view.end;
     // The container's physical clauses go to its table, as ALTER TABLE takes them.
-    while (at < t.size() && !ClauseWord(t, at) && !IsWord(t, at, "COMPILE") && !IsWord(t, at, "CONSIDER") && !IsPunct(t, at, ";"))
-        ++at;
+    int at = AttributesEnd(t, view.end, int(t.size()), true);
     const QString physical = Between(sql, t, view.end, at);
     Refresh r;
     QString rewrite, indexPhysical;
@@ -752,9 +775,7 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
             at += 3;
         } else if (IsWord(t, at, "USING") && IsWord(t, at + 1, "INDEX")) {
             const int from = at + 2;
-            at = from;
-            while (at < t.size() && !ClauseWord(t, at) && !IsPunct(t, at, ";"))
-                ++at;
+            at = AttributesEnd(t, from, int(t.size()));
             indexPhysical = Between(sql, t, from, at);
         } else if (!ReadRefresh(sql, t, at, r)) {
             Refuse(2243, QStringLiteral("invalid ALTER INDEX or ALTER MATERIALIZED VIEW option"), t, at);
@@ -924,7 +945,7 @@ void EmbeddedMviews::Refresh(const Session& s, const QString& list, const QStrin
         const QVector<Token> t = EmbeddedLexer::Tokens(names[i].trimmed());
         if (t.isEmpty())
             continue;
-        Qualified q = ReadName(t, 0, s.user);
+        const Qualified q = ReadName(t, 0, s.currentSchema);
         // Names in a text are taken in capitals unless quoted, as the server reads them.
         Mview m;
         if (!FindMview(s.db, q.owner, q.name, m))
@@ -1057,7 +1078,7 @@ QString EmbeddedMviews::Ddl(sqlite3* db, const QString& owner, const QString& na
         out += QStringLiteral("  ON PREBUILT TABLE WITHOUT REDUCED PRECISION\n");
     } else if (!seg.isEmpty()) {
         out += QStringLiteral("  SEGMENT CREATION IMMEDIATE\n  ORGANIZATION HEAP PCTFREE %1 PCTUSED 40 INITRANS %2 MAXTRANS %3\n"
-                              " NOCOMPRESS %4\n  TABLESPACE \"%5\"\n  BUILD %6\n")
+                              "  NOCOMPRESS %4\n  TABLESPACE \"%5\"\n  BUILD %6\n")
                    .arg(seg[0][1], seg[0][2], seg[0][3], seg[0][4] == QLatin1String("NO") ? QStringLiteral("NOLOGGING") : QStringLiteral("LOGGING"),
                         seg[0][0], m.build);
     }
