@@ -3,6 +3,7 @@
 #include "common/SqlNames.h"
 #include "common/TextTrim.h"
 #include "schema/ConstraintBuilder.h"
+#include "schema/CreateObjectStatements.h"
 
 namespace {
 const QString kMvCrLf = QStringLiteral("\r\n");
@@ -78,10 +79,10 @@ QString MViewBuilder::RefreshIntervalClause(const MViewDesign& d)
     case MViewDesign::Automatic: break;
     default: return QString();
     }
-    QString date = d.startDate;
-    date.replace(u'\'', QStringLiteral("''"));
-    QString s = QStringLiteral("START WITH TO_DATE('") + date + u' ' + d.hour + u':' + d.minute + u':' + d.second
-                + QStringLiteral("','DD-MM-YYYY HH24:MI:SS') ");
+    // the fields go into the literal whole: a quote typed in one cannot end it
+    QString s = QStringLiteral("START WITH TO_DATE(")
+                + CreateObjectStatements::Literal(d.startDate + u' ' + d.hour + u':' + d.minute + u':' + d.second)
+                + QStringLiteral(",'DD-MM-YYYY HH24:MI:SS') ");
     const QString every = d.every.trimmed();
     if (!d.loadedNext.isEmpty() && d.every == d.loadedEvery && d.unit == d.loadedUnit)
         s += QStringLiteral(" NEXT ") + d.loadedNext + u' ';
@@ -139,14 +140,19 @@ MViewBuilder::Script MViewBuilder::Create(const MViewDesign& d)
     const QString query = QueryAsSent(d.query);
     sql += query;
     s.statements << MvSent(sql);
+    s.shown << s.statements.last().sql;
     s.text = sql + u';' + kMvCrLf;
     if (d.analyze) {
-        // owner and name go as values: nothing typed into the fields becomes PL/SQL
-        const QString block = QStringLiteral("BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => :ownname, tabname => :tabname); END;");
-        s.statements << PanelQuery{block,
-                                   {{QStringLiteral("ownname"), QuoteIfNotPlain(ConstraintBuilder::Written(d.owner))},
-                                    {QStringLiteral("tabname"), QuoteIfNotPlain(ConstraintBuilder::Written(d.name))}}};
-        s.text += kMvCrLf + block + kMvCrLf;
+        // owner and name go as values: nothing typed into the fields becomes PL/SQL; the
+        // script shows them as a worksheet would run it
+        const QString owner = QuoteIfNotPlain(ConstraintBuilder::Written(d.owner));
+        const QString name = QuoteIfNotPlain(ConstraintBuilder::Written(d.name));
+        s.statements << PanelQuery{QStringLiteral("BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => :ownname, tabname => :tabname); END;"),
+                                   {{QStringLiteral("ownname"), owner}, {QStringLiteral("tabname"), name}}};
+        const QString shown = QStringLiteral("BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => ") + CreateObjectStatements::Literal(owner)
+                              + QStringLiteral(", tabname => ") + CreateObjectStatements::Literal(name) + QStringLiteral("); END;");
+        s.shown << shown;
+        s.text += kMvCrLf + shown + kMvCrLf;
     }
     return s;
 }
@@ -207,6 +213,7 @@ MViewBuilder::Script MViewBuilder::Alter(const MViewDesign& d, const MViewLoaded
         return s;
     s.text = MvHeader("ALTER MATERIALIZED VIEW ", d) + kMvCrLf + lines;
     s.statements << MvSent(s.text);
+    s.shown << s.statements.last().sql;
     return s;
 }
 

@@ -14,6 +14,7 @@ public:
     struct Script {
         QString text;                   // what Show SQL shows
         QVector<PanelQuery> statements; // what runs, one by one, with the values each binds
+        QStringList shown;              // each statement as the run's log shows it
         QString refusal;                // why nothing can be composed; "" when it can
     };
 

@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
+#include "common/TextTrim.h"
 #include "controls/editor/ucScript.h"
 #include "objects/DescribeOpener.h"
 #include "objects/KindTabStrip.h"
@@ -253,12 +254,19 @@ void MViewPanelFrame::Create()
         const BusyScope busy(*this);
         ucScript1->SetText(QString());
         ShowScriptPane();
+        // the runner passes over blank pieces: none is given it, so its calls keep in step
         QStringList texts;
-        for (const PanelQuery& q : script.statements)
-            texts << q.sql;
+        QVector<PanelQuery> sent;
+        for (int i = 0; i < script.statements.size(); ++i) {
+            const QString shown = script.shown.value(i, script.statements[i].sql);
+            if (TrimSpaces(shown).isEmpty() || shown == QLatin1String("\r\n"))
+                continue;
+            texts << shown;
+            sent << script.statements[i];
+        }
         int next = 0;
         r = AlterScriptRunner::Run(
-            texts, [&](const QString&) { return Execute(script.statements.value(next++)); },
+            texts, [&](const QString&) { return Execute(sent.value(next++)); },
             [this](const QString& log) { ucScript1->SetText(log); });
     }
     MsgBox(r.Complete() ? QStringLiteral("Command Success") : r.error);

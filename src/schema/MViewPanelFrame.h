@@ -34,6 +34,7 @@ public:
     struct Script {
         QString text;
         QVector<PanelQuery> statements;
+        QStringList shown; // each statement as the run's log shows it; none: as sent
     };
     virtual Script BuildScript() = 0;
 

@@ -464,7 +464,7 @@ MViewPanelFrame::Script ucMView::BuildScript()
         MsgBox(s.refusal);
         return {};
     }
-    return {s.text, s.statements};
+    return {s.text, s.statements, s.shown};
 }
 
 // ------------------------------------------------------------------------- detail mode
@@ -650,8 +650,11 @@ bool ucMView::ShowMView(const QHash<QString, QString>& row, const QString& query
     if (!registered)
         return false;
     if (!registered->rows.isEmpty()) {
-        const int at = int(registered->fields.indexOf(QStringLiteral("REFRESH_METHOD")));
-        MvCheck(m_methods, registered->rows[0].value(at) == QLatin1String("ROWID") ? 1 : 0);
+        QString method;
+        for (int c = 0; c < registered->fields.size(); ++c)
+            if (registered->fields[c].toUpper() == QLatin1String("REFRESH_METHOD"))
+                method = registered->rows[0].value(c);
+        MvCheck(m_methods, method == QLatin1String("ROWID") ? 1 : 0);
     }
     return true;
 }
@@ -694,8 +697,21 @@ void ucMView::LoadIndexStorage()
 void ucMView::LoadSynonyms()
 {
     WaitCursor wait;
-    if (const std::optional<PanelFetch> f = Fetched(MViewQueries::Synonyms(sUser, sObject)))
-        PanelRunner::FillGrid(msFlexFrame, *f);
+    // the first hundred rows are shown
+    QVector<QStringList> rows;
+    std::optional<PanelFetch> f = Fetched(MViewQueries::Synonyms(sUser, sObject), [&rows](OraDynaset& d) {
+        if (rows.size() >= 100)
+            return;
+        QStringList row;
+        for (int c = 0; c < d.Fields().Count(); ++c)
+            row << GetFieldText(d, c);
+        rows << row;
+    });
+    if (!f)
+        return;
+    f->rows = rows;
+    PanelRunner::FillGrid(msFlexFrame, *f);
+    msFlexFrame->AutosizeCols(Twips::ToPixelsX(300), -1, -1, Twips::ToPixelsX(10000));
 }
 
 

@@ -10,6 +10,8 @@
 
 namespace {
 const QString kStats = "BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => :ownname, tabname => :tabname); END;";
+// the same as the script shows it
+const QString kStatsShown = "BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => 'DEMO', tabname => 'EMP_PAY'); END;";
 
 MViewDesign EmpPay()
 {
@@ -132,7 +134,7 @@ TEST(MViewBuilder, CreateLinesFollowTheFields)
         EXPECT_EQ(s.statements[0].sql, c.statement) << c.what;
         EXPECT_TRUE(s.statements[0].binds.isEmpty()) << c.what;
         // Show SQL: the statement closed by ";", then the statistics block when asked for
-        const QString shown = c.statement + ";\r\n" + (c.design.analyze ? "\r\n" + kStats + "\r\n" : QString());
+        const QString shown = c.statement + ";\r\n" + (c.design.analyze ? "\r\n" + kStatsShown + "\r\n" : QString());
         EXPECT_EQ(s.text, shown) << c.what;
         EXPECT_EQ(s.statements.size(), c.design.analyze ? 2 : 1) << c.what;
     }
@@ -141,10 +143,17 @@ TEST(MViewBuilder, CreateLinesFollowTheFields)
     const MViewBuilder::Script mixed = MViewBuilder::Create(With(EmpPay(), [](auto& d) { d.name = {"Pay's", true}; }));
     ASSERT_EQ(mixed.statements.size(), 2);
     EXPECT_EQ(mixed.statements[1].sql, kStats);
+    EXPECT_EQ(mixed.shown.value(1), "BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => 'DEMO', tabname => '\"Pay''s\"'); END;");
     EXPECT_EQ(mixed.statements[1].binds,
               (QVector<QPair<QString, QString>>{{"ownname", "DEMO"}, {"tabname", "\"Pay's\""}}));
 
     EXPECT_TRUE(MViewBuilder::Create(With(EmpPay(), [](auto& d) { d.name = {"", false}; })).statements.isEmpty());
+    // a quote typed into a time field stays inside the date literal
+    const MViewBuilder::Script quoted = MViewBuilder::Create(With(EmpPay(), [](auto& d) {
+        d.interval = MViewDesign::Automatic, d.startDate = "05-03-2024", d.hour = "8') --";
+    }));
+    EXPECT_TRUE(quoted.statements[0].sql.contains("START WITH TO_DATE('05-03-2024 8'') --:0:0','DD-MM-YYYY HH24:MI:SS')"))
+        << quoted.statements[0].sql.toStdString();
     EXPECT_EQ(MViewBuilder::Create(With(EmpPay(), [](auto& d) { d.owner = {"a\"b", true}; })).refusal,
               "The name a\"b holds a double quote, which no name can hold.");
 }

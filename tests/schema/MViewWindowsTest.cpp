@@ -16,6 +16,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateMView.h"
 #include "schema/frmCreateMViewLog.h"
+#include "schema/ucGenScript.h"
 #include "schema/ucMView.h"
 #include "schema/ucMViewLog.h"
 #include "support/QuietMainWindowHost.h"
@@ -44,6 +45,7 @@ const QString kMView = "SELECT * FROM all_mviews WHERE owner =:owner AND mview_n
 const QString kRegistered = "select * from all_registered_mviews where owner=:owner and name = :name";
 const QString kSnap = "select query_txt from sys.snap$ where SOWNER = :owner and VNAME =:name ";
 const QString kStats = "BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => :ownname, tabname => :tabname); END;";
+const QString kStatsShown = "BEGIN DBMS_STATS.GATHER_TABLE_STATS(ownname => 'DEMO', tabname => 'EMP_PAY'); END;";
 const QString kKeyColumns = "SELECT l.column_name  FROM all_constraints c, all_cons_columns l WHERE c.owner=:owner AND "
                             "c.constraint_type = 'P' AND c.table_name =:name AND c.CONSTRAINT_NAME = l.CONSTRAINT_NAME AND c.owner "
                             "= l.owner AND c.table_name = l.table_name ORDER BY 1 ";
@@ -154,7 +156,7 @@ TEST_F(ScriptedMView, CreateRunsTheViewThenItsStatisticsAndStopsAtAFailure)
     const QString create = "CREATE MATERIALIZED VIEW \"DEMO\".\"EMP_PAY\" \r\nBUILD IMMEDIATE \r\nREFRESH FAST \r\nON DEMAND \r\n"
                            "ENABLE QUERY REWRITE \r\nAS \r\nselect emp_id, last_name, salary from employees";
     p.cmdShowSQL->click();
-    EXPECT_EQ(p.ucScript1->Text(), create + ";\r\n\r\n" + kStats + "\r\n");
+    EXPECT_EQ(p.ucScript1->Text(), create + ";\r\n\r\n" + kStatsShown + "\r\n");
     EXPECT_TRUE(p.ScriptShown());
 
     driver->OnExecute(create);
@@ -164,7 +166,7 @@ TEST_F(ScriptedMView, CreateRunsTheViewThenItsStatisticsAndStopsAtAFailure)
     const ScriptedDriver::Call stats = driver->LastStatement();
     EXPECT_EQ(stats.Bound("ownname").ToString(), "DEMO");
     EXPECT_EQ(stats.Bound("tabname").ToString(), "EMP_PAY");
-    EXPECT_EQ(p.ucScript1->Text(), "\r\nSQL>" + create + "\r\nCommand executed successfully\r\n\r\nSQL>" + kStats
+    EXPECT_EQ(p.ucScript1->Text(), "\r\nSQL>" + create + "\r\nCommand executed successfully\r\n\r\nSQL>" + kStatsShown
                                        + "\r\nCommand executed successfully\r\n");
     EXPECT_EQ(dialogs.Last().text, "Command Success");
     // the window keeps its fields for another try
@@ -302,9 +304,15 @@ TEST_F(ScriptedMView, DetailModeShowsTheViewAndAppliesOnlyWhatChanged)
     // the Synonyms page asks on every visit
     const QString synonyms = "select OWNER, SYNONYM_NAME, DB_LINK from all_synonyms where table_owner=:owner and table_name=:name "
                              "order by 1,2";
-    driver->OnQuery(synonyms, QStringList{"OWNER", "SYNONYM_NAME", "DB_LINK"}, {{OraValue("PUBLIC"), OraValue("PAY"), OraValue()}});
+    QVector<QVector<OraValue>> many;
+    for (int i = 0; i < 150; ++i)
+        many.append({OraValue("APP"), OraValue(QString("PAY%1").arg(i, 3, 10, QChar('0'))), OraValue()});
+    driver->OnQuery(synonyms, QStringList{"OWNER", "SYNONYM_NAME", "DB_LINK"}, many);
     p->SelectTab("Synonyms");
-    EXPECT_EQ(p->msFlexFrame->TextMatrix(1, 2), "PAY");
+    // the first hundred show
+    EXPECT_EQ(p->msFlexFrame->rows(), 100);
+    EXPECT_EQ(p->msFlexFrame->TextMatrix(1, 2), "PAY000");
+    EXPECT_EQ(p->msFlexFrame->TextMatrix(100, 2), "PAY099");
     p->SelectTab("General");
     p->SelectTab("Synonyms");
     EXPECT_EQ(driver->Statements().count(synonyms), 2);
@@ -723,6 +731,8 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     EXPECT_EQ(p->msFlexFrame->TextMatrix(1, 2), "PAY_SYN");
     p->SelectTab("Script");
     ASSERT_NE(p->ucGenScript1, nullptr);
+    EXPECT_TRUE(p->ucGenScript1->rtbFrame->Text().contains("CREATE MATERIALIZED VIEW \"DEMO\".\"EMP_PAY\""))
+        << p->ucGenScript1->rtbFrame->Text().toStdString();
     for (const char* key : {"Storage", "Index", "Options"})
         p->SelectTab(key);
     EXPECT_EQ(dialogs.shown.size(), 4) << dialogs.Last().text.toStdString();
@@ -772,4 +782,6 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     EXPECT_FALSE(Items(l.lsAvailable).contains("SALARY"));
     l.SelectTab("Script");
     ASSERT_NE(l.ucGenScript1, nullptr);
+    EXPECT_TRUE(l.ucGenScript1->rtbFrame->Text().contains("CREATE MATERIALIZED VIEW LOG ON \"DEMO\".\"EMPLOYEES\""))
+        << l.ucGenScript1->rtbFrame->Text().toStdString();
 }
