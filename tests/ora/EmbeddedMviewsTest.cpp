@@ -163,6 +163,9 @@ TEST(EmbeddedMviews, ALogRecordsEachChangeAndAFastRefreshConsumesIt)
 
     // A change of the master's columns keeps its log writing.
     db->ExecuteSQL("ALTER TABLE MV_EMP MODIFY (LAST_NAME VARCHAR2(40))");
+    EXPECT_EQ(Rows(db, "SELECT COMPILE_STATE, STALENESS FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_PAY'"), QStringList{"NEEDS_COMPILE|NEEDS_COMPILE"});
+    db->ExecuteSQL("ALTER MATERIALIZED VIEW MV_PAY COMPILE");
+    EXPECT_EQ(Rows(db, "SELECT COMPILE_STATE, STALENESS FROM USER_MVIEWS WHERE MVIEW_NAME = 'MV_PAY'"), QStringList{"VALID|FRESH"});
     db->ExecuteSQL("UPDATE MV_EMP SET LAST_NAME = 'Renamed' WHERE EMP_ID = 901");
     EXPECT_EQ(Rows(db, "SELECT LAST_NAME || ' ' || OLD_NEW$$ FROM MLOG$_MV_EMP ORDER BY SEQUENCE$$"), (QStringList{"New O", "Renamed N"}));
     EXPECT_EQ(Block(db, "BEGIN DBMS_MVIEW.REFRESH('MV_PAY'); END;"), "");
@@ -197,8 +200,22 @@ TEST(EmbeddedMviews, ALogRecordsEachChangeAndAFastRefreshConsumesIt)
               QStringList{"4"});
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER MATERIALIZED VIEW MV_PAY REFRESH USING MASTER ROLLBACK SEGMENT \"RBS1\""); }, &text), 1534);
     EXPECT_EQ(text, "ORA-01534: rollback segment 'RBS1' doesn't exist");
+    // A refresh item belongs after REFRESH.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER MATERIALIZED VIEW MV_PAY ON DEMAND"); }), 2243);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("ALTER MATERIALIZED VIEW MV_PAY REFRESH FAST FOR UPDATE ON DEMAND"); }), 2243);
+
+    // The DDL DBMS_METADATA writes makes the same view again.
+    const QString again = Rows(db, "SELECT DBMS_METADATA.GET_DDL('MATERIALIZED_VIEW', 'MV_PAY') FROM DUAL").value(0);
+    db->ExecuteSQL("DROP MATERIALIZED VIEW MV_PAY");
+    EXPECT_EQ(Block(db, again), "") << again.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT DBMS_METADATA.GET_DDL('MATERIALIZED_VIEW', 'MV_PAY') FROM DUAL").value(0), again);
+    EXPECT_EQ(Rows(db, view), Rows(db, query));
 
     db->ExecuteSQL("DROP MATERIALIZED VIEW MV_PAY");
+    const QString logAgain = Rows(db, "SELECT DBMS_METADATA.GET_DDL('MATERIALIZED_VIEW_LOG', 'MLOG$_MV_EMP') FROM DUAL").value(0);
+    db->ExecuteSQL("DROP MATERIALIZED VIEW LOG ON MV_EMP");
+    EXPECT_EQ(Block(db, logAgain), "") << logAgain.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT DBMS_METADATA.GET_DDL('MATERIALIZED_VIEW_LOG', 'MLOG$_MV_EMP') FROM DUAL").value(0), logAgain);
     db->ExecuteSQL("DROP MATERIALIZED VIEW LOG ON MV_EMP");
     EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_TABLES WHERE TABLE_NAME IN ('MV_PAY', 'MLOG$_MV_EMP')").isEmpty());
     // Its master is written freely again.
@@ -226,6 +243,7 @@ TEST(EmbeddedMviews, TheServersErrors)
          "ORA-03001: unimplemented feature (fast refresh of a query with joins, aggregates, subqueries or set operations in the demo instance)"},
         {"CREATE MATERIALIZED VIEW MV_ERR REFRESH COMPLETE USING LOCAL ROLLBACK SEGMENT \"R1\" AS SELECT A FROM MV_NOKEY",
          "ORA-01534: rollback segment 'R1' doesn't exist"},
+        {"CREATE MATERIALIZED VIEW MV_ERR ON DEMAND AS SELECT A FROM MV_NOKEY", "ORA-00905: missing keyword"},
         {"DROP MATERIALIZED VIEW LOG ON MV_NOKEY", "ORA-12002: there is no materialized view log on table \"DEMO\".\"MV_NOKEY\""},
         {"DROP MATERIALIZED VIEW MV_NONE", "ORA-12003: materialized view \"DEMO\".\"MV_NONE\" does not exist"},
         {"BEGIN DBMS_MVIEW.REFRESH('MV_NONE'); END;", "ORA-23401: materialized view \"DEMO\".\"MV_NONE\" does not exist"},
@@ -291,6 +309,16 @@ TEST(EmbeddedMviews, DeferredPrebuiltUpdatableAndOnCommit)
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM MV_OWN"), QStringList{"2"});
     db->ExecuteSQL("DROP MATERIALIZED VIEW MV_OWN");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM MV_OWN"), QStringList{"2"});
+
+    // Only the views over the changed table go stale: MV_SRC is not MVXSRC.
+    DropAll(db, {"DROP MATERIALIZED VIEW MV_OTHER", "DROP TABLE MVXSRC"});
+    db->ExecuteSQL("CREATE TABLE MVXSRC (ID NUMBER PRIMARY KEY)");
+    db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_OTHER AS SELECT ID FROM MVXSRC");
+    db->ExecuteSQL("UPDATE MV_SRC SET V = V");
+    EXPECT_EQ(Rows(db, "SELECT MVIEW_NAME || ' ' || STALENESS FROM USER_MVIEWS WHERE MVIEW_NAME IN ('MV_LATER', 'MV_OTHER') ORDER BY 1"),
+              (QStringList{"MV_LATER STALE", "MV_OTHER FRESH"}));
+    db->ExecuteSQL("DROP MATERIALIZED VIEW MV_OTHER");
+    db->ExecuteSQL("DROP TABLE MVXSRC");
 
     // FOR UPDATE: the container takes DML, which the next refresh replaces.
     db->ExecuteSQL("CREATE MATERIALIZED VIEW MV_UPD REFRESH COMPLETE FOR UPDATE AS SELECT ID, V FROM MV_SRC");

@@ -324,8 +324,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
     view(QStringLiteral("MVIEWS"), EmbeddedMviewViews::Mviews(), QStringLiteral("OWNER"));
     view(QStringLiteral("SNAPSHOTS"), EmbeddedMviewViews::Snapshots(), QStringLiteral("OWNER"));
-    view(QStringLiteral("REGISTERED_MVIEWS"), EmbeddedMviewViews::Registered(), QStringLiteral("OWNER"));
-    view(QStringLiteral("REGISTERED_SNAPSHOTS"), EmbeddedMviewViews::Registered(), QStringLiteral("OWNER"));
+    view(QStringLiteral("REGISTERED_MVIEWS"), EmbeddedMviewViews::Registered(false), QStringLiteral("OWNER"));
+    view(QStringLiteral("REGISTERED_SNAPSHOTS"), EmbeddedMviewViews::Registered(true), QStringLiteral("OWNER"));
     view(QStringLiteral("MVIEW_LOGS"), EmbeddedMviewViews::MviewLogs(), QStringLiteral("LOG_OWNER"));
     view(QStringLiteral("SNAPSHOT_LOGS"), EmbeddedMviewViews::SnapshotLogs(), QStringLiteral("LOG_OWNER"));
     // A password is expired only by PASSWORD EXPIRE at creation (a new password opens the

@@ -2887,6 +2887,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
             EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
+            EmbeddedMviews::AfterTableDdl(m_db, CurrentSchema(), sql);
             AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {
             NoteDeferredChange(word, sql);

@@ -460,10 +460,10 @@ void EmbeddedMviewLogs::Purge(sqlite3* db, const QString& database, const Log& l
 {
     if (database.isEmpty())
         return;
-    const QString pattern = QStringLiteral("%|") + log.owner + u'.' + log.master.toUpper() + QStringLiteral("|%");
+    const QString master = u'|' + log.owner + u'.' + log.master.toUpper() + u'|';
     const auto least = Rows(db, QStringLiteral("SELECT min(CASE WHEN owner || '.' || name = ?2 THEN ?3 ELSE log_upto END) FROM tvkcat.mviews"
-                                               " WHERE fast_ok = 1 AND masters LIKE ?1"),
-                            {pattern, refreshed, QString::number(refreshedUpto)});
+                                               " WHERE fast_ok = 1 AND instr(masters, ?1) > 0"),
+                            {master, refreshed, QString::number(refreshedUpto)});
     const QString table = database + u'.' + Name(log.table);
     if (least.isEmpty() || least[0][0].isNull())
         EmbeddedSql::Exec(db, QStringLiteral("DELETE FROM %1").arg(table));
@@ -471,7 +471,7 @@ void EmbeddedMviewLogs::Purge(sqlite3* db, const QString& database, const Log& l
         EmbeddedSql::Run(db, QStringLiteral("DELETE FROM %1 WHERE rowid <= ?1").arg(table), {least[0][0]});
     // Emptied, the log numbers its rows from 1 again: so do the views' marks.
     if (Rows(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty())
-        EmbeddedMviews::CatalogWrite(db, QStringLiteral("UPDATE tvkcat.mviews SET log_upto = 0 WHERE masters LIKE ?1 AND log_upto <> 0"), {pattern});
+        EmbeddedMviews::CatalogWrite(db, QStringLiteral("UPDATE tvkcat.mviews SET log_upto = 0 WHERE instr(masters, ?1) > 0 AND log_upto <> 0"), {master});
 }
 
 QString EmbeddedMviewLogs::Ddl(sqlite3* db, const QString& owner, const QString& name, bool terminator)

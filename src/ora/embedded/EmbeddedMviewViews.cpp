@@ -15,10 +15,11 @@ QString EmbeddedMviewViews::Mviews()
                " v.refresh_method AS REFRESH_METHOD, v.build_mode AS BUILD_MODE,"
                " CASE WHEN v.fast_ok = 1 AND v.with_rowid = 0 AND %1 THEN 'DML' ELSE 'NO' END AS FAST_REFRESHABLE,"
                " v.last_refresh_type AS LAST_REFRESH_TYPE, v.last_refresh_date AS LAST_REFRESH_DATE, v.last_refresh_date AS LAST_REFRESH_END_TIME,"
-               " v.state AS STALENESS, CASE WHEN v.fast_ok = 1 THEN v.state ELSE 'NA' END AS AFTER_FAST_REFRESH,"
+               " CASE v.compile_state WHEN 'NEEDS_COMPILE' THEN 'NEEDS_COMPILE' ELSE v.state END AS STALENESS,"
+               " CASE WHEN v.fast_ok = 1 THEN v.state ELSE 'NA' END AS AFTER_FAST_REFRESH,"
                " CASE v.build_mode WHEN 'PREBUILT' THEN 'Y' ELSE 'N' END AS UNKNOWN_PREBUILT, 'N' AS UNKNOWN_PLSQL_FUNC,"
                " 'N' AS UNKNOWN_EXTERNAL_TABLE, 'N' AS UNKNOWN_CONSIDER_FRESH, 'N' AS UNKNOWN_IMPORT, 'N' AS UNKNOWN_TRUSTED_FD,"
-               " 'VALID' AS COMPILE_STATE, CASE v.use_no_index WHEN 1 THEN 'Y' ELSE 'N' END AS USE_NO_INDEX, v.stale_since AS STALE_SINCE,"
+               " v.compile_state AS COMPILE_STATE, CASE v.use_no_index WHEN 1 THEN 'Y' ELSE 'N' END AS USE_NO_INDEX, v.stale_since AS STALE_SINCE,"
                " 0 AS NUM_PCT_TABLES, NULL AS NUM_FRESH_PCT_REGIONS, NULL AS NUM_STALE_PCT_REGIONS, 'YES' AS SEGMENT_CREATED,"
                " NULL AS EVALUATION_EDITION, NULL AS UNUSABLE_BEFORE, NULL AS UNUSABLE_BEGINNING, 'USING_NLS_COMP' AS DEFAULT_COLLATION,"
                " 'N' AS ON_QUERY_COMPUTATION FROM tvkcat.mviews v")
@@ -40,14 +41,15 @@ QString EmbeddedMviewViews::Snapshots()
         .arg(QLatin1String(kLogged));
 }
 
-QString EmbeddedMviewViews::Registered()
+QString EmbeddedMviewViews::Registered(bool snapshots)
 {
     return QStringLiteral(
-               "SELECT v.owner AS OWNER, tvk_name(v.name) AS NAME, 'DEMO' AS MVIEW_SITE,"
+               "SELECT v.owner AS OWNER, tvk_name(v.name) AS NAME, 'DEMO' AS %2_SITE,"
                " CASE WHEN v.fast_ok = 1 AND %1 THEN 'YES' ELSE 'NO' END AS CAN_USE_LOG, CASE v.updatable WHEN 1 THEN 'YES' ELSE 'NO' END AS UPDATABLE,"
                " CASE WHEN v.with_rowid = 1 THEN 'ROWID' WHEN v.fast_ok = 1 THEN 'PRIMARY KEY' ELSE 'COMPLEX' END AS REFRESH_METHOD,"
-               " v.rowid AS MVIEW_ID, 'ORACLE 8 MATERIALIZED VIEW' AS VERSION, v.query AS QUERY_TXT FROM tvkcat.mviews v")
-        .arg(QLatin1String(kLogged));
+               " v.rowid AS %2_ID, 'ORACLE 8 %3' AS VERSION, v.query AS QUERY_TXT FROM tvkcat.mviews v")
+        .arg(QLatin1String(kLogged), snapshots ? QStringLiteral("SNAPSHOT") : QStringLiteral("MVIEW"),
+             snapshots ? QStringLiteral("SNAPSHOT") : QStringLiteral("MATERIALIZED VIEW"));
 }
 
 QString EmbeddedMviewViews::MviewLogs()

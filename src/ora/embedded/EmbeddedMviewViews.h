@@ -9,7 +9,8 @@ class EmbeddedMviewViews {
 public:
     static QString Mviews();
     static QString Snapshots();
-    static QString Registered();
+    // ALL_REGISTERED_MVIEWS, or with the older names of its columns ALL_REGISTERED_SNAPSHOTS.
+    static QString Registered(bool snapshots);
     static QString MviewLogs();
     static QString SnapshotLogs();
 };

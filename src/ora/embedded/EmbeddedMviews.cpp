@@ -281,7 +281,7 @@ void CheckFast(sqlite3* db, const Mview& m, EmbeddedMviewLogs::Log& log)
 
 void SetState(sqlite3* db, const Mview& m, const QString& type, qint64 upto)
 {
-    CatalogWrite(db, QStringLiteral("UPDATE tvkcat.mviews SET state = 'FRESH', stale_since = NULL, last_refresh_date = datetime('now', 'localtime'),"
+    CatalogWrite(db, QStringLiteral("UPDATE tvkcat.mviews SET state = 'FRESH', stale_since = NULL, compile_state = 'VALID', last_refresh_date = datetime('now', 'localtime'),"
                                         " last_refresh_type = ?3, log_upto = ?4 WHERE owner = ?1 AND name = ?2"),
                      {m.owner, m.name, type, QString::number(upto)});
 }
@@ -448,16 +448,27 @@ struct Refresh {
     bool rowid = false, primaryKey = false, never = false;
 };
 
-void ReadRollback(const QVector<Token>& t, int& at)
+// USING [DEFAULT] {MASTER | LOCAL} ROLLBACK SEGMENT [name] or USING {ENFORCED | TRUSTED}
+// CONSTRAINTS; at moves past it. The instance has no rollback segments: one named is ORA-01534,
+// DEFAULT names none.
+void ReadUsing(const QVector<Token>& t, int& at)
 {
-    // USING [DEFAULT] {MASTER | LOCAL} ROLLBACK SEGMENT name: the instance has no rollback segments.
     int i = at + 1;
-    if (IsWord(t, i, "DEFAULT"))
+    if ((IsWord(t, i, "ENFORCED") || IsWord(t, i, "TRUSTED")) && IsWord(t, i + 1, "CONSTRAINTS")) {
+        at = i + 2;
+        return;
+    }
+    const bool byDefault = IsWord(t, i, "DEFAULT");
+    if (byDefault)
         ++i;
     if (IsWord(t, i, "MASTER") || IsWord(t, i, "LOCAL"))
         ++i;
     if (!IsWord(t, i, "ROLLBACK") || !IsWord(t, i + 1, "SEGMENT"))
         Refuse(905, QStringLiteral("missing keyword"), t, i);
+    if (byDefault) {
+        at = i + 2;
+        return;
+    }
     if (i + 2 >= t.size() || !EmbeddedLexer::IsName(t[i + 2]))
         Refuse(905, QStringLiteral("missing keyword"), t, i + 2);
     Refuse(1534, QStringLiteral("rollback segment '%1' doesn't exist").arg(EmbeddedNames::Oracle(NameOf(t[i + 2]))), t, i + 2);
@@ -478,17 +489,27 @@ int ExpressionEnd(const QVector<Token>& t, int at)
     return int(t.size());
 }
 
-bool ReadRefresh(const QString& sql, const QVector<Token>& t, int& at, Refresh& r)
+// One item of the refresh clause; the items after REFRESH belong to it, and nothing but
+// REFRESH and NEVER REFRESH begins it (inRefresh tells whether it has begun).
+bool ReadRefresh(const QString& sql, const QVector<Token>& t, int& at, Refresh& r, bool& inRefresh)
 {
     if (IsWord(t, at, "NEVER") && IsWord(t, at + 1, "REFRESH")) {
         r.never = true;
         at += 2;
+        inRefresh = false;
         return true;
     }
     if (IsWord(t, at, "REFRESH")) {
         ++at;
+        inRefresh = true;
         if (IsWord(t, at, "FAST") || IsWord(t, at, "COMPLETE") || IsWord(t, at, "FORCE"))
             r.method = t[at++].text;
+        return true;
+    }
+    if (!inRefresh)
+        return false;
+    if (IsWord(t, at, "FAST") || IsWord(t, at, "COMPLETE") || IsWord(t, at, "FORCE")) {
+        r.method = t[at++].text;
         return true;
     }
     if (IsWord(t, at, "ON") && (IsWord(t, at + 1, "DEMAND") || IsWord(t, at + 1, "COMMIT"))) {
@@ -514,8 +535,10 @@ bool ReadRefresh(const QString& sql, const QVector<Token>& t, int& at, Refresh& 
         at += r.rowid ? 2 : 3;
         return true;
     }
-    if (IsWord(t, at, "USING") && !IsWord(t, at + 1, "INDEX") && !IsWord(t, at + 1, "NO"))
-        ReadRollback(t, at);
+    if (IsWord(t, at, "USING") && !IsWord(t, at + 1, "INDEX") && !IsWord(t, at + 1, "NO")) {
+        ReadUsing(t, at);
+        return true;
+    }
     return false;
 }
 
@@ -589,13 +612,36 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
         query.chop(1);
     query = query.trimmed();
 
-    int at = AttributesEnd(t, view.end, as);
-    const QString physical = Between(sql, t, view.end, at);
+    // (column, ...) names the container's columns, as DBMS_METADATA writes them.
+    int from = view.end;
+    QStringList aliases;
+    if (IsPunct(t, from, "(")) {
+        const int close = EmbeddedLexer::Closing(t, from);
+        for (int i = from + 1; i < close; ++i) {
+            if (EmbeddedLexer::IsName(t[i]))
+                aliases << NameOf(t[i]);
+            else if (!IsPunct(t, i, ","))
+                Refuse(904, QStringLiteral("invalid identifier"), t, i);
+        }
+        from = close + 1;
+    }
+    int at = AttributesEnd(t, from, as);
+    QString physical = Between(sql, t, from, at);
+    // A heap is what a container is; an index-organized or external one the demo does not keep.
+    for (int i = from; i + 1 < at; ++i)
+        if (IsWord(t, i, "ORGANIZATION")) {
+            if (!IsWord(t, i + 1, "HEAP"))
+                throw Unsupported(QStringLiteral("ORGANIZATION %1 of a materialized view").arg(t[i + 1].text));
+            physical = (Between(sql, t, from, i) + u' ' + Between(sql, t, i + 2, at)).trimmed();
+            break;
+        }
     QString build = QStringLiteral("IMMEDIATE");
     Refresh r;
-    bool updatable = false, rewrite = false, noIndex = false;
+    bool updatable = false, rewrite = false, noIndex = false, inRefresh = false;
     QString indexTablespace, indexClause;
     while (at < as) {
+        // Any other clause ends the refresh clause.
+        const bool refreshing = std::exchange(inRefresh, false);
         if (IsWord(t, at, "ON") && IsWord(t, at + 1, "PREBUILT") && IsWord(t, at + 2, "TABLE")) {
             build = QStringLiteral("PREBUILT");
             at += 3;
@@ -619,7 +665,7 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
         } else if ((IsWord(t, at, "ENABLE") || IsWord(t, at, "DISABLE")) && IsWord(t, at + 1, "QUERY") && IsWord(t, at + 2, "REWRITE")) {
             rewrite = IsWord(t, at, "ENABLE");
             at += 3;
-        } else if (!ReadRefresh(sql, t, at, r)) {
+        } else if (!ReadRefresh(sql, t, at, r, inRefresh = refreshing)) {
             Refuse(905, QStringLiteral("missing keyword"), t, at);
         }
     }
@@ -670,7 +716,16 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
                            build == QLatin1String("DEFERRED") ? QStringLiteral("SELECT * FROM (%1) WHERE 1 = 0").arg(query) : query));
     }
     try {
-        const QStringList columns = ColumnsOf(s.db, database, view.name);
+        QStringList columns = ColumnsOf(s.db, database, view.name);
+        if (!aliases.isEmpty() && build != QLatin1String("PREBUILT")) {
+            if (aliases.size() != columns.size())
+                throw OraError::Server(1730, QStringLiteral("invalid number of column names specified"));
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i] != aliases[i])
+                    s.execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                                  .arg(container, Name(EmbeddedNames::Oracle(columns[i])), Name(EmbeddedNames::Oracle(aliases[i]))));
+            columns = ColumnsOf(s.db, database, view.name);
+        }
         bool keySelected = !key.isEmpty();
         for (const QString& k : key)
             keySelected = keySelected && std::any_of(columns.cbegin(), columns.cend(), [&](const QString& c) { return c.compare(k, Qt::CaseInsensitive) == 0; });
@@ -762,8 +817,10 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
     const QString physical = Between(sql, t, view.end, at);
     Refresh r;
     QString rewrite, indexPhysical;
-    bool compile = false, considerFresh = false;
+    bool compile = false, considerFresh = false, inRefresh = false;
     while (at < t.size() && !IsPunct(t, at, ";")) {
+        // Any other clause ends the refresh clause.
+        const bool refreshing = std::exchange(inRefresh, false);
         if (IsWord(t, at, "COMPILE")) {
             compile = true;
             ++at;
@@ -777,7 +834,7 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
             const int from = at + 2;
             at = AttributesEnd(t, from, int(t.size()));
             indexPhysical = Between(sql, t, from, at);
-        } else if (!ReadRefresh(sql, t, at, r)) {
+        } else if (!ReadRefresh(sql, t, at, r, inRefresh = refreshing)) {
             Refuse(2243, QStringLiteral("invalid ALTER INDEX or ALTER MATERIALIZED VIEW option"), t, at);
         }
     }
@@ -829,7 +886,20 @@ void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
                                           " WHERE owner = ?1 AND name = ?2"),
                      {m.owner, m.name, changed.method, changed.mode, changed.startWith, changed.next,
                       changed.rowid ? QStringLiteral("1") : QStringLiteral("0"), rewrite, considerFresh ? QStringLiteral("1") : QStringLiteral("0")});
-    Q_UNUSED(compile); // the query's tables are there or the view would not be: it stays VALID
+    // COMPILE checks the query against its tables as they are now.
+    if (compile) {
+        bool valid = true;
+        try {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray translated = s.translate(m.query).toUtf8();
+            valid = sqlite3_prepare_v2(s.db, translated.constData(), -1, &st, nullptr) == SQLITE_OK && st;
+            sqlite3_finalize(st);
+        } catch (const OraError&) {
+            valid = false;
+        }
+        EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.mviews SET compile_state = ?3 WHERE owner = ?1 AND name = ?2"),
+                         {m.owner, m.name, valid ? QStringLiteral("VALID") : QStringLiteral("COMPILATION_ERROR")});
+    }
     EmbeddedObjectTimes::Touched(s.db, m.owner, m.name, QStringLiteral("MATERIALIZED VIEW"));
     s.commit();
 }
@@ -849,6 +919,7 @@ const char* EmbeddedMviews::CatalogTables()
            " refresh_method TEXT, refresh_mode TEXT, with_rowid INTEGER, start_with DATE, next TEXT, master_rollback_seg TEXT,"
            " rewrite INTEGER, updatable INTEGER, use_no_index INTEGER, state TEXT, last_refresh_date DATE, last_refresh_type TEXT,"
            " fast_ok INTEGER, log_upto INTEGER NOT NULL DEFAULT 0, master_owner TEXT, master TEXT, stale_since DATE,"
+           " compile_state TEXT NOT NULL DEFAULT 'VALID',"
            " PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS mview_logs(owner TEXT, master TEXT, rowids INTEGER, primary_key INTEGER, sequence INTEGER,"
            " new_values INTEGER, filter TEXT, created DATE, PRIMARY KEY(owner, master));";
@@ -906,6 +977,22 @@ void EmbeddedMviews::Run(const Session& s, const QString& sql)
         Drop(s, t);
     else
         Alter(s, sql, t);
+}
+
+void EmbeddedMviews::AfterTableDdl(sqlite3* db, const QString& currentSchema, const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(?:ALTER|DROP)\\s+TABLE\\s|^\\s*RENAME\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    if (!re.match(sql).hasMatch())
+        return;
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    const int at = IsWord(t, 0, "RENAME") ? 1 : 2;
+    if (at >= t.size() || !EmbeddedLexer::IsName(t[at]))
+        return;
+    const Qualified table = ReadName(t, at, currentSchema);
+    // The views over it are compiled again before their next use, as on the server.
+    EmbeddedSql::Run(db, QStringLiteral("UPDATE tvkcat.mviews SET compile_state = 'NEEDS_COMPILE' WHERE instr(masters, ?1) > 0"),
+                     {u'|' + table.owner + u'.' + table.name.toUpper() + u'|'});
 }
 
 bool EmbeddedMviews::DropTable(const Session& s, const QString& sql)
@@ -1011,8 +1098,8 @@ void EmbeddedMviews::AfterCommit(const Session& s)
     try {
         for (const QString& m : changed)
             EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.mviews SET state = 'STALE', stale_since = datetime('now', 'localtime')"
-                                                  " WHERE state IN ('FRESH', 'UNKNOWN') AND masters LIKE ?1"),
-                             {QStringLiteral("%|") + m + QStringLiteral("|%")});
+                                                  " WHERE state IN ('FRESH', 'UNKNOWN') AND instr(masters, ?1) > 0"),
+                             {u'|' + m + u'|'});
         for (const auto& w : writes)
             EmbeddedSql::Run(s.db, w.first, w.second);
     } catch (const OraError&) {
@@ -1042,8 +1129,8 @@ void EmbeddedMviews::InstallMasterTriggers(sqlite3* db, const QString& database,
         for (const char* kind : {"stale", "log"})
             Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1.%2")
                          .arg(database, Name(QStringLiteral("tvk$mv$%1$%2$%3").arg(QLatin1String(kind), stored, QChar::fromLatin1(e[0])))));
-    const QString pattern = QStringLiteral("%|") + owner + u'.' + stored.toUpper() + QStringLiteral("|%");
-    if (!Rows(db, QStringLiteral("SELECT 1 FROM tvkcat.mviews WHERE masters LIKE ?1 LIMIT 1"), {pattern}).isEmpty())
+    const QString mark = u'|' + owner + u'.' + stored.toUpper() + u'|';
+    if (!Rows(db, QStringLiteral("SELECT 1 FROM tvkcat.mviews WHERE instr(masters, ?1) > 0 LIMIT 1"), {mark}).isEmpty())
         for (const char* e : events)
             Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN SELECT tvk_mview_changed(%5, %6); END")
                          .arg(database, Name(QStringLiteral("tvk$mv$stale$%1$%2").arg(stored, QChar::fromLatin1(e[0]))), QLatin1String(e), Name(stored),

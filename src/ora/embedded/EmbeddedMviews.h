@@ -44,6 +44,8 @@ public:
     static bool Claims(const QString& sql);
     // Runs such a statement; throws the server's error.
     static void Run(const Session& s, const QString& sql);
+    // After DDL on a table (ALTER, DROP, RENAME): the views over it need compiling.
+    static void AfterTableDdl(sqlite3* db, const QString& currentSchema, const QString& sql);
     // DROP TABLE of a view's container (ORA-12083), or of a master with a log, which goes
     // with its table: true when it ran here.
     static bool DropTable(const Session& s, const QString& sql);
