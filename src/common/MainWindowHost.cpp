@@ -15,8 +15,9 @@ void MainWindowHost::CreateDBObject(ObjectDialog* dialog, const QString&, const 
     delete dialog;
 }
 
-void MainWindowHost::AddConstraint(const OraDatabasePtr& database, const QString& schema, const QString& table,
-                                   const QString& server, const QString& user, WorkerThread* worker)
+namespace {
+void OpenOnCaller(const QString& opener, const OraDatabasePtr& database, const QString& schema, const QString& table,
+                  const QString& server, const QString& user, WorkerThread* worker)
 {
     DialogRequest r;
     r.database = database;
@@ -25,5 +26,24 @@ void MainWindowHost::AddConstraint(const OraDatabasePtr& database, const QString
     r.servername = server;
     r.username = user;
     r.sessionWorker = worker;
-    DialogOpeners::Open(QStringLiteral("AddConstraint"), r);
+    DialogOpeners::Open(opener, r);
+}
+} // namespace
+
+void MainWindowHost::AddConstraint(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                                   const QString& server, const QString& user, WorkerThread* worker)
+{
+    OpenOnCaller(QStringLiteral("AddConstraint"), database, schema, table, server, user, worker);
+}
+
+void MainWindowHost::AddMView(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                              const QString& server, const QString& user, WorkerThread* worker)
+{
+    OpenOnCaller(QStringLiteral("AddMView"), database, schema, table, server, user, worker);
+}
+
+void MainWindowHost::AddMViewLog(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                                 const QString& server, const QString& user, WorkerThread* worker)
+{
+    OpenOnCaller(QStringLiteral("AddMViewLog"), database, schema, table, server, user, worker);
 }

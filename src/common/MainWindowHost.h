@@ -68,6 +68,12 @@ public:
     // part of the program.
     virtual void AddConstraint(const OraDatabasePtr& database, const QString& schema, const QString& table,
                                const QString& server, const QString& user, WorkerThread* worker = nullptr);
+    // The same for a new Create Materialized View window and a new Create Materialized View
+    // Log window (the table is not used: both open with none).
+    virtual void AddMView(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                          const QString& server, const QString& user, WorkerThread* worker = nullptr);
+    virtual void AddMViewLog(const OraDatabasePtr& database, const QString& schema, const QString& table,
+                             const QString& server, const QString& user, WorkerThread* worker = nullptr);
     // Edit > Copy and Edit > Cut on the active editor window, for a worksheet's own
     // context menu.
     virtual void mnuCopy_Click() {}

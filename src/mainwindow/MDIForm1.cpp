@@ -1098,12 +1098,16 @@ const std::pair<const char*, const char*> kStoredCodeItems[] = {
     {"mnuCreateProcedure", "PROCEDURE"}, {"mnuCreateTrigger", "TRIGGER"},
 };
 const QString kProcWindowOpener = QStringLiteral("CreateProcWin");
-const QString kAddConstraintOpener = QStringLiteral("AddConstraint");
+
+// The items that open a window on the active child window's own database object, each with
+// the opener its window registers.
+const std::pair<const char*, const char*> kOnConnectionItems[] = {
+    {"mnuAddConst", "AddConstraint"}, {"mnuCreateMView", "AddMView"}, {"mnuCreateMViewLog", "AddMViewLog"}};
 
 // DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant, constraint batch and materialized-view windows.
+// grant and constraint batch windows.
 const char* const kUnbuiltItems[] = {
-    "mnuCreateMView", "mnuCreateMViewLog", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
+    "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
     "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
     "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
@@ -1698,14 +1702,17 @@ void MDIForm1::CreateStoredCode(const QString& objectType)
     }
 }
 
-void MDIForm1::AddConstraintCommand()
+void MDIForm1::OnConnectionCommand(const QString& item)
 {
     ChildWindow* child = ActiveForm();
     if (!child)
         return;
     // a window that runs its session on one worker has the new window queue there too
     auto* worker = qobject_cast<WorkerThread*>(child->Property(QStringLiteral("SessionWorker")).value<QObject*>());
-    Step([&] { AddConstraint(child->oraDatabase, child->username, QString(), child->servername, child->username, worker); });
+    const auto open = item == QLatin1String("mnuCreateMView")      ? &MainWindowHost::AddMView
+                      : item == QLatin1String("mnuCreateMViewLog") ? &MainWindowHost::AddMViewLog
+                                                                   : &MainWindowHost::AddConstraint;
+    Step([&] { (this->*open)(child->oraDatabase, child->username, QString(), child->servername, child->username, worker); });
 }
 
 void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& extra)
@@ -1719,8 +1726,12 @@ void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& ext
 
 bool MDIForm1::HangsOnRegistration(const QString& name)
 {
-    if (name == QLatin1String("mnuSQLLog") || name == QLatin1String("mnuAddConst") || !KindOfItem(name).isEmpty())
+    if (name == QLatin1String("mnuSQLLog") || !KindOfItem(name).isEmpty())
         return true;
+    for (const auto& e : kOnConnectionItems) {
+        if (name == QLatin1String(e.first))
+            return true;
+    }
     for (const auto& e : kExportItems) {
         if (name == QLatin1String(e.first))
             return true;
@@ -1743,8 +1754,10 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
     // The viewer comes with the SQL window's kinds; a program without them has none.
     if (name == QLatin1String("mnuSQLLog"))
         return !ExecutionLogFile::Viewer();
-    if (name == QLatin1String("mnuAddConst"))
-        return !DialogOpeners::Has(kAddConstraintOpener);
+    for (const auto& e : kOnConnectionItems) {
+        if (name == QLatin1String(e.first))
+            return !DialogOpeners::Has(QString::fromLatin1(e.second));
+    }
     for (const char* item : kUnbuiltItems) {
         if (name == QLatin1String(item))
             return true;
@@ -1838,7 +1851,10 @@ void MDIForm1::ConnectLaterCommands()
         const QString type = QString::fromLatin1(e.second);
         on(QString::fromLatin1(e.first), [this, type] { CreateStoredCode(type); });
     }
-    on(QStringLiteral("mnuAddConst"), [this] { AddConstraintCommand(); });
+    for (const auto& e : kOnConnectionItems) {
+        const QString item = QString::fromLatin1(e.first);
+        on(item, [this, item] { OnConnectionCommand(item); });
+    }
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });
     on(QStringLiteral("mnuAbout"), [this] { ShowAbout(); });

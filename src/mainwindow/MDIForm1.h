@@ -154,8 +154,9 @@ public:
     void CreateObjectCommand(const QString& dialog, const QString& extra = QString());
     // Opens the procedure window on the active window's connection with a new object of the kind.
     void CreateStoredCode(const QString& objectType);
-    // The DBA menu's Add Constraint on the active child window's connection.
-    void AddConstraintCommand();
+    // The DBA menu's Add Constraint, Create Materialized View and Create Materialized View Log
+    // (item names) on the active child window's connection.
+    void OnConnectionCommand(const QString& item);
 
     // --- help ----------------------------------------------------------------------------
     // The help page for the kind of window that is active.

@@ -69,6 +69,14 @@ QVariant KindTabStrip::tabData(int index) const
     return index >= 0 && index < m_tabs.size() ? m_tabs[index].data : QVariant();
 }
 
+int KindTabStrip::IndexOfKey(const QString& key) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (tabData(i).toString() == key)
+            return i;
+    return -1;
+}
+
 void KindTabStrip::setTabToolTip(int index, const QString& tip)
 {
     if (index >= 0 && index < m_tabs.size())

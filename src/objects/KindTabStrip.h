@@ -20,6 +20,8 @@ public:
     QString tabText(int index) const;
     void setTabData(int index, const QVariant& data);
     QVariant tabData(int index) const;
+    // The first tab whose data is the text key, or -1.
+    int IndexOfKey(const QString& key) const;
     void setTabToolTip(int index, const QString& tip);
     QString tabToolTip(int index) const;
     int currentIndex() const { return m_current; }

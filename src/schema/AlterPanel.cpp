@@ -146,14 +146,13 @@ QString AlterPanel::SelectedTabKey() const
 
 void AlterPanel::SelectTab(const QString& key)
 {
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabData(i).toString() == key) {
-            if (TabStrip1->currentIndex() == i)
-                OnTabClick();
-            else
-                TabStrip1->setCurrentIndex(i);
-            return;
-        }
+    const int i = TabStrip1->IndexOfKey(key);
+    if (i < 0)
+        return;
+    if (TabStrip1->currentIndex() == i)
+        OnTabClick();
+    else
+        TabStrip1->setCurrentIndex(i);
 }
 
 void AlterPanel::OnTabClick()

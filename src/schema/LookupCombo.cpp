@@ -24,3 +24,9 @@ void LookupCombo::showPopup()
     LoadList();
     QComboBox::showPopup();
 }
+
+ConstraintName LookupCombo::NameIn(const QComboBox* c)
+{
+    const QString text = c->currentText();
+    return {text, !text.isEmpty() && c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/ConstraintDesign.h"
+
 #include <QComboBox>
 
 #include <functional>
@@ -17,6 +19,9 @@ public:
     // Loads the list when it is empty (what a drop-down does first).
     void LoadList();
     void showPopup() override;
+    // The combo's text with whether it is an entry of its list, exactly (then it is written
+    // as it is, else by the CREATE dialogs' rule).
+    static ConstraintName NameIn(const QComboBox* c);
 
 private:
     Loader m_loader;

@@ -4,6 +4,8 @@
 #include "schema/frmCreateDBLINK.h"
 #include "schema/frmCreateDatafile.h"
 #include "schema/frmCreateIndex.h"
+#include "schema/frmCreateMView.h"
+#include "schema/frmCreateMViewLog.h"
 #include "schema/frmCreateRedo.h"
 #include "schema/frmCreateRollback.h"
 #include "schema/frmCreateSequence.h"
@@ -16,6 +18,8 @@
 #include "schema/ucEditTable.h"
 #include "schema/ucAddConstraint.h"
 #include "schema/ucIndex.h"
+#include "schema/ucMView.h"
+#include "schema/ucMViewLog.h"
 
 void RegisterSchemaWindowKinds()
 {
@@ -35,4 +39,8 @@ void RegisterSchemaWindowKinds()
     frmEditTable::Register();
     ucAddConstraint::Register();
     frmAddConstraint::Register();
+    ucMView::Register();
+    frmCreateMView::Register();
+    ucMViewLog::Register();
+    frmCreateMViewLog::Register();
 }

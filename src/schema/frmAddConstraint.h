@@ -1,18 +1,15 @@
 #pragma once
 
 #include "ora/OraPtr.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "schema/PanelWindow.h"
 
 struct DialogRequest;
-class WorkerThread;
 class ucAddConstraint;
 
 // The Add Constraint window: the constraint panel on its opener's database object, held
 // shared so that the window stays usable after the opener closes. A new window for every
 // opening; the user closes it with its close box.
-class frmAddConstraint : public QWidget {
+class frmAddConstraint : public PanelWindow {
     Q_OBJECT
 public:
     explicit frmAddConstraint(QWidget* parent = nullptr);
@@ -22,8 +19,6 @@ public:
     // schema and the table.
     void InitControl(const OraDatabasePtr& database, const QString& schema, const QString& table, const QString& servername,
                      const QString& username);
-    // The panel's statements queue on the opener's worker while it lives, then on its own.
-    void SetWorker(WorkerThread* worker);
 
     // A new window for the request (schema, extra as the table, server and user), coloured like
     // the active child window and shown modeless, owned by the main window.
@@ -32,7 +27,4 @@ public:
     static void Register();
 
     ucAddConstraint* ucAddConstraint1 = nullptr;
-
-private:
-    QPointer<WorkerThread> m_worker;
 };

@@ -105,11 +105,9 @@ QCheckBox* ConstraintBox(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-// A combo's text with whether it is an entry of its list, exactly.
 ConstraintName ComboName(const QComboBox* c)
 {
-    const QString text = c->currentText();
-    return {text, !text.isEmpty() && c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0};
+    return LookupCombo::NameIn(c);
 }
 } // namespace
 
