@@ -10,6 +10,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedAnalyze.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
@@ -2514,6 +2515,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
         EmbeddedObjectTimes::Touched(m_db, owner, table, QStringLiteral("TABLE"));
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ANALYZE") && EmbeddedAnalyze::Run(*this, m_dba, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
