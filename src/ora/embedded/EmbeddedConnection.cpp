@@ -578,19 +578,31 @@ QString EmbeddedConnection::SynonymStamp()
            + schema;
 }
 
-void EmbeddedConnection::RefreshSynonymViews()
+void EmbeddedConnection::RefreshSynonymViews(const QString& only)
 {
     m_synonymStamp = SynonymStamp();
-    for (const QString& v : std::as_const(m_synonymViews))
-        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
-    m_synonymViews.clear();
-    m_synonymTargets.clear();
+    const QString scope = only.toLower();
+    const auto names = [this](const QString& sql) {
+        QSet<QString> out;
+        for (const QString& n : FirstColumn(sql))
+            out.insert(n.toLower());
+        return out;
+    };
+    // A name the user's schema or the session's own views hold hides a synonym of that name.
+    const QString named = only.isEmpty() ? QString() : QStringLiteral(" WHERE name = %1 COLLATE NOCASE").arg(Quote(only));
+    const QSet<QString> own = names(QStringLiteral("SELECT name FROM main.sqlite_master") + named);
+    QSet<QString> temp = names(QStringLiteral("SELECT name FROM temp.sqlite_master") + named);
+    for (auto it = m_synonymViews.cbegin(); it != m_synonymViews.cend(); ++it)
+        temp.remove(it.key());
+    QHash<QString, QSet<QString>> tables; // of each schema a synonym reaches, its tables and views
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
                                         " AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
-                                        " AND l.synonym_name = synonyms.synonym_name)"
-                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user)).toUtf8();
+                                        " AND l.synonym_name = synonyms.synonym_name)%2"
+                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END")
+                             .arg(Quote(m_user), only.isEmpty() ? QString() : QStringLiteral(" AND synonym_name = %1 COLLATE NOCASE").arg(Quote(only)))
+                             .toUtf8();
     QVector<QStringList> rows;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -598,11 +610,10 @@ void EmbeddedConnection::RefreshSynonymViews()
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
     sqlite3_finalize(st);
+    QHash<QString, QStringList> wanted;
     for (const QStringList& r : rows) {
-        const QString name = r[0];
-        if (m_synonymViews.contains(name, Qt::CaseInsensitive)
-            || Count(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name)))
-            || Count(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name))))
+        const QString name = r[0], key = name.toLower();
+        if (wanted.contains(key) || own.contains(key) || temp.contains(key))
             continue;
         QString db;
         if (r[1] == m_user)
@@ -611,13 +622,37 @@ void EmbeddedConnection::RefreshSynonymViews()
             db = QLatin1Char('"') + r[1] + QLatin1Char('"');
         else
             continue;
-        if (!Count(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = %2 COLLATE NOCASE")
-                       .arg(db, Quote(r[2]))))
+        // one lookup for one synonym, one read of each schema for them all
+        const QString read = db + u'.' + (only.isEmpty() ? QString() : r[2].toLower());
+        if (!tables.contains(read))
+            tables.insert(read, names(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view')%2")
+                                          .arg(db, only.isEmpty() ? QString() : QStringLiteral(" AND name = %1 COLLATE NOCASE").arg(Quote(r[2])))));
+        if (!tables.value(read).contains(r[2].toLower()))
             continue; // a synonym of stored code, or of nothing yet
-        Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
-        m_synonymViews << name;
-        if (r[1] != m_user)
-            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
+        wanted.insert(key, {name, r[1] != m_user ? r[1] + QLatin1Char('.') + r[2].toUpper() : QString(),
+                            QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2])});
+    }
+    bool targetsChanged = false;
+    const QStringList held = m_synonymViews.keys();
+    for (const QString& key : held) {
+        if ((!scope.isEmpty() && key != scope) || wanted.value(key) == m_synonymViews.value(key))
+            continue;
+        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(m_synonymViews.value(key).value(0)));
+        targetsChanged = targetsChanged || !m_synonymViews.value(key).value(1).isEmpty();
+        m_synonymViews.remove(key);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_synonymViews.contains(it.key()))
+            continue;
+        Exec(it.value().value(2));
+        m_synonymViews.insert(it.key(), it.value());
+        targetsChanged = targetsChanged || !it.value().value(1).isEmpty();
+    }
+    if (targetsChanged) {
+        m_synonymTargets.clear();
+        for (const QStringList& v : std::as_const(m_synonymViews))
+            if (!v.value(1).isEmpty())
+                m_synonymTargets.insert(v.value(1));
     }
 }
 
@@ -658,7 +693,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, link);
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
-        RefreshSynonymViews();
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -677,7 +712,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
         EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, QString());
-        RefreshSynonymViews();
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2902,7 +2937,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // A name the user now holds hides a public synonym of that name, and a dropped one
     // uncovers it again; the stored code compiled against the old names is stale.
     if (ddl) {
-        RefreshSynonymViews();
+        // a synonym's own statement has remade the views of its name already
+        static const QRegularExpression synonymDdl(QStringLiteral("^\\s*(?:CREATE(?:\\s+OR\\s+REPLACE)?|DROP)(?:\\s+PUBLIC)?\\s+SYNONYM\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (!synonymDdl.match(sql).hasMatch())
+            RefreshSynonymViews();
         PlsqlEngine::Changed();
     }
     return out;
