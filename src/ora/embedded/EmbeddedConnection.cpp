@@ -683,9 +683,9 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
-        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(EmbeddedNames::Oracle(name)));
-        if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
-            || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
+        // indexes and triggers have names of their own
+        const QString held = ObjectHoldingName(owner, name);
+        if (!held.isEmpty() && (held != QLatin1String("SYNONYM") || !replace))
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         Exec(QStringLiteral("DELETE FROM tvkcat.synonyms WHERE owner = %1 AND synonym_name = %2;"
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
