@@ -10,6 +10,8 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedAnalyze.h"
+#include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
@@ -21,6 +23,7 @@
 #include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedUserDdl.h"
 #include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
@@ -442,6 +445,8 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dba))
         Exec(s);
     for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedDropDdl::Views(m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -2135,7 +2140,18 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         && Synonym(sql, out))
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
-        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql))) {
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
+            || EmbeddedDropDdl::Run({m_db, m_user, m_dba}, sql))) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if ((word == QLatin1String("ALTER") || word == QLatin1String("GRANT") || word == QLatin1String("DROP"))
+        && EmbeddedUserDdl::Run({m_db, m_user, m_dba, [this] {
+                                     PlsqlEngine::Changed();
+                                     m_translator.reset();
+                                     RefreshSynonymViews();
+                                 }},
+                                sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2269,16 +2285,19 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString name = OraSingleTableQuery::Unquoted(m.captured(1));
-        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, name))
+    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString o = Quote(owner), n = Quote(name);
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, owner, name))
             throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
-        const QString n = Quote(name);
-        Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
-        if (sqlite3_changes(m_db) == 0)
+        if (!Count(QStringLiteral("SELECT count(*) FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(o, n)))
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
-        Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
-        EmbeddedObjectTimes::Dropped(m_db, m_user, name, {QStringLiteral("SEQUENCE")});
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(o, n));
+        Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(o, n));
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2483,11 +2502,23 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
+        const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper();
+        // Another table's enabled foreign key forbids it, whether or not a row refers.
+        if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
+                                     " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED'"
+                                     " AND p.OWNER = %1 AND p.TABLE_NAME = %2 AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)")
+                          .arg(Quote(owner), Quote(EmbeddedNames::Oracle(table))))
+                 .isEmpty())
+            throw OraError::Server(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"));
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
-        const int dot = int(m.captured(1).lastIndexOf(u'.'));
-        EmbeddedObjectTimes::Touched(m_db, dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
-                                     OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper(), QStringLiteral("TABLE"));
+        EmbeddedObjectTimes::Touched(m_db, owner, table, QStringLiteral("TABLE"));
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ANALYZE") && EmbeddedAnalyze::Run(*this, m_dba, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

@@ -15,6 +15,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedUserDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -38,7 +39,7 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers";
+                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers; account locks and profiles";
 
 OraError LogonDenied()
 {
@@ -194,6 +195,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
+        Exec(c.db, EmbeddedUserDdl::CatalogTables());
         // Storage tables and partitions are objects of their own, numbered as the others.
         for (const char* numbered : {"nested_tables", "partitions"})
             Exec(c.db, EmbeddedObjectTimes::Numbered(numbered).toUtf8().constData());
@@ -272,6 +274,8 @@ void EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
     sqlite3_finalize(st);
     if (!found || !VerifyPassword(hash, password))
         throw LogonDenied();
+    if (EmbeddedUserDdl::IsLocked(c.db, user.toUpper()))
+        throw OraError::Server(28000, QStringLiteral("The account is locked."));
     if (expired)
         throw OraError::Server(28001, QStringLiteral("the password has expired"));
 }
