@@ -585,12 +585,36 @@ void EmbeddedConnection::RefreshSynonymViews()
         Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
     m_synonymViews.clear();
     m_synonymTargets.clear();
+    AddSynonymViews(QString());
+}
+
+void EmbeddedConnection::RefreshSynonymViewOf(const QString& name)
+{
+    const auto at = std::find_if(m_synonymViews.cbegin(), m_synonymViews.cend(),
+                                 [&](const QString& v) { return v.compare(name, Qt::CaseInsensitive) == 0; });
+    if (at != m_synonymViews.cend()) {
+        // a view into another schema holds a target that other views may share: all again
+        const QString made = FirstRow(QStringLiteral("SELECT sql FROM temp.sqlite_master WHERE name = %1").arg(Quote(*at))).value(0);
+        if (!made.contains(QLatin1String(" FROM main.\""))) {
+            RefreshSynonymViews();
+            return;
+        }
+        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(*at));
+        m_synonymViews.removeAt(int(at - m_synonymViews.cbegin()));
+    }
+    m_synonymStamp = SynonymStamp();
+    AddSynonymViews(name);
+}
+
+void EmbeddedConnection::AddSynonymViews(const QString& only)
+{
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
+    const QString ofName = only.isEmpty() ? QString() : QStringLiteral(" AND synonym_name = %1 COLLATE NOCASE").arg(Quote(only));
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
-                                        " AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
+                                        "%2 AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
                                         " AND l.synonym_name = synonyms.synonym_name)"
-                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user)).toUtf8();
+                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user), ofName).toUtf8();
     QVector<QStringList> rows;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -659,6 +683,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, link);
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
         RefreshSynonymViews();
+        m_synonymViewsDone = true;
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -677,7 +702,8 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
         EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, QString());
-        RefreshSynonymViews();
+        RefreshSynonymViewOf(name);
+        m_synonymViewsDone = true;
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2698,6 +2724,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
+    m_synonymViewsDone = false;
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
@@ -2902,9 +2929,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // A name the user now holds hides a public synonym of that name, and a dropped one
     // uncovers it again; the stored code compiled against the old names is stale.
     if (ddl) {
-        RefreshSynonymViews();
+        if (!m_synonymViewsDone)
+            RefreshSynonymViews();
         PlsqlEngine::Changed();
     }
+    m_synonymViewsDone = false;
     return out;
 }
 

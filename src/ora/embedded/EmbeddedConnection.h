@@ -87,6 +87,12 @@ private:
     QStringList Databases(bool asAttachedNow = true) const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
+    // The same after one synonym of the name went: only a view of that name can change.
+    void RefreshSynonymViewOf(const QString& name);
+    // The views of the synonyms the user sees, of one name or (empty) of every name.
+    void AddSynonymViews(const QString& name);
+    // Set by a CREATE or DROP SYNONYM that brought the views up to date itself.
+    bool m_synonymViewsDone = false;
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
