@@ -227,6 +227,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedTypeCast::Register(m_db);
     EmbeddedCollectionRows::Register(m_db);
     EmbeddedCrossKeys::Register(m_db, &m_crossKeyStatements);
+    EmbeddedMviews::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -1827,6 +1828,22 @@ EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
     return DdlSession<EmbeddedPartitions::Session>();
 }
 
+EmbeddedMviews::Session EmbeddedConnection::MviewSession()
+{
+    auto s = DdlSession<EmbeddedMviews::Session>();
+    s.execute = [this](const QString& sql) {
+        QVector<OraBind> none;
+        Execute(sql, none, false);
+    };
+    s.commit = [this] {
+        if (m_inTrans) {
+            Commit();
+            Begin();
+        }
+    };
+    return s;
+}
+
 void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop)
 {
     // The statement stands whatever becomes of its records.
@@ -2672,6 +2689,15 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
 
 std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // A materialized view or its log is made of statements of their own (its table, its index).
+    if (EmbeddedMviews::Claims(written)) {
+        CheckAlive();
+        ResumeTransaction();
+        EmbeddedMviews::Run(MviewSession(), written);
+        return std::make_unique<OraNoRowsCursor>(0);
+    }
+    if (EmbeddedDialect::FirstWord(written) == QLatin1String("DROP") && EmbeddedMviews::DropTable(MviewSession(), written))
+        return std::make_unique<OraNoRowsCursor>(0);
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     // A table's PARTITION BY is the catalog's: the engine makes the table without it.
@@ -2745,7 +2771,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                 Exec(QStringLiteral("BEGIN"));
                 throw OraError(2091, RolledBackText() + QLatin1Char('\n') + cause);
             }
+            if (EmbeddedMviews::Pending(m_db))
+                EmbeddedMviews::BeforeCommit(MviewSession());
             Exec(QStringLiteral("COMMIT"));
+            if (EmbeddedMviews::Pending(m_db))
+                EmbeddedMviews::AfterCommit(MviewSession());
         }
     }
     try {
@@ -2912,6 +2942,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
+        // A statement outside a transaction commits itself, and its ON COMMIT views with it.
+        if (!m_inTrans && EmbeddedMviews::Pending(m_db)) {
+            const EmbeddedMviews::Session s = MviewSession();
+            EmbeddedMviews::BeforeCommit(s);
+            EmbeddedMviews::AfterCommit(s);
+        }
         if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
@@ -3087,6 +3123,9 @@ void EmbeddedConnection::Commit()
         m_inTrans = false;
         throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
+    // ON COMMIT views take the transaction's changes in it; a failing refresh fails the commit.
+    if (EmbeddedMviews::Pending(m_db))
+        EmbeddedMviews::BeforeCommit(MviewSession());
     // The commit waits for its changes to reach the disk (the log's write and sync).
     const bool wrote = sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE;
     const auto syncStart = std::chrono::steady_clock::now();
@@ -3119,6 +3158,8 @@ void EmbeddedConnection::Commit()
         Raise(rc, QStringLiteral("COMMIT"));
     }
     m_inTrans = false;
+    if (EmbeddedMviews::Pending(m_db))
+        EmbeddedMviews::AfterCommit(MviewSession());
 }
 
 void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& sql)
@@ -3147,6 +3188,7 @@ void EmbeddedConnection::Rollback()
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedDeferredRows::Forget(m_db);
+    EmbeddedMviews::RolledBack(m_db);
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     m_savepoint = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraConnection.h"
+#include "ora/embedded/EmbeddedMviews.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCrossKeys.h"
@@ -155,6 +156,7 @@ private:
     // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
     // records of segments gone.
     EmbeddedPartitions::Session PartitionSession();
+    EmbeddedMviews::Session MviewSession();
     // What a DDL handler's session takes of the connection: the handle, the user, the current
     // schema and rights, and how to reach a schema's database and translate a query.
     template <typename S> S DdlSession();
