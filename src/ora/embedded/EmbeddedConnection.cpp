@@ -2193,7 +2193,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
         && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
-            || EmbeddedDropDdl::Run({m_db, m_user, m_dba}, sql))) {
+            || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2316,9 +2316,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : m.captured(1).toUpper();
-        const QString name = m.captured(2).toUpper();
+    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
         const QStringList on = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
@@ -2331,9 +2331,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?"
-                "(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).toUpper(), m.captured(3).toUpper(), !m.captured(4).isEmpty());
+    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+                "(\"[^\"]+\"|[\\w$#]+)(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                 OraSingleTableQuery::Unquoted(m.captured(3)), !m.captured(4).isEmpty());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2407,15 +2408,21 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         throw Unsupported(QStringLiteral("temporary tables"));
     // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
     // which drops those keys with it.
-    if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString table = m.captured(1);
-        const int dot = int(table.lastIndexOf(u'.'));
-        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot));
-        const QString name = OraSingleTableQuery::Unquoted(table.mid(dot + 1));
+    if ((m = Re("^\\s*DROP\\s+VIEW\\s+((?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+))\\s+CASCADE\\s+CONSTRAINTS\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        // the constraints of a view are only declared: they go with it
+        out = RunSql(QStringLiteral("DROP VIEW ") + m.captured(1), binds, false, true);
+        return true;
+    }
+    if ((m = Re("^\\s*DROP\\s+TABLE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = (m.captured(1).isEmpty() ? QString() : m.captured(1) + u'.') + m.captured(2);
         const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
-        if (referenced && m.captured(2).isEmpty())
+        if (referenced && m.captured(3).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
-        if (referenced || !m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+        if (referenced || !m.captured(3).isEmpty() || !m.captured(4).isEmpty()) {
             Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
             try {
                 if (referenced)
@@ -2553,10 +2560,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const int dot = int(m.captured(1).lastIndexOf(u'.'));
-        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
-        const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper();
+    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+((?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+))\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = OraSingleTableQuery::Unquoted(m.captured(3));
         // Another table's enabled foreign key forbids it, whether or not a row refers.
         if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
                                      " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED'"
