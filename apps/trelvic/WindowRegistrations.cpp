@@ -13,6 +13,7 @@
 #include "plsql/DebugWindowKinds.h"
 #include "plsql/ProcWindowKinds.h"
 #include "schema/SchemaWindowKinds.h"
+#include "schema/batch/BatchDialogs.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -23,6 +24,8 @@ void RegisterWindowKinds()
     RegisterObjectWindowKinds();
     // the index editor and the script options
     RegisterSchemaWindowKinds();
+    // the batch, Execute and Assign dialogs
+    RegisterBatchDialogs();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();

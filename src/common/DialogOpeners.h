@@ -57,6 +57,8 @@ public:
         QString question;
         QString objectName;
         QString schema;
+        // The opener's session worker, where the statements queue; none: the dialog's own.
+        WorkerThread* sessionWorker = nullptr;
     };
     using ExecuteDialog = std::function<bool(const ExecuteRequest&)>;
     static void RegisterExecuteDialog(ExecuteDialog dialog);

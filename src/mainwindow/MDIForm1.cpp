@@ -1104,15 +1104,43 @@ const QString kProcWindowOpener = QStringLiteral("CreateProcWin");
 const std::pair<const char*, const char*> kOnConnectionItems[] = {
     {"mnuAddConst", "AddConstraint"}, {"mnuCreateMView", "AddMView"}, {"mnuCreateMViewLog", "AddMViewLog"}};
 
-// DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant and constraint batch windows.
+// DBA items whose windows or dialogs the program does not have yet: the grant window.
 const char* const kUnbuiltItems[] = {
-    "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
-    "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
-    "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects",
-    "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
-    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
+    "mnuGrant",
 };
+
+// The DBA menu's batch commands: menu item, operation, object type ("": the dialog's own).
+struct BatchItem {
+    const char* item;
+    const char* operation;
+    const char* type;
+};
+const BatchItem kBatchItems[] = {
+    {"mnuDropTable", "DROP", "TABLE"},
+    {"mnuDropIndex", "DROP", "INDEX"},
+    {"mnuDropFunction", "DROP", "FUNCTION"},
+    {"mnuDropProcedure", "DROP", "PROCEDURE"},
+    {"mnuDropPackage", "DROP", "PACKAGE"},
+    {"mnuDropConstraints2", "DROP", "CONSTRAINT"},
+    {"mnuDropMaterializedView", "DROP", "MATERIALIZED VIEW"},
+    {"mnuDropMaterializedViewLog", "DROP", "MATERIALIZED VIEW LOG"},
+    {"mnuDropDatabaseLink", "DROP", "DATABASE LINK"},
+    {"mnuDropUser", "DROP", "USER"},
+    {"mnuDropRole", "DROP", "ROLE"},
+    {"mnuDropTablespace", "DROP", "TABLESPACE"},
+    {"mnuDropObjects", "DROP", ""},
+    {"mnuEnableConst", "ENABLE", "CONSTRAINT"},
+    {"mnuDisableConst", "DISABLE", "CONSTRAINT"},
+    {"mnuDropConst", "DROP", "CONSTRAINT"},
+    {"mnuCompileFunc", "COMPILE", "FUNCTION"},
+    {"mnuCompileProc", "COMPILE", "PROCEDURE"},
+    {"mnuCompilePack", "COMPILE", "PACKAGE"},
+    {"mnuAnalyzeIndexes", "ANALYZE", "INDEX"},
+    {"mnuAnalyzeTable", "ANALYZE", "TABLE"},
+    {"mnuTruncate", "TRUNCATE", "TABLE"},
+    {"mnuRebuildIndexes", "REBUILD", "INDEX"},
+};
+const QString kBatchOpener = QStringLiteral("frmDropObjects");
 
 // The help page of each kind of window; any other window has the index.
 const std::pair<const char*, const char*> kHelpPages[] = {
@@ -1724,8 +1752,45 @@ void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& ext
                    QString(), extra);
 }
 
+void MDIForm1::DropDBObject(const QString& lServername, const QString& lUsername, const QString& lPassword,
+                           const QString& objType, const QString& objOwner, const QString& objName, bool closeWin,
+                           const QString& operName)
+{
+    if (!ActiveForm())
+        return;
+    WaitCursor wait;
+    const QString user = lUsername.toUpper();
+    const QString caption = operName + (objType.isEmpty() ? QString() : u' ' + objType);
+    try {
+        DialogRequest r;
+        GetConnection(r.session, r.database, lServername, user, lPassword, caption.toUpper());
+        r.servername = lServername;
+        r.username = user;
+        r.schema = objOwner.isEmpty() ? user : objOwner;
+        r.objectType = objType;
+        r.names = objName;
+        r.operation = operName;
+        r.closeAfterRun = closeWin;
+        r.noLoad = false;
+        DialogOpeners::Open(kBatchOpener, r);
+    } catch (const std::exception& e) {
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, caption);
+    }
+}
+
+void MDIForm1::BatchCommand(const QString& operation, const QString& type)
+{
+    if (ChildWindow* child = ActiveForm())
+        DropDBObject(child->servername, child->username, child->password, type, QString(), QString(), false, operation);
+}
+
 bool MDIForm1::HangsOnRegistration(const QString& name)
 {
+    for (const BatchItem& b : kBatchItems) {
+        if (name == QLatin1String(b.item))
+            return true;
+    }
     if (name == QLatin1String("mnuSQLLog") || !KindOfItem(name).isEmpty())
         return true;
     for (const auto& e : kOnConnectionItems) {
@@ -1761,6 +1826,10 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
     for (const char* item : kUnbuiltItems) {
         if (name == QLatin1String(item))
             return true;
+    }
+    for (const BatchItem& b : kBatchItems) {
+        if (name == QLatin1String(b.item))
+            return !DialogOpeners::Has(kBatchOpener);
     }
     for (const auto& e : kExportItems) {
         if (name == QLatin1String(e.first))
@@ -1854,6 +1923,10 @@ void MDIForm1::ConnectLaterCommands()
     for (const auto& e : kOnConnectionItems) {
         const QString item = QString::fromLatin1(e.first);
         on(item, [this, item] { OnConnectionCommand(item); });
+    }
+    for (const BatchItem& b : kBatchItems) {
+        const QString operation = QString::fromLatin1(b.operation), type = QString::fromLatin1(b.type);
+        on(QString::fromLatin1(b.item), [this, operation, type] { BatchCommand(operation, type); });
     }
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });

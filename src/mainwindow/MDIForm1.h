@@ -157,6 +157,13 @@ public:
     // The DBA menu's Add Constraint, Create Materialized View and Create Materialized View Log
     // (item names) on the active child window's connection.
     void OnConnectionCommand(const QString& item);
+    // Opens a new batch dialog modeless on a session of its own for the operation and type
+    // (none: the dialog's own default), the owner (none: the user) and one object; nothing
+    // without an active child window; a failure is shown.
+    void DropDBObject(const QString& lServername, const QString& lUsername, const QString& lPassword, const QString& objType,
+                      const QString& objOwner, const QString& objName, bool closeWin, const QString& operName);
+    // A batch command of the DBA menu on the active child window's credentials.
+    void BatchCommand(const QString& operation, const QString& type);
 
     // --- help ----------------------------------------------------------------------------
     // The help page for the kind of window that is active.

@@ -59,8 +59,9 @@ bool Available(const QString& key)
 {
     if (key == QLatin1String("prop"))
         return DialogOpeners::Has(QStringLiteral("frmScriptOption"));
-    return key != QLatin1String("revoke") && key != QLatin1String("revokeall") && key != QLatin1String("grant")
-           && key != QLatin1String("sep01");
+    if (key == QLatin1String("revoke") || key == QLatin1String("revokeall"))
+        return DialogOpeners::HasExecuteDialog();
+    return key != QLatin1String("grant") && key != QLatin1String("sep01");
 }
 } // namespace
 
@@ -727,7 +728,34 @@ void ucObjOther::ButtonClick(const QString& key)
         CompileSource();
     } else if (key == QLatin1String("prop")) {
         DialogOpeners::Open(QStringLiteral("frmScriptOption"), DialogRequest());
+    } else if (key == QLatin1String("revoke") || key == QLatin1String("revokeall")) {
+        RevokeGrants(key == QLatin1String("revokeall"));
     }
+}
+
+void ucObjOther::RevokeGrants(bool all)
+{
+    // row 0 holds the headers; grantee in column 1, privilege in column 2
+    if (msFlexFrame->rows() < 2)
+        return;
+    DialogOpeners::ExecuteRequest r;
+    r.database = oraDatabase;
+    r.sessionWorker = &Worker();
+    r.objectName = sObject;
+    r.schema = sUser;
+    if (all) {
+        QVector<QPair<QString, QString>> grants;
+        for (int row = 1; row < msFlexFrame->rows(); ++row)
+            grants.append({msFlexFrame->TextMatrix(row, 1), msFlexFrame->TextMatrix(row, 2)});
+        r.statement = ObjOtherQueries::RevokeAllScript(grants, sUser, sObject);
+        r.question = QStringLiteral("Revoke all privileges from ") + sObject + u'?';
+    } else {
+        const int row = qMax(1, msFlexFrame->Row());
+        const QString grantee = msFlexFrame->TextMatrix(row, 1), privilege = msFlexFrame->TextMatrix(row, 2);
+        r.statement = ObjOtherQueries::RevokeStatement(privilege, sUser, sObject, grantee);
+        r.question = QStringLiteral("Revoke privilege ") + privilege + QStringLiteral(" from ") + grantee + u'?';
+    }
+    DialogOpeners::ShowExecuteDialog(r);
 }
 
 void ucObjOther::CollapseArgumentTree()

@@ -46,6 +46,8 @@ public:
 
     // The toolbar's commands by key, as a click runs them.
     void ButtonClick(const QString& key);
+    // Revokes the current row's privilege, or every listed one, through the Execute dialog.
+    void RevokeGrants(bool all);
     void CompileSource();
     void SaveCodeToFile();
     void CollapseArgumentTree();

@@ -920,6 +920,7 @@ void ucTableDetail::Revoke(bool all)
         return;
     DialogOpeners::ExecuteRequest r;
     r.database = oraDatabase;
+    r.sessionWorker = sessionWorker;
     r.objectName = sObject;
     r.schema = sUser;
     if (all) {

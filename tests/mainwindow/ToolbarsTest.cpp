@@ -363,6 +363,39 @@ TEST_F(Toolbars, DbaEntriesWithoutTheirDialogStayOffAndARegisteredOneOpensOnItsO
     ObjectDialogs::Unregister("frmCreateTable");
 }
 
+// The DBA menu's batch entries open the batch dialog once it is registered: on a session of
+// its own, named after the operation, in list mode, with the entry's operation and type.
+TEST_F(Toolbars, BatchEntriesOpenTheBatchDialogOnItsOwnSession)
+{
+    auto form = Frame();
+    TestChild* sql = Open(*form, "SqlWin", "demo");
+    sql->password = "demo";
+    EXPECT_FALSE(form->Item("mnuCompileProc")->isEnabled());
+    QList<DialogRequest> opened;
+    DialogOpeners::Register("frmDropObjects", [&](const DialogRequest& r) { opened << r; });
+    form->SetButtons(sql);
+    const struct Case {
+        const char* item;
+        const char* operation;
+        const char* type;
+    } cases[] = {{"mnuCompileProc", "COMPILE", "PROCEDURE"}, {"mnuDropConstraints2", "DROP", "CONSTRAINT"},
+                 {"mnuDropObjects", "DROP", ""}, {"mnuRebuildIndexes", "REBUILD", "INDEX"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(form->Item(c.item)->isEnabled()) << c.item;
+        form->Item(c.item)->trigger();
+        ASSERT_FALSE(opened.isEmpty()) << c.item;
+        const DialogRequest r = opened.takeLast();
+        EXPECT_EQ(r.operation, c.operation) << c.item;
+        EXPECT_EQ(r.objectType, c.type) << c.item;
+        EXPECT_EQ(r.schema, "DEMO") << c.item;
+        EXPECT_EQ(r.username, "DEMO") << c.item;
+        EXPECT_FALSE(r.noLoad) << c.item;
+        ASSERT_TRUE(r.database && r.session) << c.item;
+        EXPECT_NE(r.database, sql->oraDatabase) << c.item;
+    }
+    DialogOpeners::Register("frmDropObjects", nullptr);
+}
+
 // The stored-code Create items open the procedure window with the skeleton of their kind, on
 // the active window's own session.
 TEST_F(Toolbars, StoredCodeCreateItemsOpenTheProcedureWindowOnTheActiveConnection)

@@ -5,7 +5,7 @@
 std::optional<OraSingleTableQuery> OraSingleTableQuery::Parse(const QString& sql)
 {
     static const QRegularExpression simple(
-        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b|UNIQUE\\b)(.+?)\\s+FROM\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"
+        QStringLiteral("^\\s*SELECT\\s++(?!DISTINCT\\b|UNIQUE\\b)(.+?)\\s+FROM\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"
                        "(\\s+(?!WHERE\\b|ORDER\\b)[A-Za-z_]\\w*)?(\\s+(?:WHERE|ORDER)\\b.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression several(QStringLiteral("\\b(UNION|EXCEPT|INTERSECT|MINUS|GROUP\\s+BY|JOIN|CONNECT\\s+BY)\\b"),

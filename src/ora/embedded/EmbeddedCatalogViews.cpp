@@ -341,8 +341,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // scalar subqueries of one, so that they keep the catalog's DATE type.
     view(QStringLiteral("USERS"), QStringLiteral(
         "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
-        " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
-        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE,"
+        " CASE WHEN (SELECT a.locked FROM tvkcat.accounts a WHERE a.name = u.name) = 1"
+        " THEN CASE expired WHEN 1 THEN 'EXPIRED & LOCKED' ELSE 'LOCKED' END"
+        " WHEN expired = 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
+        " 'TEMP' AS TEMPORARY_TABLESPACE, coalesce((SELECT tvk_text(a.profile) FROM tvkcat.accounts a WHERE a.name = u.name), 'DEFAULT')"
+        " AS PROFILE, (SELECT a.lock_date FROM tvkcat.accounts a WHERE a.name = u.name AND a.locked = 1) AS LOCK_DATE,"
         " (SELECT e.created FROM tvkcat.users e WHERE e.name = u.name AND e.expired = 1) AS EXPIRY_DATE,"
         " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users u"), QStringLiteral("USERNAME"));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
@@ -374,7 +377,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
                           " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA'"
                           " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS' UNION ALL SELECT 'job_queue_processes', '0'"
-                          " UNION ALL SELECT 'query_rewrite_enabled', 'FALSE')").arg(version);
+                          " UNION ALL SELECT 'query_rewrite_enabled', 'FALSE'"
+                          // a DROP drops at once: the instance keeps no recycle bin
+                          " UNION ALL SELECT 'recyclebin', 'OFF')").arg(version);
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).
     out << QStringLiteral("CREATE TEMP VIEW \"NLS_DATABASE_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE"
                           " UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8'"

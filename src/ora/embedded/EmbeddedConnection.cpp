@@ -10,6 +10,8 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedAnalyze.h"
+#include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
@@ -21,6 +23,7 @@
 #include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedUserDdl.h"
 #include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
@@ -444,6 +447,8 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
         Exec(s);
+    for (const QString& s : EmbeddedDropDdl::Views(m_dba))
+        Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
@@ -574,19 +579,31 @@ QString EmbeddedConnection::SynonymStamp()
            + schema;
 }
 
-void EmbeddedConnection::RefreshSynonymViews()
+void EmbeddedConnection::RefreshSynonymViews(const QString& only)
 {
     m_synonymStamp = SynonymStamp();
-    for (const QString& v : std::as_const(m_synonymViews))
-        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
-    m_synonymViews.clear();
-    m_synonymTargets.clear();
+    const QString scope = only.toLower();
+    const auto names = [this](const QString& sql) {
+        QSet<QString> out;
+        for (const QString& n : FirstColumn(sql))
+            out.insert(n.toLower());
+        return out;
+    };
+    // A name the user's schema or the session's own views hold hides a synonym of that name.
+    const QString named = only.isEmpty() ? QString() : QStringLiteral(" WHERE name = %1 COLLATE NOCASE").arg(Quote(only));
+    const QSet<QString> own = names(QStringLiteral("SELECT name FROM main.sqlite_master") + named);
+    QSet<QString> temp = names(QStringLiteral("SELECT name FROM temp.sqlite_master") + named);
+    for (auto it = m_synonymViews.cbegin(); it != m_synonymViews.cend(); ++it)
+        temp.remove(it.key());
+    QHash<QString, QSet<QString>> tables; // of each schema a synonym reaches, its tables and views
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
                                         " AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
-                                        " AND l.synonym_name = synonyms.synonym_name)"
-                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user)).toUtf8();
+                                        " AND l.synonym_name = synonyms.synonym_name)%2"
+                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END")
+                             .arg(Quote(m_user), only.isEmpty() ? QString() : QStringLiteral(" AND synonym_name = %1 COLLATE NOCASE").arg(Quote(only)))
+                             .toUtf8();
     QVector<QStringList> rows;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -594,11 +611,10 @@ void EmbeddedConnection::RefreshSynonymViews()
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
     sqlite3_finalize(st);
+    QHash<QString, QStringList> wanted;
     for (const QStringList& r : rows) {
-        const QString name = r[0];
-        if (m_synonymViews.contains(name, Qt::CaseInsensitive)
-            || Count(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name)))
-            || Count(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name))))
+        const QString name = r[0], key = name.toLower();
+        if (wanted.contains(key) || own.contains(key) || temp.contains(key))
             continue;
         QString db;
         if (r[1] == m_user)
@@ -607,13 +623,37 @@ void EmbeddedConnection::RefreshSynonymViews()
             db = QLatin1Char('"') + r[1] + QLatin1Char('"');
         else
             continue;
-        if (!Count(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = %2 COLLATE NOCASE")
-                       .arg(db, Quote(r[2]))))
+        // one lookup for one synonym, one read of each schema for them all
+        const QString read = db + u'.' + (only.isEmpty() ? QString() : r[2].toLower());
+        if (!tables.contains(read))
+            tables.insert(read, names(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view')%2")
+                                          .arg(db, only.isEmpty() ? QString() : QStringLiteral(" AND name = %1 COLLATE NOCASE").arg(Quote(r[2])))));
+        if (!tables.value(read).contains(r[2].toLower()))
             continue; // a synonym of stored code, or of nothing yet
-        Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
-        m_synonymViews << name;
-        if (r[1] != m_user)
-            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
+        wanted.insert(key, {name, r[1] != m_user ? r[1] + QLatin1Char('.') + r[2].toUpper() : QString(),
+                            QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2])});
+    }
+    bool targetsChanged = false;
+    const QStringList held = m_synonymViews.keys();
+    for (const QString& key : held) {
+        if ((!scope.isEmpty() && key != scope) || wanted.value(key) == m_synonymViews.value(key))
+            continue;
+        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(m_synonymViews.value(key).value(0)));
+        targetsChanged = targetsChanged || !m_synonymViews.value(key).value(1).isEmpty();
+        m_synonymViews.remove(key);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_synonymViews.contains(it.key()))
+            continue;
+        Exec(it.value().value(2));
+        m_synonymViews.insert(it.key(), it.value());
+        targetsChanged = targetsChanged || !it.value().value(1).isEmpty();
+    }
+    if (targetsChanged) {
+        m_synonymTargets.clear();
+        for (const QStringList& v : std::as_const(m_synonymViews))
+            if (!v.value(1).isEmpty())
+                m_synonymTargets.insert(v.value(1));
     }
 }
 
@@ -644,9 +684,9 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
-        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(EmbeddedNames::Oracle(name)));
-        if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
-            || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
+        // indexes and triggers have names of their own
+        const QString held = ObjectHoldingName(owner, name);
+        if (!held.isEmpty() && (held != QLatin1String("SYNONYM") || !replace))
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         Exec(QStringLiteral("DELETE FROM tvkcat.synonyms WHERE owner = %1 AND synonym_name = %2;"
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
@@ -654,7 +694,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, link);
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
-        RefreshSynonymViews();
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -673,7 +713,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
         EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, QString());
-        RefreshSynonymViews();
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2194,7 +2234,18 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         && Synonym(sql, out))
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
-        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql))) {
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
+            || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if ((word == QLatin1String("ALTER") || word == QLatin1String("GRANT") || word == QLatin1String("DROP"))
+        && EmbeddedUserDdl::Run({m_db, m_user, m_dba, [this] {
+                                     PlsqlEngine::Changed();
+                                     m_translator.reset();
+                                     RefreshSynonymViews();
+                                 }},
+                                sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2307,9 +2358,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : m.captured(1).toUpper();
-        const QString name = m.captured(2).toUpper();
+    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
         const QStringList on = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
@@ -2322,22 +2373,26 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?"
-                "(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).toUpper(), m.captured(3).toUpper(), !m.captured(4).isEmpty());
+    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+                "(\"[^\"]+\"|[\\w$#]+)(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                 OraSingleTableQuery::Unquoted(m.captured(3)), !m.captured(4).isEmpty());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString name = OraSingleTableQuery::Unquoted(m.captured(1));
-        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, name))
+    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString o = Quote(owner), n = Quote(name);
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, owner, name))
             throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
-        const QString n = Quote(name);
-        Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
-        if (sqlite3_changes(m_db) == 0)
+        if (!Count(QStringLiteral("SELECT count(*) FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(o, n)))
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
-        Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
-        EmbeddedObjectTimes::Dropped(m_db, m_user, name, {QStringLiteral("SEQUENCE")});
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(o, n));
+        Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(o, n));
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2395,15 +2450,21 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         throw Unsupported(QStringLiteral("temporary tables"));
     // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
     // which drops those keys with it.
-    if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString table = m.captured(1);
-        const int dot = int(table.lastIndexOf(u'.'));
-        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot));
-        const QString name = OraSingleTableQuery::Unquoted(table.mid(dot + 1));
+    if ((m = Re("^\\s*DROP\\s+VIEW\\s+((?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+))\\s+CASCADE\\s+CONSTRAINTS\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        // the constraints of a view are only declared: they go with it
+        out = RunSql(QStringLiteral("DROP VIEW ") + m.captured(1), binds, false, true);
+        return true;
+    }
+    if ((m = Re("^\\s*DROP\\s+TABLE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = (m.captured(1).isEmpty() ? QString() : m.captured(1) + u'.') + m.captured(2);
         const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
-        if (referenced && m.captured(2).isEmpty())
+        if (referenced && m.captured(3).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
-        if (referenced || !m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+        if (referenced || !m.captured(3).isEmpty() || !m.captured(4).isEmpty()) {
             Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
             try {
                 if (referenced)
@@ -2541,12 +2602,23 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+((?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+))\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = OraSingleTableQuery::Unquoted(m.captured(3));
+        // Another table's enabled foreign key forbids it, whether or not a row refers.
+        if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
+                                     " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED'"
+                                     " AND p.OWNER = %1 AND p.TABLE_NAME = %2 AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)")
+                          .arg(Quote(owner), Quote(EmbeddedNames::Oracle(table))))
+                 .isEmpty())
+            throw OraError::Server(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"));
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
-        const int dot = int(m.captured(1).lastIndexOf(u'.'));
-        EmbeddedObjectTimes::Touched(m_db, dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
-                                     OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper(), QStringLiteral("TABLE"));
+        EmbeddedObjectTimes::Touched(m_db, owner, table, QStringLiteral("TABLE"));
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ANALYZE") && EmbeddedAnalyze::Run(*this, m_dba, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2950,7 +3022,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // A name the user now holds hides a public synonym of that name, and a dropped one
     // uncovers it again; the stored code compiled against the old names is stale.
     if (ddl) {
-        RefreshSynonymViews();
+        // a synonym's own statement has remade the views of its name already
+        static const QRegularExpression synonymDdl(QStringLiteral("^\\s*(?:CREATE(?:\\s+OR\\s+REPLACE)?|DROP)(?:\\s+PUBLIC)?\\s+SYNONYM\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (!synonymDdl.match(sql).hasMatch())
+            RefreshSynonymViews();
         PlsqlEngine::Changed();
     }
     return out;

@@ -86,8 +86,9 @@ private:
     // The names the session's schemas are attached under, in the order of m_schemas; empty
     // for one read apart (unless asAttachedNow and a statement has attached it for a while).
     QStringList Databases(bool asAttachedNow = true) const;
-    // Unqualified names of the synonyms this user sees, as views of their tables and views.
-    void RefreshSynonymViews();
+    // Unqualified names of the synonyms this user sees, as views of their tables and views;
+    // only given, just the views of that name. Only the views that changed are made again.
+    void RefreshSynonymViews(const QString& only = QString());
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
@@ -215,7 +216,9 @@ private:
     // The schemas the engine does not keep attached, past the most it attaches.
     QSet<QString> m_apart;
     std::unique_ptr<EmbeddedSchemaFiles> m_files;
-    QStringList m_synonymViews;
+    // The synonym views by their lower-case name: the name, the table read ("OWNER.TABLE",
+    // empty for the user's own) and the statement that made it.
+    QHash<QString, QStringList> m_synonymViews;
     int m_sid = 0;
     // Killed, told so and logged off: the SID may belong to another session now.
     bool m_ended = false;

@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedUserDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -40,7 +41,7 @@ namespace {
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
                              " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers;"
-                             " materialized views and their logs";
+                             " materialized views and their logs; account locks and profiles";
 
 OraError LogonDenied()
 {
@@ -196,6 +197,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
+        Exec(c.db, EmbeddedUserDdl::CatalogTables());
         Exec(c.db, EmbeddedMviews::CatalogTables());
         // Storage tables and partitions are objects of their own, numbered as the others.
         for (const char* numbered : {"nested_tables", "partitions"})
@@ -275,6 +277,8 @@ void EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
     sqlite3_finalize(st);
     if (!found || !VerifyPassword(hash, password))
         throw LogonDenied();
+    if (EmbeddedUserDdl::IsLocked(c.db, user.toUpper()))
+        throw OraError::Server(28000, QStringLiteral("The account is locked."));
     if (expired)
         throw OraError::Server(28001, QStringLiteral("the password has expired"));
 }

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedUserDdl.h"
 
 #include <QRegularExpression>
 
@@ -96,9 +97,9 @@ QStringList EmbeddedSecurityDdl::Views(bool dba)
         limits << QStringLiteral("SELECT '%1' AS RESOURCE_NAME, '%2' AS RESOURCE_TYPE, '%3' AS LIMIT_VALUE")
                       .arg(QLatin1String(l.resource), QLatin1String(l.type), QLatin1String(l.limit));
     const QString defaults = limits.join(QStringLiteral(" UNION ALL "));
-    // the roles the instance was made with are those granted; the created ones are kept
-    return {QStringLiteral("CREATE TEMP VIEW \"DBA_ROLES\" AS SELECT DISTINCT granted_role AS ROLE, 'NO' AS PASSWORD_REQUIRED,"
-                           " 'NONE' AS AUTHENTICATION_TYPE FROM tvkcat.role_privs WHERE granted_role NOT IN (SELECT role FROM tvkcat.roles)"
+    // the roles every instance has, and the created ones
+    return {QStringLiteral("CREATE TEMP VIEW \"DBA_ROLES\" AS SELECT 'CONNECT' AS ROLE, 'NO' AS PASSWORD_REQUIRED,"
+                           " 'NONE' AS AUTHENTICATION_TYPE UNION ALL SELECT 'RESOURCE', 'NO', 'NONE' UNION ALL SELECT 'DBA', 'NO', 'NONE'"
                            " UNION ALL SELECT tvk_text(role), password_required, CASE password_required WHEN 'YES' THEN 'PASSWORD' ELSE 'NONE' END"
                            " FROM tvkcat.roles"),
             // a limit not given is the DEFAULT profile's
@@ -113,8 +114,7 @@ QStringList EmbeddedSecurityDdl::Views(bool dba)
 
 bool EmbeddedSecurityDdl::IsRole(sqlite3* db, const QString& name)
 {
-    return Listed(db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1 UNION ALL SELECT 1 FROM tvkcat.role_privs WHERE granted_role = ?1"),
-                  name);
+    return EmbeddedUserDdl::IsBuiltInRole(name) || Listed(db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), name);
 }
 
 bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
@@ -141,6 +141,8 @@ bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
     if ((m = match("^\\s*DROP\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*;?\\s*$")).hasMatch()) {
         NeedsDbaRight(s);
         const QString role = SecurityName(m.captured(1));
+        if (EmbeddedUserDdl::IsBuiltInRole(role))
+            throw OraError::Server(28014, QStringLiteral("cannot drop administrative user or role"));
         if (!Listed(s.db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), role))
             throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(role));
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.roles WHERE role = ?1"), {role});
@@ -164,6 +166,7 @@ bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
             throw OraError::Server(2381, QStringLiteral("cannot drop PUBLIC_DEFAULT profile"));
         if (!HasProfile(s.db, profile))
             throw OraError::Server(2380, QStringLiteral("profile %1 does not exist").arg(profile));
+        EmbeddedUserDdl::ProfileDropping(s.db, profile, !m.captured(2).isEmpty());
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.profiles WHERE profile = ?1"), {profile});
         return true;
     }

@@ -1,0 +1,126 @@
+#include "schema/batch/BatchRunner.h"
+
+#include "common/BindParameters.h"
+#include "common/FieldText.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraFields.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraValue.h"
+#include "platform/WorkerThread.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+BatchRunner::BatchRunner(WorkerThread* sessionWorker, QObject* parent) : QObject(parent), m_borrowed(sessionWorker) {}
+
+BatchRunner::~BatchRunner() = default;
+
+WorkerThread& BatchRunner::Worker()
+{
+    if (m_borrowed)
+        return *m_borrowed;
+    if (!m_own)
+        m_own = std::make_unique<WorkerThread>();
+    return *m_own;
+}
+
+QString BatchRunner::Execute(const OraDatabasePtr& db, const QString& statement)
+{
+    if (!db)
+        return QStringLiteral("Not connected.");
+    try {
+        db->LastServerErrReset();
+        db->CreateSql(statement, 2);
+        if (db->LastServerErr() == 0)
+            return QString();
+    } catch (const OraError& e) {
+        if (db->LastServerErrText().isEmpty())
+            return e.Description().isEmpty() ? QStringLiteral("The statement failed without a message.") : e.Description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    const QString text = db->LastServerErrText();
+    return text.isEmpty() ? QStringLiteral("The statement failed without a message.") : text;
+}
+
+bool BatchRunner::Rows(const OraDatabasePtr& db, const PanelQuery& query, QVector<QStringList>& rows, QString& error)
+{
+    rows.clear();
+    if (!db) {
+        error = QStringLiteral("Not connected.");
+        return false;
+    }
+    try {
+        for (const auto& b : query.binds)
+            RebindParameter(db, b.first, OraValue(b.second), 1);
+        db->LastServerErrReset();
+        OraDynasetPtr dyn = db->CreateDynaset(query.sql, 0);
+        const int cols = dyn->Fields().Count();
+        while (!dyn->IsEOF()) {
+            QStringList row;
+            for (int c = 0; c < cols; ++c)
+                row << GetFieldText(*dyn, c);
+            rows << row;
+            dyn->MoveNext();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        error = db->LastServerErrText();
+        if (error.isEmpty())
+            error = OraError::TextOf(e);
+    }
+    return false;
+}
+
+AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStringList& pieces, AlterScriptRunner::Policy policy,
+                                           std::function<void(const QString&)> show)
+{
+    AlterScriptRunner::Result result;
+    if (m_running)
+        return result;
+    m_running = true;
+    m_stop = false;
+    m_show = std::move(show);
+    const auto stopAsked = policy.stopRequested;
+    policy.stopRequested = [this, stopAsked] { return m_stop.load() || (stopAsked && stopAsked()); };
+    // shared: the worker may outlive a wait that returned early
+    auto shared = std::make_shared<AlterScriptRunner::Result>();
+    int logged = 0;
+    const auto progress = [this, &logged](const QString& log) {
+        const QString part = log.mid(logged);
+        logged = int(log.size());
+        QMutexLocker lock(&m_mutex);
+        m_pending += part;
+        if (m_flushPosted)
+            return;
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    };
+    const bool ran = Worker().Run([&, db, pieces, policy, shared] {
+        *shared = AlterScriptRunner::Run(pieces, [db](const QString& s) { return Execute(db, s); }, progress,
+                                         AlterScriptRunner::LogMarks(), policy);
+    });
+    if (ran)
+        result = *shared;
+    else {
+        result.failedAt = 0;
+        result.failures = 1;
+        result.error = QStringLiteral("The session is busy with another statement.");
+    }
+    Flush();
+    m_running = false;
+    return result;
+}
+
+void BatchRunner::Flush()
+{
+    QString part;
+    {
+        QMutexLocker lock(&m_mutex);
+        part.swap(m_pending);
+        m_flushPosted = false;
+    }
+    if (!part.isEmpty() && m_show)
+        m_show(part);
+}

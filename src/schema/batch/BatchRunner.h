@@ -1,0 +1,57 @@
+#pragma once
+
+#include "objects/PanelQuery.h"
+#include "ora/OraPtr.h"
+#include "schema/AlterScriptRunner.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class WorkerThread;
+
+// Runs a script's statements on the session's worker, one after the other, while the
+// window stays live: each new part of the log is handed to show on the window's thread as
+// the run goes (parts that arrive together are shown at once), never the whole log again.
+class BatchRunner : public QObject {
+    Q_OBJECT
+public:
+    // A worker of the opener's session, or none: the runner then keeps one of its own.
+    BatchRunner(WorkerThread* sessionWorker, QObject* parent = nullptr);
+    ~BatchRunner() override;
+
+    WorkerThread& Worker();
+    bool Running() const { return m_running; }
+    // The running statement ends the run; the rest is not sent.
+    void RequestStop() { m_stop = true; }
+
+    // The pieces run with the policy; show gets each new part of the log. The policy's
+    // afterFailure runs on the worker, where it may query the database.
+    AlterScriptRunner::Result Run(const OraDatabasePtr& db, const QStringList& pieces, AlterScriptRunner::Policy policy,
+                                  std::function<void(const QString&)> show);
+
+    // One statement on the calling thread: "" when it ran, else the server's text (a
+    // success with the server's warning, ORA-24344, is a failure), or the failure's own.
+    static QString Execute(const OraDatabasePtr& db, const QString& statement);
+    // A query's rows as display text on the calling thread, the binds set first; false with
+    // the server's text in error when it failed.
+    static bool Rows(const OraDatabasePtr& db, const PanelQuery& query, QVector<QStringList>& rows, QString& error);
+
+private:
+    void Flush();
+
+    WorkerThread* m_borrowed = nullptr;
+    std::unique_ptr<WorkerThread> m_own;
+    bool m_running = false;
+    std::atomic<bool> m_stop{false};
+    // what the worker has logged and the window not shown yet
+    QMutex m_mutex;
+    QString m_pending;
+    bool m_flushPosted = false;
+    std::function<void(const QString&)> m_show;
+};

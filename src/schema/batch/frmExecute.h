@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/DialogOpeners.h"
+#include "ora/OraPtr.h"
+
+#include <QWidget>
+
+class BatchRunner;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class rtCM;
+class ScriptPane;
+
+// The confirm-and-run dialog: the opener's question over Show SQL, Execute and Close;
+// Execute runs the statements on the opener's session one after the other, going on past a
+// failure, and lists the compile errors of a unit whose ALTER ... COMPILE failed. One
+// instance serves every opener.
+class frmExecute : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmExecute(QWidget* parent = nullptr);
+    ~frmExecute() override;
+
+    // Registers the shared dialog as the program's Execute dialog.
+    static void Register();
+    static frmExecute& Instance();
+    // Prepares the dialog for a request as an opening does, short of showing it.
+    void Open(const DialogOpeners::ExecuteRequest& request);
+    // Opens it modally; whether Execute was pressed.
+    bool ShowModal(const DialogOpeners::ExecuteRequest& request);
+
+    void ShowSQL();
+    void Execute();
+    bool IsRunning() const;
+    QString LogText() const;
+
+    OraDatabasePtr oraDatabase;
+    QString strExecute;
+    bool isExecute = false;
+    QString sUser, sObject;
+
+    QWidget* frmDetails = nullptr;
+    QLabel* lbText = nullptr;
+    ScriptPane* frmScript = nullptr;
+    rtCM* rTxtScript = nullptr;
+    QPushButton *cmdShowSQL = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ShowText(const QString& caption);
+    void Finish();
+
+    QStackedWidget* m_area = nullptr;
+    BatchRunner* m_runner = nullptr;
+    bool m_closePending = false;
+};
