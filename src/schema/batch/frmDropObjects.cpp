@@ -306,11 +306,9 @@ void frmDropObjects::SetCaptions()
     const QString type = cmbType->currentText();
     const BatchCaptions c = BatchCaptions::For(OperName, type, username, servername);
     lbAvailable->setText(c.available);
-    lvObjects->setHeaderLabels({c.available});
     setWindowTitle(c.window);
     cmdCreate->setText(c.run);
     lbDelete->setText(c.chosen);
-    lvDelete->setHeaderLabels({c.chosen});
     lbObject->setText(c.object);
     if (OperName == QLatin1String("DROP")) {
         frmAnalyze->hide();
