@@ -15,7 +15,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,38 @@ TEST_F(BatchDialog, ARunStopsAtTheFirstFailureAndNamesWhatIsLeft)
               "\r\nNot run: DROP TABLE \"HR\".\"T3\"\r\n");
     EXPECT_EQ(d->Chosen(), (QStringList{"T1", "DEPT", "T3"}));
     EXPECT_TRUE(d->cmdCreate->isEnabled());
+}
+
+// While a batch runs the window stays live: the log shows each statement as it is sent, the
+// buttons are off, and Close waits for the running statement, the rest not sent.
+TEST_F(BatchDialog, CloseDuringARunWaitsForTheRunningStatement)
+{
+    RecordingDialogs dialogs;
+    std::atomic<bool> closed{false};
+    driver->OnExecute("DROP VIEW \"HR\".\"V1\"");
+    driver->OnExecute("DROP VIEW \"HR\".\"V2\"").action = [&](QVector<OraBind>&) {
+        for (int i = 0; i < 5000 && !closed; ++i)
+            QThread::msleep(2);
+    };
+    driver->OnExecute("DROP VIEW \"HR\".\"V3\"");
+    auto d = FixedDialog(db, "DROP", "VIEW", "HR", "V1\tV2\tV3\t");
+    d->chkOpt[2]->setChecked(false);
+    d->show();
+    bool seen = false;
+    WhenReady(d.get(), [&] { return d->rTxtScript && d->rTxtScript->Text().contains("SQL>DROP VIEW \"HR\".\"V2\""); }, [&] {
+        seen = d->IsRunning() && !d->cmdCreate->isEnabled() && !d->cmdShowSQL->isEnabled()
+               && d->rTxtScript->Text().contains("Command executed successfully");
+        d->close();
+        EXPECT_TRUE(d->isVisible()) << "the dialog waits";
+        closed = true;
+    });
+    dialogs.Answer(Mb::Yes);
+    driver->ClearCalls();
+    d->Run();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(driver->Statements(), (QStringList{"DROP VIEW \"HR\".\"V1\"", "DROP VIEW \"HR\".\"V2\""}));
+    EXPECT_TRUE(d->rTxtScript->Text().endsWith("\r\nNot run: DROP VIEW \"HR\".\"V3\"\r\n")) << d->rTxtScript->Text().toStdString();
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(BatchDialog, ASuccessfulRunReloadsTheListAndSaysSo)
