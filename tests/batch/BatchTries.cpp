@@ -3,7 +3,10 @@
 // DEPARTMENTS first; the procedures compiled; as SYSTEM a new user given RESOURCE. The
 // pictures are kept where TVK_SCREENSHOTS names a folder.
 #include "../screenshots/Tries.h"
+#include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
+#include "common/ObjectDialog.h"
+#include "common/WindowKinds.h"
 #include "controls/editor/rtCM.h"
 #include "data/grid/EditFlexPane.h"
 #include "objects/ObjectWindowKinds.h"
@@ -13,6 +16,7 @@
 #include "schema/batch/BatchDialogs.h"
 #include "schema/batch/frmAssignProfile.h"
 #include "schema/batch/frmDropObjects.h"
+#include "schema/batch/frmExecute.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
@@ -48,6 +52,23 @@ frmDropObjects* OpenBatch(MDIForm1& frame, const char* item)
     return d;
 }
 
+// The object window and the dialogs registered as the program has them, for this test only.
+struct Registered {
+    Registered()
+    {
+        RegisterObjectWindowKinds();
+        RegisterBatchDialogs();
+    }
+    ~Registered()
+    {
+        WindowKinds::Unregister("ObjWin");
+        DialogOpeners::Register("ShowDropObjects", nullptr);
+        DialogOpeners::Register("frmDropObjects", nullptr);
+        DialogOpeners::RegisterExecuteDialog(nullptr);
+        ObjectDialogs::Unregister("frmAssignProfile");
+    }
+};
+
 void Choose(frmDropObjects& d, const QStringList& names)
 {
     // one at a time, so that the chosen list has the order given
@@ -61,10 +82,9 @@ void Choose(frmDropObjects& d, const QStringList& names)
 TEST(BatchTries, DropCompileAndAssignFromTheDbaMenu)
 {
     RecordingDialogs dialogs;
-    RegisterObjectWindowKinds();
     EditFlexPane::Register();
     ImageLists::Register();
-    RegisterBatchDialogs();
+    Registered batchDialogs;
     OraDatabasePtr demo = Logon();
     for (int i = 1; i <= 4; ++i)
         demo->ExecuteSQL(QStringLiteral("CREATE TABLE SCRATCH_%1 (ID NUMBER PRIMARY KEY)").arg(i));
@@ -128,6 +148,22 @@ TEST(BatchTries, DropCompileAndAssignFromTheDbaMenu)
         std::printf("  message: %s\n", qPrintable(m.text));
     dialogs.shown.clear();
     d->close();
+
+    // the Execute dialog, as a panel hands it a statement
+    frmExecute& e = frmExecute::Instance();
+    DialogOpeners::ExecuteRequest r;
+    r.database = demo;
+    r.statement = "ALTER PROCEDURE ARCHIVE_AUDIT COMPILE;\r\n";
+    r.question = "Compile procedure ARCHIVE_AUDIT ?";
+    e.Open(r);
+    e.show();
+    Pump(100);
+    Shot(e, "batch-execute-1-question.png");
+    e.Execute();
+    Pump(100);
+    Shot(e, "batch-execute-2-errors.png");
+    EXPECT_TRUE(e.LogText().contains("Line (PROCEDURE ")) << e.LogText().toStdString();
+    e.close();
 
     // as SYSTEM: a new user gets RESOURCE
     OraDatabasePtr system = Logon("system/manager");

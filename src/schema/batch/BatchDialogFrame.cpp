@@ -3,6 +3,7 @@
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
+#include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
 #include "schema/ScriptPane.h"
 #include "schema/batch/BatchRunner.h"
@@ -89,7 +90,7 @@ void BatchDialogFrame::UseWorker(WorkerThread* sessionWorker)
 }
 
 bool BatchDialogFrame::RunLogged(const OraDatabasePtr& db, const QStringList& pieces, const AlterScriptRunner::Policy& policy,
-                                 const QList<QWidget*>& off, AlterScriptRunner::Result* result)
+                                 const QList<QWidget*>& off, AlterScriptRunner::Result* result, int options, bool tell)
 {
     Editor()->SetText(QString());
     QList<QPointer<QWidget>> disabled;
@@ -106,7 +107,7 @@ bool BatchDialogFrame::RunLogged(const OraDatabasePtr& db, const QStringList& pi
         r = m_runner->Run(db, pieces, policy, [this, alive](const QString& part) {
             if (alive)
                 rTxtScript->AddText(part);
-        });
+        }, options);
     }
     if (!alive)
         return true;
@@ -121,6 +122,8 @@ bool BatchDialogFrame::RunLogged(const OraDatabasePtr& db, const QStringList& pi
         close();
         return true;
     }
+    if (tell && !m_runner->Raised().isEmpty())
+        Dialogs::Get().MsgBox(m_runner->Raised(), Mb::OKOnly, QString(), this);
     return false;
 }
 

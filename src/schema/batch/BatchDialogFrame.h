@@ -38,10 +38,12 @@ protected:
     void ShowText(const QString& caption);
     void ShowPage();
     // The statements run on the worker given (none: one of the dialog's own), off disabled
-    // meanwhile; the log replaces the text frame's text as it grows. Whether the dialog
-    // closed (a close was asked for during the run): it must then touch nothing more.
+    // meanwhile; the log replaces the text frame's text as it grows. A failure that was not
+    // the server's (the session busy, the call raised) ends the run and, with tell, is shown
+    // in a message box. Whether the dialog closed (a close was asked for during the run): it
+    // must then touch nothing more.
     bool RunLogged(const OraDatabasePtr& db, const QStringList& pieces, const AlterScriptRunner::Policy& policy,
-                   const QList<QWidget*>& off, AlterScriptRunner::Result* result);
+                   const QList<QWidget*>& off, AlterScriptRunner::Result* result, int options = 2, bool tell = true);
     void UseWorker(WorkerThread* sessionWorker);
     BatchRunner& Runner() { return *m_runner; }
 

@@ -127,7 +127,7 @@ void frmAssignProfile::Execute()
         return;
     ShowText(QStringLiteral(" Execution Results "));
     RunLogged(oraDatabase, AlterScriptRunner::Pieces(script), RunPolicies::Assign(), {cmdShowSQL, cmdCreate, cmbProfile, lvUsers},
-              nullptr);
+              nullptr, 0);
 }
 
 void frmAssignProfile::SortBy(int column)

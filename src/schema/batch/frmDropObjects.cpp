@@ -308,8 +308,8 @@ void frmDropObjects::SetDropOptions()
     const QVector<int> offered = BatchOptionSet::Offered(cmbType->currentText(), MajorVersion());
     for (int i : offered)
         chkOpt[i]->show();
-    if (!offered.isEmpty())
-        chkOpt[offered.first()]->setChecked(true);
+    if (const int ticked = BatchOptionSet::Ticked(cmbType->currentText(), MajorVersion()); ticked >= 0)
+        chkOpt[ticked]->setChecked(true);
     frmOptions->setVisible(!offered.isEmpty());
 }
 
@@ -542,7 +542,7 @@ void frmDropObjects::Run()
     if (oraDatabase)
         oraDatabase->LastServerErrReset();
     AlterScriptRunner::Result r;
-    if (RunLogged(oraDatabase, AlterScriptRunner::Pieces(text), RunPolicies::Batch(), {}, &r))
+    if (RunLogged(oraDatabase, AlterScriptRunner::Pieces(text), RunPolicies::Batch(), {}, &r, 2, false))
         return;
     SetRunning(false);
     if (!r.Complete()) {

@@ -10,7 +10,9 @@
 #include "schema/batch/RunPolicies.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMutex>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -25,9 +27,16 @@ frmExecute::frmExecute(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmEx
     lbText->setObjectName(QStringLiteral("lbText"));
     lbText->setWordWrap(true);
     lbText->setAlignment(Qt::AlignCenter);
-    dv->addWidget(lbText, 1);
+    dv->addWidget(lbText);
+    // what would run, under the question, before anything is pressed
+    txtStatements = new QPlainTextEdit(frmDetails);
+    txtStatements->setObjectName(QStringLiteral("txtStatements"));
+    txtStatements->setReadOnly(true);
+    txtStatements->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtStatements->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    dv->addWidget(txtStatements, 1);
     Build(nullptr, frmDetails);
-    resize(560, 300);
+    resize(600, 360);
 }
 
 frmExecute::~frmExecute() = default;
@@ -58,6 +67,7 @@ void frmExecute::Open(const DialogOpeners::ExecuteRequest& r)
         rTxtScript->SetText(QString());
     ShowPage();
     lbText->setText(r.question);
+    txtStatements->setPlainText(QString(r.statement).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     isExecute = false;
     strExecute = r.statement;
     sUser = r.schema;
@@ -101,8 +111,9 @@ void frmExecute::Execute()
         }
         return found;
     };
+    // a server error is only reported, the run going on; anything raised ends it
     if (RunLogged(db, AlterScriptRunner::Pieces(strExecute), RunPolicies::Execute(db ? db->Connect() : QString(), rows),
-                  {cmdShowSQL, cmdCreate}, nullptr))
+                  {cmdShowSQL, cmdCreate}, nullptr, 0))
         return;
     for (const QString& e : *listingErrors)
         Dialogs::Get().MsgBox(e, Mb::OKOnly, QString(), this);

@@ -4,6 +4,7 @@
 #include "schema/batch/BatchDialogFrame.h"
 
 class QLabel;
+class QPlainTextEdit;
 
 // The confirm-and-run dialog: the opener's question over Show SQL, Execute and Close;
 // Execute runs the statements on the opener's session one after the other, going on past a
@@ -34,6 +35,7 @@ public:
 
     QWidget* frmDetails = nullptr;
     QLabel* lbText = nullptr;
+    QPlainTextEdit* txtStatements = nullptr; // the statements under the question
 
 protected:
     void RunClicked() override { Execute(); }
