@@ -57,21 +57,47 @@ TEST(EmbeddedDrops, AReferencedTableGoesOnlyWithCascadeConstraintsAndTakesItsChi
     EXPECT_EQ(Rows(demo, "SELECT value FROM v$parameter WHERE name = 'recyclebin'"), QStringList{"OFF"});
 }
 
-TEST(EmbeddedDrops, EveryKindTakesTheQuotedOwnerAndName)
+TEST(EmbeddedDrops, EveryKindTakesTheBatchDialogsQuotedOwnerAndName)
 {
     auto system = Logon("system/manager");
-    Rows(system, "CREATE SEQUENCE demo.drop_seq");
-    Rows(system, "CREATE TABLE demo.drop_keyed (id NUMBER CONSTRAINT drop_keyed_pk PRIMARY KEY, n NUMBER)");
-    Rows(system, "CREATE INDEX demo.drop_keyed_n ON demo.drop_keyed (n)");
-    // another schema's objects, as a DBA drops them from the batch dialog
-    for (const char* sql : {"DROP SEQUENCE \"DEMO\".\"DROP_SEQ\" ", "DROP INDEX \"DEMO\".\"DROP_KEYED_N\" "})
-        EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL(QString::fromUtf8(sql)); }), 0) << sql;
+    for (const char* sql : {"CREATE TABLE demo.\"Drop Me\" (id NUMBER CONSTRAINT drop_me_pk PRIMARY KEY, n NUMBER)",
+                            "CREATE INDEX demo.drop_me_n ON demo.\"Drop Me\" (n)", "CREATE SEQUENCE demo.drop_seq",
+                            "CREATE VIEW demo.drop_view AS SELECT * FROM demo.departments", "CREATE SYNONYM demo.drop_syn FOR demo.departments",
+                            "CREATE OR REPLACE PROCEDURE demo.drop_proc IS BEGIN NULL; END;",
+                            "CREATE OR REPLACE FUNCTION demo.drop_fn RETURN NUMBER IS BEGIN RETURN 1; END;",
+                            "CREATE OR REPLACE PACKAGE demo.drop_pkg IS x NUMBER; END;",
+                            "CREATE OR REPLACE PACKAGE BODY demo.drop_pkg IS END;",
+                            "CREATE OR REPLACE TRIGGER demo.drop_trg BEFORE INSERT ON demo.departments FOR EACH ROW BEGIN NULL; END;",
+                            "CREATE OR REPLACE TYPE demo.drop_type AS OBJECT (a NUMBER)",
+                            "CREATE MATERIALIZED VIEW LOG ON demo.\"Drop Me\"",
+                            "CREATE MATERIALIZED VIEW demo.drop_mv AS SELECT dept_id, name FROM demo.departments"})
+        ASSERT_EQ(ErrorCode([&] { system->ExecuteSQL(QString::fromUtf8(sql)); }), 0) << sql;
+    // Every statement as the batch dialog writes it for another schema, its trailing blank or
+    // its option included; a mixed-case unit name is that name, not the upper-case one.
+    ExpectRefusals(system, {
+        {"DROP PROCEDURE \"DEMO\".\"Drop_Proc\" ", 4043, "ORA-04043: object DEMO.Drop_Proc does not exist"},
+        {"DROP INDEX \"DEMO\".\"DROP_ME_N\"  FORCE", 29862, "ORA-29862: cannot specify FORCE option for dropping non-domain index"},
+        {"DROP INDEX \"DEMO\".\"DROP_ME_PK\" ", 2429, "ORA-02429: cannot drop index used for enforcement of unique/primary key"},
+        {"DROP INDEX \"DEMO\".\"DROP_ME_N\" ", 0, nullptr},
+        {"DROP SEQUENCE \"DEMO\".\"DROP_SEQ\" ", 0, nullptr},
+        {"DROP VIEW \"DEMO\".\"DROP_VIEW\"  CASCADE CONSTRAINTS", 0, nullptr},
+        {"DROP SYNONYM \"DEMO\".\"DROP_SYN\"  FORCE", 0, nullptr},
+        {"DROP PROCEDURE \"DEMO\".\"DROP_PROC\" ", 0, nullptr},
+        {"DROP FUNCTION \"DEMO\".\"DROP_FN\" ", 0, nullptr},
+        {"DROP PACKAGE BODY \"DEMO\".\"DROP_PKG\" ", 0, nullptr},
+        {"DROP PACKAGE \"DEMO\".\"DROP_PKG\" ", 0, nullptr},
+        {"DROP TRIGGER \"DEMO\".\"DROP_TRG\" ", 0, nullptr},
+        {"DROP TYPE \"DEMO\".\"DROP_TYPE\"  FORCE", 0, nullptr},
+        {"DROP MATERIALIZED VIEW \"DEMO\".\"DROP_MV\" ", 0, nullptr},
+        {"DROP MATERIALIZED VIEW LOG ON \"DEMO\".\"Drop Me\" ", 0, nullptr},
+        {"TRUNCATE TABLE \"DEMO\".\"Drop Me\"", 0, nullptr},
+        {"DROP TABLE \"DEMO\".\"Drop Me\"  CASCADE CONSTRAINTS", 0, nullptr},
+    });
     auto demo = Logon();
-    EXPECT_EQ(Rows(demo, "SELECT count(*) FROM user_objects WHERE object_name IN ('DROP_SEQ', 'DROP_KEYED_N')"), QStringList{"0"});
+    EXPECT_EQ(Rows(demo, "SELECT object_name FROM user_objects WHERE object_name LIKE 'DROP%' OR object_name LIKE 'Drop%'"), QStringList());
     ExpectRefusals(demo, {
         {"DROP SEQUENCE \"DEMO\".\"DROP_SEQ\" ", 2289, "ORA-02289: sequence does not exist"},
-        {"DROP INDEX \"DEMO\".\"DROP_KEYED_PK\" ", 2429, "ORA-02429: cannot drop index used for enforcement of unique/primary key"},
-        {"DROP SEQUENCE \"SYSTEM\".\"NOSUCH\" ", 2289, nullptr},
+        {"DROP INDEX \"DEMO\".\"NOSUCH\"  FORCE", 1418, nullptr},
     });
     Rows(system, "CREATE SEQUENCE system.own_seq");
     EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("DROP SEQUENCE \"SYSTEM\".\"OWN_SEQ\" "); }), 1031);
@@ -83,12 +109,12 @@ TEST(EmbeddedDrops, WhatTheInstanceKeepsNoneOfOrCannotDropAnswersAsTheServer)
     ExpectRefusals(system, {
         {"DROP DIMENSION \"DEMO\".\"SALES_DIM\" ", 4043, "ORA-04043: object DEMO.SALES_DIM does not exist"},
         {"DROP DIRECTORY \"DATA_DIR\" ", 4043, "ORA-04043: object DATA_DIR does not exist"},
-        {"DROP INDEXTYPE \"DEMO\".\"TEXT_IT\"  FORCE", 4043, nullptr},
+        {"DROP INDEXTYPE \"DEMO\".\"TEXT_IT\"  FORCE", 29833, "ORA-29833: indextype does not exist"},
         {"DROP JAVA CLASS \"DEMO\".\"Hello\" ", 4043, "ORA-04043: object DEMO.Hello does not exist"},
         {"DROP JAVA RESOURCE \"DEMO\".\"R\" ", 4043, nullptr},
         {"DROP JAVA SOURCE \"DEMO\".\"S\" ", 4043, nullptr},
         {"DROP LIBRARY \"DEMO\".\"LIB\" ", 4043, nullptr},
-        {"DROP OPERATOR \"DEMO\".\"OP\"  FORCE", 4043, nullptr},
+        {"DROP OPERATOR \"DEMO\".\"OP\"  FORCE", 29807, "ORA-29807: specified operator does not exist"},
         {"DROP OUTLINE \"SAL_OUTLINE\" ", 18002, "ORA-18002: the specified outline does not exist"},
         {"DROP LIBRARY \"DEMO\".\"LIB\"  FORCE", 933, nullptr}, // only index types and operators take FORCE
         {"DROP TABLESPACE \"SYSTEM\" ", 1550, "ORA-01550: cannot drop system tablespace"},
@@ -100,6 +126,10 @@ TEST(EmbeddedDrops, WhatTheInstanceKeepsNoneOfOrCannotDropAnswersAsTheServer)
         {"DROP ROLLBACK SEGMENT \"RBS1\" ", 1534, "ORA-01534: rollback segment 'RBS1' doesn't exist"},
         {"DROP ROLLBACK SEGMENT \"_SYSSMU1$\" ", 30019, "ORA-30019: Illegal rollback Segment operation in Automatic Undo mode"},
         {"ALTER DATABASE DROP LOGFILE GROUP 99", 359, "ORA-00359: logfile group 99 does not exist"},
+        // what an empty box of a dialog writes
+        {"GRANT \"\" TO \"DEMO\"", 1741, "ORA-01741: illegal zero-length identifier"},
+        {"ALTER USER \"DEMO\" PROFILE \"\"", 1741, nullptr},
+        {"ALTER TABLE  \"DEMO\".\"\" DROP CONSTRAINT \"C\"", 1741, nullptr},
     });
     auto demo = Logon();
     ExpectRefusals(demo, {

@@ -3,7 +3,8 @@
 // beside filling a bare tree widget with the same texts in the same order. Target: within 2
 // times the bare fill, and well under a second.
 //
-//   bench_detail_tree [rounds]     (default 5)
+//   bench_detail_tree [rounds]     (default 20: the best of each side, in turns, so that a busy
+//                                  machine shows in neither figure)
 #include "monitor/counters/CounterRows.h"
 #include "monitor/counters/clsTable.h"
 #include "monitor/detail/ucDetailStat.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     clsTable stat, event;
     Build(stat, kStats, StatName);
     Build(event, kEvents, EventName);

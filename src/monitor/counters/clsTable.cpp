@@ -154,13 +154,6 @@ void clsTable::SetName(int pIdx, const QString& pN)
     m_byNameBuilt = false;
 }
 
-QString clsTable::GetName(int pIdx) const
-{
-    if (unsigned(pIdx) >= m_names.size())
-        throw std::out_of_range("Subscript out of range");
-    return m_names[std::size_t(pIdx)];
-}
-
 void clsTable::BuildNameIndex() const
 {
     m_byName.clear();

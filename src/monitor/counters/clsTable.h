@@ -68,7 +68,14 @@ public:
     int GetIdxByName(const QString& pN) const;
     // The column's time stamp; null before it was sampled.
     QVariant GetColumnValue(int pIdx) const;
-    QString GetName(int pIdx) const;
+    QString GetName(int pIdx) const { return Name(pIdx); }
+    // The same without a copy, for a pass over every row.
+    const QString& Name(int pIdx) const
+    {
+        if (unsigned(pIdx) >= m_names.size())
+            throw std::out_of_range("Subscript out of range");
+        return m_names[std::size_t(pIdx)];
+    }
     double GetValue(const QString& pIdx, int pCol, int pD = 0) const;
     double GetValue(int row, int pCol, int pD = 0) const { return m_values[Slot(row, pCol, pD)]; }
     void NextColumn();

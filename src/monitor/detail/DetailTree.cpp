@@ -6,6 +6,7 @@
 #include "monitor/shell/MonitorGlobals.h"
 #include "monitor/shell/MonitorRoutines.h"
 
+#include <QStringMatcher>
 #include <QVariant>
 #include <QVector>
 
@@ -31,22 +32,17 @@ double DetailTree::RowValue(const clsTable& table, int row, bool lastValue)
 namespace {
 
 // The rows of a table in the branch's order: by value (written as a number) or by name.
-std::vector<int> SortedRows(const clsTable& table, bool byValue, bool ascending, bool lastValue, std::vector<double>& values,
-                            QStringList& names)
+std::vector<int> SortedRows(const clsTable& table, bool byValue, bool ascending, bool lastValue, std::vector<double>& values)
 {
     const int n = table.pMaxName() + 1;
-    values.assign(std::size_t(n), 0);
-    names.clear();
-    names.reserve(n);
-    for (int r = 0; r < n; ++r) {
+    values.resize(std::size_t(n));
+    for (int r = 0; r < n; ++r)
         values[std::size_t(r)] = DetailTree::RowValue(table, r, lastValue);
-        names << table.GetName(r);
-    }
     if (byValue)
         return MonitorRoutines::SortedOrder(values, ascending);
     QVector<QVariant> keys(n);
     for (int r = 0; r < n; ++r)
-        keys[r] = names.at(r);
+        keys[r] = table.Name(r);
     return MonitorRoutines::SortedOrder(keys, ascending);
 }
 
@@ -61,17 +57,17 @@ std::vector<DetailTree::Node> DetailTree::CounterBranch(const Sources& src, QCha
     if (!table)
         return out;
     std::vector<double> values;
-    QStringList names;
-    const std::vector<int> order = SortedRows(*table, byValue, ascending, src.lastValue, values, names);
+    const std::vector<int> order = SortedRows(*table, byValue, ascending, src.lastValue, values);
     const char* prefix = events ? "e-" : "s-";
+    const QStringMatcher match(filter, Qt::CaseSensitive);
     out.reserve(order.size());
     for (std::size_t n = 0; n < order.size(); ++n) {
         const int r = order[n];
-        const QString& name = names.at(r);
+        const QString& name = table->Name(r);
         // A row without a name (a number the server does not use) is no counter.
         if (name.isEmpty() || (events && !src.classes.Enabled(src.classes.ClassOf(name))))
             continue;
-        if (!filter.isEmpty() && !name.contains(filter, Qt::CaseSensitive))
+        if (!filter.isEmpty() && match.indexIn(name) < 0)
             continue;
         out.push_back({prefix, int(n), name, values[std::size_t(r)], -1});
     }
@@ -85,14 +81,13 @@ std::vector<DetailTree::Node> DetailTree::ClassBranch(const Sources& src, bool b
     const int classes = wc.Count();
     std::vector<double> totals(std::size_t(qMax(0, classes)), 0);
     std::vector<double> values;
-    QStringList names;
     std::vector<int> rows;
     std::vector<int> classOf;
     if (src.event) {
-        rows = SortedRows(*src.event, byValue, ascending, src.lastValue, values, names);
-        classOf.resize(std::size_t(names.size()));
-        for (int r = 0; r < names.size(); ++r) {
-            const int c = names.at(r).isEmpty() ? -1 : wc.ClassOf(names.at(r));
+        rows = SortedRows(*src.event, byValue, ascending, src.lastValue, values);
+        classOf.resize(values.size());
+        for (int r = 0; r < int(values.size()); ++r) {
+            const int c = wc.ClassOf(src.event->Name(r));
             classOf[std::size_t(r)] = c;
             if (c >= 0 && c < classes)
                 totals[std::size_t(c)] += values[std::size_t(r)];
@@ -114,7 +109,7 @@ std::vector<DetailTree::Node> DetailTree::ClassBranch(const Sources& src, bool b
         const int c = classOf[std::size_t(r)];
         if (c < 0 || c >= classes || !shown[std::size_t(c)])
             continue;
-        out.push_back({"ce", int(n), names.at(r), values[std::size_t(r)], c});
+        out.push_back({"ce", int(n), src.event->Name(r), values[std::size_t(r)], c});
     }
     return out;
 }

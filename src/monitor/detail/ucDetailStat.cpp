@@ -132,17 +132,18 @@ QTreeWidgetItem* ucDetailStat::ReplaceRoot(const QString& key, const std::vector
     // The children are made before the root joins the tree: one insertion for the branch.
     QList<QTreeWidgetItem*> children;
     children.reserve(qsizetype(nodes.size()));
-    QHash<int, QTreeWidgetItem*> classes;
+    std::vector<QTreeWidgetItem*> classes; // by class number
     for (const DetailTree::Node& n : nodes) {
-        QTreeWidgetItem* item = NewNode(n.prefix, n.number, n.text, n.value);
         if (n.parentClass < 0) {
+            QTreeWidgetItem* item = NewNode(n.prefix, n.number, n.text, n.value);
             children << item;
-            if (n.prefix[0] == 'c' && n.prefix[1] == '-')
-                classes.insert(n.number, item);
-        } else if (QTreeWidgetItem* cls = classes.value(n.parentClass)) {
-            cls->addChild(item);
-        } else {
-            delete item;
+            if (n.prefix[0] == 'c' && n.prefix[1] == '-' && n.number >= 0) {
+                if (std::size_t(n.number) >= classes.size())
+                    classes.resize(std::size_t(n.number) + 1, nullptr);
+                classes[std::size_t(n.number)] = item;
+            }
+        } else if (std::size_t(n.parentClass) < classes.size() && classes[std::size_t(n.parentClass)]) {
+            classes[std::size_t(n.parentClass)]->addChild(NewNode(n.prefix, n.number, n.text, n.value));
         }
     }
     root->addChildren(children);

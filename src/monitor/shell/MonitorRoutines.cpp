@@ -8,6 +8,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -37,8 +39,14 @@ bool AsNumber(const QVariant& v, double& out)
     case QMetaType::ULongLong:
         out = v.toDouble();
         return true;
-    default:
-        return ParseNumber(v.toString().trimmed(), &out);
+    default: {
+        const QString text = v.toString().trimmed();
+        // No number starts with a letter (the infinities and NaN do, and are no numbers
+        // here): a name is settled without the slow parse in the user's number format.
+        if (!text.isEmpty() && text.front().isLetter())
+            return false;
+        return ParseNumber(text, &out);
+    }
     }
 }
 
@@ -97,6 +105,47 @@ void ExchangeLoop(std::vector<SortKey>& keys, std::vector<int>& order)
             }
 }
 
+// A key whose unsigned order is the numbers' order, both zeros alike.
+std::uint64_t OrderKey(double x)
+{
+    if (x == 0)
+        x = 0;
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b >> 63 ? ~b : b | (std::uint64_t(1) << 63);
+}
+
+// Entries by key, equal keys in entry order: a radix sort byte by byte that skips the
+// bytes every key shares (most, for counter values).
+std::vector<int> ByKey(const std::vector<std::uint64_t>& keys)
+{
+    const int n = int(keys.size());
+    std::vector<int> a(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        a[std::size_t(i)] = i;
+    // The bytes in which some keys differ.
+    std::uint64_t differ = 0;
+    for (const std::uint64_t k : keys)
+        differ |= k ^ keys[0];
+    std::vector<int> count(256);
+    for (int d = 0; d < 8; ++d) {
+        const int shift = 8 * d;
+        if (((differ >> shift) & 255) == 0)
+            continue;
+        std::fill(count.begin(), count.end(), 0);
+        for (const std::uint64_t k : keys)
+            ++count[std::size_t((k >> shift) & 255)];
+        for (int v = 0, sum = 0; v < 256; ++v) {
+            const int t = count[std::size_t(v)];
+            count[std::size_t(v)] = sum;
+            sum += t;
+        }
+        for (const int i : a)
+            b[std::size_t(count[std::size_t((keys[std::size_t(i)] >> shift) & 255)]++)] = i;
+        a.swap(b);
+    }
+    return a;
+}
 } // namespace
 
 void MonitorRoutines::SortNamesByValue(QVector<QVariant>& names, QVector<QVariant>& values, int count, bool ascending)
@@ -164,65 +213,56 @@ std::vector<int> MonitorRoutines::SortedOrder(const std::vector<double>& key, bo
     // From then on entries 0 to i - 1 stand in order and pass i inserts entry i: it goes
     // behind the entries equal to it, and every run of equal entries that it comes before
     // turns by one (its first entry moves behind the others), which is all its exchanges do.
-    // Each run is kept as a ring with its head; a Fenwick tree counts the entries inserted
-    // before each value, so a run is turned only when it grows and at the end.
-    std::vector<double> values_(k);
-    std::sort(values_.begin(), values_.end());
-    values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
-    const int ranks = int(values_.size());
-    auto rankOf = [&values_](double v) { return int(std::lower_bound(values_.begin(), values_.end(), v) - values_.begin()); };
+    // So a run's order follows from how many entries came before it between the insertions
+    // of its own: a Fenwick tree over the runs counts them, and each run is then played out
+    // alone, as a ring in its own block of the result.
+    std::vector<std::uint64_t> keys(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[std::size_t(i)] = OrderKey(k[std::size_t(i)]);
+    // The entries run by run, lowest value first, each run in the order of insertion.
+    const std::vector<int> byRun = ByKey(keys);
+    std::vector<int> rankOf(static_cast<std::size_t>(n));
+    std::vector<int> runStart;
+    for (int p = 0; p < n; ++p) {
+        if (p == 0 || keys[std::size_t(byRun[std::size_t(p)])] != keys[std::size_t(byRun[std::size_t(p) - 1])])
+            runStart.push_back(p);
+        rankOf[std::size_t(byRun[std::size_t(p)])] = int(runStart.size()) - 1;
+    }
+    const int ranks = int(runStart.size());
+    runStart.push_back(n);
+    // turns[i]: the entries inserted before entry i that come before its run (lower runs
+    // ascending, higher ones descending), so many times its run has turned by then.
     std::vector<int> tree(std::size_t(ranks) + 1, 0);
-    int inserted = 0;
-    auto add = [&tree, ranks](int r) {
+    std::vector<int> turns(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int r = rankOf[std::size_t(i)];
+        int below = 0;
+        for (int x = ascending ? r : r + 1; x > 0; x -= x & -x)
+            below += tree[std::size_t(x)];
+        turns[std::size_t(i)] = ascending ? below : i - below;
         for (int x = r + 1; x <= ranks; x += x & -x)
             ++tree[std::size_t(x)];
-    };
-    auto below = [&tree](int r) { // inserted entries of rank below r
-        int c = 0;
-        for (int x = r; x > 0; x -= x & -x)
-            c += tree[std::size_t(x)];
-        return c;
-    };
-    // Entries inserted so far that a run of rank r turns for.
-    auto turnsFor = [&](int r) { return ascending ? below(r) : inserted - below(r + 1); };
-    // The runs side by side in one block, each with room for all its entries.
-    std::vector<int> rankOfEntry(static_cast<std::size_t>(n));
-    std::vector<int> start(std::size_t(ranks) + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        rankOfEntry[std::size_t(i)] = rankOf(k[std::size_t(i)]);
-        ++start[std::size_t(rankOfEntry[std::size_t(i)]) + 1];
     }
-    for (int r = 0; r < ranks; ++r)
-        start[std::size_t(r) + 1] += start[std::size_t(r)];
-    std::vector<int> ring(static_cast<std::size_t>(n));
-    std::vector<int> size(std::size_t(ranks), 0), head(std::size_t(ranks), 0), seen(std::size_t(ranks), 0);
-    auto bringUp = [&](int r) {
-        const int now = turnsFor(r);
-        if (size[std::size_t(r)] > 0)
-            head[std::size_t(r)] = int((head[std::size_t(r)] + (now - seen[std::size_t(r)])) % size[std::size_t(r)]);
-        seen[std::size_t(r)] = now;
-    };
-    for (int i = 0; i < n; ++i) {
-        const int r = rankOfEntry[std::size_t(i)];
-        bringUp(r);
-        // Behind the last entry: just before the head of the ring.
-        int* run = ring.data() + start[std::size_t(r)];
-        const int h = head[std::size_t(r)];
-        std::copy_backward(run + h, run + size[std::size_t(r)], run + size[std::size_t(r)] + 1);
-        run[h] = order[std::size_t(i)];
-        ++size[std::size_t(r)];
-        head[std::size_t(r)] = (h + 1) % size[std::size_t(r)];
-        ++inserted;
-        add(r);
-    }
-    std::vector<int> out;
-    out.reserve(std::size_t(n));
-    for (int step = 0; step < ranks; ++step) {
-        const int r = ascending ? step : ranks - 1 - step;
-        bringUp(r);
-        const int* run = ring.data() + start[std::size_t(r)];
-        for (int m = 0; m < size[std::size_t(r)]; ++m)
-            out.push_back(run[(head[std::size_t(r)] + m) % size[std::size_t(r)]]);
+    std::vector<int> out(static_cast<std::size_t>(n));
+    for (int r = 0; r < ranks; ++r) {
+        const int first = runStart[std::size_t(r)], last = runStart[std::size_t(r) + 1];
+        // The entries that come before the run in all: also where its block begins.
+        const int ahead = ascending ? first : n - last;
+        int* run = out.data() + ahead;
+        int size = 0, head = 0, seen = 0;
+        for (int p = first; p < last; ++p) {
+            const int i = byRun[std::size_t(p)];
+            if (size > 0)
+                head = (head + (turns[std::size_t(i)] - seen)) % size;
+            seen = turns[std::size_t(i)];
+            // Behind the last entry: just before the head of the ring.
+            std::copy_backward(run + head, run + size, run + size + 1);
+            run[head] = order[std::size_t(i)];
+            ++size;
+            head = head + 1 == size ? 0 : head + 1;
+        }
+        head = (head + (ahead - seen)) % size;
+        std::rotate(run, run + head, run + size);
     }
     return out;
 }

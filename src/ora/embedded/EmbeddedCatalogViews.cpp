@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
 #include "ora/embedded/EmbeddedSortUsageView.h"
+#include "ora/embedded/EmbeddedMviewViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedPartitionViews.h"
@@ -321,19 +322,12 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT owner AS OWNER, tvk_text(synonym_name) AS SYNONYM_NAME, table_owner AS TABLE_OWNER, tvk_text(table_name) AS TABLE_NAME,"
         " (SELECT tvk_text(l.db_link) FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner AND l.synonym_name = synonyms.synonym_name) AS DB_LINK"
         " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
-    // No materialized views or logs exist in the demo instance; the views answer with no rows.
-    view(QStringLiteral("MVIEWS"), QStringLiteral(
-        "SELECT NULL AS OWNER, NULL AS MVIEW_NAME, NULL AS CONTAINER_NAME, NULL AS QUERY, NULL AS QUERY_LEN,"
-        " NULL AS UPDATABLE, NULL AS REFRESH_MODE, NULL AS REFRESH_METHOD, NULL AS BUILD_MODE, NULL AS LAST_REFRESH_DATE,"
-        " NULL AS STALENESS WHERE 0"), QStringLiteral("OWNER"));
-    view(QStringLiteral("MVIEW_LOGS"), QStringLiteral(
-        "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
-        " NULL AS PRIMARY_KEY, NULL AS OBJECT_ID, NULL AS FILTER_COLUMNS, NULL AS SEQUENCE, NULL AS INCLUDE_NEW_VALUES WHERE 0"),
-         QStringLiteral("LOG_OWNER"));
-    view(QStringLiteral("SNAPSHOT_LOGS"), QStringLiteral(
-        "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
-        " NULL AS PRIMARY_KEY, NULL AS FILTER_COLUMNS, NULL AS CURRENT_SNAPSHOTS, NULL AS SNAPSHOT_ID WHERE 0"),
-         QStringLiteral("LOG_OWNER"));
+    view(QStringLiteral("MVIEWS"), EmbeddedMviewViews::Mviews(), QStringLiteral("OWNER"));
+    view(QStringLiteral("SNAPSHOTS"), EmbeddedMviewViews::Snapshots(), QStringLiteral("OWNER"));
+    view(QStringLiteral("REGISTERED_MVIEWS"), EmbeddedMviewViews::Registered(), QStringLiteral("OWNER"));
+    view(QStringLiteral("REGISTERED_SNAPSHOTS"), EmbeddedMviewViews::Registered(), QStringLiteral("OWNER"));
+    view(QStringLiteral("MVIEW_LOGS"), EmbeddedMviewViews::MviewLogs(), QStringLiteral("LOG_OWNER"));
+    view(QStringLiteral("SNAPSHOT_LOGS"), EmbeddedMviewViews::SnapshotLogs(), QStringLiteral("LOG_OWNER"));
     // A password is expired only by PASSWORD EXPIRE at creation (a new password opens the
     // account again), so it expired when the user was made. Creation times are columns or
     // scalar subqueries of one, so that they keep the catalog's DATE type.
@@ -366,12 +360,16 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
                           " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
-    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, 2 AS TYPE, 'TRUE' AS ISDEFAULT, NAME AS DESCRIPTION FROM ("
+    // No job queue runs a materialized view's START WITH and NEXT, and no query is rewritten to one.
+    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, CASE NAME WHEN 'job_queue_processes' THEN 3 ELSE 2 END AS TYPE,"
+                          " CASE WHEN NAME IN ('job_queue_processes', 'query_rewrite_enabled') THEN 'FALSE' ELSE 'TRUE' END AS ISDEFAULT,"
+                          " NAME AS DESCRIPTION FROM ("
                           " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
                           " UNION ALL SELECT 'db_block_size', '8192' UNION ALL SELECT 'open_cursors', '300'"
                           " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
                           " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA'"
-                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS'"
+                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS' UNION ALL SELECT 'job_queue_processes', '0'"
+                          " UNION ALL SELECT 'query_rewrite_enabled', 'FALSE'"
                           // a DROP drops at once: the instance keeps no recycle bin
                           " UNION ALL SELECT 'recyclebin', 'OFF')").arg(version);
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).

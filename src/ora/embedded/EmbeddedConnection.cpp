@@ -227,6 +227,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedTypeCast::Register(m_db);
     EmbeddedCollectionRows::Register(m_db);
     EmbeddedCrossKeys::Register(m_db, &m_crossKeyStatements);
+    EmbeddedMviews::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -578,43 +579,31 @@ QString EmbeddedConnection::SynonymStamp()
            + schema;
 }
 
-void EmbeddedConnection::RefreshSynonymViews()
+void EmbeddedConnection::RefreshSynonymViews(const QString& only)
 {
     m_synonymStamp = SynonymStamp();
-    for (const QString& v : std::as_const(m_synonymViews))
-        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
-    m_synonymViews.clear();
-    m_synonymTargets.clear();
-    AddSynonymViews(QString());
-}
-
-void EmbeddedConnection::RefreshSynonymViewOf(const QString& name)
-{
-    const auto at = std::find_if(m_synonymViews.cbegin(), m_synonymViews.cend(),
-                                 [&](const QString& v) { return v.compare(name, Qt::CaseInsensitive) == 0; });
-    if (at != m_synonymViews.cend()) {
-        // a view into another schema holds a target that other views may share: all again
-        const QString made = FirstRow(QStringLiteral("SELECT sql FROM temp.sqlite_master WHERE name = %1").arg(Quote(*at))).value(0);
-        if (!made.contains(QLatin1String(" FROM main.\""))) {
-            RefreshSynonymViews();
-            return;
-        }
-        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(*at));
-        m_synonymViews.removeAt(int(at - m_synonymViews.cbegin()));
-    }
-    m_synonymStamp = SynonymStamp();
-    AddSynonymViews(name);
-}
-
-void EmbeddedConnection::AddSynonymViews(const QString& only)
-{
+    const QString scope = only.toLower();
+    const auto names = [this](const QString& sql) {
+        QSet<QString> out;
+        for (const QString& n : FirstColumn(sql))
+            out.insert(n.toLower());
+        return out;
+    };
+    // A name the user's schema or the session's own views hold hides a synonym of that name.
+    const QString named = only.isEmpty() ? QString() : QStringLiteral(" WHERE name = %1 COLLATE NOCASE").arg(Quote(only));
+    const QSet<QString> own = names(QStringLiteral("SELECT name FROM main.sqlite_master") + named);
+    QSet<QString> temp = names(QStringLiteral("SELECT name FROM temp.sqlite_master") + named);
+    for (auto it = m_synonymViews.cbegin(); it != m_synonymViews.cend(); ++it)
+        temp.remove(it.key());
+    QHash<QString, QSet<QString>> tables; // of each schema a synonym reaches, its tables and views
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
-    const QString ofName = only.isEmpty() ? QString() : QStringLiteral(" AND synonym_name = %1 COLLATE NOCASE").arg(Quote(only));
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
-                                        "%2 AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
-                                        " AND l.synonym_name = synonyms.synonym_name)"
-                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user), ofName).toUtf8();
+                                        " AND NOT EXISTS (SELECT 1 FROM tvkcat.synonym_links l WHERE l.owner = synonyms.owner"
+                                        " AND l.synonym_name = synonyms.synonym_name)%2"
+                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END")
+                             .arg(Quote(m_user), only.isEmpty() ? QString() : QStringLiteral(" AND synonym_name = %1 COLLATE NOCASE").arg(Quote(only)))
+                             .toUtf8();
     QVector<QStringList> rows;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -622,11 +611,10 @@ void EmbeddedConnection::AddSynonymViews(const QString& only)
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
     sqlite3_finalize(st);
+    QHash<QString, QStringList> wanted;
     for (const QStringList& r : rows) {
-        const QString name = r[0];
-        if (m_synonymViews.contains(name, Qt::CaseInsensitive)
-            || Count(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name)))
-            || Count(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name))))
+        const QString name = r[0], key = name.toLower();
+        if (wanted.contains(key) || own.contains(key) || temp.contains(key))
             continue;
         QString db;
         if (r[1] == m_user)
@@ -635,13 +623,37 @@ void EmbeddedConnection::AddSynonymViews(const QString& only)
             db = QLatin1Char('"') + r[1] + QLatin1Char('"');
         else
             continue;
-        if (!Count(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = %2 COLLATE NOCASE")
-                       .arg(db, Quote(r[2]))))
+        // one lookup for one synonym, one read of each schema for them all
+        const QString read = db + u'.' + (only.isEmpty() ? QString() : r[2].toLower());
+        if (!tables.contains(read))
+            tables.insert(read, names(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view')%2")
+                                          .arg(db, only.isEmpty() ? QString() : QStringLiteral(" AND name = %1 COLLATE NOCASE").arg(Quote(r[2])))));
+        if (!tables.value(read).contains(r[2].toLower()))
             continue; // a synonym of stored code, or of nothing yet
-        Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
-        m_synonymViews << name;
-        if (r[1] != m_user)
-            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
+        wanted.insert(key, {name, r[1] != m_user ? r[1] + QLatin1Char('.') + r[2].toUpper() : QString(),
+                            QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2])});
+    }
+    bool targetsChanged = false;
+    const QStringList held = m_synonymViews.keys();
+    for (const QString& key : held) {
+        if ((!scope.isEmpty() && key != scope) || wanted.value(key) == m_synonymViews.value(key))
+            continue;
+        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(m_synonymViews.value(key).value(0)));
+        targetsChanged = targetsChanged || !m_synonymViews.value(key).value(1).isEmpty();
+        m_synonymViews.remove(key);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_synonymViews.contains(it.key()))
+            continue;
+        Exec(it.value().value(2));
+        m_synonymViews.insert(it.key(), it.value());
+        targetsChanged = targetsChanged || !it.value().value(1).isEmpty();
+    }
+    if (targetsChanged) {
+        m_synonymTargets.clear();
+        for (const QStringList& v : std::as_const(m_synonymViews))
+            if (!v.value(1).isEmpty())
+                m_synonymTargets.insert(v.value(1));
     }
 }
 
@@ -672,9 +684,9 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
-        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(EmbeddedNames::Oracle(name)));
-        if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
-            || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
+        // indexes and triggers have names of their own
+        const QString held = ObjectHoldingName(owner, name);
+        if (!held.isEmpty() && (held != QLatin1String("SYNONYM") || !replace))
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         Exec(QStringLiteral("DELETE FROM tvkcat.synonyms WHERE owner = %1 AND synonym_name = %2;"
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
@@ -682,8 +694,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, link);
         EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
-        RefreshSynonymViews();
-        m_synonymViewsDone = true;
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -702,8 +713,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
         EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         EmbeddedStorageDdl::SetSynonymLink(m_db, owner, name, QString());
-        RefreshSynonymViewOf(name);
-        m_synonymViewsDone = true;
+        RefreshSynonymViews(name);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1818,6 +1828,22 @@ EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
     return DdlSession<EmbeddedPartitions::Session>();
 }
 
+EmbeddedMviews::Session EmbeddedConnection::MviewSession()
+{
+    auto s = DdlSession<EmbeddedMviews::Session>();
+    s.execute = [this](const QString& sql) {
+        QVector<OraBind> none;
+        Execute(sql, none, false);
+    };
+    s.commit = [this] {
+        if (m_inTrans) {
+            Commit();
+            Begin();
+        }
+    };
+    return s;
+}
+
 void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop)
 {
     // The statement stands whatever becomes of its records.
@@ -2167,7 +2193,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
         && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
-            || EmbeddedDropDdl::Run({m_db, m_user, m_dba}, sql))) {
+            || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2290,9 +2316,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : m.captured(1).toUpper();
-        const QString name = m.captured(2).toUpper();
+    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
         const QStringList on = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
@@ -2305,9 +2331,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?"
-                "(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).toUpper(), m.captured(3).toUpper(), !m.captured(4).isEmpty());
+    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+                "(\"[^\"]+\"|[\\w$#]+)(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                 OraSingleTableQuery::Unquoted(m.captured(3)), !m.captured(4).isEmpty());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2381,15 +2408,21 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         throw Unsupported(QStringLiteral("temporary tables"));
     // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
     // which drops those keys with it.
-    if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString table = m.captured(1);
-        const int dot = int(table.lastIndexOf(u'.'));
-        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot));
-        const QString name = OraSingleTableQuery::Unquoted(table.mid(dot + 1));
+    if ((m = Re("^\\s*DROP\\s+VIEW\\s+((?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+))\\s+CASCADE\\s+CONSTRAINTS\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        // the constraints of a view are only declared: they go with it
+        out = RunSql(QStringLiteral("DROP VIEW ") + m.captured(1), binds, false, true);
+        return true;
+    }
+    if ((m = Re("^\\s*DROP\\s+TABLE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$")
+             .match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1));
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = (m.captured(1).isEmpty() ? QString() : m.captured(1) + u'.') + m.captured(2);
         const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
-        if (referenced && m.captured(2).isEmpty())
+        if (referenced && m.captured(3).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
-        if (referenced || !m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+        if (referenced || !m.captured(3).isEmpty() || !m.captured(4).isEmpty()) {
             Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
             try {
                 if (referenced)
@@ -2527,10 +2560,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const int dot = int(m.captured(1).lastIndexOf(u'.'));
-        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot));
-        const QString table = OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper();
+    if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+((?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+))\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(2));
+        const QString table = OraSingleTableQuery::Unquoted(m.captured(3));
         // Another table's enabled foreign key forbids it, whether or not a row refers.
         if (!FirstRow(QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
                                      " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED'"
@@ -2663,6 +2695,15 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
 
 std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // A materialized view or its log is made of statements of their own (its table, its index).
+    if (EmbeddedMviews::Claims(written)) {
+        CheckAlive();
+        ResumeTransaction();
+        EmbeddedMviews::Run(MviewSession(), written);
+        return std::make_unique<OraNoRowsCursor>(0);
+    }
+    if (EmbeddedDialect::FirstWord(written) == QLatin1String("DROP") && EmbeddedMviews::DropTable(MviewSession(), written))
+        return std::make_unique<OraNoRowsCursor>(0);
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     // A table's PARTITION BY is the catalog's: the engine makes the table without it.
@@ -2724,7 +2765,6 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
-    m_synonymViewsDone = false;
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
@@ -2737,7 +2777,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                 Exec(QStringLiteral("BEGIN"));
                 throw OraError(2091, RolledBackText() + QLatin1Char('\n') + cause);
             }
+            if (EmbeddedMviews::Pending(m_db))
+                EmbeddedMviews::BeforeCommit(MviewSession());
             Exec(QStringLiteral("COMMIT"));
+            if (EmbeddedMviews::Pending(m_db))
+                EmbeddedMviews::AfterCommit(MviewSession());
         }
     }
     try {
@@ -2904,6 +2948,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
+        // A statement outside a transaction commits itself, and its ON COMMIT views with it.
+        if (!m_inTrans && EmbeddedMviews::Pending(m_db)) {
+            const EmbeddedMviews::Session s = MviewSession();
+            EmbeddedMviews::BeforeCommit(s);
+            EmbeddedMviews::AfterCommit(s);
+        }
         if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
@@ -2929,11 +2979,13 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // A name the user now holds hides a public synonym of that name, and a dropped one
     // uncovers it again; the stored code compiled against the old names is stale.
     if (ddl) {
-        if (!m_synonymViewsDone)
+        // a synonym's own statement has remade the views of its name already
+        static const QRegularExpression synonymDdl(QStringLiteral("^\\s*(?:CREATE(?:\\s+OR\\s+REPLACE)?|DROP)(?:\\s+PUBLIC)?\\s+SYNONYM\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (!synonymDdl.match(sql).hasMatch())
             RefreshSynonymViews();
         PlsqlEngine::Changed();
     }
-    m_synonymViewsDone = false;
     return out;
 }
 
@@ -3077,6 +3129,9 @@ void EmbeddedConnection::Commit()
         m_inTrans = false;
         throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
+    // ON COMMIT views take the transaction's changes in it; a failing refresh fails the commit.
+    if (EmbeddedMviews::Pending(m_db))
+        EmbeddedMviews::BeforeCommit(MviewSession());
     // The commit waits for its changes to reach the disk (the log's write and sync).
     const bool wrote = sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE;
     const auto syncStart = std::chrono::steady_clock::now();
@@ -3109,6 +3164,8 @@ void EmbeddedConnection::Commit()
         Raise(rc, QStringLiteral("COMMIT"));
     }
     m_inTrans = false;
+    if (EmbeddedMviews::Pending(m_db))
+        EmbeddedMviews::AfterCommit(MviewSession());
 }
 
 void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& sql)
@@ -3137,6 +3194,7 @@ void EmbeddedConnection::Rollback()
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedDeferredRows::Forget(m_db);
+    EmbeddedMviews::RolledBack(m_db);
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     m_savepoint = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraConnection.h"
+#include "ora/embedded/EmbeddedMviews.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCrossKeys.h"
@@ -85,14 +86,9 @@ private:
     // The names the session's schemas are attached under, in the order of m_schemas; empty
     // for one read apart (unless asAttachedNow and a statement has attached it for a while).
     QStringList Databases(bool asAttachedNow = true) const;
-    // Unqualified names of the synonyms this user sees, as views of their tables and views.
-    void RefreshSynonymViews();
-    // The same after one synonym of the name went: only a view of that name can change.
-    void RefreshSynonymViewOf(const QString& name);
-    // The views of the synonyms the user sees, of one name or (empty) of every name.
-    void AddSynonymViews(const QString& name);
-    // Set by a CREATE or DROP SYNONYM that brought the views up to date itself.
-    bool m_synonymViewsDone = false;
+    // Unqualified names of the synonyms this user sees, as views of their tables and views;
+    // only given, just the views of that name. Only the views that changed are made again.
+    void RefreshSynonymViews(const QString& only = QString());
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
@@ -160,6 +156,7 @@ private:
     // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
     // records of segments gone.
     EmbeddedPartitions::Session PartitionSession();
+    EmbeddedMviews::Session MviewSession();
     // What a DDL handler's session takes of the connection: the handle, the user, the current
     // schema and rights, and how to reach a schema's database and translate a query.
     template <typename S> S DdlSession();
@@ -219,7 +216,9 @@ private:
     // The schemas the engine does not keep attached, past the most it attaches.
     QSet<QString> m_apart;
     std::unique_ptr<EmbeddedSchemaFiles> m_files;
-    QStringList m_synonymViews;
+    // The synonym views by their lower-case name: the name, the table read ("OWNER.TABLE",
+    // empty for the user's own) and the statement that made it.
+    QHash<QString, QStringList> m_synonymViews;
     int m_sid = 0;
     // Killed, told so and logged off: the SID may belong to another session now.
     bool m_ended = false;

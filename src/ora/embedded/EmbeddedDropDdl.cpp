@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
+#include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -43,6 +44,11 @@ void NeedsDba(const EmbeddedDropDdl::Session& s)
         NeedsDba(s); // DROP ANY OUTLINE
         throw OraError::Server(18002, QStringLiteral("the specified outline does not exist"));
     }
+    // the kinds with an error of their own
+    if (kind == QLatin1String("INDEXTYPE"))
+        throw OraError::Server(29833, QStringLiteral("indextype does not exist"));
+    if (kind == QLatin1String("OPERATOR"))
+        throw OraError::Server(29807, QStringLiteral("specified operator does not exist"));
     const QString name = DropName(m.captured(3));
     throw OraError::Server(4043, QStringLiteral("object %1 does not exist")
                                      .arg(m.captured(2).isEmpty() ? name : DropName(m.captured(2)) + u'.' + name));
@@ -122,9 +128,25 @@ int EmbeddedDropDdl::CurrentLogGroup(sqlite3* db, const QString& user)
     return current;
 }
 
+void EmbeddedDropDdl::RefuseEmptyNames(const QString& sql)
+{
+    for (const EmbeddedLexer::Token& t : EmbeddedLexer::Tokens(sql))
+        if (t.kind == EmbeddedLexer::Kind::Quoted && t.text.isEmpty())
+            throw OraError::Server(1741, QStringLiteral("illegal zero-length identifier"), t.pos);
+}
+
 bool EmbeddedDropDdl::Run(const Session& s, const QString& sql)
 {
+    RefuseEmptyNames(sql);
     QRegularExpressionMatch m;
+    // An ordinary index has no FORCE: only a domain index, of which the instance has none.
+    if ((m = DropMatch(QStringLiteral("^\\s*DROP\\s+INDEX\\s+(?:%N\\s*\\.\\s*)?%N\\s+FORCE\\s*;?\\s*$"), sql)).hasMatch()) {
+        if (EmbeddedSql::Rows(s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = ?2"),
+                              {m.captured(1).isEmpty() ? s.schema : DropName(m.captured(1)), DropName(m.captured(2))})
+                .isEmpty())
+            throw OraError::Server(1418, QStringLiteral("specified index does not exist"));
+        throw OraError::Server(29862, QStringLiteral("cannot specify FORCE option for dropping non-domain index"));
+    }
     if ((m = DropMatch(QStringLiteral("^\\s*DROP\\s+(DIMENSION|DIRECTORY|INDEXTYPE|JAVA\\s+(?:CLASS|RESOURCE|SOURCE)|LIBRARY|OPERATOR|OUTLINE)"
                                       "\\s+(?:%N\\s*\\.\\s*)?%N(\\s+FORCE)?\\s*;?\\s*$"),
                        sql))

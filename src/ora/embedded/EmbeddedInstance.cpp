@@ -1,3 +1,4 @@
+#include "ora/embedded/EmbeddedMviews.h"
 #include "ora/embedded/EmbeddedInstance.h"
 
 #include "ora/core/OraError.h"
@@ -39,7 +40,8 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers; account locks and profiles";
+                             " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers;"
+                             " materialized views and their logs; account locks and profiles";
 
 OraError LogonDenied()
 {
@@ -196,6 +198,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
         Exec(c.db, EmbeddedUserDdl::CatalogTables());
+        Exec(c.db, EmbeddedMviews::CatalogTables());
         // Storage tables and partitions are objects of their own, numbered as the others.
         for (const char* numbered : {"nested_tables", "partitions"})
             Exec(c.db, EmbeddedObjectTimes::Numbered(numbered).toUtf8().constData());

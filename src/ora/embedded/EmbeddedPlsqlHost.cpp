@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedPlsqlHost.h"
 
+#include "ora/embedded/EmbeddedMviews.h"
+
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -174,6 +176,11 @@ void EmbeddedPlsqlHost::Gather(Statistics what, const QString& owner, const QStr
         EmbeddedTableStatistics::DeleteTable(m_c.m_db, owner, name);
         return;
     }
+}
+
+void EmbeddedPlsqlHost::RefreshMviews(const QString& list, const QString& methods)
+{
+    EmbeddedMviews::Refresh(m_c.MviewSession(), list, methods);
 }
 
 PlsqlHost::Output& EmbeddedPlsqlHost::OutputBuffer()

@@ -31,6 +31,7 @@ public:
     void Rollback() override;
     void Recompiled(const PlsqlUnit& unit) override;
     void Gather(Statistics what, const QString& owner, const QString& name) override;
+    void RefreshMviews(const QString& list, const QString& methods) override;
     Output& OutputBuffer() override;
     void SetModule(const QString& module, const QString& action) override;
     QString Module() const override;

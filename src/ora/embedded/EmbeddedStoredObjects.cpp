@@ -1,3 +1,5 @@
+#include "ora/embedded/EmbeddedMviewLogs.h"
+#include "ora/embedded/EmbeddedMviews.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include "ora/core/SqlQuote.h"
@@ -208,6 +210,13 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
         }
     } else if (type == QLatin1String("INDEX")) {
         const QString ddl = EmbeddedIndexDdl::Ddl(m.db, owner, name, m.transforms);
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
+            return;
+        }
+    } else if (type == QLatin1String("MATERIALIZED_VIEW") || type == QLatin1String("MATERIALIZED_VIEW_LOG")) {
+        const QString ddl = type == QLatin1String("MATERIALIZED_VIEW") ? EmbeddedMviews::Ddl(m.db, owner, name, m.Terminator())
+                                                                       : EmbeddedMviewLogs::Ddl(m.db, owner, name, m.Terminator());
         if (!ddl.isEmpty()) {
             Result(c, ddl);
             return;

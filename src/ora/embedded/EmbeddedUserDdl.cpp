@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDependencies.h"
+#include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
@@ -218,6 +219,7 @@ void EmbeddedUserDdl::ProfileDropping(sqlite3* db, const QString& profile, bool 
 
 bool EmbeddedUserDdl::Run(const Session& s, const QString& sql)
 {
+    EmbeddedDropDdl::RefuseEmptyNames(sql);
     QRegularExpressionMatch m;
     static const QRegularExpression alter =
         UserPattern("^\\s*ALTER\\s+USER\\s+%N((?:\\s+(?:ACCOUNT\\s+(?:LOCK|UNLOCK)|PROFILE\\s+%N))+)\\s*;?\\s*$");

@@ -163,7 +163,7 @@ std::vector<int> LoopOrder(const QVector<QVariant>& values, bool ascending)
 
 // The quick order is the exchange loop's order, equal values included: random short lists
 // with many ties of numbers, texts, number texts and mixed keys, and lists of a real server's
-// size, random with heavy ties, already sorted either way and all equal.
+// size, random with heavy ties, already sorted either way, all equal, and signed with both zeros.
 TEST(MonitorRoutines, SortedOrderIsTheExchangeLoopsOrder)
 {
     std::srand(7);
@@ -183,6 +183,11 @@ TEST(MonitorRoutines, SortedOrderIsTheExchangeLoopsOrder)
         {"ascending", [](int i) { return double(i / 3); }},
         {"descending", [](int i) { return double((n - i) / 3); }},
         {"all equal", [](int) { return 42.0; }},
+        // Negative, fractional and far apart, with ties and both zeros.
+        {"signs and zeros", [](int i) {
+             const int v = (i * 7919) % 41 - 20;
+             return v == 0 ? (i % 2 ? -0.0 : 0.0) : v * (i % 3 ? 0.37 : 1e9);
+         }},
     };
     for (const auto& shape : shapes)
         for (const bool asText : {false, true}) {

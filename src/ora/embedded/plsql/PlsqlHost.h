@@ -79,6 +79,8 @@ public:
     // every table of a schema, or a table's figures deleted. Raises OraError.
     enum class Statistics : quint8 { GatherTable, GatherIndex, GatherSchema, DeleteTable };
     virtual void Gather(Statistics what, const QString& owner, const QString& name) = 0;
+    // DBMS_MVIEW.REFRESH of the comma-separated views, each by its method letter. Raises OraError.
+    virtual void RefreshMviews(const QString& list, const QString& methods) = 0;
     // DBMS_APPLICATION_INFO of the session, as V$SESSION shows it.
     virtual void SetModule(const QString& module, const QString& action) = 0;
     virtual QString Module() const = 0;

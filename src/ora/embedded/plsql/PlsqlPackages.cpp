@@ -269,6 +269,13 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         args[0] = PlsqlValue::Lob(std::move(lob));
         return {};
     }
+    case N::MviewRefresh:
+        try {
+            c.host.RefreshMviews(Text(args[0], c.formats), args.size() > 1 ? Text(args[1], c.formats) : QString());
+        } catch (const OraError& e) {
+            throw PlsqlException::FromOra(e);
+        }
+        return {};
     case N::GatherTableStats:
     case N::GatherIndexStats:
     case N::GatherSchemaStats:

@@ -114,6 +114,12 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
         add(Supplied("DBMS_SESSION", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
         add(Supplied("DBMS_LOCK", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
         // Each with the parameters the server's has; those past the names are taken and left alone.
+        add(Supplied("DBMS_MVIEW", "REFRESH", Native::MviewRefresh,
+                     {In("LIST", "VARCHAR2"), In("METHOD", "VARCHAR2", true), In("ROLLBACK_SEG", "VARCHAR2", true),
+                      In("PUSH_DEFERRED_RPC", "BOOLEAN", true), In("REFRESH_AFTER_ERRORS", "BOOLEAN", true),
+                      In("PURGE_OPTION", "NUMBER", true), In("PARALLELISM", "NUMBER", true),
+                      In("HEAP_SIZE", "NUMBER", true), In("ATOMIC_REFRESH", "BOOLEAN", true), In("NESTED", "BOOLEAN", true),
+                      In("OUT_OF_PLACE", "BOOLEAN", true), In("SKIP_EXT_DATA", "BOOLEAN", true)}));
         add(Supplied("DBMS_STATS", "GATHER_TABLE_STATS", Native::GatherTableStats,
                      {In("OWNNAME", "VARCHAR2"), In("TABNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
                       In("ESTIMATE_PERCENT", "NUMBER", true), In("BLOCK_SAMPLE", "BOOLEAN", true), In("METHOD_OPT", "VARCHAR2", true),
@@ -301,7 +307,7 @@ bool PlsqlStandard::IsPackage(const QString& name)
     return name == QLatin1String("DBMS_OUTPUT") || name == QLatin1String("DBMS_APPLICATION_INFO")
            || name == QLatin1String("DBMS_METADATA") || name == QLatin1String("DBMS_STANDARD")
            || name == QLatin1String("DBMS_LOB") || name == QLatin1String("DBMS_UTILITY") || name == QLatin1String("DBMS_SESSION")
-           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS")
+           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS") || name == QLatin1String("DBMS_MVIEW")
            || name == QLatin1String("DBMS_PROFILER") || name == QLatin1String("DBMS_DEBUG");
 }
 

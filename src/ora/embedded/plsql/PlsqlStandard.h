@@ -32,7 +32,7 @@ public:
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
         SetModule, SetAction, SetClientInfo, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
         Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats,
-        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary,
+        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary, MviewRefresh,
         // The session's own packages, which the engine runs: DBMS_PROFILER, DBMS_DEBUG.
         ProfilerStart, ProfilerStartRun, ProfilerStop, ProfilerFlush, ProfilerPause, ProfilerResume, ProfilerVersionCheck,
         DebugInitialize, DebugOn, DebugOff, DebugSetTimeout, DebugSetTimeoutBehaviour, DebugGetTimeoutBehaviour,
