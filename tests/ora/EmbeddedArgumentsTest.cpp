@@ -38,8 +38,10 @@ TEST(EmbeddedArguments, SeededUnitsListTheirArgumentsAsTheServerDoes)
                            "EMP_API|SALARY_OF||3||0|1|0|NUMBER|OUT||||||",
                            "EMP_API|SALARY_OF||3|P_EMP_ID|1|2|0|NUMBER|IN|22|6|0|||"}));
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM USER_ARGUMENTS"), Rows(db, "SELECT COUNT(*) FROM ALL_ARGUMENTS WHERE OWNER = 'DEMO'"));
+    // SALARY_STATS: two functions of two rows each, a procedure of three.
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM USER_ARGUMENTS WHERE PACKAGE_NAME = 'SALARY_STATS'"), QStringList({"7"}));
     EXPECT_EQ(Rows(Logon(QStringLiteral("system/manager")), "SELECT COUNT(*) FROM DBA_ARGUMENTS WHERE OWNER = 'DEMO'"),
-              QStringList({"17"}));
+              QStringList({"24"}));
 }
 
 TEST(EmbeddedArguments, RowsFollowTheUnitThroughReplaceErrorsAndDrop)

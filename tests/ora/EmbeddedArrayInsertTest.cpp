@@ -109,12 +109,31 @@ TEST(EmbeddedArrayInsert, TablesWithKeysAndTriggersKeepThem)
     QString text;
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(insert); }, &text), 1400);
     EXPECT_EQ(text, QStringLiteral("ORA-01400: cannot insert NULL into (\"DEMO\".\"AI_KEYS\".\"ID\")"));
+    // The elements before the failing one stay, as without a trigger.
+    EXPECT_EQ(Count(db, QStringLiteral("ai_keys")), 30);
 
     db->ExecuteSQL(QStringLiteral("delete from ai_keys"));
     BindRows(db, columns, [](int c, int i) { return c == 0 ? QString::number(i) : i == 20 ? QStringLiteral("abcdefg") : QStringLiteral("n"); });
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(insert); }, &text), 12899);
     EXPECT_EQ(text, QStringLiteral("ORA-12899: value too large for column \"DEMO\".\"AI_KEYS\".\"NAME\" (actual: 7, maximum: 6)"));
+    EXPECT_EQ(Count(db, QStringLiteral("ai_keys")), 20);
+
+    // The failing element's own trigger work goes back with it, the others' stays; a first
+    // element failing leaves nothing.
+    db->ExecuteSQL(QStringLiteral("delete from ai_keys"));
+    db->ExecuteSQL(QStringLiteral("create table ai_log (id number)"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger ai_keys_upper before insert on ai_keys for each row"
+                                  " begin insert into ai_log values (:new.id); :new.name := upper(:new.name); end;"));
+    for (const int bad : {30, 0}) {
+        db->ExecuteSQL(QStringLiteral("delete from ai_keys"));
+        db->ExecuteSQL(QStringLiteral("delete from ai_log"));
+        BindRows(db, columns, [&](int c, int i) { return c == 0 ? QString::number(i) : i == bad ? QStringLiteral("abcdefg") : QStringLiteral("n"); });
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(insert); }), 12899) << bad;
+        EXPECT_EQ(Count(db, QStringLiteral("ai_keys")), bad);
+        EXPECT_EQ(Count(db, QStringLiteral("ai_log")), bad);
+    }
     for (const QString& c : columns)
         db->Parameters().Remove(c);
     db->ExecuteSQL(QStringLiteral("drop table ai_keys"));
+    db->ExecuteSQL(QStringLiteral("drop table ai_log"));
 }

@@ -1017,6 +1017,39 @@ TEST(EmbeddedPlsqlContract, TheSeedsAddressMethodRunsInSqlAndPlsql)
     EXPECT_EQ(Rows(db, "select count(*) from contacts where address is null"), QStringList{"1"});
 }
 
+// The seed's package that fetches a department's salaries into a collection in one go.
+TEST(EmbeddedPlsqlContract, TheSeedsSalaryPackageCollectsInBulk)
+{
+    auto db = Logon();
+    EXPECT_EQ(Rows(db, "select object_type || ' ' || status from user_objects where object_name = 'SALARY_STATS' order by 1"),
+              (QStringList{"PACKAGE BODY VALID", "PACKAGE VALID"}));
+    // Against what SQL itself answers for each department.
+    EXPECT_EQ(Rows(db, "select count(*) from departments d where decode(salary_stats.median_salary(d.dept_id),"
+                       " (select median(salary) from employees e where e.dept_id = d.dept_id), 1, 0) = 0"),
+              QStringList{"0"});
+    const QString expected = Rows(db, "select count(salary) || ' ' || min(salary) || ' ' || max(salary) from employees"
+                                      " where dept_id = 20").value(0);
+    const Block blocks[] = {
+        {"declare s salary_stats.salary_list := salary_stats.dept_salaries(20);\n"
+         "begin dbms_output.put_line(s.count || ' ' || s(s.first) || ' ' || s(s.last)); end;",
+         ""},
+    };
+    EXPECT_EQ(RunBlock(db, QString::fromUtf8(blocks[0].block)), expected);
+    // The lowest two of department 30 get 10% more, each through the audit trigger.
+    const QStringList before = Rows(db, "select emp_id || ' ' || salary from employees where dept_id = 30 order by salary, emp_id");
+    ASSERT_GE(before.size(), 2);
+    db->ExecuteSQL(QStringLiteral("delete from audit_log"));
+    db->ExecuteSQL(QStringLiteral("begin salary_stats.raise_lowest(30, 2, 10); end;"));
+    QStringList raised;
+    for (int i = 0; i < 2; ++i)
+        raised << Rows(db, QStringLiteral("select salary / %1 from employees where emp_id = %2")
+                               .arg(before[i].section(u' ', 1), before[i].section(u' ', 0, 0)))
+                      .value(0);
+    EXPECT_EQ(raised, (QStringList{"1.1", "1.1"}));
+    EXPECT_EQ(Rows(db, "select count(*) from audit_log"), QStringList{"2"});
+    db->ExecuteSQL(QStringLiteral("rollback"));
+}
+
 TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
 {
     auto db = Logon();
@@ -1315,6 +1348,36 @@ TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
     };
     for (const auto& t : tests)
         EXPECT_EQ(Rows(db, QString::fromLatin1(t.sql)), t.rows) << t.sql;
+    // What TREAT gives has the type's attributes and methods: NULL for another type's instance,
+    // a subtype's override for a subtype's, the supertype's method where none overrides it.
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } members[] = {
+        {"select id || ' ' || nvl(to_char(treat(p as pc_emp_t).salary), '-') from pc_people order by id", {"1 -", "2 100"}},
+        {"select id || ' ' || treat(p as pc_person_t).name from pc_people order by id", {"1 Ann", "2 Bob"}},
+        {"select id || ' ' || nvl(treat(p as pc_emp_t).shown(), '-') from pc_people order by id", {"1 -", "2 employee Bob 100"}},
+        {"select id || ' ' || treat(p as pc_person_t).shown() from pc_people order by id", {"1 person Ann", "2 employee Bob 100"}},
+        {"select id || ' ' || nvl(treat(p as pc_emp_t).initial(), '-') from pc_people order by id", {"1 -", "2 B"}},
+        {"select count(*) from pc_people where treat(p as pc_emp_t).salary > 50", {"1"}},
+    };
+    for (const auto& t : members)
+        EXPECT_EQ(Rows(db, QString::fromLatin1(t.sql)), t.rows) << t.sql;
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select treat(p as pc_emp_t).wage from pc_people")); }, &text), 904);
+    EXPECT_EQ(text, QStringLiteral("ORA-00904: \"WAGE\": invalid identifier"));
+    EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select treat(p as pc_emp_t).raise() from pc_people")); }, &text), 904);
+    const Block treated[] = {
+        {"declare p pc_person_t := pc_emp_t('Bob', 100); q pc_person_t := pc_person_t('Ann'); e pc_emp_t;\n"
+         "begin e := treat(p as pc_emp_t); dbms_output.put_line(e.salary || ' ' || treat(p as pc_emp_t).salary || ' '\n"
+         "  || nvl(to_char(treat(q as pc_emp_t).salary), '-') || ' ' || treat(p as pc_emp_t).shown() || ' ' || treat(q as pc_person_t).shown());\n"
+         "  if treat(q as pc_emp_t) is null then dbms_output.put_line('not an employee'); end if;\n"
+         "  select treat(p as pc_emp_t).salary into e.salary from pc_people where id = 2; dbms_output.put_line(e.salary); end;",
+         "100 100 - employee Bob 100 person Ann|not an employee|100"},
+    };
+    RunBlocks(db, treated);
+    EXPECT_TRUE(RunBlock(db, "declare p pc_person_t; begin dbms_output.put_line(treat(p as pc_emp_t).wage); end;")
+                    .contains(QLatin1String("PLS-00302: component 'WAGE' must be declared")));
     db->ExecuteSQL(QStringLiteral("drop table pc_people"));
     db->ExecuteSQL(QStringLiteral("create type pc_final_t as object (n number)"));
     db->ExecuteSQL(QStringLiteral("create type pc_under_final_t under pc_final_t (m number)"));
@@ -1341,4 +1404,40 @@ TEST(EmbeddedPlsqlContract, AnAutonomousTransactionIsRefusedAndNeverJoinsItsCall
     RunBlocks(db, blocks);
     EXPECT_EQ(Rows(db, "select count(*) from pc_auto_log"), QStringList{"0"});
     DropAll(db, {"drop procedure pc_auto", "drop table pc_auto_log"});
+}
+
+// PL/SQL's own SYSDATE and SYSTIMESTAMP read the clock each time (a SQL statement keeps one
+// time through its rows, also while a function it calls reads the clock); NVL and CASE give
+// their first value's family, not its length or precision.
+TEST(EmbeddedPlsqlContract, BuiltinsReadTheClockAndKeepTheirArgumentsFamily)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"declare t date := sysdate + 1 / 86400; s timestamp := systimestamp; n pls_integer := 0;\n"
+         "begin while sysdate <= t loop n := n + 1; end loop;\n"
+         "  if systimestamp > s and current_timestamp > s then dbms_output.put_line('later'); end if; end;",
+         "later"},
+        {"declare v varchar2(1); n number(2); c char(1); x varchar2(20); y number;\n"
+         "begin x := nvl(v, 'longer text'); dbms_output.put_line(x);\n"
+         "  y := nvl(n, 12345); dbms_output.put_line(y);\n"
+         "  x := nvl(c, 'wide'); dbms_output.put_line(x);\n"
+         "  x := case when v is not null then v else 'longer text' end; dbms_output.put_line(x);\n"
+         "  x := case v when 'a' then v else 'longer text' end; dbms_output.put_line(x);\n"
+         "  x := coalesce(v, 'longer text'); dbms_output.put_line(x);\n"
+         "  select nvl2(v, v, 'longer text'), decode(v, null, 'longer text', v) into x, x from dual; dbms_output.put_line(x); end;",
+         "longer text|12345|wide|longer text|longer text|longer text|longer text"},
+        // The target's own length still holds.
+        {"declare v varchar2(1); x varchar2(3); begin x := nvl(v, 'longer text'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1", true},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop function pc_tick"});
+    // 1 once the function has seen the clock move.
+    db->ExecuteSQL(QStringLiteral("create function pc_tick return number is t timestamp := systimestamp; n pls_integer := 0;\n"
+                                  "begin while systimestamp = t and n < 100000 loop n := n + 1; end loop;\n"
+                                  "  return case when systimestamp > t then 1 else 0 end; end;"));
+    EXPECT_EQ(Rows(db, "select count(distinct to_char(systimestamp, 'HH24:MI:SS.FF6')) || ' ' || sum(pc_tick())"
+                       " from employees where rownum <= 10"),
+              QStringList{"1 10"});
+    db->ExecuteSQL(QStringLiteral("drop function pc_tick"));
 }

@@ -142,6 +142,33 @@ TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
               "ORA-04091: table DEMO.TRG_T is mutating, trigger/function may not see it\n"
               "ORA-06512: at \"DEMO.TRG_COUNT\", line 4\nORA-04088: error during execution of trigger 'DEMO.TRG_COUNT'");
     EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
+    // Every way of reading or writing it: cursors, dynamic SQL, MERGE.
+    const char* reads[] = {
+        "for r in (select id from trg_t) loop n := r.id; end loop;",
+        "open c; fetch c into n; close c;",
+        "execute immediate 'select count(*) from trg_t' into n;",
+        "execute immediate 'delete from trg_t where id = 0';",
+        "merge into trg_t t using (select 9 id from dual) s on (t.id = s.id) when not matched then insert (id) values (s.id);",
+    };
+    for (const char* read : reads) {
+        SCOPED_TRACE(read);
+        db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count after update on trg_t for each row\n"
+                                      "declare\n  n number;\n  cursor c is select id from trg_t;\nbegin\n  %1\nend;")
+                           .arg(QLatin1String(read)));
+        EXPECT_TRUE(Failure(db, "update trg_t set v = 2").startsWith(QLatin1String("ORA-04091: table DEMO.TRG_T is mutating")));
+        EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
+    }
+    // Dynamic DDL commits, which no trigger may; the statement stays whole.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count before update on trg_t for each row\n"
+                                  "begin execute immediate 'create table trg_made (n number)'; end;"));
+    EXPECT_EQ(Failure(db, "update trg_t set v = 2"),
+              "ORA-04092: cannot COMMIT in a trigger\nORA-06512: at \"DEMO.TRG_COUNT\", line 1\n"
+              "ORA-04088: error during execution of trigger 'DEMO.TRG_COUNT'");
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count before update on trg_t for each row\n"
+                                  "begin execute immediate 'rollback'; end;"));
+    EXPECT_TRUE(Failure(db, "update trg_t set v = 2").startsWith(QLatin1String("ORA-04092: cannot ROLLBACK in a trigger\n")));
+    EXPECT_EQ(Rows(db, "select count(*) from user_tables where table_name = 'TRG_MADE'"), QStringList{"0"});
+    EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
     db->ExecuteSQL(QStringLiteral("drop trigger trg_count"));
     db->ExecuteSQL(QStringLiteral("update trg_t set v = 2"));
     EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"2"});
@@ -160,6 +187,11 @@ TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
          "ORA-04082: NEW or OLD references not allowed in table level triggers"},
         // The instance fires no triggers on the schema's own events.
         {"create or replace trigger trg_bad after logon on schema begin null; end;", "ORA-01031: insufficient privileges"},
+        // WHEN reads the row's columns by NEW and OLD, without a colon.
+        {"create or replace trigger trg_bad before insert on trg_t for each row when (new.nope > 0) begin null; end;",
+         "ORA-04076: invalid NEW or OLD specification"},
+        {"create or replace trigger trg_bad before insert on trg_t for each row when (:new.v > 0) begin null; end;",
+         "ORA-25000: invalid use of bind variable in trigger WHEN clause"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.sql);
@@ -246,11 +278,108 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_CV'"), QStringList{"VALID"});
     EXPECT_EQ(Rows(db, "select trigger_type || ' ' || base_object_type from user_triggers where trigger_name = 'TRG_CV'"),
               QStringList{"COMPOUND VIEW"});
+    EXPECT_EQ(Rows(db, "select before_statement || before_row || after_row || after_statement || instead_of_row || crossedition"
+                       " from user_triggers where trigger_name in ('TRG_CV', 'TRG_IO') order by trigger_name"),
+              (QStringList{"NONONONOYESNO", "NONONONOYESNO"}));
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_v set v = v + 1")), 2);
     EXPECT_EQ(Rows(db, "select sum(v) from trg_t"), QStringList{"372"});
     EXPECT_EQ(Failure(db, "create or replace trigger trg_cv2 for insert on trg_v compound trigger\n"
                           "  instead of each row is begin :new.v := 1; end instead of each row;\nend;"),
               "ORA-04084: cannot change NEW values for this trigger type");
+    Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+// DELETE row triggers see :OLD and DELETING; MERGE fires the INSERT and UPDATE triggers of
+// the rows it inserts and updates; a trigger's error undoes a DML statement run from PL/SQL
+// as it does the client's, and the block may handle it.
+TEST(EmbeddedPlsqlTrigger, DeleteMergeAndPlsqlDmlFireTheirTriggers)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 10, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (2, 20, 'b')"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_row after insert or update or delete on trg_t for each row\n"
+                                  "declare\n  w varchar2(40);\nbegin\n"
+                                  "  w := case when inserting then 'ins ' || :new.id when updating then 'upd ' || :old.v || '>' || :new.v\n"
+                                  "         when deleting then 'del ' || :old.id || ' ' || :old.note || ' ' || nvl(to_char(:new.id), '-') end;\n"
+                                  "  insert into trg_log values (trg_seq.nextval, w);\nend;"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from trg_t where id = 2")), 1);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("merge into trg_t t using (select 1 id, 11 v from dual union all select 3, 30 from dual) s\n"
+                                            "on (t.id = s.id) when matched then update set t.v = s.v\n"
+                                            "when not matched then insert (id, v) values (s.id, s.v)")),
+              2);
+    EXPECT_EQ(Log(db), (QStringList{"del 2 b -", "upd 10>11", "ins 3"}));
+
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_check before update on trg_t for each row\n"
+                                  "begin if :new.v > 200 then raise_application_error(-20002, 'too big'); end if; end;"));
+    const QString block = QStringLiteral("declare e varchar2(80); begin update trg_t set v = v * 10; exception when others then"
+                                         " e := sqlerrm; insert into trg_log values (trg_seq.nextval, e); end;");
+    db->ExecuteSQL(block);
+    // Neither row changed, nor did the row trigger's log of the first one stay.
+    EXPECT_EQ(Rows(db, "select id || ' ' || v from trg_t order by id"), (QStringList{"1 11", "3 30"}));
+    EXPECT_EQ(Log(db), (QStringList{"del 2 b -", "upd 10>11", "ins 3", "ORA-20002: too big"}));
+    // A trigger whose body is a CALL of a procedure.
+    db->ExecuteSQL(QStringLiteral("drop trigger trg_row"));
+    db->ExecuteSQL(QStringLiteral("create or replace procedure trg_note (p number) is\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, 'call ' || p); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_call after insert on trg_t for each row\ncall trg_note(:new.id)"));
+    EXPECT_EQ(Rows(db, "select status || ' ' || action_type from user_triggers where trigger_name = 'TRG_CALL'"),
+              QStringList{"ENABLED CALL"});
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (5, 50, null)"));
+    EXPECT_EQ(Log(db).value(4), QStringLiteral("call 5"));
+    Quietly(db, {"drop procedure trg_note", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+// INSTEAD OF only on a view, BEFORE and AFTER only on a table, for simple triggers and for
+// a compound trigger's sections alike; a refused trigger is not stored.
+TEST(EmbeddedPlsqlTrigger, ATriggersTimingMustSuitItsTableOrView)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create view trg_v as select id, v from trg_t"));
+    const QString onView = QStringLiteral("ORA-25001: cannot create this trigger type on this type of view");
+    const QString onTable = QStringLiteral("ORA-25002: cannot create INSTEAD OF triggers on tables");
+    const struct {
+        const char* sql;
+        const QString& error;
+    } cases[] = {
+        {"create trigger trg_x before insert on trg_v for each row begin null; end;", onView},
+        {"create trigger trg_x after update on trg_v begin null; end;", onView},
+        {"create trigger trg_x instead of insert on trg_t for each row begin null; end;", onTable},
+        {"create trigger trg_x for insert on trg_t compound trigger\n"
+         "  before statement is begin null; end before statement;\n"
+         "  instead of each row is begin null; end instead of each row;\nend;",
+         onTable},
+        {"create trigger trg_x for insert on trg_v compound trigger\n"
+         "  instead of each row is begin null; end instead of each row;\n"
+         "  after statement is begin null; end after statement;\nend;",
+         onView},
+        {"create trigger trg_x for delete on trg_v compound trigger\n"
+         "  before each row is begin null; end before each row;\nend;",
+         onView},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Failure(db, QString::fromLatin1(c.sql)), c.error) << c.sql;
+        EXPECT_EQ(Rows(db, "select count(*) from user_objects where object_name = 'TRG_X'"), QStringList{"0"}) << c.sql;
+    }
+    // What each may have is made.
+    db->ExecuteSQL(QStringLiteral("create trigger trg_x for insert on trg_t compound trigger\n"
+                                  "  before statement is begin null; end before statement;\n"
+                                  "  after each row is begin null; end after each row;\nend;"));
+    EXPECT_EQ(Failure(db, "create trigger trg_y instead of delete on trg_v for each row when (old.v > 0) begin null; end;"),
+              "ORA-25004: WHEN clause is not allowed in INSTEAD OF triggers");
+    db->ExecuteSQL(QStringLiteral("create trigger trg_y instead of delete on trg_v begin null; end;"));
+    // The dictionary names the events in its own order.
+    db->ExecuteSQL(QStringLiteral("create trigger trg_z before delete or insert on trg_t begin null; end;"));
+    EXPECT_EQ(Rows(db, "select triggering_event from user_triggers where trigger_name = 'TRG_Z'"), QStringList{"INSERT OR DELETE"});
+    EXPECT_EQ(Rows(db, "select trigger_name || ' ' || status from user_triggers where trigger_name in ('TRG_X', 'TRG_Y')"
+                       " order by 1"),
+              (QStringList{"TRG_X ENABLED", "TRG_Y ENABLED"}));
+    // The timing points each fires at, as the dictionary shows them.
+    EXPECT_EQ(Rows(db, "select trigger_name || ' ' || before_statement || ' ' || before_row || ' ' || after_row || ' '"
+                       " || after_statement || ' ' || instead_of_row from user_triggers where trigger_name in ('TRG_X', 'TRG_Z')"
+                       " order by 1"),
+              (QStringList{"TRG_X YES NO YES NO NO", "TRG_Z YES NO NO NO NO"}));
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
@@ -288,5 +417,24 @@ TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
     dyn->Update();
     EXPECT_EQ(Rows(db, "select note from trg_t"), QStringList{"CHANGED"});
     EXPECT_EQ(Log(db), QStringList{"a>CHANGED"});
+    // A row added without its key, which a BEFORE INSERT trigger gives it: the grid still
+    // finds the row it added (its ROWID comes back) and edits and deletes it.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_key_br before insert on trg_t for each row\n"
+                                  "begin :new.id := trg_key.nextval; end;"));
+    dyn->AddNew();
+    dyn->Fields()[QStringLiteral("V")].SetValue(OraValue(7));
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select id || ' ' || v from trg_t where v = 7"), QStringList{"100 7"});
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("NOTE")].SetValue(OraValue(QStringLiteral("new")));
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select id || ' ' || note from trg_t where v = 7"), QStringList{"100 NEW"});
+    dyn->Delete();
+    EXPECT_EQ(Rows(db, "select count(*) from trg_t where v = 7"), QStringList{"0"});
+    // The same RETURNING from PL/SQL gets the key the trigger gave.
+    db->Parameters().Add(QStringLiteral("k"), OraValue(), OraParamDir::Output, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("begin insert into trg_t (v) values (8) returning id into :k; end;"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("k")].Value().ToString(), QStringLiteral("101"));
+    db->Parameters().Remove(QStringLiteral("k"));
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }

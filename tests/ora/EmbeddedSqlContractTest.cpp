@@ -172,6 +172,7 @@ TEST(EmbeddedSqlContract, JoinsAndRowLimitsAnswerAsOracle)
         {"select id from ct where rownum = 2", ""},
         {"select id from ct where rownum <= 2 order by id desc", "2;1"},
         {"select count(*) from ct where rownum <= 2", "2"},
+        {"select count(*) || '/' || sum(id) from ct where rownum <= 2", "2/3"},
         {"select distinct nvl(name, '-') from ct where rownum < 3 order by 1", "-;b"},
         // row limiting clause
         {"select id from ct order by id desc fetch first 2 rows only", "3;2"},

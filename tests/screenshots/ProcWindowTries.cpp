@@ -144,6 +144,51 @@ TEST_F(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
         std::printf("dialog %s: %s\n", qPrintable(s.kind), qPrintable(s.text.left(120)));
 }
 
+// The seed's object types in the panel's TYPE list, valid, each opening with its source; the
+// body of ADDRESS_T with its method.
+TEST_F(ProcWindowTries, TheSeedsObjectTypesOpenWithTheirSource)
+{
+    ucObjFm* panel = w->ObjectPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Choose(*panel, "TYPE", "ADDRESS_T"));
+    QStringList listed;
+    for (const ObjectListRow& r : panel->Model()->Rows()) {
+        listed << r.name;
+        EXPECT_FALSE(r.ghosted) << r.name.toStdString();
+    }
+    for (const char* type : {"ADDRESS_T", "PHONE_LIST_T", "NOTE_TAB_T"})
+        EXPECT_TRUE(listed.contains(QLatin1String(type))) << type;
+    Shot(*frame, "proc-21-types.png");
+    panel->DoObjectCommand("Open");
+    Pump(500);
+    const QString spec = w->Editor(w->SelectedIndex())->Text();
+    EXPECT_TRUE(spec.startsWith("CREATE OR REPLACE TYPE DEMO.ADDRESS_T")) << spec.left(80).toStdString();
+    EXPECT_TRUE(spec.contains("MEMBER FUNCTION", Qt::CaseInsensitive)) << spec.toStdString();
+    Shot(*frame, "proc-22-address-type.png");
+    panel->DoObjectCommand("OpenBody");
+    Pump(500);
+    const QString body = w->Editor(w->SelectedIndex())->Text();
+    EXPECT_TRUE(body.startsWith("CREATE OR REPLACE TYPE BODY DEMO.ADDRESS_T")) << body.left(80).toStdString();
+    EXPECT_TRUE(body.contains("RETURN", Qt::CaseInsensitive)) << body.toStdString();
+    Shot(*frame, "proc-23-address-type-body.png");
+    ASSERT_TRUE(Choose(*panel, "TYPE", "PHONE_LIST_T"));
+    panel->DoObjectCommand("Open");
+    Pump(500);
+    EXPECT_TRUE(w->Editor(w->SelectedIndex())->Text().contains("VARRAY", Qt::CaseInsensitive));
+    Shot(*frame, "proc-24-phone-list-type.png");
+    // The seed's package that collects in bulk, valid, with its body's source.
+    ASSERT_TRUE(Choose(*panel, "PACKAGE", "SALARY_STATS"));
+    for (const ObjectListRow& r : panel->Model()->Rows())
+        if (r.name == "SALARY_STATS")
+            EXPECT_FALSE(r.ghosted);
+    panel->DoObjectCommand("OpenBody");
+    Pump(500);
+    EXPECT_TRUE(w->Editor(w->SelectedIndex())->Text().contains("BULK COLLECT INTO v_salaries"));
+    Shot(*frame, "proc-25-salary-stats-body.png");
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog %s: %s\n", qPrintable(d.kind), qPrintable(d.text.left(120)));
+}
+
 // A block with a bind and server output, then with the profiler on; a WHILE loop at an
 // indented line and EMPLOYEES' columns from the picker.
 TEST_F(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)

@@ -152,6 +152,51 @@ CREATE OR REPLACE PACKAGE BODY EMP_API AS
 END EMP_API;
 /
 
+-- A department's salaries fetched in one go into a collection, and what is worked out of them.
+CREATE OR REPLACE PACKAGE SALARY_STATS AS
+  TYPE SALARY_LIST IS TABLE OF EMPLOYEES.SALARY%TYPE;
+  FUNCTION DEPT_SALARIES (p_dept_id IN NUMBER) RETURN SALARY_LIST;
+  FUNCTION MEDIAN_SALARY (p_dept_id IN NUMBER) RETURN NUMBER;
+  PROCEDURE RAISE_LOWEST (p_dept_id IN NUMBER, p_count IN PLS_INTEGER, p_percent IN NUMBER);
+END SALARY_STATS;
+/
+
+CREATE OR REPLACE PACKAGE BODY SALARY_STATS AS
+  FUNCTION DEPT_SALARIES (p_dept_id IN NUMBER) RETURN SALARY_LIST IS
+    v_salaries SALARY_LIST;
+  BEGIN
+    SELECT SALARY BULK COLLECT INTO v_salaries
+      FROM EMPLOYEES WHERE DEPT_ID = p_dept_id AND SALARY IS NOT NULL ORDER BY SALARY;
+    RETURN v_salaries;
+  END DEPT_SALARIES;
+
+  FUNCTION MEDIAN_SALARY (p_dept_id IN NUMBER) RETURN NUMBER IS
+    v_salaries SALARY_LIST := DEPT_SALARIES(p_dept_id);
+    v_middle   PLS_INTEGER := TRUNC((v_salaries.COUNT + 1) / 2);
+  BEGIN
+    IF v_salaries.COUNT = 0 THEN
+      RETURN NULL;
+    ELSIF MOD(v_salaries.COUNT, 2) = 1 THEN
+      RETURN v_salaries(v_middle);
+    END IF;
+    RETURN (v_salaries(v_middle) + v_salaries(v_middle + 1)) / 2;
+  END MEDIAN_SALARY;
+
+  -- The p_count lowest paid of a department get p_percent more, in one bulk update.
+  PROCEDURE RAISE_LOWEST (p_dept_id IN NUMBER, p_count IN PLS_INTEGER, p_percent IN NUMBER) IS
+    TYPE ID_LIST IS TABLE OF EMPLOYEES.EMP_ID%TYPE;
+    CURSOR c_lowest IS SELECT EMP_ID FROM EMPLOYEES WHERE DEPT_ID = p_dept_id ORDER BY SALARY, EMP_ID;
+    v_ids ID_LIST;
+  BEGIN
+    OPEN c_lowest;
+    FETCH c_lowest BULK COLLECT INTO v_ids LIMIT p_count;
+    CLOSE c_lowest;
+    FORALL i IN 1 .. v_ids.COUNT
+      UPDATE EMPLOYEES SET SALARY = SALARY * (1 + p_percent / 100) WHERE EMP_ID = v_ids(i);
+  END RAISE_LOWEST;
+END SALARY_STATS;
+/
+
 -- Names a table that was never made: stored, and INVALID until it exists.
 CREATE OR REPLACE PROCEDURE ARCHIVE_AUDIT IS
 BEGIN

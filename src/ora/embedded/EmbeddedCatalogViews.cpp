@@ -282,8 +282,16 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " p.table_owner AS TABLE_OWNER, CASE WHEN p.trigger_type = 'INSTEAD OF' OR (p.trigger_type = 'COMPOUND' AND EXISTS (SELECT 1 FROM tvkcat.view_texts v"
         " WHERE v.owner = p.table_owner AND upper(v.name) = upper(p.table_name))) THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
         " tvk_text(p.table_name) AS TABLE_NAME, NULL AS COLUMN_NAME, coalesce(r.referencing, 'REFERENCING NEW AS NEW OLD AS OLD') AS REFERENCING_NAMES,"
-        " tvk_text(p.when_clause) AS WHEN_CLAUSE, p.status AS STATUS, tvk_text(p.description) AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
-        " tvk_text(p.body) AS TRIGGER_BODY FROM tvkcat.trigger_parts p LEFT JOIN tvkcat.trigger_refs r ON r.owner = p.owner AND r.name = p.name"), QStringLiteral("OWNER"));
+        " tvk_text(p.when_clause) AS WHEN_CLAUSE, p.status AS STATUS, tvk_text(p.description) AS DESCRIPTION, CASE WHEN upper(ltrim(p.body)) LIKE 'CALL%' THEN 'CALL' ELSE 'PL/SQL     ' END AS ACTION_TYPE,"
+        " tvk_text(p.body) AS TRIGGER_BODY, 'NO' AS CROSSEDITION,"
+        // The timing points it fires at: a simple trigger's one, a compound trigger's sections.
+        " CASE WHEN p.trigger_type = 'BEFORE STATEMENT' OR (p.trigger_type = 'COMPOUND' AND instr(tvk_trg_sections(p.body), '1') > 0) THEN 'YES' ELSE 'NO' END AS BEFORE_STATEMENT,"
+        " CASE WHEN p.trigger_type = 'BEFORE EACH ROW' OR (p.trigger_type = 'COMPOUND' AND instr(tvk_trg_sections(p.body), '2') > 0) THEN 'YES' ELSE 'NO' END AS BEFORE_ROW,"
+        " CASE WHEN p.trigger_type = 'AFTER EACH ROW' OR (p.trigger_type = 'COMPOUND' AND instr(tvk_trg_sections(p.body), '3') > 0) THEN 'YES' ELSE 'NO' END AS AFTER_ROW,"
+        " CASE WHEN p.trigger_type = 'AFTER STATEMENT' OR (p.trigger_type = 'COMPOUND' AND instr(tvk_trg_sections(p.body), '4') > 0) THEN 'YES' ELSE 'NO' END AS AFTER_STATEMENT,"
+        " CASE WHEN p.trigger_type = 'INSTEAD OF' OR (p.trigger_type = 'COMPOUND' AND instr(tvk_trg_sections(p.body), '5') > 0) THEN 'YES' ELSE 'NO' END AS INSTEAD_OF_ROW,"
+        " 'YES' AS FIRE_ONCE, 'NO' AS APPLY_SERVER_ONLY"
+        " FROM tvkcat.trigger_parts p LEFT JOIN tvkcat.trigger_refs r ON r.owner = p.owner AND r.name = p.name"), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, line AS LINE, tvk_text(text) AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ARGUMENTS"), QStringLiteral(

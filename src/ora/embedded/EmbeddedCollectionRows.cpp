@@ -14,9 +14,7 @@
 
 #include <sqlite3.h>
 
-namespace {
-// An attribute's type as a column declares it: "VARCHAR2(20)", "NUMBER(8,2)", "DEMO.ADDRESS_T".
-QString Declared(const OraTypeDesc::Attr& a)
+QString EmbeddedCollectionRows::Declared(const OraTypeDesc::Attr& a)
 {
     if (a.type)
         return a.type->FullName();
@@ -30,6 +28,7 @@ QString Declared(const OraTypeDesc::Attr& a)
     return name;
 }
 
+namespace {
 void Result(sqlite3_context* c, const OraValue& v)
 {
     if (v.IsNull()) {
@@ -67,9 +66,9 @@ void Result(sqlite3_context* c, const OraValue& v)
     sqlite3_result_text(c, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// One value of an element as its attribute keeps it: an object or a collection as the kept
-// text of its type, anything else as the engine keeps a value of the attribute's type.
-void Value(sqlite3_context* c, const QJsonValue& j, const OraTypeDesc::Attr& attr)
+} // namespace
+
+void EmbeddedCollectionRows::Value(sqlite3_context* c, const QJsonValue& j, const OraTypeDesc::Attr& attr)
 {
     if (j.isNull() || j.isUndefined()) {
         sqlite3_result_null(c);
@@ -85,6 +84,8 @@ void Value(sqlite3_context* c, const QJsonValue& j, const OraTypeDesc::Attr& att
     }
     Result(c, attr.Coerce(OraValue(j.isString() ? j.toString() : j.toVariant().toString())));
 }
+
+namespace {
 
 // tvk_element(element, type, n): json_each's value of one element of a collection of type;
 // n 0 the element itself, n > 0 its n-th attribute.
@@ -107,13 +108,13 @@ void Element(sqlite3_context* c, int, sqlite3_value** a)
         const QJsonDocument doc = QJsonDocument::fromJson(text);
         const QJsonValue whole = doc.isArray() ? QJsonValue(doc.array()) : doc.isObject() ? QJsonValue(doc.object()) : QJsonValue();
         if (n == 0 || element.typeCode != OraType::Object) {
-            Value(c, whole, element);
+            EmbeddedCollectionRows::Value(c, whole, element);
             return;
         }
         const QJsonArray attributes = doc.array();
         if (n > element.type->attributes.size())
             throw OraError::Server(904, QStringLiteral("invalid identifier"));
-        Value(c, attributes.at(n - 1), element.type->attributes[n - 1]);
+        EmbeddedCollectionRows::Value(c, attributes.at(n - 1), element.type->attributes[n - 1]);
     } catch (const OraError& e) {
         const QByteArray msg = e.Description().toUtf8();
         sqlite3_result_error(c, msg.constData(), int(msg.size()));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ora/core/OraTypeDesc.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
+class QJsonValue;
 struct sqlite3;
+struct sqlite3_context;
 
 // TABLE(collection) in FROM: a row for each element of a nested table or VARRAY, its column
 // COLUMN_VALUE, or one column per attribute for elements of an object type. The engine reads
@@ -15,4 +18,9 @@ public:
     static std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(sqlite3* db, const QString& schema, const QString& declared,
                                                                      QString& type, bool& objects);
     static void Register(sqlite3* db);
+    // An attribute's type as a column declares it: "VARCHAR2(20)", "NUMBER(8,2)", "DEMO.ADDRESS_T".
+    static QString Declared(const OraTypeDesc::Attr& a);
+    // One kept value of an attribute as SQL's result: an object or a collection as the kept
+    // text of its type, anything else as the engine keeps a value of the attribute's type.
+    static void Value(sqlite3_context* c, const QJsonValue& j, const OraTypeDesc::Attr& attr);
 };

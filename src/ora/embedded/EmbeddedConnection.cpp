@@ -1147,20 +1147,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     if (!fired)
         return RunStatement(written, binds, forUpdate, oracleSql);
     Exec(QStringLiteral("SAVEPOINT tvk_fire"));
+    // The server keeps the elements of an array DML before the one that failed: only that
+    // element's work goes back, and the statement ends there (no AFTER STATEMENT).
+    m_elementsKept = false;
+    const auto undo = [this] {
+        m_elementSavepoints = false;
+        sqlite3_exec(m_db, m_elementsKept ? "RELEASE tvk_fire" : "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        m_elementsKept = false;
+    };
     try {
         const qint64 redirected = triggers.Redirected();
         fired->Before();
+        m_elementSavepoints = true;
         std::unique_ptr<OraCursor> out = RunStatement(written, binds, forUpdate, oracleSql);
+        m_elementSavepoints = false;
         fired->After();
         Exec(QStringLiteral("RELEASE tvk_fire"));
         if (triggers.Redirected() != redirected && out->Columns().isEmpty())
             return std::make_unique<OraNoRowsCursor>(out->RowsAffected() + triggers.Redirected() - redirected);
         return out;
     } catch (const PlsqlException& e) {
-        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        undo();
         throw e.ToOra();
     } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        undo();
         throw;
     }
 }
@@ -1431,14 +1441,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
         Exec(QStringLiteral("SAVEPOINT tvk_compare"));
     if (arrayRows >= 0) {
         qint64 changed = 0;
+        const bool savepoints = m_elementSavepoints && arrayRows > 1;
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
-            const int step = EmbeddedLockWait::Step(st, m_waiter);
-            if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
+            if (savepoints)
+                Exec(QStringLiteral("SAVEPOINT tvk_element"));
+            try {
+                const int step = EmbeddedLockWait::Step(st, m_waiter);
+                if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
+                    sqlite3_finalize(st);
+                    st = nullptr;
+                    Raise(step, sql);
+                }
+            } catch (...) {
+                // The error is taken; then only this element's work goes back.
                 sqlite3_finalize(st);
-                Raise(step, sql);
+                if (savepoints) {
+                    sqlite3_exec(m_db, "ROLLBACK TO tvk_element; RELEASE tvk_element", nullptr, nullptr, nullptr);
+                    m_elementsKept = e > 0;
+                }
+                throw;
             }
+            if (savepoints)
+                Exec(QStringLiteral("RELEASE tvk_element"));
             changed += sqlite3_changes64(m_db);
         }
         sqlite3_finalize(st);
@@ -1447,35 +1473,49 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     bindAll(-1);
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
-        int step = EmbeddedLockWait::Step(st, m_waiter);
-        if (step == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
+        const auto read = [&values](sqlite3_stmt* row) {
+            for (int c = 0; c < sqlite3_column_count(row); ++c) {
+                switch (sqlite3_column_type(row, c)) {
                 case SQLITE_NULL:
                     values << OraValue();
                     break;
                 case SQLITE_INTEGER:
-                    values << OraValue(qint64(sqlite3_column_int64(st, c)));
+                    values << OraValue(qint64(sqlite3_column_int64(row, c)));
                     break;
                 case SQLITE_FLOAT:
-                    values << OraValue(sqlite3_column_double(st, c));
+                    values << OraValue(sqlite3_column_double(row, c));
                     break;
                 case SQLITE_BLOB:
-                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c))) {
+                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(row, c), sqlite3_column_bytes(row, c))) {
                         values << OraValue::FromDecimal(n->ToString());
                         break;
                     }
                     [[fallthrough]];
                 default:
-                    values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                    values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))));
                 }
             }
+        };
+        PlsqlTriggers& triggers = m_plsql->Triggers();
+        const int written = triggers.WrittenRows();
+        int step = EmbeddedLockWait::Step(st, m_waiter);
+        bool returned = step == SQLITE_ROW;
+        if (step == SQLITE_ROW) {
+            read(st);
             while ((step = sqlite3_step(st)) == SQLITE_ROW) {
             }
         }
+        const QString reread = step == SQLITE_DONE && !returned ? triggers.ReturningReread(QString::fromUtf8(sqlite3_sql(st)), written) : QString();
         sqlite3_finalize(st);
         if (step != SQLITE_DONE || EmbeddedMethodError::Pending())
             Raise(step, sql);
+        // The row a BEFORE row trigger wrote in the statement's place, as it left it.
+        if (!reread.isEmpty()) {
+            sqlite3_stmt* again = nullptr;
+            if (sqlite3_prepare_v2(m_db, reread.toUtf8().constData(), -1, &again, nullptr) == SQLITE_OK && sqlite3_step(again) == SQLITE_ROW)
+                read(again);
+            sqlite3_finalize(again);
+        }
         if (values.size() > returningInto.size())
             throw OraError::Server(947, QStringLiteral("not enough values"));
         for (int i = 0; i < returningInto.size(); ++i)
@@ -1781,6 +1821,8 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, header->table) : QString();
         if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        PlsqlTriggers::CheckBaseObject(*header, text, held == QLatin1String("VIEW"));
+        PlsqlTriggers::CheckBaseObject(*header, text, held == QLatin1String("VIEW"));
         // PRECEDES orders reverse crossedition triggers, which an instance without editions has none of.
         if (header->precedes)
             throw OraError::Server(25025, QStringLiteral("cannot specify PRECEDES clause"));

@@ -235,6 +235,10 @@ private:
     EmbeddedLockWait::Waiter m_waiter;
     // A SAVEPOINT of the user's is set in the open transaction.
     bool m_savepoint = false;
+    // An array DML on a table with triggers: each element runs in a savepoint of its own, and
+    // a failing element after the first leaves the rows of those before it (elementsKept).
+    bool m_elementSavepoints = false;
+    bool m_elementsKept = false;
     std::optional<OraError> m_warning;
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made

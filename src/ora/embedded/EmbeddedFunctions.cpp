@@ -1588,6 +1588,24 @@ void EmbeddedFunctions::StartStatement(sqlite3* db)
     clocks.started.insert(db, QDateTime::currentDateTime());
 }
 
+EmbeddedFunctions::FreshClock::FreshClock(sqlite3* db) : m_db(db)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    m_statement = clocks.started.value(db);
+    clocks.started.insert(db, QDateTime::currentDateTime());
+}
+
+EmbeddedFunctions::FreshClock::~FreshClock()
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    if (m_statement.isValid())
+        clocks.started.insert(m_db, m_statement);
+    else
+        clocks.started.remove(m_db);
+}
+
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);

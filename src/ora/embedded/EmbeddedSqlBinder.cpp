@@ -316,18 +316,6 @@ bool IsDated(Type t)
 }
 
 // Whether the expression calls an aggregate of its own block (not a sub-query's).
-bool HasAggregate(const Expr& e)
-{
-    if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-        return false;
-    if (e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text))
-        return true;
-    for (const auto& a : e.args)
-        if (HasAggregate(*a))
-            return true;
-    return false;
-}
-
 // The first column marked (+) in a condition, outside its sub-queries.
 const Expr* FirstMark(const Expr& e)
 {
@@ -1297,6 +1285,9 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
         static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
         if ((e.text == QLatin1String("CAST") || e.text == QLatin1String("TREAT")) && e.args.size() == 2)
             return e.args[1]->text;
+        // An object's attribute: declared as the type declares it.
+        if (e.text == QLatin1String("TVK_ATTRIBUTE"))
+            return e.declared;
         // A stored function returning an object or a collection: its type, as the engine claimed it.
         if (e.text == QLatin1String("tvk_plsql") && e.declared.contains(u'.'))
             return e.declared;
@@ -1551,6 +1542,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             break;
         if (!e.fields.isEmpty())
             Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.fields.front()), e.pos);
+        if (e.method)
+            Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.text), e.pos);
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
@@ -1647,6 +1640,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         return TypeOfDeclared(e.args[1]->text);
     if (f == QLatin1String("TVK_IS_OF"))
         return Type::Boolean;
+    if (f == QLatin1String("TVK_ATTRIBUTE"))
+        return TypeOfDeclared(e.declared);
     if (firstArg.contains(f)) {
         for (const auto& a : e.args)
             if (a->type != Type::Null && a->type != Type::Unknown)
@@ -1658,6 +1653,18 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
     if (f == QLatin1String("DECODE") && e.args.size() >= 3)
         return e.args[2]->type;
     return Type::Unknown;
+}
+
+bool EmbeddedSqlBinder::HasAggregate(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+        return false;
+    if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
+        return true;
+    for (const auto& a : e.args)
+        if (HasAggregate(*a))
+            return true;
+    return false;
 }
 
 void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope)

@@ -79,6 +79,8 @@ public:
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
     static bool IsAggregate(const QString& function);
+    // Whether an expression computes an aggregate outside its sub-queries (count(*) || 'x').
+    static bool HasAggregate(const EmbeddedSqlTree::Expr& e);
 
 private:
     struct Source {

@@ -740,7 +740,7 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
     if (q.distinct || !q.groupBy.isEmpty() || q.having)
         return true;
     for (const auto& it : q.items)
-        if (it.expr && it.expr->kind == Expr::Kind::Function && EmbeddedSqlBinder::IsAggregate(it.expr->text) && !it.expr->over)
+        if (it.expr && EmbeddedSqlBinder::HasAggregate(*it.expr))
             return true;
     return false;
 }

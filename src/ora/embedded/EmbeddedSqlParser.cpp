@@ -1781,6 +1781,21 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
                     e->fields << Peek(1).text;
                     m_at += 2;
                 }
+                if (e->text == QLatin1String("TREAT") && IsPunct(".") && (Peek(1).kind == Kind::Word || Peek(1).kind == Kind::Quoted)
+                    && IsPunct("(", 2)) {
+                    // TREAT(x AS t).m(args): the object the call is made on goes first.
+                    auto call = Make(Expr::Kind::Function, e->pos);
+                    call->method = true;
+                    call->text = Peek(1).text;
+                    call->parts = QStringList{call->text};
+                    m_at += 3;
+                    call->args = {e};
+                    if (!IsPunct(")"))
+                        call->args += ExprList();
+                    ExpectPunct(")", 907, "missing right parenthesis");
+                    call->argc = call->args.size();
+                    e = call;
+                }
             }
         }
     } else {

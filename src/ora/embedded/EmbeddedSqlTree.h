@@ -63,6 +63,8 @@ public:
         QString quantifier;
         // f(x).a.b: the fields of the record a call gives (a PL/SQL collection's element).
         QStringList fields;
+        // TREAT(x AS t).m(args): a member function m called on args[0].
+        bool method = false;
         // A column of TABLE(collection): the collection's type ("OWNER.TYPE") and what of the
         // element it is (0 the element itself, COLUMN_VALUE; n its n-th attribute).
         QString elementOf;

@@ -85,5 +85,10 @@ QString EmbeddedTriggerHeader::TriggerType() const
 
 QString EmbeddedTriggerHeader::TriggeringEvent() const
 {
-    return events.join(QStringLiteral(" OR "));
+    // The dictionary names the events in its own order, not as written.
+    QStringList ordered;
+    for (const char* e : {"INSERT", "UPDATE", "DELETE"})
+        if (events.contains(QLatin1String(e)))
+            ordered << QLatin1String(e);
+    return ordered.join(QStringLiteral(" OR "));
 }

@@ -4,9 +4,12 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
+#include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedCollectionRows.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedTypes.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -208,6 +211,52 @@ void Treat(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 
+// The attribute of an object's type by its name; null when it has none.
+const OraTypeDesc::Attr* AttributeNamed(const OraTypeDesc& type, const QString& name, int* index = nullptr)
+{
+    for (int i = 0; i < type.attributes.size(); ++i)
+        if (type.attributes[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (index)
+                *index = i;
+            return &type.attributes[i];
+        }
+    return nullptr;
+}
+
+// tvk_attribute(object, 'A.B'): the attribute path of an object as its kept text holds it,
+// read by the instance's own type (a subtype's attributes after its supertype's); NULL for a
+// NULL object or a NULL object on the way.
+void Attribute(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
+            sqlite3_result_null(c);
+            return;
+        }
+        const QByteArray text(static_cast<const char*>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]));
+        const QJsonObject top = QJsonDocument::fromJson(text).object();
+        OraTypeDescPtr type = EmbeddedTypes::Describe(sqlite3_context_db_handle(c), QString(), top.value(QStringLiteral("type")).toString());
+        QJsonValue value = top.value(QStringLiteral("value"));
+        const QStringList path = Text(a[1]).split(u'.');
+        for (int i = 0; i < path.size(); ++i) {
+            int index = -1;
+            const OraTypeDesc::Attr* attr = type ? AttributeNamed(*type, path[i], &index) : nullptr;
+            if (!attr)
+                throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(path[i]));
+            const QJsonValue next = value.isArray() ? value.toArray().at(index) : QJsonValue();
+            if (i + 1 == path.size()) {
+                EmbeddedCollectionRows::Value(c, next, *attr);
+                return;
+            }
+            type = attr->type;
+            value = next;
+        }
+        sqlite3_result_null(c);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
 // tvk_is_of(object, 'OWNER.TYPE', only, ...): 1 when the object is of one of the types, NULL for NULL.
 void IsOf(sqlite3_context* c, int n, sqlite3_value** a)
 {
@@ -324,6 +373,35 @@ bool EmbeddedTypeCast::IsUserType(const Expr& typeOperand)
     return typeOperand.kind == K::Literal && typeOperand.parts.size() == 2;
 }
 
+void EmbeddedTypeCast::ToAttribute(sqlite3* db, Expr& e)
+{
+    // TREAT(x AS t).a.b: tvk_attribute(TREAT(x AS t), 'A.B'), declared as b is.
+    OraTypeDescPtr type = EmbeddedTypes::Describe(db, QString(), e.args[1]->text);
+    QStringList path;
+    QString declared;
+    for (const QString& field : std::as_const(e.fields)) {
+        const OraTypeDesc::Attr* attr = type ? AttributeNamed(*type, field) : nullptr;
+        if (!attr)
+            throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(field), e.pos);
+        path << attr->name;
+        declared = EmbeddedCollectionRows::Declared(*attr);
+        type = attr->type;
+    }
+    auto treat = std::make_shared<Expr>(e);
+    treat->fields.clear();
+    auto name = std::make_shared<Expr>();
+    name->kind = K::String;
+    name->text = SqlQuote::Literal(path.join(u'.'));
+    name->pos = e.pos;
+    name->end = e.end;
+    e.text = QStringLiteral("TVK_ATTRIBUTE");
+    e.parts = QStringList{e.text};
+    e.args = {treat, name};
+    e.argc = 2;
+    e.fields.clear();
+    e.declared = declared;
+}
+
 void EmbeddedTypeCast::Resolve(sqlite3* db, const QString& schema, Tree::Statement& s)
 {
     Walk(s, [&](Expr& e) {
@@ -342,6 +420,8 @@ void EmbeddedTypeCast::Resolve(sqlite3* db, const QString& schema, Tree::Stateme
                 type.parts = {d->owner, d->name};
                 type.text = d->FullName();
             }
+            if (treat && !e.fields.isEmpty())
+                ToAttribute(db, e);
             return;
         }
         if (!IsCast(e))
@@ -388,6 +468,7 @@ void EmbeddedTypeCast::Register(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tvk_cast_type", 2, SQLITE_UTF8, nullptr, CastType, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_treat", 2, SQLITE_UTF8, nullptr, Treat, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_attribute", 2, SQLITE_UTF8, nullptr, Attribute, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_is_of", -1, SQLITE_UTF8, nullptr, IsOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_collect", -1, SQLITE_UTF8, nullptr, nullptr, CollectStep, CollectFinal, nullptr);
     sqlite3_create_function_v2(db, "tvk_empty_collection", 1, SQLITE_UTF8, nullptr, EmptyCollection, nullptr, nullptr, nullptr);

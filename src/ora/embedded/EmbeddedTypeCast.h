@@ -29,4 +29,9 @@ public:
     // The type a SQL function's constant argument names, described once per statement;
     // raises ORA-00902 for a name that is no type.
     static OraTypeDescPtr TypeArgument(sqlite3_context* c, sqlite3_value* name, int argument);
+
+private:
+    // A resolved TREAT followed by attributes becomes the reading of them (ORA-00904 for a
+    // name the type has no attribute of).
+    static void ToAttribute(sqlite3* db, EmbeddedSqlTree::Expr& e);
 };

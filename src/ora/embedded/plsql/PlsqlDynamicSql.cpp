@@ -10,6 +10,7 @@
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QScopeGuard>
 
@@ -114,9 +115,30 @@ QString PlsqlDynamicSql::Text(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlF
     return out;
 }
 
+void PlsqlDynamicSql::CheckMutating(PlsqlRuntime& rt, const QString& sql)
+{
+    PlsqlTriggers& triggers = rt.m_units.Triggers();
+    if (!triggers.AnyMutating())
+        return;
+    // The tables it names, as the front end finds them while translating it.
+    QStringList tables;
+    EmbeddedSqlBinder::Outer outer;
+    const QString schema = rt.m_host.Schema();
+    outer.table = [&](const QString& owner, const QString& name) {
+        tables << (owner.isEmpty() ? schema : owner).toUpper() + u'.' + name.toUpper();
+    };
+    try {
+        rt.m_host.Translate(sql, outer);
+    } catch (const OraError&) {
+        return; // the statement's own run reports what is wrong with it
+    }
+    triggers.CheckMutating(tables);
+}
+
 std::shared_ptr<PlsqlSqlStatement> PlsqlDynamicSql::Query(PlsqlRuntime& rt, const QString& sql, const QVector<PlsqlTree::ExprPtr>& args,
                                                               PlsqlFrame& f, sqlite3_stmt*& st)
 {
+    CheckMutating(rt, sql);
     rt.StartStatement();
     std::shared_ptr<PlsqlSqlStatement> q;
     Opening(st, [&] {
@@ -171,11 +193,17 @@ void PlsqlDynamicSql::Execute(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlF
         targets << (mode != 0 ? &e : nullptr);
     }
     const bool ddl = IsDdl(word);
-    if (ddl && rt.m_fromSql > 0)
+    // DDL commits: inside a trigger it is a COMMIT the trigger may not make.
+    const bool control = word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK") || word == QLatin1String("SAVEPOINT");
+    if ((ddl || control) && rt.m_inTrigger > 0)
+        throw PlsqlException(4092, QStringLiteral("cannot %1 in a trigger").arg(ddl ? QStringLiteral("COMMIT") : word));
+    if ((ddl || control) && rt.m_fromSql > 0)
         throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
     if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
-        || word == QLatin1String("MERGE"))
+        || word == QLatin1String("MERGE")) {
         rt.CheckDml();
+        CheckMutating(rt, sql);
+    }
     rt.StartStatement();
     sqlite3* db = rt.m_host.Db();
     // DDL commits what came before it, as a COMMIT in the block does.

@@ -13,4 +13,6 @@ public:
                                                     PlsqlFrame& f, sqlite3_stmt*& st);
     static void Execute(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlFrame& f);
     static void OpenFor(PlsqlRuntime& rt, const PlsqlTree::Stmt& s, PlsqlFrame& f);
+    // ORA-04091 when a trigger's dynamic statement names a table the trigger is running for.
+    static void CheckMutating(PlsqlRuntime& rt, const QString& sql);
 };

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedWordSet.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlCollectionOps.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
@@ -785,7 +786,8 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
             WrongArguments(e->at, shown);
         e->op = Op::Nvl;
         e->operands = operands;
-        e->type = Unknown(operands[0]->type) ? operands[1]->type : operands[0]->type;
+        // Of the first's family, not bound by its length.
+        e->type = PlsqlType::Unconstrained(Unknown(operands[0]->type) ? operands[1]->type : operands[0]->type);
         return e->type;
     case K::SqlCode:
         e->op = Op::SqlCode;
@@ -837,7 +839,11 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
             places << QStringLiteral("TVKP_%1").arg(i);
         text += u'(' + places.join(QStringLiteral(", ")) + u')';
     }
-    return ThroughSql(e, text, operands);
+    static const EmbeddedWordSet clocks{"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
+    const PlsqlTypePtr type = ThroughSql(e, text, operands);
+    if (clocks.contains(name))
+        e->op = Op::Clock;
+    return type;
 }
 
 PlsqlTree::Cmp PlsqlExprBinder::CmpOf(const PlsqlTypePtr& a, const PlsqlTypePtr& b, const ExprPtr& e)
@@ -1027,12 +1033,16 @@ PlsqlTypePtr PlsqlExprBinder::CaseExpr(const ExprPtr& e)
     }
     e->op = Op::Case;
     e->operands = operands;
-    e->type = result;
-    return result;
+    e->type = PlsqlType::Unconstrained(result);
+    return e->type;
 }
 
 PlsqlTypePtr PlsqlExprBinder::Special(const ExprPtr& e)
 {
+    if (e->text == QLatin1String("TREAT"))
+        return Treat(e);
+    if (e->text == QLatin1String("METHOD"))
+        return m_objects.MethodOf(e);
     // The call as written, each argument given to SQL as a parameter.
     QString text;
     int from = e->at.pos;
@@ -1046,6 +1056,43 @@ PlsqlTypePtr PlsqlExprBinder::Special(const ExprPtr& e)
     }
     text += m_c.unit.text.mid(from, e->end - from);
     return ThroughSql(e, text, operands);
+}
+
+PlsqlTypePtr PlsqlExprBinder::Treat(const ExprPtr& e)
+{
+    const ExprPtr of = e->args[0].value;
+    const PlsqlTypePtr from = Value(of);
+    PlsqlTree::TypeRef ref;
+    ref.at = e->at;
+    ref.name = e->parts;
+    const PlsqlTypePtr to = Type(ref, false);
+    // Only a supertype or a subtype of the object's declared type.
+    if (to->kind != TK::Object || (!Unknown(from) && (from->kind != TK::Object || !(to->IsA(*from) || from->IsA(*to)))))
+        m_c.Error(e->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+    e->op = Op::Treat;
+    e->operands = {of};
+    e->type = to;
+    if (e->keywords.isEmpty())
+        return to;
+    // TREAT(x AS t).a.b: the attributes of what it gives.
+    auto treat = std::make_shared<PlsqlTree::Expr>(*e);
+    treat->keywords.clear();
+    ExprPtr base = treat;
+    PlsqlTypePtr t = to;
+    for (const QString& field : e->keywords) {
+        if ((t->kind != TK::Object && t->kind != TK::Record) || t->FieldIndex(field) < 0)
+            m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+        auto access = std::make_shared<PlsqlTree::Expr>();
+        access->at = e->at;
+        access->op = Op::Field;
+        access->index = t->FieldIndex(field);
+        access->operands = {base};
+        t = t->fields[access->index].type;
+        access->type = t;
+        base = access;
+    }
+    *e = *base;
+    return e->type;
 }
 
 PlsqlTypePtr PlsqlExprBinder::Attribute(const ExprPtr& e)

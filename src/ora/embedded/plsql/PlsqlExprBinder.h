@@ -69,6 +69,7 @@ private:
     PlsqlTypePtr Attribute(const ExprPtr& e);
     PlsqlTypePtr CaseExpr(const ExprPtr& e);
     PlsqlTypePtr Special(const ExprPtr& e);
+    PlsqlTypePtr Treat(const ExprPtr& e);
     PlsqlTree::Cmp CmpOf(const PlsqlTypePtr& a, const PlsqlTypePtr& b, const ExprPtr& e);
     [[noreturn]] void WrongArguments(const PlsqlTree::Pos& at, const QString& name);
     PlsqlTypePtr RowType(const QStringList& name, const PlsqlTree::Pos& at);

@@ -327,6 +327,10 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::Primary()
         m_t.Next();
         return Special(w, at);
     }
+    if (w == QLatin1String("TREAT") && m_t.IsPunct("(", 1)) {
+        m_t.Next();
+        return Treat(at);
+    }
     if (w == QLatin1String("SQL") && m_t.IsPunct("%", 1))
         return NamePath(false);
     if (!m_t.IsName()) {
@@ -368,6 +372,40 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::Special(const QString& name, const Pls
         }
     }
     m_t.ExpectPunct(")", PlsqlExpect::AfterArgument);
+    Finish(e);
+    return e;
+}
+
+PlsqlExprParser::ExprPtr PlsqlExprParser::Treat(const PlsqlTree::Pos& at)
+{
+    // TREAT(x AS t): the type's name in parts; what follows it (.attribute ..., .method(args))
+    // in keywords, a method call becoming a METHOD node whose first argument is the TREAT.
+    auto e = Make(K::Special, at);
+    e->text = QStringLiteral("TREAT");
+    m_t.ExpectPunct("(", "(");
+    ExprPtr v = Expression();
+    e->args.push_back({QString(), v->at, v});
+    m_t.ExpectWord("AS", "as");
+    e->parts = Type(false).name;
+    m_t.ExpectPunct(")", PlsqlExpect::AfterArgument);
+    while (m_t.IsPunct(".") && (m_t.Peek(1).kind == TokKind::Word || m_t.Peek(1).kind == TokKind::Quoted)) {
+        m_t.Next();
+        const QString name = m_t.Peek().text;
+        m_t.Next();
+        if (!m_t.IsPunct("(")) {
+            e->keywords << name;
+            continue;
+        }
+        Finish(e);
+        auto call = Make(K::Special, at);
+        call->text = QStringLiteral("METHOD");
+        call->parts = QStringList{name};
+        call->hasArgs = true;
+        call->args = Arguments();
+        call->args.prepend({QString(), e->at, e});
+        Finish(call);
+        return call;
+    }
     Finish(e);
     return e;
 }

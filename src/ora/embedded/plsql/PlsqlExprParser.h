@@ -39,6 +39,7 @@ private:
     ExprPtr NamePath(bool target);
     ExprPtr CaseExpr();
     ExprPtr Special(const QString& name, const PlsqlTree::Pos& at);
+    ExprPtr Treat(const PlsqlTree::Pos& at);
     void Finish(const ExprPtr& e) const;
 
     PlsqlTokens& m_t;

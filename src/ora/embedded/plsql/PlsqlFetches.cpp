@@ -5,6 +5,7 @@
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QScopeGuard>
 
@@ -101,6 +102,7 @@ void PlsqlFetches::OpenExplicit(PlsqlRuntime& rt, const PlsqlTree::Decl& decl, P
         cursorFrame.vars[p.slot] = PlsqlScalars::Assign(p.type.type, v, rt.m_formats);
     }
     const std::shared_ptr<PlsqlSqlStatement>& q = decl.query->compiled;
+    rt.m_units.Triggers().CheckMutating(q->tables);
     rt.StartStatement();
     sqlite3_stmt* st = q->Acquire();
     try {

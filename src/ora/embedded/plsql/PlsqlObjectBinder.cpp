@@ -84,6 +84,32 @@ PlsqlRoutinePtr PlsqlObjectBinder::MemberCall(const ExprPtr& e, int from, PlsqlT
     return nullptr;
 }
 
+PlsqlTypePtr PlsqlObjectBinder::MethodOf(const ExprPtr& e)
+{
+    // The TREAT is bound once, as the call's first argument: its type comes from its name.
+    const ExprPtr& treat = e->args[0].value;
+    PlsqlTree::TypeRef ref;
+    ref.at = treat->at;
+    ref.name = treat->parts;
+    PlsqlTypePtr type = m_e.Type(ref, false);
+    for (const QString& field : treat->keywords) {
+        const int k = type->kind == TK::Object ? type->FieldIndex(field) : -1;
+        if (k < 0)
+            m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+        type = type->fields[k].type;
+    }
+    const QString& name = e->parts[0];
+    QVector<PlsqlRoutinePtr> members;
+    if (type->kind == TK::Object)
+        for (const PlsqlRoutinePtr& r : Methods(type, name))
+            if (r->method == QLatin1String("MEMBER"))
+                members << r;
+    if (members.isEmpty())
+        m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(name));
+    Choose(e, members, e->args, name, false);
+    return e->type;
+}
+
 void PlsqlObjectBinder::ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines)
 {
     // Inside a method, another member method is called on SELF.

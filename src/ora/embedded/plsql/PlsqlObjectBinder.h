@@ -24,6 +24,9 @@ public:
     // e names the object type itself (its first `used` parts): T(args) or T.m(args).
     // procedure: a call statement's, which wants a static procedure.
     PlsqlRoutinePtr TypeCall(const ExprPtr& e, const PlsqlTypePtr& type, int used, bool procedure);
+    // TREAT(x AS t).m(args) (e a METHOD node, its first argument the TREAT): the member
+    // function m of t, SELF what TREAT gives.
+    PlsqlTypePtr MethodOf(const ExprPtr& e);
     // f(args) inside a method, f another member method: SELF is put first among e's arguments.
     void ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines);
     // a <op> b where both are objects: compared through MAP or ORDER. False for other operands.

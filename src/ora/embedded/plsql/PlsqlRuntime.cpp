@@ -557,6 +557,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
     Flow out = Flow::Next;
     if (s.sql) {
         PlsqlSqlStatement& q = *s.sql->compiled;
+        m_units.Triggers().CheckMutating(q.tables);
         StartStatement();
         sqlite3_stmt* st = q.Acquire();
         const auto release = OnExit([&] { q.Release(st); });
@@ -771,6 +772,13 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return PlsqlCollectionMethods::Run(*this, e, f);
     case Op::NewObject:
         return PlsqlObjectCalls::NewObject(*this, e, f);
+    case Op::Treat: {
+        PlsqlValue v = operand(0);
+        if (v.GetKind() != PlsqlValue::Kind::Record)
+            return PlsqlValue();
+        const PlsqlType* held = v.RecordValue().type ? v.RecordValue().type.get() : e.operands[0]->type.get();
+        return held->IsA(*e.type) ? v : PlsqlValue();
+    }
     case Op::Multiset: {
         QVector<PlsqlValue> values;
         for (const auto& op : e.operands)
@@ -904,6 +912,11 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     }
     case Op::SqlFunction:
         return SqlFunction(e, f);
+    case Op::Clock: {
+        // A SQL statement sees one time; each reading of PL/SQL's own is the clock's now.
+        const EmbeddedFunctions::FreshClock now(m_host.Db());
+        return SqlFunction(e, f);
+    }
     case Op::Call:
         return Invoke(*e.routine, e.operands, f);
     case Op::CursorAttr:
@@ -1238,6 +1251,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     if (savepoint)
         RunSql(db, "SAVEPOINT tvk_dml");
     const qint64 redirected = triggers.Redirected();
+    const int written = triggers.WrittenRows();
     sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
     try {
@@ -1275,6 +1289,17 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             if (Step(p, st) == SQLITE_ROW)
                 throw PlsqlErrors::TooManyRows();
         }
+        // A BEFORE row trigger wrote the row in the statement's place: its values as it left them.
+        const QString reread = st.returning > 0 && !returned && !sql.bulk ? triggers.ReturningReread(QString::fromUtf8(sqlite3_sql(p)), written)
+                                                                          : QString();
+        if (!reread.isEmpty()) {
+            sqlite3_stmt* again = nullptr;
+            if (sqlite3_prepare_v2(db, reread.toUtf8().constData(), -1, &again, nullptr) == SQLITE_OK && sqlite3_step(again) == SQLITE_ROW) {
+                PlsqlFetches::IntoTargets(*this, sql.into, again, st, f);
+                returned = true;
+            }
+            sqlite3_finalize(again);
+        }
         if (st.returning > 0 && !returned)
             for (const auto& t : sql.into)
                 Store(*t, PlsqlValue(), f);
@@ -1295,6 +1320,9 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
 void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
 {
     CheckDml();
+    m_units.Triggers().CheckMutating(st.tables);
+    for (const auto& step : st.steps)
+        m_units.Triggers().CheckMutating(step->tables);
     StartStatement();
     sqlite3* db = m_host.Db();
     // The matched rows' UPDATE and the others' INSERT, undone together when one fails.

@@ -68,6 +68,8 @@ void PlsqlSqlCompiler::MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, c
 bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                                      const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
 {
+    if (call.method)
+        return ClaimTreatMethod(call, db, spec);
     const QStringList parts = call.text.split(u'.');
     if (parts.size() == 1 && KnownFunctions(db).contains(parts[0]))
         return false;
@@ -172,23 +174,56 @@ PlsqlRoutinePtr PlsqlSqlCompiler::OrderingMethod(sqlite3* db, const QString& own
                             *declaredIn = n;
                         return r;
                     }
-        sqlite3_stmt* st = nullptr;
-        QString so, sn;
-        if (sqlite3_prepare_v2(db, "SELECT super_owner, super_name FROM tvkcat.type_supers WHERE owner = ?1 AND name = ?2", -1, &st,
-                               nullptr) == SQLITE_OK) {
-            const QByteArray bo = o.toUtf8(), bn = n.toUtf8();
-            sqlite3_bind_text(st, 1, bo.constData(), int(bo.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, bn.constData(), int(bn.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 1) != SQLITE_NULL) {
-                so = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                sn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            }
-        }
-        sqlite3_finalize(st);
-        o = so;
-        n = sn;
+        Supertype(db, o, n);
     }
     return nullptr;
+}
+
+void PlsqlSqlCompiler::Supertype(sqlite3* db, QString& owner, QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    QString so, sn;
+    if (sqlite3_prepare_v2(db, "SELECT super_owner, super_name FROM tvkcat.type_supers WHERE owner = ?1 AND name = ?2", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray bo = owner.toUtf8(), bn = name.toUtf8();
+        sqlite3_bind_text(st, 1, bo.constData(), int(bo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, bn.constData(), int(bn.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 1) != SQLITE_NULL) {
+            so = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+    }
+    sqlite3_finalize(st);
+    owner = so;
+    name = sn;
+}
+
+bool PlsqlSqlCompiler::ClaimTreatMethod(EmbeddedSqlTree::Expr& call, sqlite3* db,
+                                        const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+{
+    // TREAT(x AS t).m(args): t's member function m, or the nearest supertype's; SELF what
+    // TREAT gives (a subtype's override runs for a subtype's instance, NULL SELF gives NULL).
+    const EmbeddedSqlTree::Expr& self = *call.args[0];
+    const QString declared = self.text == QLatin1String("TREAT") && self.args.size() == 2 ? self.args[1]->text : self.declared;
+    QString owner = declared.section(u'.', 0, 0), name = declared.section(u'.', 1);
+    if (!spec || name.isEmpty())
+        return false;
+    const QString method = call.text;
+    for (int depth = 0; depth < 32 && !name.isEmpty(); ++depth) {
+        if (const PlsqlUnitPtr u = spec(owner, name, QStringLiteral("TYPE")); u && u->Valid())
+            for (const PlsqlRoutinePtr& r : u->members.value(method))
+                if (r->function && r->method == QLatin1String("MEMBER") && r->params.size() >= call.args.size() && r->returnType) {
+                    call.args.prepend(Literal(QStringLiteral("@") + name + u'.' + method));
+                    call.args.prepend(Literal(owner));
+                    call.text = QStringLiteral("tvk_plsql");
+                    call.method = false;
+                    call.type = r->returnType->SqlType();
+                    call.declared = r->returnType->Declared();
+                    return true;
+                }
+        Supertype(db, owner, name);
+    }
+    return false;
 }
 
 QString PlsqlSqlCompiler::CollationOf(const QString& owner, const QString& name)

@@ -39,6 +39,11 @@ public:
     // schema: where a name without its owner is looked for.
     static bool ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                               const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // TREAT(x AS t).m(args) in SQL: the member function of t (or of a supertype).
+    static bool ClaimTreatMethod(EmbeddedSqlTree::Expr& call, sqlite3* db,
+                                 const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // The supertype of a schema type (owner and name made its), empty for a type under none.
+    static void Supertype(sqlite3* db, QString& owner, QString& name);
     // alias.column.m(args) in SQL: a member function of the schema's object types.
     static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);

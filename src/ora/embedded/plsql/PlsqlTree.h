@@ -59,6 +59,7 @@ public:
         Mod, Nvl,    // the functions the runtime works out itself
         LobLength,   // DBMS_LOB.GETLENGTH
         SqlFunction, // a built-in through its SQL implementation: sql
+        Clock,       // SYSDATE, SYSTIMESTAMP ... through SQL, the clock read afresh each time
         Call,        // a PL/SQL function: routine
         CursorAttr,  // cursor%FOUND ...: args[0] the cursor (null for SQL%), text the attribute
         SqlCode, SqlErrm,
@@ -68,6 +69,7 @@ public:
         Construct,   // a collection type's constructor: operands its elements
         NewObject,   // an object type's constructor: the attributes, or routine the user's and its arguments
         Multiset,    // text the operator (MULTISET's, MEMBER, SUBMULTISET, A SET, EMPTY, SET, CARDINALITY); cmp its elements'
+        Treat,       // TREAT(x AS t): operands x, type t; NULL when x's instance is not of t
     };
     // How Compare compares: numbers, texts (blank-padded when both sides are CHAR), dates,
     // timestamps and intervals, booleans.

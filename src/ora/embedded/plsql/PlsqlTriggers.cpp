@@ -200,6 +200,24 @@ void PlsqlTriggers::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_fire", -1, SQLITE_UTF8, this, FireCall, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_host.Db(), "tvk_trg_new", 1, SQLITE_UTF8, this, NewCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_host.Db(), "tvk_trg_written", 2, SQLITE_UTF8, this, WrittenCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_host.Db(), "tvk_trg_sections", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SectionsCall, nullptr,
+                               nullptr, nullptr);
+}
+
+void PlsqlTriggers::CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view)
+{
+    bool instead = h.timing == QLatin1String("INSTEAD OF");
+    bool beforeOrAfter = !h.compound && !instead;
+    if (h.compound)
+        for (const Section& s : Sections(PlsqlLexer::Tokens(text.mid(h.bodyStart)))) {
+            instead = instead || s.point == InsteadRow;
+            beforeOrAfter = beforeOrAfter || s.point != InsteadRow;
+        }
+    if (view && beforeOrAfter)
+        throw OraError::Server(25001, QStringLiteral("cannot create this trigger type on this type of view"));
+    if (!view && instead)
+        throw OraError::Server(25002, QStringLiteral("cannot create INSTEAD OF triggers on tables"));
 }
 
 void PlsqlTriggers::Forget()
@@ -229,12 +247,21 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
     const EmbeddedStoredObjects::TriggerParts parts = EmbeddedStoredObjects::SplitTrigger(text);
+    if (h.timing == QLatin1String("INSTEAD OF") && !parts.whenClause.isEmpty())
+        throw OraError::Server(25004, QStringLiteral("WHEN clause is not allowed in INSTEAD OF triggers"));
     if (!row && !parts.whenClause.isEmpty())
         throw OraError::Server(4077, QStringLiteral("WHEN clause cannot be used with table level triggers"));
 
     // The body with :NEW and :OLD made names of its rows (the colon blanked, so that every
     // position stays), and UPDATING('c') made a name of its own.
     QString body = text.mid(h.bodyStart);
+    // CALL routine(args): a block of that one call.
+    if (body.startsWith(QLatin1String("CALL"), Qt::CaseInsensitive)) {
+        body = body.trimmed();
+        while (body.endsWith(u';') || body.endsWith(u'/'))
+            body = body.chopped(1).trimmed();
+        body = QStringLiteral("BEGIN") + body.mid(4) + QStringLiteral("; END;");
+    }
     const QVector<Tok> t = PlsqlLexer::Tokens(body);
     const QVector<Section> sections = h.compound ? Sections(t) : QVector<Section>();
     // The section a position of the body stands in (0 outside every section).
@@ -358,6 +385,21 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         if (!badLines.contains(d.line))
             errors.Add(d.line, d.col, d.text);
     if (!parts.whenClause.isEmpty()) {
+        // WHEN names the rows without a colon, and only their columns.
+        const QVector<Tok> w = PlsqlLexer::Tokens(parts.whenClause);
+        for (int i = 0; i < w.size(); ++i) {
+            if (w[i].kind == TokKind::Bind)
+                throw OraError::Server(25000, QStringLiteral("invalid use of bind variable in trigger WHEN clause"));
+            const bool row = (w[i].kind == TokKind::Word || w[i].kind == TokKind::Quoted)
+                             && (SameName(w[i].text, h.newName) || SameName(w[i].text, h.oldName)) && i + 2 < w.size()
+                             && w[i + 1].kind == TokKind::Punct && w[i + 1].text == QLatin1String(".");
+            if (!row || (w[i + 2].kind != TokKind::Word && w[i + 2].kind != TokKind::Quoted))
+                continue;
+            const QString column = EmbeddedNames::Decoded(w[i + 2].text);
+            if (std::none_of(columns->begin(), columns->end(),
+                             [&](const PlsqlCatalog::Column& c) { return EmbeddedNames::Decoded(c.name) == column; }))
+                throw OraError::Server(4076, QStringLiteral("invalid NEW or OLD specification"));
+        }
         QVector<PlsqlCompilation::Predeclared> whenNames = names;
         whenNames.push_back({QStringLiteral("TVK$WHEN"), PlsqlType::BooleanType(), false});
         out->when = m_engine.CompileTriggerBlock(owner, name, QStringLiteral("BEGIN TVK$WHEN := (") + parts.whenClause + QStringLiteral("); END;"),
@@ -459,11 +501,13 @@ void PlsqlTriggers::Install(sqlite3* db, const QString& database, const QString&
                 for (const QString& n : names)
                     cols << Ident(n);
                 write = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(Ident(stored), cols.join(QStringLiteral(", ")), fitted.join(QStringLiteral(", ")));
+                write += QStringLiteral(" SELECT tvk_trg_written(%1, last_insert_rowid());").arg(Quote(database + u'.' + Ident(stored)));
             } else {
                 QStringList sets;
                 for (int i = 0; i < names.size(); ++i)
                     sets << Ident(names[i]) + QStringLiteral(" = ") + fitted[i];
                 write = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = OLD.rowid;").arg(Ident(stored), sets.join(QStringLiteral(", ")));
+                write += QStringLiteral(" SELECT tvk_trg_written(%1, OLD.rowid);").arg(Quote(database + u'.' + Ident(stored)));
             }
             sql = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 SELECT RAISE(IGNORE); END")
                       .arg(trigger, word, Ident(stored), args, write);
@@ -648,6 +692,36 @@ void PlsqlTriggers::NewCall(sqlite3_context* c, int, sqlite3_value** argv)
     PlsqlConvert::Result(c, self->m_written[i]);
 }
 
+void PlsqlTriggers::SectionsCall(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    // A compound trigger's timing points with a section, as their numbers: "1245".
+    QString points;
+    const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    for (const Section& s : Sections(PlsqlLexer::Tokens(body)))
+        points += QString::number(s.point);
+    const QByteArray out = points.toUtf8();
+    sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void PlsqlTriggers::WrittenCall(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    auto* self = static_cast<PlsqlTriggers*>(sqlite3_user_data(c));
+    self->m_writtenRows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))),
+                                   sqlite3_value_int64(argv[1])});
+    sqlite3_result_null(c);
+}
+
+QString PlsqlTriggers::ReturningReread(const QString& sqliteSql, int mark) const
+{
+    if (m_writtenRows.size() != mark + 1)
+        return QString();
+    const int at = int(sqliteSql.lastIndexOf(QLatin1String(" RETURNING "), -1, Qt::CaseInsensitive));
+    if (at < 0)
+        return QString();
+    const QPair<QString, qint64>& row = m_writtenRows[mark];
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3").arg(sqliteSql.mid(at + 11), row.first).arg(row.second);
+}
+
 void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i]))); };
@@ -790,6 +864,8 @@ PlsqlTriggers::Statement::~Statement()
 {
     if (!m_triggers->m_statements.isEmpty())
         m_triggers->m_statements.pop_back();
+    if (m_triggers->m_statements.isEmpty())
+        m_triggers->m_writtenRows.clear();
 }
 
 void PlsqlTriggers::Statement::Before()

@@ -48,6 +48,10 @@ public:
     // (Re)makes the SQLite triggers that hand a table's or view's rows to the engine, for the
     // row triggers the dictionary holds on it; database is where the table is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
+    // What a trigger may fire on: INSTEAD OF (a simple trigger's, a compound trigger's INSTEAD
+    // OF EACH ROW section) only on a view, BEFORE and AFTER only on a table. ORA-25001 or
+    // ORA-25002 otherwise.
+    static void CheckBaseObject(const EmbeddedTriggerHeader& h, const QString& text, bool view);
     // Drops them, before a change of the table they would stand in the way of.
     static void Uninstall(sqlite3* db, const QString& database, const QString& table);
 
@@ -72,7 +76,14 @@ public:
     // that changed :NEW, an INSTEAD OF trigger), which SQLite does not count as the statement's.
     qint64 Redirected() const { return m_redirected; }
     // ORA-04091 when a statement names a table a row trigger is running for.
+    // SQLite's RETURNING sees only the rows a statement wrote itself, not the one a BEFORE row
+    // trigger wrote in its place: the SELECT of the statement's RETURNING list (sqliteSql,
+    // SQLite's text of it) over that row, when exactly one was written so since mark
+    // (WrittenRows() before the statement ran); empty otherwise.
+    int WrittenRows() const { return int(m_writtenRows.size()); }
+    QString ReturningReread(const QString& sqliteSql, int mark) const;
     void CheckMutating(const QStringList& tables) const;
+    bool AnyMutating() const { return !m_mutating.isEmpty(); }
 
 private:
     struct Compiled;
@@ -101,6 +112,8 @@ private:
     void Fire(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void NewCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void WrittenCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void SectionsCall(sqlite3_context* c, int argc, sqlite3_value** argv);
 
     PlsqlHost& m_host;
     PlsqlEngine& m_engine;
@@ -118,5 +131,6 @@ private:
     QVector<Context> m_statements;
     QStringList m_mutating;
     QVector<PlsqlValue> m_written; // the row a BEFORE trigger left, which tvk_trg_new gives
+    QVector<QPair<QString, qint64>> m_writtenRows; // the table and rowid of each row written so, this statement
     qint64 m_redirected = 0;
 };

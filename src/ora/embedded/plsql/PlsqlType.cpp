@@ -171,6 +171,20 @@ PlsqlTypePtr PlsqlType::Builtin(const QString& name)
     return Builtins().value(name);
 }
 
+PlsqlTypePtr PlsqlType::Unconstrained(const PlsqlTypePtr& t)
+{
+    const bool number = t->kind == Kind::Number && (t->precision >= 0 || t->scale >= 0);
+    if (t->length < 0 && !number && !t->notNull)
+        return t;
+    auto out = std::make_shared<PlsqlType>(*t);
+    out->length = -1;
+    out->charSemantics = false;
+    out->notNull = false;
+    if (number)
+        out->precision = out->scale = -1;
+    return out;
+}
+
 PlsqlTypePtr PlsqlType::Constrained(const PlsqlTypePtr& base, int first, int second, bool charSemantics)
 {
     auto t = std::make_shared<PlsqlType>(*base);

@@ -80,6 +80,8 @@ public:
     static PlsqlTypePtr Builtin(const QString& name);
     // The same constrained: NUMBER(p, s), VARCHAR2(n [CHAR|BYTE]), TIMESTAMP(f).
     static PlsqlTypePtr Constrained(const PlsqlTypePtr& base, int first, int second, bool charSemantics);
+    // The same family without its length, precision, scale or NOT NULL: what NVL and CASE give.
+    static PlsqlTypePtr Unconstrained(const PlsqlTypePtr& t);
     // A subtype: the base with NOT NULL and a name of its own.
     static PlsqlTypePtr Subtype(const PlsqlTypePtr& base, const QString& name, bool notNull);
     // The type of a column the catalogue declares so ("NUMBER(8,2)", "VARCHAR2(30)", "DATE").
