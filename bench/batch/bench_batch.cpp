@@ -99,10 +99,15 @@ int main(int argc, char** argv)
     bool logged = true;
     for (int r = 0; r < rounds; ++r) {
         // The database layer alone: the statements the dialog's script holds, one by one.
-        layer.push_back(BenchTiming::OnWorker([&] {
-            for (int i = 1; i <= count; ++i)
-                db->ExecuteSQL(QStringLiteral("DROP SYNONYM \"DEMO\".\"%1\"").arg(Name(r, false, i)));
-        }));
+        const auto alone = [&] {
+            layer.push_back(BenchTiming::OnWorker([&] {
+                for (int i = 1; i <= count; ++i)
+                    db->ExecuteSQL(QStringLiteral("DROP SYNONYM \"DEMO\".\"%1\"").arg(Name(r, false, i)));
+            }));
+        };
+        // Each drop costs more the more synonyms are left: the two take turns going first.
+        if (r % 2 == 0)
+            alone();
         // The dialog: fixed mode with the names, as the browser opens it, then its run button.
         frmDropObjects d;
         DialogRequest q;
@@ -122,6 +127,8 @@ int main(int argc, char** argv)
         qint64 stall = 0;
         shown.push_back(BenchTiming::WithStall([&] { d.Run(); }, stall));
         stalls.push_back(stall);
+        if (r % 2 == 1)
+            alone();
         const QString log = d.rTxtScript->Text();
         logged = logged && log.count(QStringLiteral("Command executed successfully")) == count;
         std::printf("round %d: layer %lld ms, dialog %lld ms, stall %lld ms\n", r + 1, layer.back(), shown.back(), stall);

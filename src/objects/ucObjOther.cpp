@@ -735,8 +735,8 @@ void ucObjOther::ButtonClick(const QString& key)
 
 void ucObjOther::RevokeGrants(bool all)
 {
-    // row 0 holds the headers; grantee in column 1, privilege in column 2
-    if (msFlexFrame->rows() < 2)
+    // rows from 1, the headers above them; grantee in column 1, privilege in column 2
+    if (msFlexFrame->rows() < 1)
         return;
     DialogOpeners::ExecuteRequest r;
     r.database = oraDatabase;
@@ -745,12 +745,12 @@ void ucObjOther::RevokeGrants(bool all)
     r.schema = sUser;
     if (all) {
         QVector<QPair<QString, QString>> grants;
-        for (int row = 1; row < msFlexFrame->rows(); ++row)
+        for (int row = 1; row <= msFlexFrame->rows(); ++row)
             grants.append({msFlexFrame->TextMatrix(row, 1), msFlexFrame->TextMatrix(row, 2)});
         r.statement = ObjOtherQueries::RevokeAllScript(grants, sUser, sObject);
         r.question = QStringLiteral("Revoke all privileges from ") + sObject + u'?';
     } else {
-        const int row = qMax(1, msFlexFrame->Row());
+        const int row = qBound(1, msFlexFrame->Row(), msFlexFrame->rows());
         const QString grantee = msFlexFrame->TextMatrix(row, 1), privilege = msFlexFrame->TextMatrix(row, 2);
         r.statement = ObjOtherQueries::RevokeStatement(privilege, sUser, sObject, grantee);
         r.question = QStringLiteral("Revoke privilege ") + privilege + QStringLiteral(" from ") + grantee + u'?';

@@ -580,7 +580,7 @@ void ucPartInfo::RunPartitionStatements(const QString& operation, bool updateGlo
     const QString script = PartitionStatements::Script(InitPartType, operation, sUser, sObject, SelectedNames(), updateGlobalIndexes);
     DialogOpeners::ExecuteRequest request;
     request.database = oraDatabase;
-    request.sessionWorker = sessionWorker;
+    request.sessionWorker = &m_run.Worker();
     request.statement = script;
     request.question = question;
     DialogOpeners::ShowExecuteDialog(request);

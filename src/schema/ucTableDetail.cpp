@@ -920,7 +920,7 @@ void ucTableDetail::Revoke(bool all)
         return;
     DialogOpeners::ExecuteRequest r;
     r.database = oraDatabase;
-    r.sessionWorker = sessionWorker;
+    r.sessionWorker = &m_run.Worker();
     r.objectName = sObject;
     r.schema = sUser;
     if (all) {
@@ -976,6 +976,8 @@ void ucTableDetail::SubTableClick(const QString& key)
     // a batch runs DDL on the connection: pending rows are settled first
     if (batches.isEmpty() || !SettleBeforeDdl())
         return;
+    // the batch's statements queue on the panel's session worker
+    r.sessionWorker = &m_run.Worker();
     for (const TableDetailCommands::Batch& b : batches) {
         r.objectType = b.objectType;
         r.schema = b.schema;

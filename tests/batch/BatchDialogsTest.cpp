@@ -5,6 +5,7 @@
 #include "schema/batch/frmDropObjects.h"
 #include "schema/batch/frmExecute.h"
 #include "common/DialogOpeners.h"
+#include "platform/WorkerThread.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/OdbcFixture.h"
@@ -14,8 +15,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +127,9 @@ TEST_F(BatchDialog, OffersTheTypesOptionsWithTheFirstTicked)
     auto tablespace = ListDialog(db, "DROP", "TABLESPACE");
     EXPECT_TRUE(tablespace->chkOpt[3]->isChecked());
     EXPECT_TRUE(tablespace->chkOpt[4]->isVisibleTo(tablespace.get()));
+    auto index = ListDialog(db, "DROP", "INDEX");
+    EXPECT_TRUE(index->chkOpt[0]->isVisibleTo(index.get()));
+    EXPECT_FALSE(index->chkOpt[0]->isChecked());
     auto procedure = ListDialog(db, "DROP", "PROCEDURE");
     EXPECT_FALSE(procedure->frmOptions->isVisibleTo(procedure.get()));
 
@@ -173,6 +181,38 @@ TEST_F(BatchDialog, ARunStopsAtTheFirstFailureAndNamesWhatIsLeft)
               "\r\nNot run: DROP TABLE \"HR\".\"T3\"\r\n");
     EXPECT_EQ(d->Chosen(), (QStringList{"T1", "DEPT", "T3"}));
     EXPECT_TRUE(d->cmdCreate->isEnabled());
+}
+
+// While a batch runs the window stays live: the log shows each statement as it is sent, the
+// buttons are off, and Close waits for the running statement, the rest not sent.
+TEST_F(BatchDialog, CloseDuringARunWaitsForTheRunningStatement)
+{
+    RecordingDialogs dialogs;
+    std::atomic<bool> closed{false};
+    driver->OnExecute("DROP VIEW \"HR\".\"V1\"");
+    driver->OnExecute("DROP VIEW \"HR\".\"V2\"").action = [&](QVector<OraBind>&) {
+        for (int i = 0; i < 5000 && !closed; ++i)
+            QThread::msleep(2);
+    };
+    driver->OnExecute("DROP VIEW \"HR\".\"V3\"");
+    auto d = FixedDialog(db, "DROP", "VIEW", "HR", "V1\tV2\tV3\t");
+    d->chkOpt[2]->setChecked(false);
+    d->show();
+    bool seen = false;
+    WhenReady(d.get(), [&] { return d->rTxtScript && d->rTxtScript->Text().contains("SQL>DROP VIEW \"HR\".\"V2\""); }, [&] {
+        seen = d->IsRunning() && !d->cmdCreate->isEnabled() && !d->cmdShowSQL->isEnabled()
+               && d->rTxtScript->Text().contains("Command executed successfully");
+        d->close();
+        EXPECT_TRUE(d->isVisible()) << "the dialog waits";
+        closed = true;
+    });
+    dialogs.Answer(Mb::Yes);
+    driver->ClearCalls();
+    d->Run();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(driver->Statements(), (QStringList{"DROP VIEW \"HR\".\"V1\"", "DROP VIEW \"HR\".\"V2\""}));
+    EXPECT_TRUE(d->rTxtScript->Text().endsWith("\r\nNot run: DROP VIEW \"HR\".\"V3\"\r\n")) << d->rTxtScript->Text().toStdString();
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(BatchDialog, ASuccessfulRunReloadsTheListAndSaysSo)
@@ -252,6 +292,8 @@ TEST_F(BatchDialog, ExecuteGoesOnAndListsTheCompileErrors)
     r.question = QStringLiteral("Compile ?");
     d.Open(r);
     EXPECT_EQ(d.lbText->text(), "Compile ?");
+    EXPECT_EQ(d.txtStatements->toPlainText(), "ALTER PROCEDURE ARCHIVE_AUDIT COMPILE;\nGRANT SELECT ON \"HR\".\"EMP\" TO \"SCOTT\";\n")
+        << "the statements stand under the question";
     EXPECT_FALSE(d.isExecute);
     d.Execute();
     EXPECT_TRUE(d.isExecute);
@@ -271,6 +313,42 @@ TEST_F(BatchDialog, ExecuteGoesOnAndListsTheCompileErrors)
     d.Execute();
     EXPECT_TRUE(d.isExecute);
     EXPECT_EQ(d.LogText(), "");
+}
+
+// A failure that is not the server's ends an Execute run with a message box; so does a
+// session whose worker is busy, which runs nothing.
+TEST_F(BatchDialog, ExecuteStopsAtAFailureNotTheServers)
+{
+    RecordingDialogs dialogs;
+    driver->OnExecute("GRANT SELECT ON \"HR\".\"A\" TO \"X\"").action = [](QVector<OraBind>&) {
+        throw std::runtime_error("the connection went away");
+    };
+    driver->OnExecute("GRANT SELECT ON \"HR\".\"B\" TO \"X\"");
+    frmExecute d;
+    DialogOpeners::ExecuteRequest r;
+    r.database = db;
+    r.statement = QStringLiteral("GRANT SELECT ON \"HR\".\"A\" TO \"X\";\r\nGRANT SELECT ON \"HR\".\"B\" TO \"X\";\r\n");
+    d.Open(r);
+    driver->ClearCalls();
+    d.Execute();
+    EXPECT_EQ(driver->Statements(), QStringList{"GRANT SELECT ON \"HR\".\"A\" TO \"X\""});
+    EXPECT_EQ(d.LogText(), "\r\nSQL>GRANT SELECT ON \"HR\".\"A\" TO \"X\"\r\nthe connection went away\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "the connection went away");
+
+    WorkerThread busy;
+    std::atomic<bool> release{false};
+    busy.Start([&] {
+        while (!release)
+            QThread::msleep(1);
+    });
+    r.sessionWorker = &busy;
+    d.Open(r);
+    d.Execute();
+    release = true;
+    busy.Wait();
+    EXPECT_EQ(d.LogText(), "");
+    EXPECT_EQ(dialogs.Last().text, "The session is busy with another statement.");
 }
 
 TEST_F(BatchDialog, AssignGivesTheChoiceToEachSelectedUser)

@@ -91,6 +91,9 @@ TEST(BatchStatements, AnotherSchemasDatabaseLinkIsRefused)
     const BatchScript s = BatchStatements::Build(Choice("DROP", "DATABASE LINK", "SCOTT", {"L"}));
     EXPECT_TRUE(s.statements.isEmpty());
     EXPECT_TRUE(s.refusal.contains(QLatin1String("SCOTT"))) << s.refusal.toStdString();
+    const BatchScript none = BatchStatements::Build(Choice("DROP", "DATABASE LINK", "", {"L"}));
+    EXPECT_TRUE(none.statements.isEmpty());
+    EXPECT_TRUE(none.refusal.endsWith(QLatin1String("choose your own schema or PUBLIC."))) << none.refusal.toStdString();
 }
 
 TEST(BatchOptionSet, OffersTheOptionsOfTheTypeAndVersion)
@@ -99,13 +102,18 @@ TEST(BatchOptionSet, OffersTheOptionsOfTheTypeAndVersion)
         const char* type;
         int version;
         QVector<int> offered;
+        int ticked;
     } cases[] = {
-        {"TABLE", 10, {2, 7}}, {"TABLE", 9, {2}},         {"TABLESPACE", 9, {3, 4}}, {"TABLESPACE", 8, {3}},
-        {"USER", 19, {1}},     {"PROFILE", 19, {1}},      {"SYNONYM", 19, {0}},      {"INDEX", 19, {0}},
-        {"TYPE", 19, {0, 5}},  {"VIEW", 19, {2}},         {"PROCEDURE", 19, {}},     {"PACKAGE BODY", 19, {}},
+        {"TABLE", 10, {2, 7}, 2}, {"TABLE", 9, {2}, 2},   {"TABLESPACE", 9, {3, 4}, 3}, {"TABLESPACE", 8, {3}, 3},
+        {"USER", 19, {1}, 1},     {"PROFILE", 19, {1}, 1}, {"VIEW", 19, {2}, 2},         {"PROCEDURE", 19, {}, -1},
+        {"PACKAGE BODY", 19, {}, -1},
+        // FORCE is never ticked by itself: a plain index refuses it, a type's columns lose their data
+        {"SYNONYM", 19, {0}, -1}, {"INDEX", 19, {0}, -1}, {"TYPE", 19, {0, 5}, -1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(BatchOptionSet::Offered(QString::fromLatin1(c.type), c.version), c.offered) << c.type << " " << c.version;
+        EXPECT_EQ(BatchOptionSet::Ticked(QString::fromLatin1(c.type), c.version), c.ticked) << c.type << " " << c.version;
+    }
     EXPECT_EQ(BatchOptionSet::Words(6), QString());
     EXPECT_EQ(BatchOptionSet::Words(5), QStringLiteral("VALIDATE "));
 }

@@ -370,6 +370,8 @@ TEST_F(Toolbars, BatchEntriesOpenTheBatchDialogOnItsOwnSession)
     auto form = Frame();
     TestChild* sql = Open(*form, "SqlWin", "demo");
     sql->password = "demo";
+    DialogOpeners::Register("frmDropObjects", nullptr);
+    form->SetButtons(sql);
     EXPECT_FALSE(form->Item("mnuCompileProc")->isEnabled());
     QList<DialogRequest> opened;
     DialogOpeners::Register("frmDropObjects", [&](const DialogRequest& r) { opened << r; });

@@ -149,6 +149,32 @@ TEST_F(PanelFixture, TriggerInfoColumnsAndCode)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
+// Revoke and revoke-all hand the grid's grants to the Execute dialog, which runs them.
+TEST_F(PanelFixture, RevokesGoThroughTheExecuteDialog)
+{
+    QList<DialogOpeners::ExecuteRequest> asked;
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& r) {
+        asked << r;
+        return false;
+    });
+    ucObjOther& p = Make(3, "RAISE_SALARY");
+    p.SelectTab("Grants");
+    ASSERT_EQ(GridRows(p.msFlexFrame).size(), 3);
+    Click(p.msFlexFrame, 2);
+    p.ButtonClick("revoke");
+    p.ButtonClick("revokeall");
+    DialogOpeners::RegisterExecuteDialog(nullptr);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].statement, "REVOKE EXECUTE ON \"DEMO\".\"RAISE_SALARY\" FROM \"SYSTEM\"");
+    EXPECT_EQ(asked[0].question, "Revoke privilege EXECUTE from SYSTEM?");
+    EXPECT_EQ(asked[0].database, db);
+    EXPECT_NE(asked[0].sessionWorker, nullptr);
+    EXPECT_EQ(asked[1].statement, "REVOKE EXECUTE ON \"DEMO\".\"RAISE_SALARY\" FROM \"SCOTT\";\r\n"
+                                  "REVOKE EXECUTE ON \"DEMO\".\"RAISE_SALARY\" FROM \"SYSTEM\";\r\n"
+                                  "REVOKE DEBUG ON \"DEMO\".\"RAISE_SALARY\" FROM \"SYSTEM\";\r\n");
+    EXPECT_EQ(asked[1].question, "Revoke all privileges from RAISE_SALARY?");
+}
+
 TEST_F(PanelFixture, SequenceScriptWithItsGrants)
 {
     ucObjOther& p = Make(8, "EMP_SEQ");

@@ -41,3 +41,9 @@ QVector<int> BatchOptionSet::Offered(const QString& type, int majorVersion)
         return {0, 5};
     return {};
 }
+
+int BatchOptionSet::Ticked(const QString& type, int majorVersion)
+{
+    const QVector<int> offered = Offered(type, majorVersion);
+    return offered.isEmpty() || offered.first() == 0 ? -1 : offered.first();
+}

@@ -25,23 +25,29 @@ WorkerThread& BatchRunner::Worker()
     return *m_own;
 }
 
-QString BatchRunner::Execute(const OraDatabasePtr& db, const QString& statement)
+QString BatchRunner::Execute(const OraDatabasePtr& db, const QString& statement, int options, QString* raised)
 {
+    const auto raise = [raised](const QString& text) {
+        const QString t = text.isEmpty() ? QStringLiteral("The statement failed without a message.") : text;
+        if (raised)
+            *raised = t;
+        return t;
+    };
     if (!db)
-        return QStringLiteral("Not connected.");
+        return raise(QStringLiteral("Not connected."));
     try {
         db->LastServerErrReset();
-        db->CreateSql(statement, 2);
+        db->CreateSql(statement, options);
         if (db->LastServerErr() == 0)
             return QString();
     } catch (const OraError& e) {
         if (db->LastServerErrText().isEmpty())
-            return e.Description().isEmpty() ? QStringLiteral("The statement failed without a message.") : e.Description();
+            return raise(e.Description());
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        return raise(QString::fromLocal8Bit(e.what()));
     }
     const QString text = db->LastServerErrText();
-    return text.isEmpty() ? QStringLiteral("The statement failed without a message.") : text;
+    return text.isEmpty() ? raise(QString()) : text;
 }
 
 bool BatchRunner::Rows(const OraDatabasePtr& db, const PanelQuery& query, QVector<QStringList>& rows, QString& error)
@@ -74,13 +80,14 @@ bool BatchRunner::Rows(const OraDatabasePtr& db, const PanelQuery& query, QVecto
 }
 
 AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStringList& pieces, AlterScriptRunner::Policy policy,
-                                           std::function<void(const QString&)> show)
+                                           std::function<void(const QString&)> show, int options)
 {
     AlterScriptRunner::Result result;
     if (m_running)
         return result;
     m_running = true;
     m_stop = false;
+    m_raised.clear();
     m_show = std::move(show);
     const auto stopAsked = policy.stopRequested;
     policy.stopRequested = [this, stopAsked] { return m_stop.load() || (stopAsked && stopAsked()); };
@@ -97,9 +104,17 @@ AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStri
         m_flushPosted = true;
         QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
     };
-    const bool ran = Worker().Run([&, db, pieces, policy, shared] {
-        *shared = AlterScriptRunner::Run(pieces, [db](const QString& s) { return Execute(db, s); }, progress,
-                                         AlterScriptRunner::LogMarks(), policy);
+    const auto execute = [this, db, options](const QString& s) {
+        QString raised;
+        const QString error = Execute(db, s, options, &raised);
+        if (!raised.isEmpty()) {
+            m_raised = raised;
+            m_stop = true;
+        }
+        return error;
+    };
+    const bool ran = Worker().Run([&, pieces, policy, shared] {
+        *shared = AlterScriptRunner::Run(pieces, execute, progress, AlterScriptRunner::LogMarks(), policy);
     });
     if (ran)
         result = *shared;
@@ -107,6 +122,7 @@ AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStri
         result.failedAt = 0;
         result.failures = 1;
         result.error = QStringLiteral("The session is busy with another statement.");
+        m_raised = result.error;
     }
     Flush();
     m_running = false;

@@ -30,14 +30,19 @@ public:
     // The running statement ends the run; the rest is not sent.
     void RequestStop() { m_stop = true; }
 
-    // The pieces run with the policy; show gets each new part of the log. The policy's
-    // afterFailure runs on the worker, where it may query the database.
+    // The pieces run with the policy, each sent with the statement options (2: a server
+    // error raises, 0: it is only reported); show gets each new part of the log. The
+    // policy's afterFailure runs on the worker, where it may query the database. A failure
+    // that is not the server's (the call itself raised) ends the run; Raised() then tells it.
     AlterScriptRunner::Result Run(const OraDatabasePtr& db, const QStringList& pieces, AlterScriptRunner::Policy policy,
-                                  std::function<void(const QString&)> show);
+                                  std::function<void(const QString&)> show, int options = 2);
+    // The failure that ended the last run without the server's word; "" for none.
+    QString Raised() const { return m_raised; }
 
     // One statement on the calling thread: "" when it ran, else the server's text (a
-    // success with the server's warning, ORA-24344, is a failure), or the failure's own.
-    static QString Execute(const OraDatabasePtr& db, const QString& statement);
+    // success with the server's warning, ORA-24344, is a failure), or the failure's own,
+    // which raised (when given) also receives.
+    static QString Execute(const OraDatabasePtr& db, const QString& statement, int options = 2, QString* raised = nullptr);
     // A query's rows as display text on the calling thread, the binds set first; false with
     // the server's text in error when it failed.
     static bool Rows(const OraDatabasePtr& db, const PanelQuery& query, QVector<QStringList>& rows, QString& error);
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<WorkerThread> m_own;
     bool m_running = false;
     std::atomic<bool> m_stop{false};
+    QString m_raised; // written by the worker, read once it has ended
     // what the worker has logged and the window not shown yet
     QMutex m_mutex;
     QString m_pending;

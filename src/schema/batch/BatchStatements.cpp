@@ -35,8 +35,11 @@ QString Drop(const BatchChoice& c, const QString& name, QString* refusal)
             return QStringLiteral("DROP PUBLIC ") + t + u' ' + Q(name);
         // the statement names no schema: it always drops the connected user's own link
         if (c.schema.compare(c.sessionUser, Qt::CaseInsensitive) != 0) {
-            *refusal = QStringLiteral("Only your own and public database links can be dropped here; connect as ") + c.schema
-                       + QStringLiteral(" to drop its links.");
+            *refusal = c.schema.isEmpty()
+                           ? QStringLiteral("Only your own and public database links can be dropped here; choose your own "
+                                            "schema or PUBLIC.")
+                           : QStringLiteral("Only your own and public database links can be dropped here; connect as ")
+                                 + c.schema + QStringLiteral(" to drop its links.");
             return QString();
         }
         return QStringLiteral("DROP ") + t + u' ' + Q(name);

@@ -1,14 +1,11 @@
 #include "schema/batch/frmAssignProfile.h"
 
 #include "common/BindParameters.h"
-#include "common/ColorThemes.h"
-#include "common/MainWindowHost.h"
 #include "common/TextUtil.h"
 #include "controls/editor/rtCM.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
-#include "schema/ScriptPane.h"
 #include "schema/batch/AssignScript.h"
 #include "schema/batch/BatchRunner.h"
 #include "schema/batch/RunPolicies.h"
@@ -18,17 +15,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-frmAssignProfile::frmAssignProfile(QWidget* parent) : QWidget(parent, Qt::Dialog)
+frmAssignProfile::frmAssignProfile(QWidget* parent)
+    : BatchDialogFrame(QStringLiteral("frmAssignProfile"), QStringLiteral("Execute"), parent)
 {
-    setObjectName(QStringLiteral("frmAssignProfile"));
     setWindowTitle(QStringLiteral("Asign Profile"));
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     lbName = new QLabel(QStringLiteral("Profile:"), this);
     lbName->setObjectName(QStringLiteral("lbName"));
@@ -38,10 +31,8 @@ frmAssignProfile::frmAssignProfile(QWidget* parent) : QWidget(parent, Qt::Dialog
     cmbProfile->setInsertPolicy(QComboBox::NoInsert);
     top->addWidget(lbName);
     top->addWidget(cmbProfile, 1);
-    outer->addLayout(top);
 
-    m_area = new QStackedWidget(this);
-    frmDetails = new QWidget(m_area);
+    frmDetails = new QWidget;
     frmDetails->setObjectName(QStringLiteral("frmDetails"));
     auto* dv = new QVBoxLayout(frmDetails);
     dv->setContentsMargins(0, 0, 0, 0);
@@ -54,31 +45,8 @@ frmAssignProfile::frmAssignProfile(QWidget* parent) : QWidget(parent, Qt::Dialog
     lvUsers->header()->setSectionsClickable(true);
     lvUsers->header()->resizeSection(0, 220);
     dv->addWidget(lvUsers);
-    m_area->addWidget(frmDetails);
-    frmScript = new ScriptPane(m_area);
-    m_area->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] {
-        if (!IsRunning())
-            m_area->setCurrentIndex(0);
-    });
-    outer->addWidget(m_area, 1);
-    auto* buttons = new QHBoxLayout;
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdCreate = new QPushButton(QStringLiteral("Execute"), this);
-    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdShowSQL);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, [this] { ShowSQL(); });
-    connect(cmdCreate, &QPushButton::clicked, this, [this] { Execute(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    Build(top, frmDetails);
     connect(lvUsers->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortBy(c); });
-    m_runner = new BatchRunner(nullptr, this);
     resize(480, 460);
 }
 
@@ -87,11 +55,6 @@ frmAssignProfile::~frmAssignProfile() = default;
 void frmAssignProfile::Register()
 {
     ObjectDialogs::Register(QStringLiteral("frmAssignProfile"), [] { return new frmAssignProfile; });
-}
-
-bool frmAssignProfile::IsRunning() const
-{
-    return m_runner->Running();
 }
 
 void frmAssignProfile::InitObject(const QStringList& arguments)
@@ -106,7 +69,7 @@ void frmAssignProfile::InitObject(const QStringList& arguments)
     QVector<QStringList> rows;
     QString error;
     bool ok = false;
-    m_runner->Worker().Run([&] {
+    Runner().Worker().Run([&] {
         ok = choices.isEmpty() ? false : BatchRunner::Rows(oraDatabase, PanelQuery{choices, {}}, rows, error);
         if (choices.isEmpty())
             error = QStringLiteral("There is no list of choices for the mode ") + sMode + u'.';
@@ -118,7 +81,7 @@ void frmAssignProfile::InitObject(const QStringList& arguments)
     cmbProfile->clear();
     for (const QStringList& row : rows)
         cmbProfile->addItem(row.value(0));
-    m_runner->Worker().Run([&] { ok = BatchRunner::Rows(oraDatabase, PanelQuery{AssignScript::Users(), {}}, rows, error); });
+    Runner().Worker().Run([&] { ok = BatchRunner::Rows(oraDatabase, PanelQuery{AssignScript::Users(), {}}, rows, error); });
     if (!ok) {
         Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
         return;
@@ -146,13 +109,6 @@ QString frmAssignProfile::Script() const
     return AssignScript::Build(sMode, cmbProfile->currentText(), users);
 }
 
-void frmAssignProfile::ShowText(const QString& caption)
-{
-    frmScript->setTitle(caption);
-    rTxtScript = frmScript->Editor(ColorThemes::GetFormColorIndex(this));
-    m_area->setCurrentIndex(1);
-}
-
 void frmAssignProfile::ShowSQL()
 {
     if (IsRunning())
@@ -170,20 +126,8 @@ void frmAssignProfile::Execute()
     if (script.isEmpty())
         return;
     ShowText(QStringLiteral(" Execution Results "));
-    rTxtScript->SetText(QString());
-    for (QWidget* w : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate), static_cast<QWidget*>(cmbProfile),
-                       static_cast<QWidget*>(lvUsers)})
-        w->setEnabled(false);
-    {
-        WaitCursor wait;
-        m_runner->Run(oraDatabase, AlterScriptRunner::Pieces(script), RunPolicies::Assign(),
-                      [this](const QString& part) { rTxtScript->AddText(part); });
-    }
-    for (QWidget* w : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate), static_cast<QWidget*>(cmbProfile),
-                       static_cast<QWidget*>(lvUsers)})
-        w->setEnabled(true);
-    if (m_closePending)
-        close();
+    RunLogged(oraDatabase, AlterScriptRunner::Pieces(script), RunPolicies::Assign(), {cmdShowSQL, cmdCreate, cmbProfile, lvUsers},
+              nullptr, 0);
 }
 
 void frmAssignProfile::SortBy(int column)
@@ -199,22 +143,7 @@ void frmAssignProfile::SortBy(int column)
 
 void frmAssignProfile::closeEvent(QCloseEvent* event)
 {
-    if (IsRunning()) {
-        m_closePending = true;
-        m_runner->RequestStop();
-        event->ignore();
-        return;
-    }
-    if (oraDatabase)
+    BatchDialogFrame::closeEvent(event);
+    if (event->isAccepted() && oraDatabase)
         ClearParameters(oraDatabase);
-    event->accept();
-}
-
-bool frmAssignProfile::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-    }
-    return QWidget::event(event);
 }

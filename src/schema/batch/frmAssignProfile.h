@@ -2,21 +2,15 @@
 
 #include "common/ListViewSortIcon.h"
 #include "common/ObjectDialog.h"
+#include "schema/batch/BatchDialogFrame.h"
 
-#include <QWidget>
-
-class BatchRunner;
 class QComboBox;
 class QLabel;
-class QPushButton;
-class QStackedWidget;
 class QTreeWidget;
-class rtCM;
-class ScriptPane;
 
 // The Assign dialog: one profile given to many users, or one role granted to many; one
 // statement per selected user, run one after the other, going on past a failure.
-class frmAssignProfile : public QWidget, public ObjectDialog {
+class frmAssignProfile : public BatchDialogFrame, public ObjectDialog {
     Q_OBJECT
 public:
     explicit frmAssignProfile(QWidget* parent = nullptr);
@@ -30,10 +24,9 @@ public:
 
     // The statements for the selected users, in the list's order.
     QString Script() const;
-    void ShowSQL();
+    void ShowSQL() override;
     void Execute();
     void SortBy(int column);
-    bool IsRunning() const;
 
     QString sMode = QStringLiteral("PROFILE");
     bool isExecute = false;
@@ -42,19 +35,11 @@ public:
     QComboBox* cmbProfile = nullptr;
     QWidget* frmDetails = nullptr;
     QTreeWidget* lvUsers = nullptr;
-    ScriptPane* frmScript = nullptr;
-    rtCM* rTxtScript = nullptr;
-    QPushButton *cmdShowSQL = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
 
 protected:
+    void RunClicked() override { Execute(); }
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    void ShowText(const QString& caption);
-
-    QStackedWidget* m_area = nullptr;
-    BatchRunner* m_runner = nullptr;
     ListViewSort m_sort;
-    bool m_closePending = false;
 };

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -91,15 +92,10 @@ QStringList Texts(const QTreeWidget* list)
 }
 } // namespace
 
-frmDropObjects::frmDropObjects(QWidget* parent) : QWidget(parent, Qt::Dialog)
+frmDropObjects::frmDropObjects(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmDropObjects"), QStringLiteral("Drop"), parent)
 {
-    setObjectName(QStringLiteral("frmDropObjects"));
     setWindowTitle(QStringLiteral("Drop Objects"));
-    // closes only through "Close"
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
-    m_runner = new BatchRunner(nullptr, this);
-    auto* outer = new QVBoxLayout(this);
-
+    auto* outer = new QVBoxLayout;
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("TYPE:"), this));
     cmbType = new QComboBox(this);
@@ -125,8 +121,7 @@ frmDropObjects::frmDropObjects(QWidget* parent) : QWidget(parent, Qt::Dialog)
     lbObject->setFont(bold);
     outer->addWidget(lbObject);
 
-    m_area = new QStackedWidget(this);
-    auto* lists = new QWidget(m_area);
+    auto* lists = new QWidget;
     auto* lh = new QHBoxLayout(lists);
     lh->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
@@ -197,28 +192,7 @@ frmDropObjects::frmDropObjects(QWidget* parent) : QWidget(parent, Qt::Dialog)
     right->addWidget(lbDelete);
     right->addWidget(lvDelete, 1);
     lh->addLayout(right, 1);
-    m_area->addWidget(lists);
-
-    frmScript = new ScriptPane(m_area);
-    m_area->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] { ShowScript(false); });
-    outer->addWidget(m_area, 1);
-
-    auto* buttons = new QHBoxLayout;
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdCreate = new QPushButton(QStringLiteral("Drop"), this);
-    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
-    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdShowSQL);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreate);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
-    connect(cmdShowSQL, &QPushButton::clicked, this, [this] { ShowSQL(); });
-    connect(cmdCreate, &QPushButton::clicked, this, [this] { Run(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    Build(outer, lists);
     connect(lvObjects, &QTreeWidget::itemDoubleClicked, this, [this] { AddItems(QString()); });
     connect(lvDelete, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveItems(); });
     connect(cmbType, qOverload<int>(&QComboBox::activated), this, [this] { TypeClick(); });
@@ -243,11 +217,6 @@ frmDropObjects::frmDropObjects(QWidget* parent) : QWidget(parent, Qt::Dialog)
 }
 
 frmDropObjects::~frmDropObjects() = default;
-
-bool frmDropObjects::IsRunning() const
-{
-    return m_runner->Running();
-}
 
 QStringList frmDropObjects::Chosen() const
 {
@@ -306,11 +275,9 @@ void frmDropObjects::SetCaptions()
     const QString type = cmbType->currentText();
     const BatchCaptions c = BatchCaptions::For(OperName, type, username, servername);
     lbAvailable->setText(c.available);
-    lvObjects->setHeaderLabels({c.available});
     setWindowTitle(c.window);
     cmdCreate->setText(c.run);
     lbDelete->setText(c.chosen);
-    lvDelete->setHeaderLabels({c.chosen});
     lbObject->setText(c.object);
     if (OperName == QLatin1String("DROP")) {
         frmAnalyze->hide();
@@ -341,8 +308,8 @@ void frmDropObjects::SetDropOptions()
     const QVector<int> offered = BatchOptionSet::Offered(cmbType->currentText(), MajorVersion());
     for (int i : offered)
         chkOpt[i]->show();
-    if (!offered.isEmpty())
-        chkOpt[offered.first()]->setChecked(true);
+    if (const int ticked = BatchOptionSet::Ticked(cmbType->currentText(), MajorVersion()); ticked >= 0)
+        chkOpt[ticked]->setChecked(true);
     frmOptions->setVisible(!offered.isEmpty());
 }
 
@@ -384,7 +351,7 @@ void frmDropObjects::LoadList(const PanelQuery& query)
     PanelFetch f;
     {
         WaitCursor wait;
-        f = PanelFetch::Run(m_runner->Worker(), oraDatabase, query);
+        f = PanelFetch::Run(Runner().Worker(), oraDatabase, query);
     }
     if (!f.ok) {
         Dialogs::Get().MsgBox(f.ran ? f.error : QStringLiteral("The session is busy with another statement."), Mb::OKOnly,
@@ -409,7 +376,7 @@ void frmDropObjects::FillSchemas()
         return;
     m_schemasFilled = true;
     const QString text = cmbSchema->currentText();
-    const PanelFetch f = PanelFetch::Run(m_runner->Worker(), oraDatabase, PanelQuery{BatchQueries::Schemas(), {}});
+    const PanelFetch f = PanelFetch::Run(Runner().Worker(), oraDatabase, PanelQuery{BatchQueries::Schemas(), {}});
     for (const QStringList& row : f.rows)
         cmbSchema->addItem(row.value(0));
     cmbSchema->addItem(QStringLiteral("PUBLIC"));
@@ -503,19 +470,12 @@ BatchScript frmDropObjects::BuildScript()
         c.majorVersion = MajorVersion();
     if (BatchStatements::NeedsConstraintTables(c.operation, c.type)) {
         for (const QString& name : c.names) {
-            const PanelFetch f = PanelFetch::Run(m_runner->Worker(), oraDatabase, BatchQueries::ConstraintTable(c.schema, name));
+            const PanelFetch f = PanelFetch::Run(Runner().Worker(), oraDatabase, BatchQueries::ConstraintTable(c.schema, name));
             // no row: the table part stays empty and the server refuses the statement
             c.constraintTables.insert(name, f.ok && !f.rows.isEmpty() ? f.rows[0].value(0) : QString());
         }
     }
     return BatchStatements::Build(c);
-}
-
-void frmDropObjects::ShowScript(bool shown)
-{
-    if (shown)
-        rTxtScript = frmScript->Editor(ColorThemes::GetFormColorIndex(this));
-    m_area->setCurrentIndex(shown ? 1 : 0);
 }
 
 void frmDropObjects::ShowSQL()
@@ -527,7 +487,7 @@ void frmDropObjects::ShowSQL()
         Dialogs::Get().MsgBox(s.refusal, Mb::OKOnly, QString(), this);
         return;
     }
-    ShowScript(true);
+    ShowText(QStringLiteral(" Script "));
     rTxtScript->SetText(s.Text());
 }
 
@@ -535,7 +495,7 @@ QString frmDropObjects::ExecuteSQL(const QString& statement)
 {
     if (!oraDatabase)
         return QStringLiteral("Not connected.");
-    WorkerThread& w = m_runner->Worker();
+    WorkerThread& w = Runner().Worker();
     const OraDatabasePtr db = oraDatabase;
     QString error = QStringLiteral("The session is busy with another statement.");
     w.Run([&] { error = BatchRunner::Execute(db, statement); });
@@ -571,33 +531,20 @@ void frmDropObjects::Run()
     const QString text = s.Text();
     // the user sees what would run before saying yes
     if (!text.trimmed().isEmpty()) {
-        ShowScript(true);
+        ShowText(QStringLiteral(" Script "));
         rTxtScript->SetText(text);
     }
     if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No ") + type + QStringLiteral(" to ") + OperName + QStringLiteral(" !"),
                                         OperName + u' ' + type + QStringLiteral(" ?"), this))
         return;
     SetRunning(true);
-    ShowScript(true);
-    rTxtScript->SetText(QString());
-    const QPointer<frmDropObjects> alive(this);
+    ShowText(QStringLiteral(" Script "));
+    if (oraDatabase)
+        oraDatabase->LastServerErrReset();
     AlterScriptRunner::Result r;
-    {
-        WaitCursor wait;
-        if (oraDatabase)
-            oraDatabase->LastServerErrReset();
-        r = m_runner->Run(oraDatabase, AlterScriptRunner::Pieces(text), RunPolicies::Batch(), [this, alive](const QString& part) {
-            if (alive)
-                rTxtScript->AddText(part);
-        });
-    }
-    if (!alive)
+    if (RunLogged(oraDatabase, AlterScriptRunner::Pieces(text), RunPolicies::Batch(), {}, &r, 2, false))
         return;
     SetRunning(false);
-    if (m_closePending) {
-        close();
-        return;
-    }
     if (!r.Complete()) {
         Dialogs::Get().MsgBox(r.error, Mb::OKOnly, QString(), this);
     } else {
@@ -605,31 +552,14 @@ void frmDropObjects::Run()
         TypeClick();
         Dialogs::Get().MsgBox(QStringLiteral("Command Success"), Mb::OKOnly, QString(), this);
     }
-    ShowScript(true);
+    ShowText(QStringLiteral(" Script "));
 }
 
 void frmDropObjects::closeEvent(QCloseEvent* event)
 {
-    if (IsRunning()) {
-        // the running statement ends the run; the dialog goes once it has
-        m_closePending = true;
-        m_runner->RequestStop();
-        event->ignore();
-        return;
-    }
-    if (oraDatabase)
+    BatchDialogFrame::closeEvent(event);
+    if (event->isAccepted() && oraDatabase)
         ClearParameters(oraDatabase);
-    event->accept();
-    QWidget::closeEvent(event);
-}
-
-bool frmDropObjects::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        if (MainWindowHost* host = MainWindowHost::Get())
-            host->SetButtons(this);
-    }
-    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------- openers
@@ -640,8 +570,7 @@ void frmDropObjects::Fill(frmDropObjects& d, const DialogRequest& r)
     d.username = r.username;
     d.servername = r.servername;
     d.sessionWorker = r.sessionWorker;
-    delete d.m_runner;
-    d.m_runner = new BatchRunner(r.sessionWorker, &d);
+    d.UseWorker(r.sessionWorker);
     d.Timer1->stop();
     d.OperName = r.operation.isEmpty() ? QStringLiteral("DROP") : r.operation;
     d.sUser = r.schema;
@@ -650,6 +579,24 @@ void frmDropObjects::Fill(frmDropObjects& d, const DialogRequest& r)
     d.InitObject(r.noLoad);
     if (r.allObjects) {
         d.AddAll();
+    } else if (d.m_noLoad) {
+        // thousands of names at once: each once, in the given order, without a search per name
+        QSet<QString> seen;
+        for (const QString& n : Texts(d.lvDelete))
+            seen.insert(n);
+        const QIcon icon = TypeIcon(d.cmbType->currentText());
+        QList<QTreeWidgetItem*> items;
+        for (const QString& given : r.names.split(u'\t')) {
+            const QString name = given.trimmed();
+            if (name.isEmpty() || seen.contains(name))
+                continue;
+            seen.insert(name);
+            auto* item = new QTreeWidgetItem({name});
+            item->setToolTip(0, name);
+            item->setIcon(0, icon);
+            items << item;
+        }
+        d.lvDelete->addTopLevelItems(items);
     } else {
         for (const QString& name : r.names.split(u'\t')) {
             if (!name.trimmed().isEmpty())

@@ -1,24 +1,18 @@
 #pragma once
 
 #include "ora/OraPtr.h"
+#include "schema/batch/BatchDialogFrame.h"
 #include "schema/batch/BatchStatements.h"
 
-#include <QWidget>
-
-class BatchRunner;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class rtCM;
-class ScriptPane;
 class SchemaCombo;
 class WorkerThread;
 struct DialogRequest;
@@ -29,7 +23,7 @@ struct PanelQuery;
 // mode the user picks type, schema and objects; in fixed mode the opener's objects are
 // chosen and nothing else can be. Its statements run on the session's worker and the run
 // stops at the first failure.
-class frmDropObjects : public QWidget {
+class frmDropObjects : public BatchDialogFrame {
     Q_OBJECT
 public:
     explicit frmDropObjects(QWidget* parent = nullptr);
@@ -51,11 +45,10 @@ public:
     QString ExecuteSQL(const QString& statement);
     // The script of the chosen objects as the controls now hold them.
     BatchScript BuildScript();
-    void ShowSQL();
+    void ShowSQL() override;
     // The run button.
     void Run();
     bool NoLoad() const { return m_noLoad; }
-    bool IsRunning() const;
     QStringList Chosen() const;
     QStringList Available() const;
 
@@ -76,14 +69,11 @@ public:
     QCheckBox* chkOpt[8] = {};
     QRadioButton *optCompute = nullptr, *optEst = nullptr;
     QCheckBox *chkOnline = nullptr, *chkNoLogging = nullptr;
-    ScriptPane* frmScript = nullptr;
-    rtCM* rTxtScript = nullptr;
-    QPushButton *cmdShowSQL = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:
+    void RunClicked() override { Run(); }
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void TypeClick();
@@ -94,15 +84,11 @@ private:
     void FillSchemas();
     void SchemaPicked();
     void SetRunning(bool running);
-    void ShowScript(bool shown);
     void AppendTo(QTreeWidget* list, const QString& name);
     int MajorVersion();
     BatchChoice Choice() const;
 
-    QStackedWidget* m_area = nullptr;
-    BatchRunner* m_runner = nullptr;
     bool m_noLoad = false;
-    bool m_closePending = false;
     bool m_schemasFilled = false;
     int m_major = -1;
 };

@@ -1,22 +1,16 @@
 #pragma once
 
 #include "common/DialogOpeners.h"
-#include "ora/OraPtr.h"
+#include "schema/batch/BatchDialogFrame.h"
 
-#include <QWidget>
-
-class BatchRunner;
 class QLabel;
-class QPushButton;
-class QStackedWidget;
-class rtCM;
-class ScriptPane;
+class QPlainTextEdit;
 
 // The confirm-and-run dialog: the opener's question over Show SQL, Execute and Close;
 // Execute runs the statements on the opener's session one after the other, going on past a
 // failure, and lists the compile errors of a unit whose ALTER ... COMPILE failed. One
-// instance serves every opener.
-class frmExecute : public QWidget {
+// instance serves every opener; Close hides it.
+class frmExecute : public BatchDialogFrame {
     Q_OBJECT
 public:
     explicit frmExecute(QWidget* parent = nullptr);
@@ -30,9 +24,8 @@ public:
     // Opens it modally; whether Execute was pressed.
     bool ShowModal(const DialogOpeners::ExecuteRequest& request);
 
-    void ShowSQL();
+    void ShowSQL() override;
     void Execute();
-    bool IsRunning() const;
     QString LogText() const;
 
     OraDatabasePtr oraDatabase;
@@ -42,19 +35,9 @@ public:
 
     QWidget* frmDetails = nullptr;
     QLabel* lbText = nullptr;
-    ScriptPane* frmScript = nullptr;
-    rtCM* rTxtScript = nullptr;
-    QPushButton *cmdShowSQL = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
+    QPlainTextEdit* txtStatements = nullptr; // the statements under the question
 
 protected:
+    void RunClicked() override { Execute(); }
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    void ShowText(const QString& caption);
-    void Finish();
-
-    QStackedWidget* m_area = nullptr;
-    BatchRunner* m_runner = nullptr;
-    bool m_closePending = false;
 };
