@@ -107,6 +107,27 @@ TEST(EmbeddedDmlLocks, ATransactionHoldsATableLockOnEachTableItChangedUntilItEnd
     EXPECT_TRUE(Locks(watcher, waiter.sid).isEmpty());
 }
 
+TEST(EmbeddedDmlLocks, AnAutocommitChangeThatWaitedForACommitWritesTheCommittedRow)
+{
+    Opened holder("demo/demo");
+    OraDatabasePtr waiter = Logon();
+    OraDatabasePtr watcher = Logon("system/manager");
+    const QString sid = OwnSid(waiter);
+    const QString before = Rows(watcher, "SELECT SALARY FROM DEMO.EMPLOYEES WHERE EMP_ID = 104").value(0);
+    holder.db->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 10 WHERE EMP_ID = 104");
+    // Outside a transaction the waiting statement is its own: when the holder commits, it
+    // writes on the committed row, as the server's would.
+    auto blocked = std::async(std::launch::async, [&] {
+        return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104"); });
+    });
+    ASSERT_TRUE(WaitFor([&] { return !Rows(watcher, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty(); }, 10000));
+    holder.session->CommitTrans();
+    ASSERT_EQ(blocked.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(blocked.get(), 0);
+    EXPECT_EQ(Rows(watcher, "SELECT SALARY - " + before + " FROM DEMO.EMPLOYEES WHERE EMP_ID = 104"), QStringList{"11"});
+    waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = " + before + " WHERE EMP_ID = 104");
+}
+
 TEST(EmbeddedDmlLocks, ARollbackToASavepointLetsGoOfTheTablesLockedSince)
 {
     Opened demo("demo/demo");

@@ -2727,9 +2727,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
             // A change that waited for another session's write, which then committed, read
             // the schema as it was before: in a transaction that has changed nothing yet it
             // runs again on what is committed now, as the server's statement writes the rows
-            // as they are when it gets them.
+            // as they are when it gets them. Outside a transaction the failed statement held
+            // nothing, so it simply runs again.
             if (e.ServerCode() != 8177 || attempt >= 10 || !EmbeddedSessionState::IsDataChange(EmbeddedDialect::FirstWord(written))
-                || !RenewSnapshot())
+                || !((!m_inTrans && sqlite3_get_autocommit(m_db) != 0) || RenewSnapshot()))
                 throw;
         }
     }
