@@ -400,6 +400,25 @@ TEST(EmbeddedPlsqlTrigger, TheSeedsTriggersGiveAKeyAndLogASalaryChange)
     db->Session()->Rollback();
 }
 
+TEST(EmbeddedPlsqlTrigger, ATriggerReadsItsOwnersSchemaWhoeverFiresIt)
+{
+    // Fired first by its owner, then by another user: its sequence and table are the owner's
+    // both times, not the ones of the user who fired it.
+    struct Firing {
+        const char* credentials;
+        const char* table;
+    } const firings[] = {{"demo/demo", "employees"}, {"system/manager", "demo.employees"}, {"demo/demo", "employees"}};
+    for (const Firing& f : firings) {
+        auto db = Logon(f.credentials);
+        db->Session()->BeginTrans();
+        const QString before = Rows(db, "select count(*) from demo.audit_log where emp_id = 104").value(0);
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("update %1 set salary = salary + 1 where emp_id = 104").arg(f.table)); }), 0)
+            << f.credentials;
+        EXPECT_EQ(Rows(db, "select count(*) - " + before + " from demo.audit_log where emp_id = 104"), QStringList{"1"}) << f.credentials;
+        db->Session()->Rollback();
+    }
+}
+
 TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
 {
     auto db = Logon();

@@ -1366,6 +1366,13 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         return;
     case K::Sequence:
         e.type = Type::Number;
+        if (m_outer && m_outer->sequenceOwner && e.parts.size() == 2) {
+            const QString owner = m_outer->sequenceOwner(e.parts[0]);
+            if (!owner.isEmpty()) {
+                e.parts.prepend(owner);
+                e.quoted.prepend(false);
+            }
+        }
         if (m_outer && m_outer->table && e.parts.size() >= 2)
             m_outer->table(e.parts.size() >= 3 ? e.parts[e.parts.size() - 3] : QString(), e.parts[e.parts.size() - 2]);
         return;

@@ -56,6 +56,9 @@ public:
         // Told of each table, view, synonym or sequence the statement names, as it names it (owner
         // empty where it is not written): what the code around depends on.
         std::function<void(const QString& owner, const QString& name)> table;
+        // The owner of a sequence named without one, as the code around resolves it (empty:
+        // the session's schema).
+        std::function<QString(const QString& name)> sequenceOwner;
         // The rows of TABLE(x) for an x declared so: COLUMN_VALUE, or the attributes of an
         // object element; type takes the collection type's "OWNER.NAME", object whether the
         // elements are objects. nullopt when it names no collection type.

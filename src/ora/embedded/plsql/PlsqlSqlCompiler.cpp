@@ -465,8 +465,14 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     }
     // The SQL of another schema's unit reads that schema's tables, unless the unit runs with
     // its caller's rights.
-    if (m_c.schema != m_c.host.User() && !m_c.invoker)
+    if (m_c.schema != m_c.host.User() && !m_c.invoker) {
         outer.schema = m_c.schema;
+        // Another user's session may run this code later: its sequences are the owner's.
+        outer.sequenceOwner = [this](const QString& name) {
+            const auto o = m_c.catalog.FindFrom(m_c.schema, name);
+            return o && o->type == QLatin1String("SEQUENCE") ? o->owner : QString();
+        };
+    }
     QStringList tables;
     outer.table = [this, &tables](const QString& owner, const QString& name) {
         const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
