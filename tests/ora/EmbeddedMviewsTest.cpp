@@ -375,3 +375,22 @@ TEST(EmbeddedMviews, StatisticsGatheredInABlockAreTheDictionarysFigures)
               "ORA-20000: index \"DEMO\".\"NO_SUCH_IX\" does not exist or insufficient privileges");
     db->ExecuteSQL("DROP TABLE MV_STATS");
 }
+
+TEST(EmbeddedMviews, GatheringStatisticsCommitsTheTransaction)
+{
+    auto db = Logon();
+    auto other = Logon();
+    DropAll(db, {"DROP TABLE MV_STATC"});
+    db->ExecuteSQL("CREATE TABLE MV_STATC (ID NUMBER PRIMARY KEY)");
+    db->Session()->BeginTrans();
+    db->ExecuteSQL("INSERT INTO MV_STATC VALUES (1)");
+    // As on the server, the gathering commits what the transaction did and its own figures:
+    // another session sees both, a rollback takes back neither, and no lock is left held.
+    EXPECT_EQ(Block(db, "BEGIN DBMS_STATS.GATHER_TABLE_STATS('DEMO', 'MV_STATC'); END;"), "");
+    EXPECT_EQ(Rows(other, "SELECT count(*) FROM MV_STATC"), QStringList{"1"});
+    EXPECT_EQ(Rows(other, "SELECT NUM_ROWS FROM USER_TABLES WHERE TABLE_NAME = 'MV_STATC'"), QStringList{"1"});
+    EXPECT_EQ(ErrorCode([&] { other->ExecuteSQL("CREATE TABLE MV_STATD (ID NUMBER)"); }), 0);
+    db->Session()->Rollback();
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM MV_STATC"), QStringList{"1"});
+    DropAll(db, {"DROP TABLE MV_STATC", "DROP TABLE MV_STATD"});
+}

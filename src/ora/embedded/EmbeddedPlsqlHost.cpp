@@ -162,6 +162,26 @@ void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)
 
 void EmbeddedPlsqlHost::Gather(Statistics what, const QString& owner, const QString& name)
 {
+    // Gathering commits, as on the server: the transaction before it and its figures after.
+    struct Committed {
+        EmbeddedConnection& c;
+        void Now() const
+        {
+            if (c.m_inTrans) {
+                c.Commit();
+                c.Begin();
+            }
+        }
+    } const committed{m_c};
+    if (what != Statistics::DeleteTable)
+        committed.Now();
+    GatherNow(what, owner, name);
+    if (what != Statistics::DeleteTable)
+        committed.Now();
+}
+
+void EmbeddedPlsqlHost::GatherNow(Statistics what, const QString& owner, const QString& name)
+{
     switch (what) {
     case Statistics::GatherTable:
         EmbeddedTableStatistics::GatherTable(m_c, owner, name);

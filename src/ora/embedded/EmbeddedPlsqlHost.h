@@ -39,5 +39,6 @@ public:
     void SetClientInfo(const QString& info) override;
 
 private:
+    void GatherNow(Statistics what, const QString& owner, const QString& name);
     EmbeddedConnection& m_c;
 };
