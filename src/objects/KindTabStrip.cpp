@@ -77,6 +77,22 @@ int KindTabStrip::IndexOfKey(const QString& key) const
     return -1;
 }
 
+QString KindTabStrip::CurrentKey() const
+{
+    return m_current < 0 ? QString() : tabData(m_current).toString();
+}
+
+bool KindTabStrip::SelectKey(const QString& key)
+{
+    const int i = IndexOfKey(key);
+    if (i < 0)
+        return false;
+    if (i == m_current)
+        return true;
+    setCurrentIndex(i);
+    return false;
+}
+
 void KindTabStrip::setTabToolTip(int index, const QString& tip)
 {
     if (index >= 0 && index < m_tabs.size())

@@ -22,6 +22,10 @@ public:
     QVariant tabData(int index) const;
     // The first tab whose data is the text key, or -1.
     int IndexOfKey(const QString& key) const;
+    // The current tab's text key; empty without one.
+    QString CurrentKey() const;
+    // Makes the tab of the key current; true when it already was (no currentChanged then).
+    bool SelectKey(const QString& key);
     void setTabToolTip(int index, const QString& tip);
     QString tabToolTip(int index) const;
     int currentIndex() const { return m_current; }

@@ -141,18 +141,13 @@ void AlterPanel::StartTabs()
 
 QString AlterPanel::SelectedTabKey() const
 {
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    return TabStrip1->CurrentKey();
 }
 
 void AlterPanel::SelectTab(const QString& key)
 {
-    const int i = TabStrip1->IndexOfKey(key);
-    if (i < 0)
-        return;
-    if (TabStrip1->currentIndex() == i)
+    if (TabStrip1->SelectKey(key))
         OnTabClick();
-    else
-        TabStrip1->setCurrentIndex(i);
 }
 
 void AlterPanel::OnTabClick()

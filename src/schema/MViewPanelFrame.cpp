@@ -101,18 +101,13 @@ void MViewPanelFrame::EnterDetailMode()
 
 QString MViewPanelFrame::SelectedTabKey() const
 {
-    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    return TabStrip1->CurrentKey();
 }
 
 void MViewPanelFrame::SelectTab(const QString& key)
 {
-    const int i = TabStrip1->IndexOfKey(key);
-    if (i < 0)
-        return;
-    if (TabStrip1->currentIndex() == i)
+    if (TabStrip1->SelectKey(key))
         OnTabClick();
-    else
-        TabStrip1->setCurrentIndex(i);
 }
 
 void MViewPanelFrame::OnTabClick()

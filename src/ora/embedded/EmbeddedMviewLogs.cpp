@@ -3,12 +3,17 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedMviewText.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSql.h"
 
 #include <QRegularExpression>
 
 namespace {
+constexpr auto NameOf = &EmbeddedMviewText::NameOf;
+constexpr auto Quoted = &EmbeddedMviewText::Quoted;
+constexpr auto Between = &EmbeddedMviewText::Between;
+constexpr auto PrimaryKey = &EmbeddedMviewText::PrimaryKey;
 using Token = EmbeddedLexer::Token;
 using EmbeddedSql::Rows;
 using SqlQuote::Literal;
@@ -20,16 +25,6 @@ constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
 [[noreturn]] void Refuse(int code, const QString& text, const QVector<Token>& t, int at)
 {
     throw OraError::Server(code, text, at < t.size() ? t[at].pos : -1);
-}
-
-QString NameOf(const Token& t)
-{
-    return t.kind == EmbeddedLexer::Kind::Quoted ? t.text : t.text.toUpper();
-}
-
-QString Quoted(const QString& owner, const QString& name)
-{
-    return QStringLiteral("\"%1\".\"%2\"").arg(EmbeddedNames::Oracle(owner), EmbeddedNames::Oracle(name));
 }
 
 QString Bare(const QString& database)
@@ -75,17 +70,6 @@ QString TypeOf(sqlite3* db, const QString& owner, const QString& table, const QS
     if (type == QLatin1String("RAW"))
         return QStringLiteral("RAW(%1)").arg(v[1]);
     return type;
-}
-
-QStringList PrimaryKey(sqlite3* db, const QString& owner, const QString& table)
-{
-    QStringList out;
-    for (const QStringList& r : Rows(db, QStringLiteral("SELECT cc.COLUMN_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" cc"
-                                                        " ON cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
-                                                        " WHERE c.OWNER = ?1 AND c.TABLE_NAME = tvk_name(?2) AND c.CONSTRAINT_TYPE = 'P' ORDER BY cc.POSITION"),
-                                     {owner, table}))
-        out << EmbeddedNames::Engine(r[0]);
-    return out;
 }
 
 struct Target {
@@ -163,13 +147,6 @@ bool IsClause(const QVector<Token>& t, int i)
 {
     return IsWord(t, i, "WITH") || IsWord(t, i, "ADD") || IsWord(t, i, "INCLUDING") || IsWord(t, i, "EXCLUDING") || IsWord(t, i, "PURGE")
            || IsPunct(t, i, ";");
-}
-
-QString Between(const QString& sql, const QVector<Token>& t, int from, int to)
-{
-    const int a = from < t.size() ? t[from].pos : int(sql.size());
-    const int b = to < t.size() ? t[to].pos : int(sql.size());
-    return sql.mid(a, b - a).trimmed();
 }
 
 QString LogTableName(const QString& master)

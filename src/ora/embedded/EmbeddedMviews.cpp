@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedMviewLogs.h"
+#include "ora/embedded/EmbeddedMviewText.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSegments.h"
@@ -19,6 +20,10 @@
 #include <sqlite3.h>
 
 namespace {
+constexpr auto NameOf = &EmbeddedMviewText::NameOf;
+constexpr auto Quoted = &EmbeddedMviewText::Quoted;
+constexpr auto Between = &EmbeddedMviewText::Between;
+constexpr auto PrimaryKey = &EmbeddedMviewText::PrimaryKey;
 using Session = EmbeddedMviews::Session;
 using Token = EmbeddedLexer::Token;
 using EmbeddedSql::Rows;
@@ -110,11 +115,6 @@ void Engine(sqlite3* db, const QString& sql, const QStringList& binds = {})
     throw OraError::Server(600, QStringLiteral("internal error code, arguments: [mview], [%1]").arg(msg));
 }
 
-QString NameOf(const Token& t)
-{
-    return t.kind == EmbeddedLexer::Kind::Quoted ? t.text : t.text.toUpper();
-}
-
 struct Qualified {
     QString owner, name;
     int end = 0; // index past the name
@@ -152,18 +152,6 @@ QStringList ColumnsOf(sqlite3* db, const QString& database, const QString& table
     for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid"),
                                      {StoredName(db, database, table), database.startsWith(u'"') ? database.mid(1, database.size() - 2) : database}))
         out << r[0];
-    return out;
-}
-
-// The master's primary key columns, in key order; empty without one.
-QStringList PrimaryKey(sqlite3* db, const QString& owner, const QString& table)
-{
-    QStringList out;
-    for (const QStringList& r : Rows(db, QStringLiteral("SELECT cc.COLUMN_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" cc"
-                                                        " ON cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
-                                                        " WHERE c.OWNER = ?1 AND c.TABLE_NAME = tvk_name(?2) AND c.CONSTRAINT_TYPE = 'P' ORDER BY cc.POSITION"),
-                                     {owner, table}))
-        out << EmbeddedNames::Engine(r[0]);
     return out;
 }
 
@@ -251,11 +239,6 @@ bool FindMview(sqlite3* db, const QString& owner, const QString& name, Mview& m)
          v[13] == QLatin1String("1"), v[14] == QLatin1String("1"), v[15] == QLatin1String("1"), v[16] == QLatin1String("1"),
          v[17] == QLatin1String("1"), v[18].toLongLong()};
     return true;
-}
-
-QString Quoted(const QString& owner, const QString& name)
-{
-    return QStringLiteral("\"%1\".\"%2\"").arg(EmbeddedNames::Oracle(owner), EmbeddedNames::Oracle(name));
 }
 
 OraError NoLog(const QString& master)
@@ -408,14 +391,6 @@ void RefreshWhole(const Session& s, const Mview& m, QChar method)
         }
     }
     Complete(s, m);
-}
-
-// The text between two tokens of the statement, as written.
-QString Between(const QString& sql, const QVector<Token>& t, int from, int to)
-{
-    const int a = from < t.size() ? t[from].pos : int(sql.size());
-    const int b = to < t.size() ? t[to].pos : int(sql.size());
-    return sql.mid(a, b - a).trimmed();
 }
 
 bool ClauseWord(const QVector<Token>& t, int i)
