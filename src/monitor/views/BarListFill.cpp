@@ -8,6 +8,7 @@
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
 #include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 void BarListFill::Prepare(ucHMBar& list, int rows, const Settings& s)
@@ -50,4 +51,17 @@ QString BarListFill::FailureText(const std::exception& e)
 {
     const QString server = gPerfDatabase ? gPerfDatabase->LastServerErrText() : QString();
     return server.isEmpty() ? OraError::TextOf(e) : server;
+}
+
+void BarListFill::Show(ucHMBar& list, FlexGrid& grid)
+{
+    list.DrawBar();
+    list.msf_EnterCell();
+    grid.setRedraw(true);
+}
+
+void BarListFill::Fail(FlexGrid& grid, const std::exception& e, QWidget* parent)
+{
+    grid.setRedraw(true);
+    Dialogs::Get().MsgBox(FailureText(e), Mb::OKOnly, QString(), parent);
 }

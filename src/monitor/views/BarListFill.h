@@ -4,6 +4,7 @@
 #include <QVector>
 
 class FlexGrid;
+class QWidget;
 class OraDynaset;
 class ucHMBar;
 
@@ -29,4 +30,8 @@ public:
     static void SetHeader(FlexGrid& grid, OraDynaset& rows);
     // The failure of a fill as the views show it: the server's last text, else the failure's.
     static QString FailureText(const std::exception& e);
+    // The filled list drawn, its current cell entered and the grid redrawn.
+    static void Show(ucHMBar& list, FlexGrid& grid);
+    // A failed fill: the grid redrawn as it is and the failure told over the parent.
+    static void Fail(FlexGrid& grid, const std::exception& e, QWidget* parent);
 };

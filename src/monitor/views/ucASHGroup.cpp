@@ -194,9 +194,7 @@ void ucASHGroup::LoadSummary()
             grid->setTextMatrix(r, 1, AshGroup::ClassName(event, classes));
             ucHMBar2->SetBarValue(r, {total});
         }
-        ucHMBar2->DrawBar();
-        ucHMBar2->msf_EnterCell();
-        grid->setRedraw(true);
+        BarListFill::Show(*ucHMBar2, *grid);
     } catch (const std::exception& e) {
         ucHMBar2->GetFlex()->setRedraw(true);
         Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
@@ -230,9 +228,7 @@ void ucASHGroup::LoadSummary()
             grid->setTextMatrix(r, 0, classes.names[c]);
             ucHMBar1->SetBarValue(r, {byClass[c]});
         }
-        ucHMBar1->DrawBar();
-        ucHMBar1->msf_EnterCell();
-        grid->setRedraw(true);
+        BarListFill::Show(*ucHMBar1, *grid);
     } catch (const std::exception& e) {
         ucHMBar1->GetFlex()->setRedraw(true);
         Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
@@ -289,8 +285,7 @@ void ucASHGroup::LoadSamples()
         grid->setColWidth(5, 3000);
         grid->setRedraw(true);
     } catch (const std::exception& e) {
-        grid->setRedraw(true);
-        Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
+        BarListFill::Fail(*grid, e, this);
     }
     m_run.SQLsqldynaset.reset();
 }

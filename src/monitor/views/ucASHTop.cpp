@@ -210,12 +210,9 @@ void ucASHTop::LoadTopList(const QString& sql, const AshTopList::Tab& tab)
             ucHMBar1->SetBarValue(r, {rows->Fields()[n - 1].Value().ToDouble()});
             grid->setRowData(r, 0);
         }
-        ucHMBar1->DrawBar();
-        ucHMBar1->msf_EnterCell();
-        grid->setRedraw(true);
+        BarListFill::Show(*ucHMBar1, *grid);
     } catch (const std::exception& e) {
-        grid->setRedraw(true);
-        Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
+        BarListFill::Fail(*grid, e, this);
     }
     m_run.SQLsqldynaset.reset();
 }

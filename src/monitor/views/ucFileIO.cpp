@@ -11,7 +11,6 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
-#include "platform/Dialogs.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
@@ -97,14 +96,11 @@ void ucFileIO::LoadIOList(const QString& sql, const QString& key)
             }
             ucHMBar1->SetBarValue(r, {rows->Fields()[1].Value().ToDouble(), rows->Fields()[2].Value().ToDouble()});
         }
-        ucHMBar1->DrawBar();
-        ucHMBar1->msf_EnterCell();
-        grid->setRedraw(true);
+        BarListFill::Show(*ucHMBar1, *grid);
         fmStatus.SetCounts(counts[0], counts[1], counts[2]);
         Layout();
     } catch (const std::exception& e) {
-        grid->setRedraw(true);
-        Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
+        BarListFill::Fail(*grid, e, this);
     }
     m_run.SQLsqldynaset.reset();
 }

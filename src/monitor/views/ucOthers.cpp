@@ -13,7 +13,6 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
-#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -108,12 +107,9 @@ void ucOthers::LoadBarList(const QString& sql, const QVector<int>& widths, const
                 grid->setTextMatrix(r, i + 1, GetFieldString(rows, i));
             ucHMBar1->SetBarValue(r, {rows->Fields()[n - 1].Value().ToDouble()});
         }
-        ucHMBar1->DrawBar();
-        ucHMBar1->msf_EnterCell();
-        grid->setRedraw(true);
+        BarListFill::Show(*ucHMBar1, *grid);
     } catch (const std::exception& e) {
-        grid->setRedraw(true);
-        Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
+        BarListFill::Fail(*grid, e, this);
     }
     m_run.SQLsqldynaset.reset();
 }
@@ -161,8 +157,7 @@ void ucOthers::LoadThresholdList(const QString& sql, int orderMarkColumn, int ro
             grid->setColWidth(orderMarkColumn, grid->ColWidth(orderMarkColumn) + 240);
         grid->setRedraw(true);
     } catch (const std::exception& e) {
-        grid->setRedraw(true);
-        Dialogs::Get().MsgBox(BarListFill::FailureText(e), Mb::OKOnly, QString(), this);
+        BarListFill::Fail(*grid, e, this);
     }
     m_run.SQLsqldynaset.reset();
 }
