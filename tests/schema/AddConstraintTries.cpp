@@ -29,21 +29,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "support/ComboPick.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-void PickFromList(QComboBox* c, const QString& entry)
-{
-    c->showPopup();
-    Pump(150);
-    c->hidePopup();
-    const int i = c->findText(entry);
-    ASSERT_GE(i, 0) << entry.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-    Pump(100);
-}
-
 void PickCell(ucAddConstraint& p, int row, int column, const QString& name)
 {
     p.flexConDef->SetRow(row);
@@ -84,8 +74,8 @@ TEST(AddConstraintTries, FromTheDbaMenuOnDemo)
     Shot(*w, "add_constraint_1_new.png");
 
     // UNIQUE (EMAIL), named by the program
-    PickFromList(p.cmbTable, "EMPLOYEES");
-    PickFromList(p.cmbType, "UNIQUE");
+    PickFromList(p.cmbTable, "EMPLOYEES", 150);
+    PickFromList(p.cmbType, "UNIQUE", 150);
     PickCell(p, 1, 1, "EMAIL");
     p.cmdShowSQL->click();
     Pump(200);
@@ -101,7 +91,7 @@ TEST(AddConstraintTries, FromTheDbaMenuOnDemo)
     EXPECT_TRUE(unique.startsWith("UN_")) << unique.toStdString();
 
     // a check the salaries break
-    PickFromList(p.cmbType, "CHECK");
+    PickFromList(p.cmbType, "CHECK", 150);
     p.txtName->setText("EMP_SALARY_LOW");
     p.txtCheckCond->setText("SALARY < 1000");
     p.cmdCreate->click();
@@ -112,14 +102,14 @@ TEST(AddConstraintTries, FromTheDbaMenuOnDemo)
 
     // AUDIT_LOG.EMP_ID to EMPLOYEES.EMP_ID, cascading deletes
     p.HideScript();
-    PickFromList(p.cmbTable, "AUDIT_LOG");
-    PickFromList(p.cmbType, "FOREIGN");
+    PickFromList(p.cmbTable, "AUDIT_LOG", 150);
+    PickFromList(p.cmbType, "FOREIGN", 150);
     p.txtName->setText("AUDIT_EMP_FK");
     p.cmbRefSchema->showPopup();
     Pump(150);
     p.cmbRefSchema->hidePopup();
     EXPECT_EQ(p.cmbRefSchema->currentText(), "DEMO");
-    PickFromList(p.cmbRefTable, "EMPLOYEES");
+    PickFromList(p.cmbRefTable, "EMPLOYEES", 150);
     PickCell(p, 1, 1, "EMP_ID");
     PickCell(p, 1, 2, "EMP_ID");
     p.chkCascade->click();

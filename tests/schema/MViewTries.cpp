@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "support/ComboPick.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,18 +43,6 @@ W* OpenedFromMenu(MDIForm1& frame, const char* item)
         ADD_FAILURE() << "no window from " << item;
     Pump(300);
     return w;
-}
-
-void ChooseFromList(QComboBox* c, const QString& entry)
-{
-    c->showPopup();
-    Pump(150);
-    c->hidePopup();
-    const int i = c->findText(entry);
-    ASSERT_GE(i, 0) << entry.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-    Pump(150);
 }
 
 frmDescObj* DescribeWindow()
@@ -82,7 +72,7 @@ TEST(MViewTries, CreateWindowsPagesOnDemo)
     auto* log = OpenedFromMenu<frmCreateMViewLog>(frame, "mnuCreateMViewLog");
     ASSERT_NE(log, nullptr);
     ucMViewLog& l = *log->ucMViewLog1;
-    ChooseFromList(l.cmbUserTable, "EMPLOYEES");
+    PickFromList(l.cmbUserTable, "EMPLOYEES", 150);
     l.chkNewValues->click();
     Shot(*log, "mview_log_1_general.png");
     l.SelectTab("Storage");
@@ -140,7 +130,7 @@ TEST(MViewTries, ALogAndAFastViewFromTheDbaMenuThenInTheBrowser)
     auto* log = OpenedFromMenu<frmCreateMViewLog>(frame, "mnuCreateMViewLog");
     ASSERT_NE(log, nullptr);
     ucMViewLog& l = *log->ucMViewLog1;
-    ChooseFromList(l.cmbUserTable, "EMPLOYEES");
+    PickFromList(l.cmbUserTable, "EMPLOYEES", 150);
     EXPECT_TRUE(l.chkPrimaryKey->isChecked());
     l.chkNewValues->click();
     l.cmdCreate->click();

@@ -35,6 +35,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "support/ComboPick.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,15 +72,6 @@ void DropDown(QComboBox* c)
 {
     c->showPopup();
     c->hidePopup();
-}
-
-void Pick(QComboBox* c, const QString& entry)
-{
-    DropDown(c);
-    const int i = c->findText(entry);
-    ASSERT_GE(i, 0) << entry.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
 }
 
 std::unique_ptr<ucMView> DetailView(const OraDatabasePtr& db, const QString& owner, const QString& name)
@@ -209,7 +202,7 @@ TEST_F(ScriptedMView, ListsComeFromTheDictionaryAndBuildFromTableTakesItsName)
     EXPECT_FALSE(p.chkPopulate->isEnabled());
     EXPECT_FALSE(p.txtName->isEnabled());
     EXPECT_TRUE(p.cmbUserTable->isEnabled());
-    Pick(p.cmbUserTable, "Mixed");
+    PickFromList(p.cmbUserTable, "Mixed");
     // the typed schema goes by the name rule
     EXPECT_EQ(driver->LastStatement().Bound("owner").ToString(), "DEMO");
     EXPECT_EQ(p.txtName->text(), "Mixed");
@@ -422,7 +415,7 @@ TEST_F(ScriptedMViewLog, CreateModePicksAMasterWithoutALogAndCreatesIt)
     EXPECT_EQ(dialogs.Last().text, "Please enter table name.");
     EXPECT_TRUE(driver->Statements().isEmpty());
 
-    Pick(p.cmbUserTable, "EMPLOYEES");
+    PickFromList(p.cmbUserTable, "EMPLOYEES");
     EXPECT_EQ(Items(p.lsAvailable), (QStringList{"DEPT_ID", "LAST_NAME", "SALARY", "EMAIL"}));
     EXPECT_TRUE(p.chkPrimaryKey->isChecked());
     EXPECT_FALSE(p.chkRowID->isChecked());
@@ -673,7 +666,7 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     ucMViewLog log;
     log.resize(800, 600);
     log.InitControl(db, "DEMO");
-    Pick(log.cmbUserTable, "EMPLOYEES");
+    PickFromList(log.cmbUserTable, "EMPLOYEES");
     EXPECT_TRUE(log.chkPrimaryKey->isChecked());
     EXPECT_TRUE(Items(log.lsAvailable).contains("SALARY"));
     EXPECT_FALSE(Items(log.lsAvailable).contains("EMP_ID"));
