@@ -161,9 +161,9 @@ TEST_F(ProcWindowTries, TheSeedsObjectTypesOpenWithTheirSource)
     Shot(*frame, "proc-21-types.png");
     panel->DoObjectCommand("Open");
     Pump(500);
-    const QString spec = w->Editor(w->SelectedIndex())->Text();
-    EXPECT_TRUE(spec.startsWith("CREATE OR REPLACE TYPE DEMO.ADDRESS_T")) << spec.left(80).toStdString();
-    EXPECT_TRUE(spec.contains("MEMBER FUNCTION", Qt::CaseInsensitive)) << spec.toStdString();
+    const QString header = w->Editor(w->SelectedIndex())->Text();
+    EXPECT_TRUE(header.startsWith("CREATE OR REPLACE TYPE DEMO.ADDRESS_T")) << header.left(80).toStdString();
+    EXPECT_TRUE(header.contains("MEMBER FUNCTION", Qt::CaseInsensitive)) << header.toStdString();
     Shot(*frame, "proc-22-address-type.png");
     panel->DoObjectCommand("OpenBody");
     Pump(500);

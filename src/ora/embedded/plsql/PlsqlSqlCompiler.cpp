@@ -66,14 +66,14 @@ void PlsqlSqlCompiler::MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, c
 }
 
 bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
-                                     const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+                                     const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
     if (call.method)
-        return ClaimTreatMethod(call, db, spec);
+        return ClaimTreatMethod(call, db, header);
     const QStringList parts = call.text.split(u'.');
     if (parts.size() == 1 && KnownFunctions(db).contains(parts[0]))
         return false;
-    if (parts.size() > 3 || !spec)
+    if (parts.size() > 3 || !header)
         return false;
     // NAME, PACKAGE.NAME or OWNER.NAME, OWNER.PACKAGE.NAME
     std::optional<PlsqlCatalog::Object> o = catalog.FindFrom(schema, parts[0]);
@@ -84,14 +84,14 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
         next = 2;
     }
     if (!o || (o->type != QLatin1String("FUNCTION") && o->type != QLatin1String("PACKAGE")))
-        return parts.size() > 1 && ClaimMethod(call, db, schema, spec);
+        return parts.size() > 1 && ClaimMethod(call, db, schema, header);
     PlsqlRoutinePtr routine;
     QString name = o->name;
     if (o->type == QLatin1String("FUNCTION") && next == parts.size()) {
-        const PlsqlUnitPtr u = spec(o->owner, o->name, o->type);
+        const PlsqlUnitPtr u = header(o->owner, o->name, o->type);
         routine = u ? u->body : nullptr;
     } else if (o->type == QLatin1String("PACKAGE") && next + 1 == parts.size()) {
-        const PlsqlUnitPtr u = spec(o->owner, o->name, o->type);
+        const PlsqlUnitPtr u = header(o->owner, o->name, o->type);
         if (u)
             for (const PlsqlRoutinePtr& r : u->members.value(parts[next]))
                 if (r->function && r->params.size() >= call.args.size()) {
@@ -111,7 +111,7 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
 }
 
 bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
-                                   const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+                                   const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
     // alias.column.m(args): a member function of the object the column holds. SQL does not
     // know the column's type here: the schema's one object type with a member function of
@@ -130,7 +130,7 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
     }
     sqlite3_finalize(st);
     for (const QString& t : types) {
-        const PlsqlUnitPtr u = spec(schema, t, QStringLiteral("TYPE"));
+        const PlsqlUnitPtr u = header(schema, t, QStringLiteral("TYPE"));
         if (!u || !u->Valid())
             continue;
         for (const PlsqlRoutinePtr& r : u->members.value(method)) {
@@ -161,12 +161,12 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
 }
 
 PlsqlRoutinePtr PlsqlSqlCompiler::OrderingMethod(sqlite3* db, const QString& owner, const QString& name, QString* declaredIn,
-                                                const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+                                                const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
     // The type's own MAP or ORDER method, else its supertype's.
     QString o = owner, n = name;
     for (int depth = 0; depth < 32 && !n.isEmpty(); ++depth) {
-        if (const PlsqlUnitPtr u = spec(o, n, QStringLiteral("TYPE")))
+        if (const PlsqlUnitPtr u = header(o, n, QStringLiteral("TYPE")))
             for (auto it = u->members.cbegin(); it != u->members.cend(); ++it)
                 for (const PlsqlRoutinePtr& r : it.value())
                     if (!r->ordering.isEmpty() && r->returnType) {
@@ -199,18 +199,18 @@ void PlsqlSqlCompiler::Supertype(sqlite3* db, QString& owner, QString& name)
 }
 
 bool PlsqlSqlCompiler::ClaimTreatMethod(EmbeddedSqlTree::Expr& call, sqlite3* db,
-                                        const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+                                        const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
     // TREAT(x AS t).m(args): t's member function m, or the nearest supertype's; SELF what
     // TREAT gives (a subtype's override runs for a subtype's instance, NULL SELF gives NULL).
     const EmbeddedSqlTree::Expr& self = *call.args[0];
     const QString declared = self.text == QLatin1String("TREAT") && self.args.size() == 2 ? self.args[1]->text : self.declared;
     QString owner = declared.section(u'.', 0, 0), name = declared.section(u'.', 1);
-    if (!spec || name.isEmpty())
+    if (!header || name.isEmpty())
         return false;
     const QString method = call.text;
     for (int depth = 0; depth < 32 && !name.isEmpty(); ++depth) {
-        if (const PlsqlUnitPtr u = spec(owner, name, QStringLiteral("TYPE")); u && u->Valid())
+        if (const PlsqlUnitPtr u = header(owner, name, QStringLiteral("TYPE")); u && u->Valid())
             for (const PlsqlRoutinePtr& r : u->members.value(method))
                 if (r->function && r->method == QLatin1String("MEMBER") && r->params.size() >= call.args.size() && r->returnType) {
                     call.args.prepend(Literal(QStringLiteral("@") + name + u'.' + method));
@@ -232,7 +232,7 @@ QString PlsqlSqlCompiler::CollationOf(const QString& owner, const QString& name)
 }
 
 bool PlsqlSqlCompiler::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use, sqlite3* db, const QString& schema,
-                                    const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+                                    const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
     using Use = EmbeddedSqlBinder::ObjectUse;
     using E = EmbeddedSqlTree::Expr;
@@ -242,7 +242,7 @@ bool PlsqlSqlCompiler::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder:
         const OraTypeDescPtr t = EmbeddedTypes::Describe(db, schema, x.declared);
         return t && !t->IsCollection() ? t : nullptr;
     };
-    if (!spec)
+    if (!header)
         return false;
     const bool compare = use == Use::Compare;
     if (compare && (e.args.size() != 2 || !e.quantifier.isEmpty()))
@@ -258,7 +258,7 @@ bool PlsqlSqlCompiler::ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder:
             return false;
     }
     QString declaredIn;
-    const PlsqlRoutinePtr r = OrderingMethod(db, type->owner, type->name, &declaredIn, spec);
+    const PlsqlRoutinePtr r = OrderingMethod(db, type->owner, type->name, &declaredIn, header);
     // Without a method, objects are equal or not by their attributes; they have no order.
     const bool equality = use == Use::Equal
                           || (compare && (e.text == QLatin1String("=") || e.text == QLatin1String("<>") || e.text == QLatin1String("!=")

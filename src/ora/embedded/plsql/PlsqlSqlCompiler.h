@@ -35,28 +35,28 @@ public:
 
     // Whether a function a statement calls is a stored function (or one of a package), which
     // it then makes a call of tvk_plsql('OWNER', 'NAME', args...) of the function's type.
-    // spec: how the engine finds a stored unit's specification.
+    // header: how the engine finds a stored unit's header.
     // schema: where a name without its owner is looked for.
     static bool ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
-                              const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+                              const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // TREAT(x AS t).m(args) in SQL: the member function of t (or of a supertype).
     static bool ClaimTreatMethod(EmbeddedSqlTree::Expr& call, sqlite3* db,
-                                 const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+                                 const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // The supertype of a schema type (owner and name made its), empty for a type under none.
     static void Supertype(sqlite3* db, QString& owner, QString& name);
     // alias.column.m(args) in SQL: a member function of the schema's object types.
     static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
-                            const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+                            const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // Objects of a user type in SQL, ordered by the type's MAP or ORDER method (its own or a
     // supertype's): a comparison of two made one of what the method gives, an ORDER BY key
     // made the MAP value, any other key (ORDER, DISTINCT, GROUP BY) given the collation that
     // compares by the method. ORA-22950 for a type with neither, where an order is needed.
     static bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use, sqlite3* db, const QString& schema,
-                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // The MAP or ORDER member function of a type or of the nearest supertype having one;
     // declaredIn takes the name of the type that declares it. Null when there is none.
     static PlsqlRoutinePtr OrderingMethod(sqlite3* db, const QString& owner, const QString& name, QString* declaredIn,
-                                          const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+                                          const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // The collation that orders a type's objects ("tvkobj:OWNER.NAME").
     static QString CollationOf(const QString& owner, const QString& name);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
