@@ -30,6 +30,15 @@ QString Samples(const QString& sid, const QString& serial)
 }
 
 // Checks the waiting samples of a session held about three seconds behind a row lock.
+// The hold is timed from the moment the waiter is blocked: a loaded machine may start its
+// statement late.
+void WaitUntilBlocked(const OraDatabasePtr& dba, const QString& sid)
+{
+    ASSERT_TRUE(WaitFor([&] {
+        return !Rows(dba, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty();
+    }, 10000)) << "session " << sid.toStdString() << " never blocked";
+}
+
 void ExpectHeldThreeSeconds(const OraDatabasePtr& dba, const QString& sid, const QString& serial, const QString& program)
 {
     // The waiter's program closes the wait's last sample with its next publishing.
@@ -81,6 +90,7 @@ TEST(DemoSessionHistory, ASessionHeldInALockWaitOfAnotherProgramLeavesItsWaiting
     const DemoPeer::Answer logon = waiter.Logon();
     ASSERT_TRUE(logon.ok);
     waiter.Send(QStringLiteral("exec ") + kUpdate);
+    WaitUntilBlocked(dba, logon.text.section(' ', 0, 0));
     QThread::msleep(3200);
     holderSession->Rollback();
     EXPECT_TRUE(waiter.Receive().ok);
@@ -103,6 +113,7 @@ TEST(DemoSessionHistory, ASessionOfTheReadersProgramHeldByAnotherProgramLeavesIt
     const QString serial = Rows(dba, "SELECT \"SERIAL#\" FROM V$SESSION WHERE SID = " + sid).value(0);
     auto update = std::async(std::launch::async, [&] { return ErrorCode([&] { waiter->ExecuteSQL(kUpdate); }); });
     const std::shared_ptr<void> stop(nullptr, [&](void*) { waiter->Cancel(); });
+    WaitUntilBlocked(dba, sid);
     QThread::msleep(3200);
     ASSERT_TRUE(holder.Call("rollback").ok);
     ASSERT_EQ(update.wait_for(std::chrono::seconds(10)), std::future_status::ready);
