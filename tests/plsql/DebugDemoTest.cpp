@@ -862,7 +862,7 @@ QString ByHandle(const OraDatabasePtr& db, const char* nameSpace, const char* va
 
 // The window on a package body: a breakpoint in the body stops the run there; the watches show
 // NULLs, tables, their elements, record fields, dates in the format asked for, and the
-// package's variables, through the frame and through a handle of the specification's or the
+// package's variables, through the frame and through a handle of the header's or the
 // body's namespace; Step Into enters a call and Step Out comes back to the caller.
 TEST(DebugDemo, APackageBodyBreakpointShowsItsValuesAndStepsOutOfACall)
 {
