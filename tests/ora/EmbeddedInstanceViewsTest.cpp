@@ -1,6 +1,7 @@
 // The demo instance's storage, statistics and grant views: real figures of its own files,
 // memory and counters, and the server's refusals where only a real server has a view.
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedPublisher.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldLatch.h"
@@ -185,6 +186,22 @@ TEST(EmbeddedInstanceViews, SharedSqlAreaHoldsTheStatementsRun)
     const QStringList pieces = Rows(db, "SELECT SQL_TEXT FROM V$SQLTEXT WHERE HASH_VALUE = " + f[5] + " ORDER BY PIECE");
     EXPECT_GT(pieces.size(), 1);
     EXPECT_EQ(pieces.join(QString()), text);
+}
+
+// The publisher moves a statement's counts from this program into the state file once a
+// second; a reader in between must find it in one of the two.
+TEST(EmbeddedInstanceViews, AStatementStaysInTheAreaWhileItsCountsArePublished)
+{
+    auto db = Logon("system/manager");
+    QStringList missing;
+    for (int i = 0; i < 250 && missing.isEmpty(); ++i) {
+        const QString text = QStringLiteral("SELECT %1 FROM DUAL").arg(i + 7000);
+        Rows(db, text);
+        EmbeddedPublisher::Get().Wake();
+        if (Number(db, "SELECT COUNT(*) FROM V$SQLAREA WHERE SQL_TEXT = '" + text + "'") != 1)
+            missing << text;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
 TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)

@@ -452,6 +452,7 @@ void EmbeddedInstance::CloseSession(int sid)
         control->handle = nullptr;
     }
     EmbeddedStatistics::Session figures = EmbeddedStatistics::Session::None();
+    const std::unique_lock<std::mutex> handOver = EmbeddedStatistics::Get().HandOver();
     if (!EmbeddedStatistics::Get().TakeSession(sid, figures))
         return;
     // What the session did is the instance's for every program from now on; when the file

@@ -44,6 +44,7 @@ EmbeddedPublisher::~EmbeddedPublisher()
     // The program leaves the instance: the figures of its sessions still open stay in the totals.
     EmbeddedStatistics::Session remaining = EmbeddedStatistics::Session::None();
     QMap<QString, EmbeddedStatistics::Statement> statements;
+    const std::unique_lock<std::mutex> handOver = EmbeddedStatistics::Get().HandOver();
     EmbeddedStatistics::Get().TakePending(remaining, statements);
     for (const EmbeddedStatistics::Session& s : EmbeddedStatistics::Get().Sessions())
         remaining.Add(s);
@@ -162,6 +163,7 @@ bool EmbeddedPublisher::Publish(bool force)
         rows.append({s, figures.value(s.sid)});
     EmbeddedStatistics::Session ended = EmbeddedStatistics::Session::None();
     QMap<QString, EmbeddedStatistics::Statement> statements;
+    const std::unique_lock<std::mutex> handOver = statistics.HandOver();
     statistics.TakePending(ended, statements);
     EmbeddedSessionSampler::State sampled;
     if (!EmbeddedStateFile::Get().Write(200, [&](sqlite3* db) {

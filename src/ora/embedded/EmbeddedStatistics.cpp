@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 struct State {
     mutable EmbeddedLatch mutex{"shared pool"};
+    mutable std::mutex handOver;
     QMap<int, EmbeddedStatistics::Session> sessions;
     QMap<int, Clock::time_point> lastCallEnd;
     struct Cursor {
@@ -409,6 +410,7 @@ QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::AllSessions() const
 
 EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals() const
 {
+    const std::unique_lock<std::mutex> handOver = HandOver();
     Session t = Session::None();
     EmbeddedStateFile::Get().Read([&](sqlite3* db) { t = EmbeddedSharedSessions::Totals(db); });
     // This program's own figures are exact here; the file holds only what it published.
@@ -421,6 +423,7 @@ EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals() const
 
 QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea() const
 {
+    const std::unique_lock<std::mutex> handOver = HandOver();
     QMap<QString, Statement> area;
     EmbeddedStateFile::Get().Read([&](sqlite3* db) { area = EmbeddedSharedSessions::SqlArea(db); });
     {
@@ -450,6 +453,11 @@ void EmbeddedStatistics::TakePending(Session& ended, QMap<QString, Statement>& s
     s.ended = Session::None();
     statements.swap(s.pendingStatements);
     s.pendingStatements.clear();
+}
+
+std::unique_lock<std::mutex> EmbeddedStatistics::HandOver() const
+{
+    return std::unique_lock<std::mutex>(S().handOver);
 }
 
 void EmbeddedStatistics::GiveBack(const Session& ended, const QMap<QString, Statement>& statements)

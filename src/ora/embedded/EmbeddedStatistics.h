@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <chrono>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -113,6 +114,10 @@ public:
     quint64 Version() const;
     void TakePending(Session& ended, QMap<QString, Statement>& statements);
     void GiveBack(const Session& ended, const QMap<QString, Statement>& statements);
+    // Held from taking figures out of this program until the state file holds them (or they
+    // are given back), and by the readers of both, so that a reader finds every figure in
+    // one place, never in neither while it is on its way.
+    std::unique_lock<std::mutex> HandOver() const;
 
     static quint32 HashOf(const QString& text);
     static QString SqlIdOf(const QString& text);
