@@ -57,6 +57,7 @@ bool WorkerThread::Wait()
     }
     m_thread->wait();
     m_waiting = false;
+    emit Released();
     return true;
 }
 

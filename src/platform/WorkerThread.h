@@ -19,6 +19,8 @@ public:
     // False when one is already running, or a wait for the last one has not returned yet.
     bool Start(std::function<void()> work);
     bool IsRunning() const;
+    // A wait holds the worker (also for work that has just ended): Start refuses meanwhile.
+    bool IsHeld() const { return m_waiting; }
     // Returns at once when nothing runs; otherwise pumps events until the work ends.
     // Waiting again from inside the event loop it pumps is refused (returns false), and so
     // is a wait whose worker was destroyed meanwhile: the caller must not touch it then.
@@ -29,6 +31,8 @@ public:
 
 signals:
     void Finished();
+    // A wait that held the worker has returned to its caller.
+    void Released();
 
 private:
     QThread* m_thread = nullptr;

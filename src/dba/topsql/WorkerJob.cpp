@@ -4,8 +4,39 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <memory>
+#include <utility>
+
+namespace {
+
+// done runs from the event loop proper, and only once no wait holds the worker: a wait's own
+// event loop (or a dialog opened inside it) delivers the end of the work before that wait has
+// returned, and a next job started from done then would be refused.
+void RunWhenReleased(const QPointer<WorkerThread>& worker, QObject* context, const std::function<void()>& done)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [worker, context, done] {
+            if (!worker || !worker->IsHeld()) {
+                done();
+                return;
+            }
+            // A worker destroyed inside its wait is released as well.
+            auto links = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+            const auto again = [links, worker, context, done] {
+                QObject::disconnect(links->first);
+                QObject::disconnect(links->second);
+                RunWhenReleased(worker, context, done);
+            };
+            links->first = QObject::connect(worker.data(), &WorkerThread::Released, context, again);
+            links->second = QObject::connect(worker.data(), &QObject::destroyed, context, again);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 bool WorkerJob::Start(WorkerThread& worker, QObject* context, std::function<void()> work, std::function<void()> done)
 {
@@ -14,12 +45,11 @@ bool WorkerJob::Start(WorkerThread& worker, QObject* context, std::function<void
     // The end comes back through the event loop, after this connection is made; the worker
     // may serve other jobs later, so it is taken once.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    // done runs from the event loop proper: a caller still inside the worker's Wait() could
-    // start no next job from it.
-    *connection = QObject::connect(&worker, &WorkerThread::Finished, context, [connection, context, done = std::move(done)] {
+    const QPointer<WorkerThread> alive(&worker);
+    *connection = QObject::connect(&worker, &WorkerThread::Finished, context, [connection, alive, context, done = std::move(done)] {
         QObject::disconnect(*connection);
         if (done)
-            QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
+            RunWhenReleased(alive, context, done);
     });
     return true;
 }

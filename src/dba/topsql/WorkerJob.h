@@ -6,8 +6,9 @@ class QObject;
 class WorkerThread;
 
 // One job of a window's worker: work runs there, done runs on the window's thread when it
-// has ended (not at all when context is gone by then). False when the worker was busy: the
-// request is dropped, never queued.
+// has ended and no wait holds the worker any more, so that done can start the next job (not
+// at all when context is gone by then). False when the worker was busy: the request is
+// dropped, never queued.
 class WorkerJob {
 public:
     static bool Start(WorkerThread& worker, QObject* context, std::function<void()> work, std::function<void()> done);

@@ -132,7 +132,8 @@ WorkerThread& ucSQLDetails::Worker()
 
 bool ucSQLDetails::IsBusy() const
 {
-    return m_loading || m_adv->IsRunning() || (m_worker && m_worker->IsRunning());
+    // A wait that holds the worker refuses a next job, also when its work has ended.
+    return m_loading || m_adv->IsRunning() || (m_worker && (m_worker->IsRunning() || m_worker->IsHeld()));
 }
 
 void ucSQLDetails::WaitForLoad()

@@ -44,7 +44,8 @@ public:
     void ChooseTab(const QString& key);
     QList<QWidget*> GetControls() const;
 
-    // Whether a load runs, and the wait for it (events keep running meanwhile).
+    // Whether a load runs or a wait holds the worker, and the wait for a load (events keep
+    // running meanwhile).
     bool IsBusy() const;
     void WaitForLoad();
 

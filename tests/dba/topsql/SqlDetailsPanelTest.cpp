@@ -1,14 +1,20 @@
 // The SQL details panel's General page on the scripted driver: what a failing text query
-// leaves, and a clear asked for while a load runs.
+// leaves, and a clear or a tab asked for while a load runs or a wait holds the worker.
 #include "controls/editor/rtCM.h"
 #include "dba/plan/PlanSql.h"
 #include "dba/topsql/SqlFigures.h"
 #include "dba/topsql/ucSQLDetails.h"
+#include "platform/WorkerThread.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <future>
 
@@ -50,6 +56,8 @@ protected:
     bool hold = false;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    // A worker the panel shares with a host that runs queries of its own.
+    WorkerThread shared;
     ucSQLDetails panel;
 };
 
@@ -94,6 +102,28 @@ TEST_F(SqlDetailsPanel, NoStatementAskedForWhileALoadRunsIsDroppedAsBusy)
     panel.WaitForLoad();
     EXPECT_FALSE(driver->Statements().contains(PlanSql::CachedPlanQuery()));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SqlDetailsPanel, ATabChosenWhileAWaitHoldsTheWorkerSaysItWasNotLoaded)
+{
+    panel.SetWorker(&shared);
+    std::atomic<bool> let{false};
+    bool ended = false;
+    QObject::connect(&shared, &WorkerThread::Finished, &panel, [&] { ended = true; });
+    ASSERT_TRUE(shared.Start([&] {
+        while (!let)
+            QThread::msleep(1);
+    }));
+    // The user picks a tab from a dialog's event loop inside the host's wait, after its
+    // query has ended: the wait still holds the worker.
+    QTimer::singleShot(0, &panel, [&] {
+        let = true;
+        WaitFor([&] { return ended; });
+        panel.ChooseTab("Plan");
+    });
+    EXPECT_TRUE(shared.Wait());
+    EXPECT_EQ(panel.StatusText()->text(), "Busy: the execution plan was not loaded; choose the tab again when the running query ends.");
+    EXPECT_FALSE(panel.IsBusy());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "dba/topsql/ucTopSQLList.h"
 #include "ora/OraParameters.h"
 #include "platform/Twips.h"
+#include "platform/WorkerThread.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoPeer.h"
@@ -381,6 +382,38 @@ TEST_F(TopSqlDemo, TheWindowShowsTheListsFirstStatementAfterARefresh)
     w->ResetSQLConnection();
     EXPECT_EQ(w->List()->oraDatabase, w->oraDatabase);
     EXPECT_EQ(w->Details()->oraDatabase, w->oraDatabase);
+    w->close();
+}
+
+TEST_F(TopSqlDemo, TheFirstStatementLoadsAlsoWhenTheFillEndsWhileTheWorkerIsWaitedFor)
+{
+    const QString join = Join();
+    Rows(demo, join);
+    Rows(demo, join);
+    frmTopSQL* w = new frmTopSQL;
+    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
+    w->resize(1400, 900);
+    w->Show();
+    w->List()->SetSearch(join.section("'", 1, 1));
+    w->List()->Refresh();
+    // What a dialog opened while the window waits for its worker does: its own event loop
+    // delivers the fill's end before the wait has returned and let go of the worker.
+    bool ended = false;
+    const auto seen = QObject::connect(w->Worker(), &WorkerThread::Finished, w, [&] { ended = true; });
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            WaitFor([&] { return ended; });
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        },
+        Qt::QueuedConnection);
+    w->List()->WaitForRefresh();
+    QObject::disconnect(seen);
+    w->Details()->WaitForLoad();
+    EXPECT_EQ(w->Details()->CurrentSQLAddress(), AddressOf(join));
+    EXPECT_EQ(w->Details()->Figure("Executions"), "2") << w->Details()->StatusText()->text().toStdString();
+    EXPECT_EQ(w->Details()->StatusText()->text(), "");
     w->close();
 }
 
