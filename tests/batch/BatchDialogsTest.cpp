@@ -4,6 +4,8 @@
 #include "schema/batch/frmAssignProfile.h"
 #include "schema/batch/frmDropObjects.h"
 #include "schema/batch/frmExecute.h"
+#include "schema/batch/BatchRunner.h"
+#include "schema/batch/RunPolicies.h"
 #include "common/DialogOpeners.h"
 #include "platform/WorkerThread.h"
 #include "support/EventWait.h"
@@ -213,6 +215,26 @@ TEST_F(BatchDialog, CloseDuringARunWaitsForTheRunningStatement)
     EXPECT_EQ(driver->Statements(), (QStringList{"DROP VIEW \"HR\".\"V1\"", "DROP VIEW \"HR\".\"V2\""}));
     EXPECT_TRUE(d->rTxtScript->Text().endsWith("\r\nNot run: DROP VIEW \"HR\".\"V3\"\r\n")) << d->rTxtScript->Text().toStdString();
     EXPECT_FALSE(d->isVisible());
+}
+
+// A long batch of short statements shows its log as it goes, but not once for each
+// statement: repainting the log after every statement costs more than the statements.
+TEST_F(BatchDialog, ALongRunShowsItsLogInPartsThatGatherStatements)
+{
+    const int n = 300;
+    QStringList pieces;
+    for (int i = 0; i < n; ++i) {
+        const QString s = QStringLiteral("DROP VIEW \"HR\".\"V%1\"").arg(i);
+        driver->OnExecute(s).action = [](QVector<OraBind>&) { QThread::msleep(1); };
+        pieces << s;
+    }
+    BatchRunner runner(nullptr);
+    QStringList parts;
+    const AlterScriptRunner::Result r = runner.Run(db, pieces, RunPolicies::Batch(), [&](const QString& part) { parts << part; });
+    EXPECT_EQ(r.ran, n);
+    EXPECT_EQ(parts.join(QString()), r.log);
+    EXPECT_GE(parts.size(), 2) << "shown while it runs, not only at its end";
+    EXPECT_LT(parts.size(), n / 3);
 }
 
 TEST_F(BatchDialog, ASuccessfulRunReloadsTheListAndSaysSo)

@@ -793,6 +793,15 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
          "dbms_output.put_line(length(c(1)) || ' ' || case when c(2) is null then 'null' end);\n"
          "select 'äöü' bulk collect into b from dual; exception when value_error then dbms_output.put_line(sqlerrm); end;",
          "3 null|ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+        // Elements enough to outgrow the small allocations: a copy is its own, and TRIM,
+        // EXTEND and DELETE act on the one they are called on.
+        {"declare type nt is table of varchar2(20); a nt; b nt;\n"
+         "begin select 'v' || (x.n * 100 + y.m) bulk collect into a from (select level - 1 n from dual connect by level <= 1000) x,\n"
+         "  (select level m from dual connect by level <= 100) y order by x.n * 100 + y.m;\n"
+         "b := a; b(1) := 'changed'; b.trim(2); b.extend(1, 1); a.delete(50000);\n"
+         "dbms_output.put_line(a.count || ' ' || a(1) || ' ' || a(100000) || ' ' || a.next(49999) || ' ' || b.count || ' '\n"
+         "  || b(99998) || ' ' || b(99999) || ' ' || b(50000)); end;",
+         "99999 v1 v100000 50001 99999 v99998 changed v50000"},
         {"declare type nt is table of varchar2(4); names nt; begin select last_name bulk collect into names from employees where dept_id = 10; end;",
          "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1", true},
         // LIMIT fetches in batches; the last, empty one ends the loop.

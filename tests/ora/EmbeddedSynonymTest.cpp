@@ -139,6 +139,15 @@ TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersO
     EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"0"});
     demo->ExecuteSQL(QStringLiteral("drop table help_notes"));
     EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    // The same when another session of DEMO makes and drops the table; and the synonym
+    // another session drops is gone here at the next statement.
+    auto demo2 = Logon(QStringLiteral("demo/demo"));
+    demo2->ExecuteSQL(QStringLiteral("create table help_notes (topic varchar2(30))"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"0"});
+    demo2->ExecuteSQL(QStringLiteral("drop table help_notes"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    dba->ExecuteSQL(QStringLiteral("drop public synonym help_notes"));
+    EXPECT_EQ(ErrorCode([&] { Rows(demo, QStringLiteral("select count(*) from help_notes")); }), 942);
 }
 
 TEST(EmbeddedSynonyms, AViewNamingItsOwnSchemaLeavesOtherSessionsWhole)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/grid/BlockAllocator.h"
+#include "platform/BlockAllocator.h"
 #include "controls/grid/GridSortKeys.h"
 
 #include <QAbstractTableModel>

@@ -575,12 +575,26 @@ QString EmbeddedConnection::SynonymStamp()
     const QString schema = sqlite3_get_autocommit(m_db)
                                ? FirstRow(QStringLiteral("SELECT schema_version FROM pragma_schema_version")).value(0)
                                : m_synonymStamp.section(QLatin1Char('/'), 2);
-    return FirstRow(QStringLiteral("SELECT count(*) || '/' || ifnull(max(rowid), 0) FROM tvkcat.synonyms")).value(0) + QLatin1Char('/')
+    // Apart, the count is a walk of the table's pages and the largest rowid one seek; together
+    // in one SELECT they read every row.
+    return FirstRow(QStringLiteral("SELECT (SELECT count(*) FROM tvkcat.synonyms) || '/' || ifnull((SELECT max(rowid) FROM tvkcat.synonyms), 0)"))
+               .value(0)
+           + QLatin1Char('/')
            + schema;
+}
+
+QString EmbeddedConnection::SynonymSources()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        return QString();
+    return FirstRow(QStringLiteral("PRAGMA tvkcat.data_version")).value(0) + QLatin1Char('/')
+           + FirstRow(QStringLiteral("PRAGMA main.schema_version")).value(0);
 }
 
 void EmbeddedConnection::RefreshSynonymViews(const QString& only)
 {
+    // read first: a commit of another connection in between then shows at the next statement
+    m_synonymSources = SynonymSources();
     m_synonymStamp = SynonymStamp();
     const QString scope = only.toLower();
     const auto names = [this](const QString& sql) {
@@ -668,8 +682,10 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                                                  "\\s+FOR\\s+(?:%1\\s*\\.\\s*)?%1(@\\S+)?\\s*;?\\s*$").arg(QString::fromLatin1(id));
     static const QString drop = QStringLiteral("^\\s*DROP\\s+(PUBLIC\\s+)?SYNONYM\\s+(?:%1\\s*\\.\\s*)?%1(\\s+FORCE)?\\s*;?\\s*$")
                                     .arg(QString::fromLatin1(id));
-    const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
-    if ((m = QRegularExpression(create, opts).match(sql)).hasMatch()) {
+    // compiled once for each thread that runs statements, not for each statement
+    thread_local const QRegularExpression createRe(create, QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression dropRe(drop, QRegularExpression::CaseInsensitiveOption);
+    if ((m = createRe.match(sql)).hasMatch()) {
         const bool replace = !m.captured(1).isEmpty();
         const bool isPublic = !m.captured(2).isEmpty();
         if (isPublic && !m.captured(3).isEmpty())
@@ -698,7 +714,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = QRegularExpression(drop, opts).match(sql)).hasMatch()) {
+    if ((m = dropRe.match(sql)).hasMatch()) {
         const bool isPublic = !m.captured(1).isEmpty();
         if (isPublic && !m.captured(2).isEmpty())
             throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
@@ -2792,8 +2808,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         if (const auto refusal = EmbeddedDialect::ForeignForm(sql))
             throw OraError::Server(refusal->code, refusal->text, refusal->position);
     // Synonyms made by other sessions, and names they took in this schema, count at once.
-    if (SynonymStamp() != m_synonymStamp)
-        RefreshSynonymViews();
+    if (const QString sources = SynonymSources(); sources.isEmpty() || sources != m_synonymSources) {
+        if (SynonymStamp() != m_synonymStamp)
+            RefreshSynonymViews();
+        else
+            m_synonymSources = sources;
+    }
     // So do other sessions' foreign keys between schemas, held here by triggers of this one.
     if (const QString stamp = EmbeddedCrossKeys::Stamp(m_db); stamp != m_crossKeyStamp) {
         EmbeddedCrossKeys::Refresh(m_db, m_crossKeyStatements, [this](const QString& owner) {

@@ -92,6 +92,10 @@ private:
     // Changes whenever a synonym or a name of the user's schema does.
     QString SynonymStamp();
     QString m_synonymStamp;
+    // What other connections have committed to the catalogue, and the schema's version: while
+    // both stay as they were when the stamp was read outside a transaction, so does the stamp.
+    QString SynonymSources();
+    QString m_synonymSources;
     QString m_crossKeyStamp;
     EmbeddedCrossKeys::Statements m_crossKeyStatements;
     // While a statement of the user's is prepared: the other schemas' tables it names.

@@ -180,6 +180,9 @@ void EmbeddedInstance::Create(const QString& folder)
              " in_out TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, type_owner TEXT, type_name TEXT,"
              " type_subname TEXT, pls_type TEXT);"
              "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
+             // a synonym is looked up by its owner and name, and by its name in any case
+             "CREATE INDEX IF NOT EXISTS synonyms_by_owner ON synonyms(owner, synonym_name);"
+             "CREATE INDEX IF NOT EXISTS synonyms_by_name ON synonyms(synonym_name COLLATE NOCASE, owner);"
              "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);"
              // Whether a unit was compiled with debug information (COMPILE DEBUG, PLSQL_DEBUG).

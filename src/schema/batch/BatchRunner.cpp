@@ -11,6 +11,7 @@
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTimer>
 
 BatchRunner::BatchRunner(WorkerThread* sessionWorker, QObject* parent) : QObject(parent), m_borrowed(sessionWorker) {}
 
@@ -102,7 +103,7 @@ AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStri
         if (m_flushPosted)
             return;
         m_flushPosted = true;
-        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { FlushSoon(); }, Qt::QueuedConnection);
     };
     const auto execute = [this, db, options](const QString& s) {
         QString raised;
@@ -129,8 +130,18 @@ AlterScriptRunner::Result BatchRunner::Run(const OraDatabasePtr& db, const QStri
     return result;
 }
 
+void BatchRunner::FlushSoon()
+{
+    const qint64 since = m_lastFlush.isValid() ? m_lastFlush.elapsed() : kShowIntervalMs;
+    if (since >= kShowIntervalMs)
+        Flush();
+    else
+        QTimer::singleShot(int(kShowIntervalMs - since), this, [this] { Flush(); });
+}
+
 void BatchRunner::Flush()
 {
+    m_lastFlush.start();
     QString part;
     {
         QMutexLocker lock(&m_mutex);

@@ -4,6 +4,7 @@
 #include "ora/OraPtr.h"
 #include "schema/AlterScriptRunner.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -17,7 +18,9 @@ class WorkerThread;
 
 // Runs a script's statements on the session's worker, one after the other, while the
 // window stays live: each new part of the log is handed to show on the window's thread as
-// the run goes (parts that arrive together are shown at once), never the whole log again.
+// the run goes, never the whole log again. Parts that arrive within one display interval are
+// shown together: a window repainted after every short statement would cost more than the
+// statements themselves.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +51,12 @@ public:
     static bool Rows(const OraDatabasePtr& db, const PanelQuery& query, QVector<QStringList>& rows, QString& error);
 
 private:
+    // The longest a logged part waits to be shown while the run goes on.
+    static constexpr int kShowIntervalMs = 40;
+
     void Flush();
+    // Flush now, or once the display interval since the last one has passed.
+    void FlushSoon();
 
     WorkerThread* m_borrowed = nullptr;
     std::unique_ptr<WorkerThread> m_own;
@@ -59,5 +67,6 @@ private:
     QMutex m_mutex;
     QString m_pending;
     bool m_flushPosted = false;
+    QElapsedTimer m_lastFlush; // the window's thread only
     std::function<void(const QString&)> m_show;
 };

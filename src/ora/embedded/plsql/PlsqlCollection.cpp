@@ -3,6 +3,11 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlErrors.h"
 
+#include <type_traits>
+
+// The elements move, never copy, when a collection outgrows its block.
+static_assert(std::is_nothrow_move_constructible_v<PlsqlValue>);
+
 namespace {
 PlsqlException BeyondCount()
 {
@@ -24,7 +29,6 @@ PlsqlCollection::PlsqlCollection(const PlsqlCollection& other)
     : m_type(other.m_type), m_ints(other.m_ints), m_texts(other.m_texts), m_items(other.m_items), m_gone(other.m_gone),
       m_deleted(other.m_deleted)
 {
-    m_items.detach();
 }
 
 PlsqlCollection& PlsqlCollection::operator=(const PlsqlCollection& other)
@@ -34,7 +38,6 @@ PlsqlCollection& PlsqlCollection::operator=(const PlsqlCollection& other)
         m_ints = other.m_ints;
         m_texts = other.m_texts;
         m_items = other.m_items;
-        m_items.detach();
         m_gone = other.m_gone;
         m_deleted = other.m_deleted;
     }
@@ -241,7 +244,7 @@ void PlsqlCollection::Extend(qint64 n, const PlsqlValue* copyOf)
     if (m_type->form == PlsqlType::Form::Varray && qint64(m_items.size()) + n > m_type->limit)
         throw OutsideLimit();
     const PlsqlValue copy = copyOf ? *copyOf : PlsqlValue();
-    m_items.insert(m_items.size(), qsizetype(n), copy);
+    m_items.insert(m_items.end(), size_t(n), copy);
     m_gone.insert(m_gone.end(), size_t(n), false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/plsql/PlsqlType.h"
 #include "ora/embedded/plsql/PlsqlValue.h"
+#include "platform/BlockAllocator.h"
 
 #include <QList>
 #include <QString>
@@ -56,9 +57,9 @@ private:
     std::map<qint64, PlsqlValue> m_ints;   // an associative array's by PLS_INTEGER
     std::map<QString, PlsqlValue> m_texts; // an associative array's by VARCHAR2
     // A nested table's or VARRAY's: every place EXTEND made, deleted ones too (marked gone).
-    // A QList grows in place (its values are relocatable): a BULK COLLECT of a million rows
-    // copies none of them as it grows.
-    QList<PlsqlValue> m_items;
+    // A large one lives in huge pages: a BULK COLLECT of a million rows fills fresh memory,
+    // where 4 KB pages would cost a fault each.
+    std::vector<PlsqlValue, BlockAllocator<PlsqlValue>> m_items;
     std::vector<bool> m_gone;
     qint64 m_deleted = 0;
 };

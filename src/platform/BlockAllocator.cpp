@@ -1,4 +1,4 @@
-#include "controls/grid/BlockAllocator.h"
+#include "platform/BlockAllocator.h"
 
 #include <sys/mman.h>
 
