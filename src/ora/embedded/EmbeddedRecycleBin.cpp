@@ -292,7 +292,8 @@ QStringList EmbeddedRecycleBin::Views(const QString& user, bool dba)
     out << QStringLiteral("CREATE TEMP VIEW \"USER_RECYCLEBIN\" AS SELECT %1 WHERE owner = %2").arg(columns, SqlQuote::Literal(user));
     out << QStringLiteral("CREATE TEMP VIEW \"RECYCLEBIN\" AS SELECT * FROM \"USER_RECYCLEBIN\"");
     if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_RECYCLEBIN\" AS SELECT owner AS OWNER, %1").arg(columns);
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_RECYCLEBIN\" AS SELECT owner AS OWNER, %1"
+                              " WHERE owner IN (SELECT name FROM tvkcat.users)").arg(columns); // a dropped user's bin went with the user
     return out;
 }
 
