@@ -136,7 +136,7 @@ const DemoCase kDemoCases[] = {
     // DBINFO: no temp files
     {"DBINFO", 0, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers", "instance.db",
                    "Number of record(s) : 0 "}, {}},
-    {"INIT_PARAMETER", 0, {"db_block_size", "8192"}, {}},
+    {"INIT_PARAMETER", 0, {"db_block_size", "ALL_ROWS"}, {}},
     {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS.", "DEMO.db"}, {}},
     {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY", "EMP_DEPT_IX"}, {}},
     {"INVALID_OBJECT", 0, {"ARCHIVE_AUDIT"}, {}},
