@@ -54,6 +54,9 @@ TEST(EmbeddedUsersRoles, EveryFormOfTheStatementsAnswersAsTheServerAndReadsBack)
         {"alter user appuser identified globally as 'CN=app,O=demo' default tablespace system quota 10 m on users quota unlimited on system",
          0, nullptr, kUser, "EXPIRED|SYSTEM|TEMP|DEFAULT|GLOBAL|GLOBAL|CN=app,O=demo"},
         {"ALTER USER \"APPUSER\" IDENTIFIED BY \"Pw 3\" DEFAULT TABLESPACE \"USERS\"", 0, nullptr, kUser, "OPEN|USERS|TEMP|DEFAULT||PASSWORD|"},
+        {"ALTER USER appuser IDENTIFIED BY pw4 REPLACE \"pw 3\"", 28008, "ORA-28008: invalid old password", nullptr, nullptr},
+        {"ALTER USER appuser IDENTIFIED BY pw4 REPLACE \"Pw 3\"", 0, nullptr, nullptr, nullptr},
+        {"ALTER USER appuser IDENTIFIED BY \"Pw 5\" REPLACE pw4", 0, nullptr, kUser, "OPEN|USERS|TEMP|DEFAULT||PASSWORD|"},
         {"CREATE USER appuser IDENTIFIED BY x", 1920, "ORA-01920: user name 'APPUSER' conflicts with another user or role name", nullptr, nullptr},
         {"CREATE USER \"CONNECT\" IDENTIFIED BY x", 1920, nullptr, nullptr, nullptr},
         {"CREATE USER public IDENTIFIED BY x", 1920, "ORA-01920: user name 'PUBLIC' conflicts with another user or role name", nullptr, nullptr},
@@ -145,6 +148,16 @@ TEST(EmbeddedUsersRoles, GrantedDbaANewUsersNextSessionSeesTheDbaViews)
 
     system->ExecuteSQL("REVOKE \"DBA\" FROM \"DBA_TO_BE\"");
     EXPECT_EQ(ErrorCode([] { Rows(Logon("dba_to_be/pw"), "SELECT count(*) FROM dba_users"); }), 942);
+    // The dictionary alone: through SELECT_CATALOG_ROLE or SELECT ANY DICTIONARY, and no DBA's rights with it.
+    for (const char* grant : {"SELECT_CATALOG_ROLE", "SELECT ANY DICTIONARY"}) {
+        SCOPED_TRACE(grant);
+        system->ExecuteSQL(QStringLiteral("GRANT %1 TO dba_to_be").arg(QLatin1String(grant)));
+        auto reader = Logon("dba_to_be/pw");
+        EXPECT_EQ(Rows(reader, "SELECT count(*) FROM dba_users WHERE username = 'DBA_TO_BE'"), QStringList{"1"});
+        EXPECT_EQ(ErrorCode([&] { reader->ExecuteSQL("CREATE USER u_by_reader IDENTIFIED BY x"); }), 1031);
+        EXPECT_EQ(ErrorCode([&] { reader->ExecuteSQL("ALTER SYSTEM KILL SESSION '1,1'"); }), 1031);
+        system->ExecuteSQL(QStringLiteral("REVOKE %1 FROM dba_to_be").arg(QLatin1String(grant)));
+    }
 }
 
 TEST(EmbeddedUsersRoles, RightsComeOnlyFromGrantsDirectOrThroughRoles)

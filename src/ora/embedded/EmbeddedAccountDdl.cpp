@@ -124,8 +124,7 @@ Identification ReadIdentified(Reader& r, bool user)
         id.password = r.Password();
         if (user && r.Take("REPLACE")) {
             id.hasReplace = true;
-            // only what follows IDENTIFIED reaches here as written
-            id.replace = EmbeddedNames::Oracle(r.Password());
+            id.replace = r.Password();
         }
     } else if (r.Take("EXTERNALLY")) {
         id.method = QStringLiteral("EXTERNAL");

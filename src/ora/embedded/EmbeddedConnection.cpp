@@ -353,7 +353,10 @@ void EmbeddedConnection::Attach()
     }
     sqlite3_finalize(st);
     // A DBA's session is one that holds the DBA role from its logon on.
-    m_dba = EmbeddedPrivileges::LogonRoles(m_db, QStringLiteral("tvkcat."), m_user).contains(QStringLiteral("DBA"));
+    const QStringList roles = EmbeddedPrivileges::LogonRoles(m_db, QStringLiteral("tvkcat."), m_user);
+    m_dba = roles.contains(QStringLiteral("DBA"));
+    m_dictionary = m_dba || roles.contains(QStringLiteral("SELECT_CATALOG_ROLE"))
+                   || EmbeddedPrivileges::Holds(m_db, QStringLiteral("tvkcat."), m_user, roles, QStringLiteral("SELECT ANY DICTIONARY"));
     // Past what the engine attaches, the schemas the user's synonyms reach stay attached first;
     // the others are read apart and attached when a statement names them.
     QStringList preferred;
@@ -438,20 +441,20 @@ void EmbeddedConnection::CreateViews()
 {
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
     // The views read a schema apart through its own connection, attached or not.
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dba, inst.Banner(), inst.Version());
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dictionary, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
-    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedTypes::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
+    for (const QString& s : EmbeddedSecurityDdl::Views(m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedDropDdl::Views(m_dba))
+    for (const QString& s : EmbeddedDropDdl::Views(m_dictionary))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -1567,7 +1570,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedAccessView::Reads(upper))
         EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
-        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dictionary);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSessionHistoryView::Reads(upper))
@@ -1575,7 +1578,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedSqlAreaViews::Reads(upper))
         EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
-        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
+        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dictionary);
     if (EmbeddedObjectCacheViews::Reads(upper))
         EmbeddedObjectCacheViews::Refresh(m_db);
     if (EmbeddedSortUsageView::Reads(upper))
