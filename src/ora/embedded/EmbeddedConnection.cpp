@@ -10,11 +10,14 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedAccountDdl.h"
 #include "ora/embedded/EmbeddedAnalyze.h"
 #include "ora/embedded/EmbeddedAlterSystem.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedParameters.h"
+#include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedSystemGrants.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
@@ -173,7 +176,8 @@ bool IsDdlWord(const QString& w)
 {
     return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
            || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME")
-           || w == QLatin1String("FLASHBACK") || w == QLatin1String("PURGE");
+           || w == QLatin1String("FLASHBACK") || w == QLatin1String("PURGE") || w == QLatin1String("GRANT")
+           || w == QLatin1String("REVOKE");
 }
 
 // [OWNER, NAME] as a statement names it.
@@ -344,16 +348,19 @@ void EmbeddedConnection::Attach()
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     Exec(QStringLiteral("ATTACH DATABASE %1 AS tvkcat").arg(Quote(inst.CatalogFile())));
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT name, dba FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
+    sqlite3_prepare_v2(m_db, "SELECT name FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
     QStringList others;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (name == m_user)
-            m_dba = sqlite3_column_int(st, 1) != 0;
-        else if (QFile::exists(inst.SchemaFile(name)))
+        if (name != m_user && QFile::exists(inst.SchemaFile(name)))
             others << name;
     }
     sqlite3_finalize(st);
+    // A DBA's session is one that holds the DBA role from its logon on.
+    const QStringList roles = EmbeddedPrivileges::LogonRoles(m_db, QStringLiteral("tvkcat."), m_user);
+    m_dba = roles.contains(QStringLiteral("DBA"));
+    m_dictionary = m_dba || roles.contains(QStringLiteral("SELECT_CATALOG_ROLE"))
+                   || EmbeddedPrivileges::Holds(m_db, QStringLiteral("tvkcat."), m_user, roles, QStringLiteral("SELECT ANY DICTIONARY"));
     // Past what the engine attaches, the schemas the user's synonyms reach stay attached first;
     // the others are read apart and attached when a statement names them.
     QStringList preferred;
@@ -438,22 +445,22 @@ void EmbeddedConnection::CreateViews()
 {
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
     // The views read a schema apart through its own connection, attached or not.
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dba, inst.Banner(), inst.Version());
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dictionary, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
-    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedTypes::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedStorageDdl::Views(m_user, m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedSecurityDdl::Views(m_dba))
+    for (const QString& s : EmbeddedSecurityDdl::Views(m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedDropDdl::Views(m_dba))
+    for (const QString& s : EmbeddedDropDdl::Views(m_dictionary))
         Exec(s);
-    for (const QString& s : EmbeddedRecycleBin::Views(m_user, m_dba))
+    for (const QString& s : EmbeddedRecycleBin::Views(m_user, m_dictionary))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     EmbeddedParameters::Register(m_db, inst.Version());
@@ -1591,7 +1598,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedAccessView::Reads(upper))
         EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
-        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dictionary);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSessionHistoryView::Reads(upper))
@@ -1599,7 +1606,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedSqlAreaViews::Reads(upper))
         EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
-        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
+        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dictionary);
     if (EmbeddedObjectCacheViews::Reads(upper))
         EmbeddedObjectCacheViews::Refresh(m_db);
     if (EmbeddedSortUsageView::Reads(upper))
@@ -2301,13 +2308,19 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((word == QLatin1String("CREATE") || word == QLatin1String("DROP")) && Re("\\bSYNONYM\\b").match(sql).hasMatch()
         && Synonym(sql, out))
         return true;
+    if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP")
+         || word == QLatin1String("GRANT") || word == QLatin1String("REVOKE"))
+        && (EmbeddedAccountDdl::Run({m_db, m_user}, sql) || EmbeddedSystemGrants::Run({m_db, m_user}, sql))) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
         && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
             || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((word == QLatin1String("ALTER") || word == QLatin1String("GRANT") || word == QLatin1String("DROP"))
+    if (word == QLatin1String("DROP")
         && EmbeddedUserDdl::Run({m_db, m_user, m_dba, [this] {
                                      PlsqlEngine::Changed();
                                      m_translator.reset();
@@ -2355,17 +2368,6 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if (word == QLatin1String("ALTER") && EmbeddedAlterSystem::Run({m_db, m_user, m_dba, m_sid}, sql)) {
-        out = std::make_unique<OraNoRowsCursor>(0);
-        return true;
-    }
-    if (Re("^\\s*CREATE\\s+USER\\s+\"").match(sql).hasMatch())
-        throw m_dba ? Unsupported(QStringLiteral("a quoted user name")) : OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        if (!m_dba)
-            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-        if (EmbeddedSecurityDdl::IsRole(m_db, m.captured(1).toUpper()))
-            throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(m.captured(1).toUpper()));
-        EmbeddedInstance::Get().CreateUser(m.captured(1), m.captured(2), !m.captured(3).isEmpty(), false);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

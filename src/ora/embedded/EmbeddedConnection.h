@@ -240,6 +240,9 @@ private:
     // The lost transaction has been reported but could not begin again yet.
     bool m_beginOwed = false;
     bool m_dba = false;
+    // Whether the session reads the DBA_ and V$ dictionary views (DBA, SELECT_CATALOG_ROLE or
+    // SELECT ANY DICTIONARY at its logon).
+    bool m_dictionary = false;
     bool m_compileDebug = false; // ALTER ... COMPILE DEBUG is storing its units
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
