@@ -64,8 +64,11 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
 
 frmSecurity::~frmSecurity()
 {
-    // the running statement ends before the managers go
+    // the running statement ends before the managers go, and they outlive the worker
     m_worker->Wait();
+    ucUser1->SetWorker(nullptr);
+    if (m_role)
+        m_role->SetWorker(nullptr);
 }
 
 void frmSecurity::Show()

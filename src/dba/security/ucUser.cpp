@@ -359,6 +359,7 @@ void ucUser::LoadUserList(const QString& filter)
         lvUsers->AutosizeCols(150);
         lvUsers->SetColWidth(1, lvUsers->ColWidth(1) + 24);
     }
+    lvUsers->SetColWidth(int(columns.size()), 0);
 }
 
 int ucUser::RowOf(const QString& name) const

@@ -10,14 +10,22 @@
 #include "dba/security/SecurityWindowKinds.h"
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/UserList.h"
+#include "dba/security/frmSecurity.h"
 #include "dba/security/ucRoleDetails.h"
 #include "dba/security/ucUser.h"
 #include "mainwindow/MenuEnabling.h"
 #include "schema/LookupCombo.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -271,4 +279,60 @@ TEST(SecurityWindowKind, RegisteredWithoutReconnect)
     // its managers keep the session they were given: Reconnect As stays off for it
     EXPECT_FALSE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).reconnect);
     EXPECT_TRUE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).dbaToolsReports);
+}
+
+TEST_F(UserManager, TheWindowMakesItsRoleManagerAtTheFirstTabClickAndKeepsBothLists)
+{
+    driver->OnQuery(UserList::Query(true, false), QStringList{"ROLE", "PASSWORD_REQUIRED"}, {{OraValue("CONNECT"), OraValue("NO")}});
+    auto* w = new frmSecurity;
+    w->oraDatabase = db;
+    w->LoadWindow();
+    EXPECT_EQ(w->UserManager()->lvUsers->rows(), 2);
+    EXPECT_EQ(w->RoleManager(), nullptr);
+    w->TabClick("users"); // any first click makes it
+    ASSERT_NE(w->RoleManager(), nullptr);
+    EXPECT_EQ(w->RoleManager()->objectName(), "ucRole1");
+    w->TabClick("roles");
+    EXPECT_EQ(w->RoleManager()->Kind(), "ROLE");
+    ASSERT_TRUE(w->UserManager()->SelectName("SCOTT"));
+    const int loads = Loads(UserList::Query(false, false)) + Loads(UserList::Query(true, false));
+    w->TabClick("users");
+    w->TabClick("roles");
+    EXPECT_EQ(Loads(UserList::Query(false, false)) + Loads(UserList::Query(true, false)), loads);
+    EXPECT_EQ(w->UserManager()->CurrentName(), "SCOTT");
+    w->close();
+}
+
+TEST_F(UserManager, ClosingDuringApplyEndsAfterTheRunningStatement)
+{
+    QPointer<frmSecurity> w = new frmSecurity;
+    w->oraDatabase = db;
+    w->LoadWindow();
+    ucUser* u = w->UserManager();
+    ASSERT_TRUE(u->SelectName("SCOTT"));
+    u->General->cmbProfile->setEditText("APP");
+    u->General->cmbDefault->setEditText("DATA");
+    u->General->optLock->setChecked(true);
+    std::atomic<bool> started{false}, release{false};
+    driver->OnExecute("ALTER USER \"SCOTT\" PROFILE \"APP\"").action = [&](QVector<OraBind>&) {
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    driver->OnExecute("ALTER USER \"SCOTT\" DEFAULT TABLESPACE \"DATA\"");
+    driver->OnExecute("ALTER USER \"SCOTT\"  ACCOUNT LOCK");
+    QTimer closer;
+    bool disabled = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!started || release)
+            return;
+        disabled = !u->cmdCreate->isEnabled() && !u->lvUsers->isEnabled();
+        w->close(); // held until the statement ends
+        release = true;
+    });
+    closer.start(5);
+    u->Apply();
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(Sent(), QStringList({"ALTER USER \"SCOTT\" PROFILE \"APP\""}));
+    EXPECT_TRUE(WaitFor([&] { return w.isNull(); }, 5000)); // closed once the statement ended
 }
