@@ -104,6 +104,11 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     connect(lvUsers, &ucMyGrid3::SelectionChange, this, [this](int, int) { LoadSelectedRow(); });
     connect(lvUsers, &ucMyGrid3::KeyDown, this, [this](int, int shift) { bKeyHeld = (shift & 1) || (shift & 2); });
     connect(lvUsers, &ucMyGrid3::KeyUp, this, [this](int, int) { bKeyHeld = false; });
+    // the only row of a list is chosen by a click on it, though the selection stays
+    connect(lvUsers, &ucMyGrid3::MouseDown, this, [this](int, int, double, double) {
+        if (lvUsers->rows() == 1 && lvUsers->Row() == 1)
+            LoadSelectedRow();
+    });
     connect(lvUsers, &ucMyGrid3::HeaderRightClick, this, [this](double, double) { HeaderMenu(); });
     // the status icon before the name, from the toolbar's images
     connect(lvUsers, &ucMyGrid3::DrawMyImage, this,
@@ -174,7 +179,7 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
 
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
-    m_listBox->setMinimumWidth(120);
+    m_listBox->setMinimumWidth(Twips::ToPixelsX(2000));
     m_panels = std::make_unique<PanelHost>(m_kind, m_mode);
 }
 
