@@ -116,7 +116,9 @@ void PanelHost::Copy(const QString& name)
 
 void PanelHost::Reset()
 {
+    // a new one again: no template, and what the panels hold now is scripted
     ClearMarkers();
+    m_selected.clear();
     for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
         if (it.key() != QLatin1String("Assign"))
             it.value()->Reset();

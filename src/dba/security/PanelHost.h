@@ -40,7 +40,7 @@ public:
     void Load(const QString& name);
     // A new one copied from name: its grants and quotas loaded as new ones.
     void Copy(const QString& name);
-    // The Reset button of a new one: every panel's empty state.
+    // The Reset button of a new one: every panel's empty state, no template left.
     void Reset();
     // Every marker emptied, so that each tab loads again on its next visit.
     void ClearMarkers();

@@ -233,8 +233,12 @@ void ucUser::InitObject(const QString& kind, const QString& mode)
 {
     m_kind = kind;
     m_mode = mode;
-    if (bInitialized)
+    if (bInitialized) {
+        // a Create window used again starts from a new one, not from the last template
+        if (!Editing())
+            ResetDefinition();
         return;
+    }
     bInitialized = true;
     // a window that holds the manager alone (the Create windows) waits for its run to end
     if (QWidget* w = parentWidget(); w && w->isWindow())
@@ -410,6 +414,8 @@ void ucUser::LoadSelectedRow()
         return;
     if (QWidget* e = frmScript->ExistingEditor())
         static_cast<rtCM*>(e)->SetText(QString());
+    // the emptied pane gives way to the tabs of the one chosen now
+    m_top->setCurrentWidget(m_tabArea);
     const QString name = CurrentName();
     if (!name.isEmpty())
         LoadDetails(name);

@@ -126,6 +126,8 @@ TEST(PanelHosting, ANewOneResetsItsTabsAndACopyLoadsTheTemplateAsNew)
     EXPECT_EQ(host.Sections("APPUSER")[0].statements, QStringList({"GRANT Role TO \"APPUSER\""}));
     host.Reset();
     EXPECT_EQ(fakes.Take(), QStringList({"Quota reset", "Role reset"}));
+    // no template left: what the tabs hold now is the new one's
+    EXPECT_EQ(host.Sections("NEWONE").size(), 2);
 
     PanelHost roles("ROLE", "EDIT");
     roles.Select("Assign");
@@ -237,6 +239,19 @@ TEST_F(UserManager, AMarkerPasswordIsSentButNeverShownOrWritten)
     gDebugMode = false;
     EXPECT_TRUE(written.contains("IDENTIFIED BY \"********\"")) << qPrintable(written);
     EXPECT_FALSE(written.contains(marker));
+}
+
+TEST_F(UserManager, ACreateWindowUsedAgainStartsFromANewOne)
+{
+    ucUser* u = Manager("USER", "NEW");
+    u->General->txtUsername->setText("FIRST");
+    u->General->txtPassword->setText("pw");
+    u->General->optLock->setChecked(true);
+    u->InitObject("USER", "NEW"); // the shared window's next "new"
+    EXPECT_EQ(u->General->txtUsername->text(), "");
+    EXPECT_EQ(u->General->txtPassword->text(), "");
+    EXPECT_TRUE(u->General->optUnlock->isChecked());
+    EXPECT_EQ(u->cmdRefresh->text(), "Reset");
 }
 
 TEST_F(UserManager, ANameWithADoubleQuoteIsRefusedAndNothingRuns)
