@@ -4,6 +4,7 @@
 #include "common/DebugLog.h"
 #include "common/DialogOpeners.h"
 #include "common/HelpPages.h"
+#include "common/MainWindowHost.h"
 #include "common/PasswordMask.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -92,6 +94,8 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
         tbUsers->AddButton(QString::fromLatin1(b.key), IconRegistry::Instance().Icon(kToolbarImages, QString::fromLatin1(b.image)),
                            QString::fromLatin1(b.tip));
     connect(tbUsers, &KeyedToolbar::ButtonClick, this, &ucUser::ToolbarClick);
+    tbUsers->setMouseTracking(true);
+    tbUsers->installEventFilter(this);
     lb->addWidget(tbUsers);
     lvUsers = new ucMyGrid3(m_listBox);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
@@ -226,6 +230,12 @@ bool ucUser::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    // the tip of the button under the mouse in the main window's status bar
+    if (event->type() == QEvent::MouseMove && watched == tbUsers)
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(tbUsers, p.x(), p.y());
+        }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 // SQL and Apply (a statement failing part way, a marker password that never shows), the
 // reload after a run, and the window's place in the main window's menus.
 #include "common/DebugLog.h"
+#include "common/ObjectDialog.h"
 #include "common/ProgramState.h"
 #include "common/WindowKinds.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -13,12 +14,14 @@
 #include "dba/security/frmSecurity.h"
 #include "dba/security/ucRoleDetails.h"
 #include "dba/security/ucUser.h"
+#include "mainwindow/MDIForm1.h"
 #include "mainwindow/MenuEnabling.h"
 #include "schema/LookupCombo.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTimer>
@@ -289,11 +292,24 @@ TEST_F(UserManager, TheRolePageLoadsItsMethodAndAltersOnlyAChange)
 
 TEST(SecurityWindowKind, RegisteredWithoutReconnect)
 {
+    WindowKinds::Unregister("Security");
+    {
+        MDIForm1 frame;
+        EXPECT_FALSE(frame.Item("mnuUserSecurity")->isEnabled());
+    }
     RegisterSecurityWindowKinds();
     EXPECT_TRUE(WindowKinds::Has("Security"));
+    MDIForm1 frame;
+    EXPECT_TRUE(frame.Item("mnuUserSecurity")->isEnabled());
+    EXPECT_TRUE(frame.Item("mnuCreateUser")->isEnabled());
+    EXPECT_TRUE(frame.Item("mnuCreateRole")->isEnabled());
     // its managers keep the session they were given: Reconnect As stays off for it
     EXPECT_FALSE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).reconnect);
     EXPECT_TRUE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).dbaToolsReports);
+    WindowKinds::Unregister("Security");
+    SecurityEditorPanels::SetUserFactory(nullptr);
+    ObjectDialogs::Unregister("frmCreateUser");
+    ObjectDialogs::Unregister("frmCreateRole");
 }
 
 TEST_F(UserManager, TheWindowMakesItsRoleManagerAtTheFirstTabClickAndKeepsBothLists)
