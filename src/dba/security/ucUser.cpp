@@ -437,11 +437,16 @@ void ucUser::LoadDetails(const QString& name)
         return;
     BusyScope busy(*this);
     WaitCursor wait;
+    LoadGeneral(name);
+    m_panels->Load(name);
+}
+
+void ucUser::LoadGeneral(const QString& name)
+{
     if (IsUser())
         General->LoadUserDefinition(m_db, Worker(), name);
     else
         ucRoleDetails1->LoadDetail(m_db, Worker(), name);
-    m_panels->Load(name);
 }
 
 void ucUser::CopyUser(const QString& name)
@@ -451,10 +456,7 @@ void ucUser::CopyUser(const QString& name)
     {
         BusyScope busy(*this);
         WaitCursor wait;
-        if (IsUser())
-            General->LoadUserDefinition(m_db, Worker(), name);
-        else
-            ucRoleDetails1->LoadDetail(m_db, Worker(), name);
+        LoadGeneral(name);
         m_panels->Copy(name);
     }
     if (IsUser())

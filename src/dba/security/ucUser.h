@@ -91,6 +91,8 @@ private:
     bool IsUser() const { return m_kind == QLatin1String("USER"); }
     bool Editing() const { return m_mode == QLatin1String("EDIT"); }
     bool CheckDefinition();
+    // The General page, of a user or of a role.
+    void LoadGeneral(const QString& name);
     void ShowPane(const QString& caption, const QString& text);
     void ArrangeLayout();
     void BuildTabs();
