@@ -244,6 +244,29 @@ TEST_F(UserManager, AMarkerPasswordIsSentButNeverShownOrWritten)
     EXPECT_FALSE(written.contains(marker));
 }
 
+TEST_F(UserManager, ATabPanelIsMadeOnItsFirstClickAndScriptedForTheChosenUser)
+{
+    FakePanels fakes({"Role"});
+    driver->OnQuery(kUserQuery, QStringList{"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE",
+                                                                    "TEMPORARY_TABLESPACE", "PROFILE", "LOCK_DATE", "EXPIRY_DATE",
+                                                                    "CREATED", "PASSWORD"},
+                    {{OraValue("DEMO"), OraValue("OPEN"), OraValue("USERS"), OraValue("TEMP"), OraValue("DEFAULT"), OraValue(),
+                      OraValue(), OraValue("2025-01-01"), OraValue()}});
+    ucUser* u = Manager("USER", "EDIT");
+    EXPECT_EQ(u->TabKeys(), QStringList({"General", "Role"}));
+    ASSERT_TRUE(u->SelectName("DEMO"));
+    EXPECT_EQ(fakes.Take(), QStringList());
+    u->SelectTab("Role");
+    EXPECT_EQ(fakes.Take(), QStringList({"Role init USER EDIT", "Role refresh DEMO"}));
+    u->ShowSQL();
+    EXPECT_EQ(u->ScriptText(), "\r\n-- Role\r\nGRANT Role TO \"DEMO\";\r\n");
+    u->SelectTab("General");
+    u->RefreshClick(); // reloads the General page and the current tab only
+    EXPECT_EQ(fakes.Take(), QStringList());
+    u->SelectTab("Role");
+    EXPECT_EQ(fakes.Take(), QStringList({"Role refresh DEMO"}));
+}
+
 TEST_F(UserManager, ACreateWindowUsedAgainStartsFromANewOne)
 {
     ucUser* u = Manager("USER", "NEW");
