@@ -305,7 +305,8 @@ void ucUser::ShowTab(const QString& key)
 {
     for (int i = 0; i < TabStrip1->count(); ++i) {
         const bool on = TabStrip1->tabData(i).toString() == key;
-        TabStrip1->setTabIcon(i, IconRegistry::Instance().Icon(QStringLiteral("ilTabStatus"), on ? 2 : 1));
+        // the shared list's red ball reads as a failure: the selected tab alone shows the green one
+        TabStrip1->setTabIcon(i, on ? IconRegistry::Instance().Icon(QStringLiteral("ilTabStatus"), QStringLiteral("GREENBALL")) : QIcon());
         if (on && TabStrip1->currentIndex() != i) {
             const QSignalBlocker block(TabStrip1);
             TabStrip1->setCurrentIndex(i);

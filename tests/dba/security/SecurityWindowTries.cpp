@@ -83,6 +83,8 @@ protected:
             done = true;
             auto* u = static_cast<ucUser*>(create->ucUser1->Widget());
             fill(u);
+            Pump(100);
+            PictureFolder::Shot(*create, QString(shot).replace(".png", "_page.png"));
             u->ShowSQL();
             Pump(200);
             PictureFolder::Shot(*create, shot);
