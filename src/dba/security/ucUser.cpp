@@ -22,6 +22,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "schema/AlterScriptRunner.h"
+#include "schema/LookupCombo.h"
 #include "schema/ScriptPane.h"
 #include "schema/frmCreateUser.h"
 
@@ -273,6 +274,11 @@ void ucUser::InitObject(const QString& kind, const QString& mode)
         cmdRefresh->setText(QStringLiteral("Reset"));
         cmdCreate->setText(QStringLiteral("Create"));
     } else {
+        // nothing shows until a user is chosen
+        General->ClearCopy();
+        for (QComboBox* c : {static_cast<QComboBox*>(General->cmbProfile), static_cast<QComboBox*>(General->cmbDefault),
+                             static_cast<QComboBox*>(General->cmbTemp)})
+            c->setEditText(QString());
         m_listBox->show();
         cmdRefresh->setText(QStringLiteral("Refresh"));
         cmdCreate->setText(QStringLiteral("Apply"));

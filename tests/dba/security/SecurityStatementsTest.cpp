@@ -259,6 +259,23 @@ TEST(SortedGridItems, ThreeCellsCompareCellByCell)
     EXPECT_EQ(g.TextMatrix(2, 1), "AB");
     EXPECT_EQ(SortedGridItems::Add3(g, "AB", "C", "SELECT"), -1);
     EXPECT_TRUE(dialogs.shown.size() == 1);
+    // the row button stays where it is over the fixed column or a grid without rows
+    QWidget button;
+    button.setGeometry(1, 2, 3, 4);
+    g.setCol(0);
+    SortedGridItems::PlaceRowButton(button, g);
+    EXPECT_EQ(button.geometry(), QRect(1, 2, 3, 4));
+    FlexGrid empty;
+    empty.setCols(3);
+    empty.setRows(1);
+    empty.setCol(1);
+    SortedGridItems::PlaceRowButton(button, empty);
+    EXPECT_EQ(button.geometry(), QRect(1, 2, 3, 4));
+    g.setRow(1);
+    g.setCol(2);
+    SortedGridItems::PlaceRowButton(button, g);
+    EXPECT_NE(button.geometry(), QRect(1, 2, 3, 4));
+    EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(SortedGridItems::GetObjectTypeImage("TABLE"), 14);
     EXPECT_EQ(SortedGridItems::GetObjectTypeImage("table"), 2);
 }
