@@ -116,6 +116,7 @@ TEST(BatchOnDemo, ALockedAccountCannotLogOn)
     RecordingDialogs dialogs;
     OraDatabasePtr system = Logon("system/manager");
     system->ExecuteSQL("CREATE USER BATCH_LOCK IDENTIFIED BY pw");
+    system->ExecuteSQL("GRANT CREATE SESSION TO BATCH_LOCK");
     EXPECT_EQ(ErrorCode([] { Logon("batch_lock/pw"); }), 0);
     auto d = Batch(system, "LOCK", "USER", "", "BATCH_LOCK\t", "SYSTEM");
     dialogs.Answer(Mb::Yes);

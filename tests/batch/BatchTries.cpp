@@ -165,9 +165,10 @@ TEST(BatchTries, DropCompileAndAssignFromTheDbaMenu)
     EXPECT_TRUE(e.LogText().contains("Line (PROCEDURE ")) << e.LogText().toStdString();
     e.close();
 
-    // as SYSTEM: a new user gets RESOURCE
+    // as SYSTEM: a new user, granted CONNECT, gets RESOURCE
     OraDatabasePtr system = Logon("system/manager");
     system->ExecuteSQL("CREATE USER TRY_USER IDENTIFIED BY pw");
+    system->ExecuteSQL("GRANT CONNECT TO TRY_USER");
     // a window opened from the menu logs on as the last connection did
     frame.gUsername = QStringLiteral("SYSTEM");
     frame.gPassword = QStringLiteral("manager");

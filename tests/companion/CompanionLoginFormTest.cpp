@@ -468,7 +468,8 @@ TEST(CompanionLogon, GetConnectOpensTheSessionWithUserAndPasswordApart)
     EmbeddedInstance::Get().Reset();
     gMultithreadEnabled = 1;
     EmbeddedInstance::Get().EnsureCreated();
-    EmbeddedInstance::Get().CreateUser("SLASHER", "a/b@c d", false, false);
+    EmbeddedInstance::Get().CreateUser("SLASHER", "a/b@c d", false);
+    EmbeddedInstance::Get().Grant("SLASHER", {"CONNECT"});
     LoginForm f;
     EXPECT_TRUE(f.servername->findText("DEMO") >= 0);
     f.gServername = "DEMO";

@@ -134,7 +134,8 @@ TEST_F(Broker, SilentLogonThatFailsShowsTheServerTextAndMakesNothing)
 TEST_F(Broker, PasswordWithSlashAndAtLogsOn)
 {
     EmbeddedInstance::Get().EnsureCreated();
-    EmbeddedInstance::Get().CreateUser("SLASHER", "a/b@c d", false, false);
+    EmbeddedInstance::Get().CreateUser("SLASHER", "a/b@c d", false);
+    EmbeddedInstance::Get().Grant("SLASHER", {"CONNECT"});
     Silent("SqlWin", "DEMO", "slasher", "a/b@c d");
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     ASSERT_EQ(MadeCount(), 1);

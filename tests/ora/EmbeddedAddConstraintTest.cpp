@@ -140,6 +140,7 @@ TEST(EmbeddedAddConstraint, AnotherUsersTableNeedsAlterOnIt)
     auto system = Logon(QStringLiteral("system/manager"));
     DropAll(system, {"drop user ka cascade"});
     system->ExecuteSQL(QStringLiteral("create user ka identified by ka"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to ka"));
     auto db = Logon();
     Tables(db);
     auto other = Logon(QStringLiteral("ka/ka"));
@@ -163,6 +164,7 @@ TEST(EmbeddedAddConstraint, AForeignKeyToAnotherSchemasTable)
     auto system = Logon(QStringLiteral("system/manager"));
     DropAll(system, {"drop user kr cascade"});
     system->ExecuteSQL(QStringLiteral("create user kr identified by kr"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to kr"));
     auto owner = Logon(QStringLiteral("kr/kr"));
     for (const char* s : {"create table kr_p (id number, name varchar2(10), constraint kr_pk primary key (id))",
                           "insert into kr_p values (1, 'one')", "insert into kr_p values (2, 'two')"})
@@ -316,6 +318,7 @@ TEST(EmbeddedAddConstraint, TheDictionaryAnswersTheWindowsDescribeQueries)
     auto system = Logon(QStringLiteral("system/manager"));
     DropAll(system, {"drop user kr cascade"});
     system->ExecuteSQL(QStringLiteral("create user kr identified by kr"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to kr"));
     auto owner = Logon(QStringLiteral("kr/kr"));
     owner->ExecuteSQL(QStringLiteral("create table kr_p (id number, constraint kr_pk primary key (id))"));
     owner->ExecuteSQL(QStringLiteral("grant references on kr_p to demo"));
@@ -371,6 +374,7 @@ TEST(EmbeddedAddConstraint, TheInstancesOwnFunctionsAreNotReachableFromSql)
     auto system = Logon(QStringLiteral("system/manager"));
     DropAll(system, {"drop user kx cascade"});
     system->ExecuteSQL(QStringLiteral("create user kx identified by kx"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to kx"));
     auto db = Logon();
     Tables(db);
     auto other = Logon(QStringLiteral("kx/kx"));

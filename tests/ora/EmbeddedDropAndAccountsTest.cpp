@@ -168,6 +168,7 @@ TEST(EmbeddedAccounts, ALockedUserCannotLogOnTillUnlockedAndTheLockOutlivesTheIn
 {
     auto system = Logon("system/manager");
     Rows(system, "CREATE USER app_lock IDENTIFIED BY pw1");
+    Rows(system, "GRANT CREATE SESSION TO app_lock");
     EXPECT_EQ(ErrorCode([&] { Logon("app_lock/pw1"); }), 0);
     system->ExecuteSQL("ALTER USER \"APP_LOCK\" ACCOUNT LOCK");
     EXPECT_EQ(Rows(system, "SELECT account_status, CASE WHEN lock_date IS NULL THEN 'none' ELSE 'set' END FROM dba_users"
@@ -199,10 +200,11 @@ TEST(EmbeddedAccounts, AProfileAndARoleAssignedAreReadBack)
 {
     auto system = Logon("system/manager");
     Rows(system, "CREATE USER app_assign IDENTIFIED BY pw2");
+    Rows(system, "GRANT connect, resource TO app_assign");
     Rows(system, "CREATE PROFILE app_limits LIMIT SESSIONS_PER_USER 3");
     Rows(system, "CREATE ROLE app_role");
     // The roles every instance has are listed whether anyone holds them or not.
-    EXPECT_EQ(Rows(system, "SELECT role FROM dba_roles ORDER BY 1"), (QStringList{"APP_ROLE", "CONNECT", "DBA", "RESOURCE"}));
+    EXPECT_EQ(Rows(system, "SELECT role FROM dba_roles ORDER BY 1"), (QStringList{"APP_ROLE", "CONNECT", "DBA", "RESOURCE", "SELECT_CATALOG_ROLE"}));
     EXPECT_EQ(Rows(system, "SELECT DISTINCT profile FROM dba_profiles ORDER BY 1"), (QStringList{"APP_LIMITS", "DEFAULT"}));
 
     system->ExecuteSQL("ALTER USER \"APP_ASSIGN\" PROFILE \"APP_LIMITS\"");
@@ -225,8 +227,11 @@ TEST(EmbeddedAccounts, AProfileAndARoleAssignedAreReadBack)
         {"GRANT app_role TO app_role", 1934, nullptr},
         {"DROP PROFILE \"APP_LIMITS\" ", 2382, "ORA-02382: profile APP_LIMITS has users assigned, cannot drop without CASCADE"},
         {"DROP ROLE \"CONNECT\" ", 28014, "ORA-28014: cannot drop administrative user or role"},
-        {"GRANT create session TO app_assign", 3001, nullptr},
     });
+    // A system privilege is granted as a role is, and read back.
+    system->ExecuteSQL("GRANT create session TO app_assign");
+    EXPECT_EQ(Rows(system, "SELECT privilege || '|' || admin_option FROM dba_sys_privs WHERE grantee = 'APP_ASSIGN'"),
+              QStringList{"CREATE SESSION|NO"});
     ExpectRefusals(Logon(), {{"GRANT \"APP_ROLE\" TO \"DEMO\"", 1932, "ORA-01932: ADMIN option not granted for role 'APP_ROLE'"}});
 
     system.reset();
@@ -242,6 +247,7 @@ TEST(EmbeddedAccounts, DropUserTakesCascadeForWhatItOwnsAndNoOneConnected)
 {
     auto system = Logon("system/manager");
     Rows(system, "CREATE USER app_gone IDENTIFIED BY pw3");
+    Rows(system, "GRANT connect, resource TO app_gone");
     auto gone = Logon("app_gone/pw3");
     Rows(gone, "CREATE TABLE notes (id NUMBER PRIMARY KEY, body VARCHAR2(20))");
     Rows(gone, "INSERT INTO notes VALUES (1, 'kept?')");
@@ -266,6 +272,8 @@ TEST(EmbeddedAccounts, DropUserTakesCascadeForWhatItOwnsAndNoOneConnected)
     EXPECT_EQ(Rows(fresh, "SELECT count(*) FROM dba_objects WHERE owner = 'APP_GONE'"), QStringList{"0"});
     // A new user of that name starts with nothing of the old one's.
     Rows(fresh, "CREATE USER app_gone IDENTIFIED BY pw4");
+    EXPECT_EQ(ErrorCode([&] { Logon("app_gone/pw4"); }), 1045); // not even the old one's grants
+    Rows(fresh, "GRANT connect, resource TO app_gone");
     auto again = Logon("app_gone/pw4");
     EXPECT_EQ(Rows(again, "SELECT count(*) FROM user_objects"), QStringList{"0"});
     Rows(again, "CREATE TABLE notes (id NUMBER)");

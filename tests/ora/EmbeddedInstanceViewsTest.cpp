@@ -191,7 +191,7 @@ TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)
 {
     auto system = Logon("system/manager");
     EXPECT_EQ(Rows(system, "SELECT ROLE, PASSWORD_REQUIRED FROM DBA_ROLES ORDER BY 1"),
-              QStringList({"CONNECT|NO", "DBA|NO", "RESOURCE|NO"}));
+              QStringList({"CONNECT|NO", "DBA|NO", "RESOURCE|NO", "SELECT_CATALOG_ROLE|NO"}));
     EXPECT_EQ(Rows(system, "SELECT GRANTEE, PRIVILEGE FROM DBA_TAB_PRIVS WHERE OWNER = 'DEMO' AND TABLE_NAME = 'EMP_DETAILS'"),
               QStringList({"SCOTT|SELECT"}));
     EXPECT_TRUE(Rows(system, "SELECT * FROM DBA_COL_PRIVS").isEmpty());

@@ -10,8 +10,10 @@ TEST(EmbeddedManySchemas, EveryUserLogsOnAndEverySchemaIsReached)
     // Thirteen users with the seed's: more than the ten files one connection attaches.
     {
         auto system = Logon(QStringLiteral("system/manager"));
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 1; i <= 10; ++i) {
             system->ExecuteSQL(QStringLiteral("create user u%1 identified by p%1").arg(i));
+            system->ExecuteSQL(QStringLiteral("grant connect, resource to u%1").arg(i));
+        }
     }
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);

@@ -2030,12 +2030,13 @@ TEST(EmbeddedSqlContract, AQuotedPasswordKeepsItsCase)
 {
     auto dba = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
     dba->ExecuteSQL(QStringLiteral("create user qpw identified by \"Secret1\""));
+    dba->ExecuteSQL(QStringLiteral("grant create session to qpw"));
     EXPECT_NO_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/Secret1")));
     EXPECT_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/SECRET1")), OraError);
 }
 
-// A type made under a quoted name is found under it; a user name in quotes is refused as the
-// instance cannot keep one.
+// A type made under a quoted name is found under it; a quoted user name that is not an
+// unquoted one's is refused as the instance cannot keep a schema file for it.
 TEST(EmbeddedSqlContract, AQuotedTypeIsFoundUnderItsOwnNameAndAQuotedUserIsRefused)
 {
     const auto code = [](const std::function<void()>& f) {

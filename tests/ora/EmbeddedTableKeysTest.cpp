@@ -243,7 +243,11 @@ TEST(EmbeddedTableKeys, ADeferredForeignKeyIsCheckedAtCommit)
 
 TEST(EmbeddedTableKeys, AKeyAddedToAFullTableKeepsItsRowsIndexesTriggersAndGrants)
 {
-    Logon(QStringLiteral("system/manager"))->ExecuteSQL(QStringLiteral("create user ku identified by ku"));
+    {
+        auto system = Logon(QStringLiteral("system/manager"));
+        system->ExecuteSQL(QStringLiteral("create user ku identified by ku"));
+        system->ExecuteSQL(QStringLiteral("grant create session to ku"));
+    }
     auto db = Logon();
     DropAll(db, {"drop table kt", "drop table kt_log"});
     for (const char* s :

@@ -142,7 +142,7 @@ TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
         {"select listagg(trigger_name, ',') within group (order by trigger_name) from user_triggers where table_name = 'EMPLOYEES'",
          "EMP_NEW_KEY,EMP_SALARY_AUDIT"},
         {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},
-        {"select account_status from all_users where username = 'SCOTT'", "EXPIRED"},
+        {"select account_status from user_users", "OPEN"},
         {"select count(*) from all_tables where owner = 'SYSTEM'", "1"},
         {"select granted_role from user_role_privs where granted_role = 'CONNECT'", "CONNECT"},
         {"select instance_name from v$instance", "DEMO"},

@@ -15,6 +15,7 @@
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedUserViews.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
@@ -336,28 +337,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("REGISTERED_SNAPSHOTS"), EmbeddedMviewViews::Registered(true), QStringLiteral("OWNER"));
     view(QStringLiteral("MVIEW_LOGS"), EmbeddedMviewViews::MviewLogs(), QStringLiteral("LOG_OWNER"));
     view(QStringLiteral("SNAPSHOT_LOGS"), EmbeddedMviewViews::SnapshotLogs(), QStringLiteral("LOG_OWNER"));
-    // A password is expired only by PASSWORD EXPIRE at creation (a new password opens the
-    // account again), so it expired when the user was made. Creation times are columns or
-    // scalar subqueries of one, so that they keep the catalog's DATE type.
-    view(QStringLiteral("USERS"), QStringLiteral(
-        "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
-        " CASE WHEN (SELECT a.locked FROM tvkcat.accounts a WHERE a.name = u.name) = 1"
-        " THEN CASE expired WHEN 1 THEN 'EXPIRED & LOCKED' ELSE 'LOCKED' END"
-        " WHEN expired = 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
-        " 'TEMP' AS TEMPORARY_TABLESPACE, coalesce((SELECT tvk_text(a.profile) FROM tvkcat.accounts a WHERE a.name = u.name), 'DEFAULT')"
-        " AS PROFILE, (SELECT a.lock_date FROM tvkcat.accounts a WHERE a.name = u.name AND a.locked = 1) AS LOCK_DATE,"
-        " (SELECT e.created FROM tvkcat.users e WHERE e.name = u.name AND e.expired = 1) AS EXPIRY_DATE,"
-        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users u"), QStringLiteral("USERNAME"));
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
-                          " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs WHERE grantee = '%1'").arg(user);
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_SYS_PRIVS\" AS SELECT grantee AS USERNAME, privilege AS PRIVILEGE,"
-                          " 'NO' AS ADMIN_OPTION FROM tvkcat.sys_privs WHERE grantee = '%1'").arg(user);
-    if (dba) {
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_ROLE_PRIVS\" AS SELECT grantee AS GRANTEE, granted_role AS GRANTED_ROLE,"
-                              " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs");
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_SYS_PRIVS\" AS SELECT grantee AS GRANTEE, privilege AS PRIVILEGE,"
-                              " 'NO' AS ADMIN_OPTION FROM tvkcat.sys_privs");
-    }
+    out << EmbeddedUserViews::Statements(user, dba);
 
     const QString esc = QString(banner).replace(QLatin1String("'"), QLatin1String("''"));
     out << QStringLiteral("CREATE TEMP VIEW \"V$VERSION\" AS SELECT '%1' AS BANNER, '%1' AS BANNER_FULL, 0 AS CON_ID"

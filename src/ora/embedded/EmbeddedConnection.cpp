@@ -10,9 +10,12 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedAccountDdl.h"
 #include "ora/embedded/EmbeddedAnalyze.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
+#include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedSystemGrants.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
@@ -340,16 +343,16 @@ void EmbeddedConnection::Attach()
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     Exec(QStringLiteral("ATTACH DATABASE %1 AS tvkcat").arg(Quote(inst.CatalogFile())));
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT name, dba FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
+    sqlite3_prepare_v2(m_db, "SELECT name FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
     QStringList others;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (name == m_user)
-            m_dba = sqlite3_column_int(st, 1) != 0;
-        else if (QFile::exists(inst.SchemaFile(name)))
+        if (name != m_user && QFile::exists(inst.SchemaFile(name)))
             others << name;
     }
     sqlite3_finalize(st);
+    // A DBA's session is one that holds the DBA role from its logon on.
+    m_dba = EmbeddedPrivileges::LogonRoles(m_db, QStringLiteral("tvkcat."), m_user).contains(QStringLiteral("DBA"));
     // Past what the engine attaches, the schemas the user's synonyms reach stay attached first;
     // the others are read apart and attached when a statement names them.
     QStringList preferred;
@@ -2233,13 +2236,19 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((word == QLatin1String("CREATE") || word == QLatin1String("DROP")) && Re("\\bSYNONYM\\b").match(sql).hasMatch()
         && Synonym(sql, out))
         return true;
+    if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP")
+         || word == QLatin1String("GRANT") || word == QLatin1String("REVOKE"))
+        && (EmbeddedAccountDdl::Run({m_db, m_user}, sql) || EmbeddedSystemGrants::Run({m_db, m_user}, sql))) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
         && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
             || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((word == QLatin1String("ALTER") || word == QLatin1String("GRANT") || word == QLatin1String("DROP"))
+    if (word == QLatin1String("DROP")
         && EmbeddedUserDdl::Run({m_db, m_user, m_dba, [this] {
                                      PlsqlEngine::Changed();
                                      m_translator.reset();
@@ -2290,17 +2299,6 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt(), m_sid);
-        out = std::make_unique<OraNoRowsCursor>(0);
-        return true;
-    }
-    if (Re("^\\s*CREATE\\s+USER\\s+\"").match(sql).hasMatch())
-        throw m_dba ? Unsupported(QStringLiteral("a quoted user name")) : OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        if (!m_dba)
-            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-        if (EmbeddedSecurityDdl::IsRole(m_db, m.captured(1).toUpper()))
-            throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(m.captured(1).toUpper()));
-        EmbeddedInstance::Get().CreateUser(m.captured(1), m.captured(2), !m.captured(3).isEmpty(), false);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

@@ -6,6 +6,8 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedPartitions.h"
+#include "ora/embedded/EmbeddedPrivileges.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedProgram.h"
@@ -16,7 +18,6 @@
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
-#include "ora/embedded/EmbeddedUserDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -41,7 +42,8 @@ namespace {
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
                              " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers;"
-                             " materialized views and their logs; account locks and profiles";
+                             " materialized views and their logs; account locks and profiles;"
+                             " users' authentication, tablespaces and status; roles' authentication; grants' admin and default flags";
 
 OraError LogonDenied()
 {
@@ -160,8 +162,13 @@ void EmbeddedInstance::Create(const QString& folder)
         // Readers never block the writer, nor the writer the readers, as on the server.
         Exec(c.db, "PRAGMA journal_mode = WAL");
         Exec(c.db,
-             "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, hash TEXT NOT NULL, expired INTEGER NOT NULL DEFAULT 0,"
-             " dba INTEGER NOT NULL DEFAULT 0, created DATE NOT NULL, user_id INTEGER);"
+             // authentication: PASSWORD (hash set), EXTERNAL, GLOBAL or NONE; default_roles: ALL, EXCEPT,
+             // LIST or NONE, what a role granted later is (role_privs.default_role holds each grant's)
+             "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, hash TEXT, expired INTEGER NOT NULL DEFAULT 0,"
+             " created DATE NOT NULL, user_id INTEGER, authentication TEXT NOT NULL DEFAULT 'PASSWORD', external_name TEXT,"
+             " locked INTEGER NOT NULL DEFAULT 0, lock_date DATE, expiry_date DATE, profile TEXT NOT NULL DEFAULT 'DEFAULT',"
+             " default_tablespace TEXT NOT NULL DEFAULT 'USERS', temporary_tablespace TEXT NOT NULL DEFAULT 'TEMP',"
+             " default_roles TEXT NOT NULL DEFAULT 'ALL');"
              "CREATE TABLE IF NOT EXISTS comments(owner TEXT, table_name TEXT, column_name TEXT, comments TEXT,"
              " PRIMARY KEY(owner, table_name, column_name));"
              // min_value and max_value hold digits: the default maximum passes 64 bits. last_number is the
@@ -180,8 +187,6 @@ void EmbeddedInstance::Create(const QString& folder)
              " in_out TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, type_owner TEXT, type_name TEXT,"
              " type_subname TEXT, pls_type TEXT);"
              "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
-             "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
-             "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);"
              // Whether a unit was compiled with debug information (COMPILE DEBUG, PLSQL_DEBUG).
              "CREATE TABLE IF NOT EXISTS plsql_settings(owner TEXT, name TEXT, type TEXT, debug INTEGER,"
              " PRIMARY KEY(owner, name, type));");
@@ -197,7 +202,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
-        Exec(c.db, EmbeddedUserDdl::CatalogTables());
+        Exec(c.db, EmbeddedPrivileges::CatalogTables());
+        EmbeddedPrivileges::SeedRoles(c.db);
         Exec(c.db, EmbeddedMviews::CatalogTables());
         // Storage tables and partitions are objects of their own, numbered as the others.
         for (const char* numbered : {"nested_tables", "partitions"})
@@ -263,24 +269,18 @@ void EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Catalog c;
     c.db = OpenCatalog();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.db, "SELECT hash, expired FROM users WHERE name = ?", -1, &st, nullptr);
-    const QByteArray u = user.toUpper().toUtf8();
-    sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
-    QString hash;
-    bool expired = false;
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    if (found) {
-        hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        expired = sqlite3_column_int(st, 1) != 0;
-    }
-    sqlite3_finalize(st);
-    if (!found || !VerifyPassword(hash, password))
+    const QString name = user.toUpper();
+    const QVector<QStringList> rows = EmbeddedSql::Rows(c.db, QStringLiteral("SELECT hash, expired, locked, authentication FROM users WHERE name = ?1"), {name});
+    // Only a password user logs on here: the instance has no operating system or directory to ask.
+    const QStringList u = rows.value(0);
+    if (rows.isEmpty() || u.value(3) != QLatin1String("PASSWORD") || !VerifyPassword(u.value(0), password))
         throw LogonDenied();
-    if (EmbeddedUserDdl::IsLocked(c.db, user.toUpper()))
+    if (u.value(2) == QLatin1String("1"))
         throw OraError::Server(28000, QStringLiteral("The account is locked."));
-    if (expired)
+    if (u.value(1) == QLatin1String("1"))
         throw OraError::Server(28001, QStringLiteral("the password has expired"));
+    if (!EmbeddedPrivileges::Holds(c.db, QString(), name, EmbeddedPrivileges::LogonRoles(c.db, QString(), name), QStringLiteral("CREATE SESSION")))
+        throw OraError::Server(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(name));
 }
 
 void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword)
@@ -299,7 +299,7 @@ void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPas
     Catalog c;
     c.db = OpenCatalog();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.db, "UPDATE users SET hash = ?, expired = 0 WHERE name = ?", -1, &st, nullptr);
+    sqlite3_prepare_v2(c.db, "UPDATE users SET hash = ?, expired = 0, expiry_date = NULL WHERE name = ?", -1, &st, nullptr);
     const QByteArray h = HashPassword(newPassword).toLatin1();
     const QByteArray u = user.toUpper().toUtf8();
     sqlite3_bind_text(st, 1, h.constData(), h.size(), SQLITE_TRANSIENT);
@@ -310,56 +310,54 @@ void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPas
         throw OraError::Server(600, QStringLiteral("internal error code, arguments: [password]"));
 }
 
-void EmbeddedInstance::CreateUser(const QString& user, const QString& password, bool expired, bool dba)
+void EmbeddedInstance::CreateUser(const QString& user, const QString& password, bool expired)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Catalog c;
     c.db = OpenCatalog();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(c.db,
-                       "INSERT INTO users(name, hash, expired, dba, created, user_id) VALUES (?, ?, ?, ?,"
-                       " datetime('now','localtime'), (SELECT coalesce(max(user_id), 100) + 1 FROM users))",
+                       "INSERT INTO users(name, hash, expired, expiry_date, created, user_id) VALUES (?, ?, ?,"
+                       " CASE WHEN ?3 = 1 THEN datetime('now','localtime') END, datetime('now','localtime'),"
+                       " (SELECT coalesce(max(user_id), 100) + 1 FROM users))",
                        -1, &st, nullptr);
     const QByteArray u = user.toUpper().toUtf8();
     const QByteArray h = HashPassword(password).toLatin1();
     sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, h.constData(), h.size(), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 3, expired ? 1 : 0);
-    sqlite3_bind_int(st, 4, dba ? 1 : 0);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user.toUpper()));
-    Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'CONNECT'); INSERT INTO role_privs VALUES ('%1', 'RESOURCE');"
-                              " INSERT INTO sys_privs VALUES ('%1', 'CREATE SESSION');")
-                   .arg(user.toUpper()).toUtf8().constData());
-    // The schema's own file.
+    CreateSchemaFile(user);
+}
+
+void EmbeddedInstance::CreateSchemaFile(const QString& user)
+{
     sqlite3* s = nullptr;
     if (sqlite3_open_v2(SchemaFile(user).toUtf8().constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         == SQLITE_OK)
         sqlite3_exec(s, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_close(s);
-    if (dba)
-        GrantDba(user);
 }
 
-void EmbeddedInstance::GrantDba(const QString& user)
+void EmbeddedInstance::Grant(const QString& grantee, const QStringList& names, bool admin)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Catalog c;
     c.db = OpenCatalog();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.db, "UPDATE users SET dba = 1 WHERE name = ?1 AND dba = 0", -1, &st, nullptr);
-    const QByteArray u = user.toUpper().toUtf8();
-    sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [grant]"));
-    if (sqlite3_changes(c.db) == 0)
-        return; // no such user, or a DBA already
-    Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'DBA'); INSERT INTO sys_privs VALUES ('%1', 'SELECT ANY TABLE');")
-                   .arg(user.toUpper()).toUtf8().constData());
+    const QString who = grantee.toUpper();
+    const QString option = admin ? QStringLiteral("1") : QStringLiteral("0");
+    for (const QString& n : names) {
+        const QString name = n.trimmed().toUpper();
+        if (EmbeddedPrivileges::IsSystemPrivilege(name))
+            EmbeddedSql::Run(c.db, QStringLiteral("INSERT OR REPLACE INTO sys_privs VALUES (?1, ?2, ?3)"), {who, name, option});
+        else if (!EmbeddedSql::Rows(c.db, QStringLiteral("SELECT 1 FROM roles WHERE role = ?1"), {name}).isEmpty())
+            EmbeddedSql::Run(c.db, QStringLiteral("INSERT OR REPLACE INTO role_privs VALUES (?1, ?2, ?3, 1)"), {who, name, option});
+        else
+            throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(name));
+    }
 }
 
 QString EmbeddedInstance::Banner() const

@@ -66,12 +66,17 @@ public:
     QString SchemaFile(const QString& schema) const;
     QStringList Schemas();
 
-    // Checks a logon: ORA-01017 for a wrong user or password, ORA-28001 when it expired.
+    // Checks a logon: ORA-01017 for a wrong user or password (or one the instance cannot
+    // identify: external, global), ORA-28000 when locked, ORA-28001 when it expired, ORA-01045
+    // when the user's grants and default roles give no CREATE SESSION.
     void CheckLogon(const QString& user, const QString& password);
     void ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword);
-    void CreateUser(const QString& user, const QString& password, bool expired, bool dba);
-    // The DBA role and what comes with it.
-    void GrantDba(const QString& user);
+    // A password user with its schema, granted nothing.
+    void CreateUser(const QString& user, const QString& password, bool expired);
+    // The schema's own file (empty).
+    void CreateSchemaFile(const QString& user);
+    // Roles and system privileges (names) granted to a user or role, as the seed grants them.
+    void Grant(const QString& grantee, const QStringList& names, bool admin = false);
     static QString HashPassword(const QString& password);
     static bool VerifyPassword(const QString& hash, const QString& password);
 

@@ -83,8 +83,7 @@ QVector<QStringList> Limits(const QString& text)
 
 const char* EmbeddedSecurityDdl::CatalogTables()
 {
-    return "CREATE TABLE IF NOT EXISTS roles(role TEXT PRIMARY KEY, password_required TEXT);"
-           "CREATE TABLE IF NOT EXISTS profiles(profile TEXT, resource_name TEXT, resource_type TEXT, limit_value TEXT,"
+    return "CREATE TABLE IF NOT EXISTS profiles(profile TEXT, resource_name TEXT, resource_type TEXT, limit_value TEXT,"
            " PRIMARY KEY(profile, resource_name));";
 }
 
@@ -97,11 +96,7 @@ QStringList EmbeddedSecurityDdl::Views(bool dba)
         limits << QStringLiteral("SELECT '%1' AS RESOURCE_NAME, '%2' AS RESOURCE_TYPE, '%3' AS LIMIT_VALUE")
                       .arg(QLatin1String(l.resource), QLatin1String(l.type), QLatin1String(l.limit));
     const QString defaults = limits.join(QStringLiteral(" UNION ALL "));
-    // the roles every instance has, and the created ones
-    return {QStringLiteral("CREATE TEMP VIEW \"DBA_ROLES\" AS SELECT 'CONNECT' AS ROLE, 'NO' AS PASSWORD_REQUIRED,"
-                           " 'NONE' AS AUTHENTICATION_TYPE UNION ALL SELECT 'RESOURCE', 'NO', 'NONE' UNION ALL SELECT 'DBA', 'NO', 'NONE'"
-                           " UNION ALL SELECT tvk_text(role), password_required, CASE password_required WHEN 'YES' THEN 'PASSWORD' ELSE 'NONE' END"
-                           " FROM tvkcat.roles"),
+    return {
             // a limit not given is the DEFAULT profile's
             QStringLiteral("CREATE TEMP VIEW \"DBA_PROFILES\" AS SELECT 'DEFAULT' AS PROFILE, RESOURCE_NAME, RESOURCE_TYPE,"
                            " LIMIT_VALUE AS \"LIMIT\", 'NO' AS COMMON FROM (%1)"
@@ -112,11 +107,6 @@ QStringList EmbeddedSecurityDdl::Views(bool dba)
                 .arg(defaults)};
 }
 
-bool EmbeddedSecurityDdl::IsRole(sqlite3* db, const QString& name)
-{
-    return EmbeddedUserDdl::IsBuiltInRole(name) || Listed(db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), name);
-}
-
 bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
 {
     const auto match = [&sql](const char* pattern) {
@@ -125,30 +115,6 @@ bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
             .match(sql);
     };
     QRegularExpressionMatch m;
-    if ((m = match("^\\s*CREATE\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(\\s+NOT\\s+IDENTIFIED|\\s+IDENTIFIED\\s+BY\\s+(?:\"[^\"]*\"|\\S+))?"
-                   "\\s*;?\\s*$"))
-            .hasMatch()) {
-        NeedsDbaRight(s);
-        const QString role = SecurityName(m.captured(1));
-        if (IsRole(s.db, role) || Listed(s.db, QStringLiteral("SELECT 1 FROM tvkcat.users WHERE name = ?1"), role))
-            throw OraError::Server(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(role));
-        // a role's password goes nowhere: no one can enable it by one here
-        const bool password = m.captured(2).trimmed().toUpper().startsWith(QLatin1String("IDENTIFIED"));
-        EmbeddedSql::Run(s.db, QStringLiteral("INSERT INTO tvkcat.roles VALUES (?1, ?2)"),
-                         {role, password ? QStringLiteral("YES") : QStringLiteral("NO")});
-        return true;
-    }
-    if ((m = match("^\\s*DROP\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*;?\\s*$")).hasMatch()) {
-        NeedsDbaRight(s);
-        const QString role = SecurityName(m.captured(1));
-        if (EmbeddedUserDdl::IsBuiltInRole(role))
-            throw OraError::Server(28014, QStringLiteral("cannot drop administrative user or role"));
-        if (!Listed(s.db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), role))
-            throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(role));
-        EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.roles WHERE role = ?1"), {role});
-        EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.role_privs WHERE granted_role = ?1"), {role});
-        return true;
-    }
     if ((m = match("^\\s*CREATE\\s+PROFILE\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s+LIMIT\\s+(.*?)\\s*;?\\s*$")).hasMatch()) {
         NeedsDbaRight(s);
         const QString profile = SecurityName(m.captured(1));

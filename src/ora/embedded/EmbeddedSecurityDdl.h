@@ -5,9 +5,8 @@
 
 struct sqlite3;
 
-// Roles and profiles of the demo instance: CREATE and DROP ROLE, CREATE and DROP PROFILE,
-// kept in the catalogue and shown by DBA_ROLES and DBA_PROFILES beside the roles and the
-// DEFAULT profile every instance has.
+// Profiles of the demo instance: CREATE and DROP PROFILE, kept in the catalogue and shown by
+// DBA_PROFILES beside the DEFAULT profile every instance has.
 class EmbeddedSecurityDdl {
 public:
     struct Session {
@@ -16,10 +15,8 @@ public:
     };
 
     static const char* CatalogTables();
-    // DBA_ROLES and DBA_PROFILES, for a DBA.
+    // DBA_PROFILES, for a DBA.
     static QStringList Views(bool dba);
     // True when the statement was one of these and ran; throws the server's error.
     static bool Run(const Session& s, const QString& sql);
-    // Whether a role of that name exists (a new user may not take it).
-    static bool IsRole(sqlite3* db, const QString& name);
 };

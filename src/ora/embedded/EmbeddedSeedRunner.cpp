@@ -17,8 +17,9 @@ void EmbeddedSeedRunner::Run(const QString& script)
     static const QRegularExpression userRe(
         QStringLiteral("^CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)(\\s+PASSWORD\\s+EXPIRE)?\\s*;$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression grantDbaRe(QStringLiteral("^GRANT\\s+DBA\\s+TO\\s+(\\w+)\\s*;$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // Roles and system privileges the users are made with, before anyone logs on.
+    static const QRegularExpression grantRe(QStringLiteral("^GRANT\\s+(\\w+(?:\\s*,\\s*\\w+)*)\\s+TO\\s+(\\w+)(\\s+WITH\\s+ADMIN\\s+OPTION)?\\s*;$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     // SQL*Plus's "CONNECT user/password": the seed runs trusted, so only the user counts.
     static const QRegularExpression connectRe(QStringLiteral("^CONNECT\\s+(\\w+)(?:/\\S*)?\\s*;?$"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -54,11 +55,11 @@ void EmbeddedSeedRunner::Run(const QString& script)
         if (pending.isEmpty()) {
             const auto u = userRe.match(line);
             if (u.hasMatch()) {
-                EmbeddedInstance::Get().CreateUser(u.captured(1), u.captured(2), !u.captured(3).isEmpty(), false);
+                EmbeddedInstance::Get().CreateUser(u.captured(1), u.captured(2), !u.captured(3).isEmpty());
                 continue;
             }
-            if (const auto g = grantDbaRe.match(line); g.hasMatch()) {
-                EmbeddedInstance::Get().GrantDba(g.captured(1));
+            if (const auto g = grantRe.match(line); !conn && g.hasMatch()) {
+                EmbeddedInstance::Get().Grant(g.captured(2), g.captured(1).split(u','), !g.captured(3).isEmpty());
                 continue;
             }
             if (const auto c = connectRe.match(line); c.hasMatch()) {

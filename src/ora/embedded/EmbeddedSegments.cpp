@@ -144,6 +144,14 @@ void EmbeddedSegments::CheckTablespace(const QString& name, bool dba)
     throw OraError::Server(959, QStringLiteral("tablespace '%1' does not exist").arg(name));
 }
 
+QString EmbeddedSegments::Contents(const QString& tablespace)
+{
+    for (const Tablespace& t : kTablespaces)
+        if (tablespace == QLatin1String(t.name))
+            return QString::fromLatin1(t.row).contains(QLatin1String("'TEMPORARY'")) ? QStringLiteral("TEMPORARY") : QStringLiteral("PERMANENT");
+    return QString();
+}
+
 std::optional<EmbeddedSegments::CreatedTable> EmbeddedSegments::ReadCreateTable(const QString& sql, const QString& schema,
                                                                                bool dba)
 {

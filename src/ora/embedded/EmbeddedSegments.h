@@ -43,6 +43,8 @@ public:
     // The server's error for a segment of owner's schema in tablespace name (as the
     // dictionary holds it); nothing when USERS.
     static void CheckTablespace(const QString& name, bool dba);
+    // PERMANENT or TEMPORARY for a tablespace of the instance; empty for any other name.
+    static QString Contents(const QString& tablespace);
 
     // The join that gives a view the record of a segment as s (owner and name are SQL
     // expressions), and a column of it with the value shown when none was written.

@@ -2,6 +2,8 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedPrivileges.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -51,7 +53,8 @@ QStringList Run1(sqlite3* db, const char* sql, const QString& arg = QString())
 void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
 {
     Run1(db, "CREATE TEMP TABLE tvk_session_roles (role TEXT)");
-    Run1(db, "INSERT INTO temp.tvk_session_roles SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
+    for (const QString& role : EmbeddedPrivileges::LogonRoles(db, QStringLiteral("tvkcat."), user))
+        Run1(db, "INSERT INTO temp.tvk_session_roles VALUES (?1)", role);
     Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT role AS ROLE FROM temp.tvk_session_roles");
     sqlite3_create_function_v2(db, "tvk_nls_format", 1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** a) {
         const QByteArray f = (sqlite3_value_int(a[0]) ? TimestampFormat(c) : DateFormat(c)).toUtf8();
@@ -158,25 +161,28 @@ bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& 
 
 void EmbeddedSessionState::SetRole(sqlite3* db, const QString& user, const QString& list)
 {
-    const QStringList granted = Run1(db, "SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
-    const QSet<QString> known = [&] {
-        const QStringList all = Run1(db, "SELECT DISTINCT granted_role FROM tvkcat.role_privs");
-        return QSet<QString>(all.begin(), all.end());
-    }();
-    static const QRegularExpression item(QStringLiteral("^\"?([A-Za-z][\\w$#]*)\"?(?:\\s+IDENTIFIED\\s+BY\\s+\\S+)?$"),
+    // The roles granted to the user or PUBLIC; the ones they hold come with them.
+    const QStringList granted = Run1(db, "SELECT granted_role FROM tvkcat.role_privs WHERE grantee IN (?1, 'PUBLIC')", user);
+    static const QRegularExpression item(QStringLiteral("^(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|\\S+))?$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    // Each name must be a role, and one of the user's.
-    auto names = [&](const QString& text) {
+    const auto nameOf = [](const QString& w) { return w.startsWith(u'"') ? w.mid(1, w.size() - 2) : w.toUpper(); };
+    // Each name must be a role, and one of the user's; a password role wants its password.
+    auto names = [&](const QString& text, bool enabling) {
         QStringList out;
         for (const QString& part : text.split(QLatin1Char(','))) {
             const auto m = item.match(part.trimmed());
             if (!m.hasMatch())
                 throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
-            const QString name = m.captured(1).toUpper();
-            if (!known.contains(name))
+            const QString name = nameOf(m.captured(1));
+            const QStringList auth = Run1(db, "SELECT authentication || ':' || coalesce(hash, '') FROM tvkcat.roles WHERE role = ?1", name);
+            if (auth.isEmpty())
                 throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(name));
             if (!granted.contains(name))
                 throw OraError::Server(1924, QStringLiteral("role '%1' not granted or does not exist").arg(name));
+            const QString password = m.captured(2).startsWith(u'"') ? m.captured(2).mid(1, m.captured(2).size() - 2) : m.captured(2);
+            if (enabling && auth[0].startsWith(QLatin1String("PASSWORD:"))
+                && (password.isEmpty() || !EmbeddedInstance::VerifyPassword(auth[0].mid(9), password)))
+                throw OraError::Server(1979, QStringLiteral("missing or invalid password for role '%1'").arg(name));
             out << name;
         }
         return out;
@@ -188,13 +194,16 @@ void EmbeddedSessionState::SetRole(sqlite3* db, const QString& user, const QStri
     if (text.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0) {
         // none enabled
     } else if (const auto m = all.match(text); m.hasMatch()) {
-        const QStringList except = m.captured(1).isEmpty() ? QStringList() : names(m.captured(1));
+        const QStringList except = m.captured(1).isEmpty() ? QStringList() : names(m.captured(1), false);
+        // ALL enables no role that wants a password
+        const QStringList withPassword = Run1(db, "SELECT role FROM tvkcat.roles WHERE authentication = 'PASSWORD'");
         for (const QString& r : granted)
-            if (!except.contains(r))
+            if (!except.contains(r) && !withPassword.contains(r))
                 roles << r;
     } else {
-        roles = names(text);
+        roles = names(text, true);
     }
+    roles = EmbeddedPrivileges::Closure(db, QStringLiteral("tvkcat."), roles);
     Run1(db, "DELETE FROM temp.tvk_session_roles");
     for (const QString& r : roles)
         Run1(db, "INSERT INTO temp.tvk_session_roles VALUES (?1)", r);

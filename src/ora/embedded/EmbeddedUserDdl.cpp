@@ -1,11 +1,12 @@
 #include "ora/embedded/EmbeddedUserDdl.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedAccountDdl.h"
 #include "ora/embedded/EmbeddedDependencies.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedNames.h"
-#include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSql.h"
 
 #include <QRegularExpression>
@@ -32,9 +33,9 @@ bool Any(sqlite3* db, const QString& sql, const QStringList& binds)
     return !EmbeddedSql::Rows(db, sql, binds).isEmpty();
 }
 
-void NeedsDba(const EmbeddedUserDdl::Session& s)
+void NeedsDropUser(const EmbeddedUserDdl::Session& s)
 {
-    if (!s.dba)
+    if (!EmbeddedAccountDdl::SessionHolds({s.db, s.user}, QStringLiteral("DROP USER")))
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
 }
 
@@ -52,74 +53,7 @@ void UserMustExist(sqlite3* db, const QString& name)
 // The users and roles the instance was made with and relies on.
 bool IsAdministrative(const QString& name)
 {
-    return name == QLatin1String("SYS") || name == QLatin1String("SYSTEM") || EmbeddedUserDdl::IsBuiltInRole(name);
-}
-
-QStringList Names(const QString& list)
-{
-    QStringList out;
-    for (const QString& n : list.split(u','))
-        out << UserName(n);
-    return out;
-}
-
-void AlterUser(const EmbeddedUserDdl::Session& s, const QString& user, const QString& clauses)
-{
-    NeedsDba(s);
-    UserMustExist(s.db, user);
-    static const QRegularExpression clause = UserPattern("ACCOUNT\\s+(LOCK|UNLOCK)|PROFILE\\s+%N");
-    QStringList steps;
-    QVector<QStringList> binds;
-    for (auto it = clause.globalMatch(clauses); it.hasNext();) {
-        const QRegularExpressionMatch c = it.next();
-        if (!c.captured(1).isEmpty()) {
-            const bool lock = c.captured(1).toUpper() == QLatin1String("LOCK");
-            // a lock keeps the time it began
-            steps << (lock ? QStringLiteral("UPDATE tvkcat.accounts SET lock_date = CASE locked WHEN 1 THEN lock_date"
-                                            " ELSE datetime('now','localtime') END, locked = 1 WHERE name = ?1")
-                           : QStringLiteral("UPDATE tvkcat.accounts SET locked = 0, lock_date = NULL WHERE name = ?1"));
-            binds << QStringList{user};
-        } else {
-            const QString profile = UserName(c.captured(2));
-            if (profile != QLatin1String("DEFAULT")
-                && !Any(s.db, QStringLiteral("SELECT 1 FROM temp.\"DBA_PROFILES\" WHERE PROFILE = ?1"), {profile}))
-                throw OraError::Server(2380, QStringLiteral("profile %1 does not exist").arg(profile));
-            steps << QStringLiteral("UPDATE tvkcat.accounts SET profile = ?2 WHERE name = ?1");
-            binds << QStringList{user, profile};
-        }
-    }
-    EmbeddedSql::Run(s.db, QStringLiteral("INSERT OR IGNORE INTO tvkcat.accounts(name, locked, profile) VALUES (?1, 0, 'DEFAULT')"), {user});
-    for (int i = 0; i < steps.size(); ++i)
-        EmbeddedSql::Run(s.db, steps[i], binds[i]);
-}
-
-void GrantRoles(const EmbeddedUserDdl::Session& s, const QStringList& roles, const QStringList& grantees)
-{
-    for (const QString& role : roles)
-        if (!EmbeddedUserDdl::IsBuiltInRole(role) && !Any(s.db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), {role}))
-            throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(role));
-    // GRANT ANY ROLE is a DBA's; no one here holds a role with its ADMIN option
-    if (!s.dba)
-        throw OraError::Server(1932, QStringLiteral("ADMIN option not granted for role '%1'").arg(roles.value(0)));
-    for (const QString& grantee : grantees) {
-        const bool isRole = EmbeddedUserDdl::IsBuiltInRole(grantee)
-                            || Any(s.db, QStringLiteral("SELECT 1 FROM tvkcat.roles WHERE role = ?1"), {grantee});
-        if (grantee != QLatin1String("PUBLIC") && !isRole && !IsUser(s.db, grantee))
-            throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee));
-        if (roles.contains(grantee))
-            throw OraError::Server(1934, QStringLiteral("circular role grant detected"));
-    }
-    for (const QString& grantee : grantees)
-        for (const QString& role : roles) {
-            if (!Any(s.db, QStringLiteral("SELECT 1 FROM tvkcat.role_privs WHERE grantee = ?1 AND granted_role = ?2"), {grantee, role}))
-                EmbeddedSql::Run(s.db, QStringLiteral("INSERT INTO tvkcat.role_privs VALUES (?1, ?2)"), {grantee, role});
-            // the DBA role makes a user a DBA at its next logon, with what comes with the role
-            if (role == QLatin1String("DBA") && IsUser(s.db, grantee)) {
-                EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.users SET dba = 1 WHERE name = ?1"), {grantee});
-                if (!Any(s.db, QStringLiteral("SELECT 1 FROM tvkcat.sys_privs WHERE grantee = ?1 AND privilege = 'SELECT ANY TABLE'"), {grantee}))
-                    EmbeddedSql::Run(s.db, QStringLiteral("INSERT INTO tvkcat.sys_privs VALUES (?1, 'SELECT ANY TABLE')"), {grantee});
-            }
-        }
+    return name == QLatin1String("SYS") || name == QLatin1String("SYSTEM") || EmbeddedPrivileges::IsBuiltInRole(name);
 }
 
 // The tables, views, indexes and triggers of a schema's own file, by their engine names.
@@ -136,7 +70,7 @@ struct SchemaFile {
 
 void DropUser(const EmbeddedUserDdl::Session& s, const QString& user, bool cascade)
 {
-    NeedsDba(s);
+    NeedsDropUser(s);
     UserMustExist(s.db, user);
     if (IsAdministrative(user))
         throw OraError::Server(28014, QStringLiteral("cannot drop administrative user or role"));
@@ -184,7 +118,7 @@ void DropUser(const EmbeddedUserDdl::Session& s, const QString& user, bool casca
                                                                        " pragma_table_info(m.name, 'tvkcat') p WHERE m.type = 'table'"
                                                                        " AND p.name IN ('owner', 'grantee', 'grantor', 'log_owner')")))
         sweep << QStringLiteral("DELETE FROM tvkcat.\"%1\" WHERE \"%2\" = ?1").arg(r.value(0), r.value(1));
-    sweep << QStringLiteral("DELETE FROM tvkcat.accounts WHERE name = ?1") << QStringLiteral("DELETE FROM tvkcat.users WHERE name = ?1");
+    sweep << QStringLiteral("DELETE FROM tvkcat.role_privs WHERE granted_role = ?1") << QStringLiteral("DELETE FROM tvkcat.users WHERE name = ?1");
     for (const QString& statement : sweep)
         EmbeddedSql::Run(s.db, statement, {user});
     if (s.changed)
@@ -192,54 +126,19 @@ void DropUser(const EmbeddedUserDdl::Session& s, const QString& user, bool casca
 }
 } // namespace
 
-const char* EmbeddedUserDdl::CatalogTables()
-{
-    return "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY, locked INTEGER NOT NULL DEFAULT 0, lock_date DATE,"
-           " profile TEXT NOT NULL DEFAULT 'DEFAULT');";
-}
-
-bool EmbeddedUserDdl::IsBuiltInRole(const QString& role)
-{
-    return role == QLatin1String("CONNECT") || role == QLatin1String("RESOURCE") || role == QLatin1String("DBA");
-}
-
-bool EmbeddedUserDdl::IsLocked(sqlite3* catalog, const QString& user)
-{
-    return Any(catalog, QStringLiteral("SELECT 1 FROM accounts WHERE name = ?1 AND locked = 1"), {user});
-}
-
 void EmbeddedUserDdl::ProfileDropping(sqlite3* db, const QString& profile, bool cascade)
 {
-    if (!Any(db, QStringLiteral("SELECT 1 FROM tvkcat.accounts WHERE profile = ?1"), {profile}))
+    if (!Any(db, QStringLiteral("SELECT 1 FROM tvkcat.users WHERE profile = ?1"), {profile}))
         return;
     if (!cascade)
         throw OraError::Server(2382, QStringLiteral("profile %1 has users assigned, cannot drop without CASCADE").arg(profile));
-    EmbeddedSql::Run(db, QStringLiteral("UPDATE tvkcat.accounts SET profile = 'DEFAULT' WHERE profile = ?1"), {profile});
+    EmbeddedSql::Run(db, QStringLiteral("UPDATE tvkcat.users SET profile = 'DEFAULT' WHERE profile = ?1"), {profile});
 }
 
 bool EmbeddedUserDdl::Run(const Session& s, const QString& sql)
 {
     EmbeddedDropDdl::RefuseEmptyNames(sql);
     QRegularExpressionMatch m;
-    static const QRegularExpression alter =
-        UserPattern("^\\s*ALTER\\s+USER\\s+%N((?:\\s+(?:ACCOUNT\\s+(?:LOCK|UNLOCK)|PROFILE\\s+%N))+)\\s*;?\\s*$");
-    if ((m = alter.match(sql)).hasMatch()) {
-        AlterUser(s, UserName(m.captured(1)), m.captured(2));
-        return true;
-    }
-    static const QRegularExpression grant =
-        UserPattern("^\\s*GRANT\\s+(%N(?:\\s*,\\s*%N)*)\\s+TO\\s+(%N(?:\\s*,\\s*%N)*)\\s*;?\\s*$");
-    if ((m = grant.match(sql)).hasMatch()) {
-        const QStringList roles = Names(m.captured(1));
-        // an object privilege wants its object, a system privilege is not kept here
-        static const QStringList notRoles{"SELECT", "INSERT", "UPDATE", "DELETE", "ALTER", "INDEX", "REFERENCES", "EXECUTE", "DEBUG",
-                                          "ALL", "READ", "WRITE", "SYSDBA", "SYSOPER", "SYSBACKUP", "SYSDG", "SYSKM", "SYSRAC"};
-        for (const QString& r : roles)
-            if (notRoles.contains(r))
-                return false;
-        GrantRoles(s, roles, Names(m.captured(4)));
-        return true;
-    }
     static const QRegularExpression drop = UserPattern("^\\s*DROP\\s+USER\\s+%N(\\s+CASCADE)?\\s*;?\\s*$");
     if ((m = drop.match(sql)).hasMatch()) {
         DropUser(s, UserName(m.captured(1)), !m.captured(2).isEmpty());
