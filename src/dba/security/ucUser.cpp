@@ -8,6 +8,7 @@
 #include "common/PasswordMask.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
@@ -106,6 +107,7 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     lvUsers->SetGridLines(false);
     lvUsers->SetHideGroupingBox(false);
     lb->addWidget(lvUsers, 1);
+    lvUsers->installEventFilter(this);
     connect(lvUsers, &ucMyGrid3::SelectionChange, this, [this](int, int) { LoadSelectedRow(); });
     connect(lvUsers, &ucMyGrid3::KeyDown, this, [this](int, int shift) { bKeyHeld = (shift & 1) || (shift & 2); });
     connect(lvUsers, &ucMyGrid3::KeyUp, this, [this](int, int) { bKeyHeld = false; });
@@ -231,6 +233,8 @@ bool ucUser::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::Resize && watched == lvUsers)
+        FitNameColumn();
     // the tip of the button under the mouse in the main window's status bar
     if (event->type() == QEvent::MouseMove && watched == tbUsers)
         if (MainWindowHost* host = MainWindowHost::Get()) {
@@ -381,11 +385,20 @@ void ucUser::LoadUserList(const QString& filter)
         lvUsers->SetRowTag(r + 1, rows[r].icon);
     }
     lvUsers->SetRedraw(true);
-    if (!rows.isEmpty()) {
+    // the names alone fill the list beside the tabs; the detailed one scrolls its columns
+    lvUsers->SetScrollBars(bDetailedList ? 3 : 2);
+    if (!rows.isEmpty() && bDetailedList) {
         lvUsers->AutosizeCols(150);
         lvUsers->SetColWidth(1, lvUsers->ColWidth(1) + 24);
     }
     lvUsers->SetColWidth(int(columns.size()), 0);
+    FitNameColumn();
+}
+
+void ucUser::FitNameColumn()
+{
+    if (!bDetailedList && lvUsers->cols() > 0)
+        lvUsers->SetColWidth(1, qMax(60, lvUsers->Grid()->viewport()->width()));
 }
 
 int ucUser::RowOf(const QString& name) const

@@ -103,6 +103,8 @@ private:
     void HeaderMenu();
     void SetBusy(bool busy);
     int RowOf(const QString& name) const;
+    // The name-only list's one column as wide as the list.
+    void FitNameColumn();
 
     OraDatabasePtr m_db;
     WorkerThread* m_worker = nullptr;

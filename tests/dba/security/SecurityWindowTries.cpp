@@ -140,6 +140,7 @@ TEST_F(SecurityWindowTries, AsANewUser)
 
     ASSERT_TRUE(users->SelectName("SCOTT"));
     users->General->optLock->setChecked(true);
+    PictureFolder::Shot(*frame, "security_6a_scott.png");
     users->ShowSQL();
     PictureFolder::Shot(*frame, "security_6_lock_scott.png");
     users->Apply();
