@@ -106,3 +106,22 @@ TEST_F(SecurityDemo, ARoleIsIdentifiedByPasswordThenByNothing)
     create->Apply();
     EXPECT_EQ(dialogs.Last().text, "ORA-01921: role name 'CONNECT' conflicts with another user or role name");
 }
+
+TEST_F(SecurityDemo, ACopyOfAnExpiredUserIsCreatedExpiredWithItsOwnPassword)
+{
+    ucUser* copy = Manager("USER", "NEW");
+    copy->CopyUser("SCOTT");
+    UserGeneralPage* g = copy->General;
+    EXPECT_EQ(g->txtUsername->text(), "");
+    EXPECT_TRUE(g->chkExpire->isChecked());
+    EXPECT_FALSE(g->chkExpire->isEnabled());
+    EXPECT_EQ(g->cmbDefault->currentText(), "USERS");
+    g->txtUsername->setText("SCOTT2");
+    copy->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Password cannot be empty !");
+    g->txtPassword->setText("Tiger2");
+    g->txtPassword2->setText("Tiger2");
+    copy->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(User("SCOTT2"), QStringList{"EXPIRED|USERS|TEMP|DEFAULT|PASSWORD"});
+}
