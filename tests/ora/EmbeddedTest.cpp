@@ -173,7 +173,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
         {"select * from employees where emp_id = :unbound", 1008},
         {"select count(*) from employees@far", 12154}, // no other database to reach
-        {"grant create session to system", 3001},
+        {"grant create session to system", 1031}, // DEMO holds it through CONNECT, not to pass on
         {"alter system kill session '1,2'", 1031},
     };
     for (const Case& c : cases) {

@@ -171,7 +171,7 @@ const DemoCase kDemoCases[] = {
     {"ALL_USER", 0, {"SCOTT", "SYSTEM", "DEMO"}, {}},
     {"ROLE_LIST", 0, {"DBA", "CONNECT"}, {}},
     {"PRIV_TO_ROLE", 0, {"RAISE_SALARY", "EMP_DETAILS", "CREATE SESSION"}, {}},
-    {"PRIV_TO_USER", 0, {"CONNECT", "RESOURCE", "CREATE SESSION"}, {}},
+    {"PRIV_TO_USER", 0, {"CONNECT", "RESOURCE"}, {}},
     {"GRANT_TO_TABLE", 0, {"EMP_DETAILS", "SCOTT"}, {}},
     {"ALL_GRANT", 0, {"RAISE_SALARY", "SCOTT"}, {}},
     {"TABLE_HIGH_EXTENTS", 0, {"SALES"}, {}}, // each of its subpartitions is a segment of its own
@@ -260,8 +260,7 @@ TEST(ReportRun, GrantReportsListTheDemosGrants)
     };
     const Case cases[] = {
         // :usr is the user, DEMO
-        {"PRIV_TO_USER", {"DEMO ROLE: CONNECT|NO|||", "DEMO ROLE: RESOURCE|NO|||",
-                          "DEMO SYSTEM PRIVILEGE: CREATE SESSION|NO|||"}, true},
+        {"PRIV_TO_USER", {"DEMO ROLE: CONNECT|NO|||", "DEMO ROLE: RESOURCE|NO|||"}, true},
         // :usr is "%": every grantee
         {"PRIV_TO_ROLE", {"DEMO ROLE: CONNECT|NO|||", "SCOTT PROGRAM: EXECUTE|NO|DEMO|RAISE_SALARY|",
                           "SCOTT TABLE PRIVILEGE: SELECT|NO|DEMO|EMP_DETAILS|",

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -123,7 +124,8 @@ Identification ReadIdentified(Reader& r, bool user)
         id.password = r.Password();
         if (user && r.Take("REPLACE")) {
             id.hasReplace = true;
-            id.replace = r.Password();
+            // only what follows IDENTIFIED reaches here as written
+            id.replace = EmbeddedNames::Oracle(r.Password());
         }
     } else if (r.Take("EXTERNALLY")) {
         id.method = QStringLiteral("EXTERNAL");

@@ -173,7 +173,8 @@ QString RolledBackText()
 bool IsDdlWord(const QString& w)
 {
     return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
-           || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME");
+           || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME")
+           || w == QLatin1String("GRANT") || w == QLatin1String("REVOKE");
 }
 
 // [OWNER, NAME] as a statement names it.
