@@ -371,9 +371,13 @@ void ucUser::LoadUserList(const QString& filter)
     const QVector<UserList::Row> rows = UserList::Rows(role, bDetailedList, f.fields, f.rows);
     const QSignalBlocker block(lvUsers);
     lvUsers->SetRedraw(false);
+    // every load lays the columns out anew: no grouping, every one shown but "Tag"
+    for (int c = 1; c <= lvUsers->cols(); ++c)
+        lvUsers->SetColumnIsGrouped(QString::number(c), false);
     lvUsers->Clear(true, bDetailedList);
     lvUsers->setCols(int(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
+        lvUsers->SetColumnVisible(c + 1, true);
         lvUsers->SetTextMatrix(0, c + 1, columns[c]);
         lvUsers->SetColumnSortType(c + 1, UserList::IsDateColumn(columns[c]) ? 200 : 0);
     }

@@ -125,6 +125,9 @@ TEST_F(SecurityWindowTries, AsANewUser)
     Pump(200);
     PictureFolder::Shot(*frame, "security_3_search.png");
     EXPECT_EQ(users->lvUsers->rows(), 1);
+    // the reload lays the columns out anew: Status shows again, ungrouped
+    EXPECT_TRUE(users->lvUsers->ColumnVisible(2));
+    EXPECT_EQ(users->lvUsers->GetGroupedColumns(), "");
     users->ToolbarClick("switch");
 
     InCreateWindow(users, "new", [](ucUser* u) {
