@@ -56,6 +56,7 @@ TEST(EmbeddedUsersRoles, EveryFormOfTheStatementsAnswersAsTheServerAndReadsBack)
         {"ALTER USER \"APPUSER\" IDENTIFIED BY \"Pw 3\" DEFAULT TABLESPACE \"USERS\"", 0, nullptr, kUser, "OPEN|USERS|TEMP|DEFAULT||PASSWORD|"},
         {"CREATE USER appuser IDENTIFIED BY x", 1920, "ORA-01920: user name 'APPUSER' conflicts with another user or role name", nullptr, nullptr},
         {"CREATE USER \"CONNECT\" IDENTIFIED BY x", 1920, nullptr, nullptr, nullptr},
+        {"CREATE USER public IDENTIFIED BY x", 1920, "ORA-01920: user name 'PUBLIC' conflicts with another user or role name", nullptr, nullptr},
         {"CREATE USER u_noauth", 1938, "ORA-01938: IDENTIFIED BY must be specified for CREATE USER", nullptr, nullptr},
         {"CREATE USER u_bad IDENTIFIED BY 123", 988, "ORA-00988: missing or invalid password(s)", nullptr, nullptr},
         {"CREATE USER u_bad IDENTIFIED BY x DEFAULT TABLESPACE temp", 12910,

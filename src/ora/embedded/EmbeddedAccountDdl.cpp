@@ -383,7 +383,7 @@ void CreateUser(const EmbeddedAccountDdl::Session& s, Reader& r)
     if (!c.id)
         throw AccountError(1938, QStringLiteral("IDENTIFIED BY must be specified for CREATE USER"));
     CheckSchemaName(user);
-    if (EmbeddedAccountDdl::IsUser(s.db, user) || EmbeddedAccountDdl::IsRole(s.db, user))
+    if (user == QLatin1String("PUBLIC") || EmbeddedAccountDdl::IsUser(s.db, user) || EmbeddedAccountDdl::IsRole(s.db, user))
         throw AccountError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
     CheckUserClauses(s, c);
     EmbeddedSql::Run(s.db, QStringLiteral("INSERT INTO tvkcat.users(name, hash, created, user_id) VALUES (?1, NULL, datetime('now','localtime'),"
@@ -448,7 +448,7 @@ void CreateRole(const EmbeddedAccountDdl::Session& s, Reader& r)
         throw AccountError(933, QStringLiteral("SQL command not properly ended"), r.Pos());
     if (!EmbeddedAccountDdl::SessionHolds(s, QStringLiteral("CREATE ROLE")))
         throw NoPrivilege();
-    if (EmbeddedAccountDdl::IsRole(s.db, role) || EmbeddedAccountDdl::IsUser(s.db, role))
+    if (role == QLatin1String("PUBLIC") || EmbeddedAccountDdl::IsRole(s.db, role) || EmbeddedAccountDdl::IsUser(s.db, role))
         throw AccountError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(role));
     if (id && id->method == QLatin1String("PASSWORD") && id->password.isEmpty())
         throw AccountError(988, QStringLiteral("missing or invalid password(s)"));
