@@ -1,5 +1,7 @@
 #include "dba/security/UserList.h"
 
+#include <algorithm>
+
 QStringList UserList::Columns(bool role, bool detailed)
 {
     if (role)
@@ -55,7 +57,11 @@ QVector<UserList::Row> UserList::Rows(bool role, bool detailed, const QStringLis
         Row r;
         const QString name = v.value(0);
         if (role) {
-            const QString required = v.value(1);
+            // by name where the server names it: later releases put ROLE_ID second
+            const bool named = std::any_of(fields.cbegin(), fields.cend(), [](const QString& f) {
+                return f.compare(QLatin1String("PASSWORD_REQUIRED"), Qt::CaseInsensitive) == 0;
+            });
+            const QString required = named ? field(v, "PASSWORD_REQUIRED") : v.value(1);
             r.icon = IconKey(true, required);
             r.cells << name;
             if (detailed)

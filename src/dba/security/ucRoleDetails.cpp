@@ -115,6 +115,9 @@ void ucRoleDetails::LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, c
     }
     if (f.rows.isEmpty()) {
         Dialogs::Get().MsgBox(QStringLiteral("The role %1 does not exist.").arg(role), Mb::OKOnly, QString(), this);
+        // a role gone from the server leaves nothing to alter
+        ClearCopy();
+        m_record = RoleRecord();
         return;
     }
     txtUsername->setText(f.rows[0].value(0));

@@ -111,9 +111,9 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     connect(lvUsers, &ucMyGrid3::SelectionChange, this, [this](int, int) { LoadSelectedRow(); });
     connect(lvUsers, &ucMyGrid3::KeyDown, this, [this](int, int shift) { bKeyHeld = (shift & 1) || (shift & 2); });
     connect(lvUsers, &ucMyGrid3::KeyUp, this, [this](int, int) { bKeyHeld = false; });
-    // the only row of a list is chosen by a click on it, though the selection stays
+    // a press on the first row loads it, also when it is selected already
     connect(lvUsers, &ucMyGrid3::MouseDown, this, [this](int, int, double, double) {
-        if (lvUsers->rows() == 1 && lvUsers->Row() == 1)
+        if (lvUsers->rows() >= 1 && lvUsers->MouseRow() == 1 && lvUsers->Row() == 1)
             LoadSelectedRow();
     });
     connect(lvUsers, &ucMyGrid3::HeaderRightClick, this, [this](double, double) { HeaderMenu(); });
@@ -184,6 +184,13 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     connect(cmdCreate, &QPushButton::clicked, this, &ucUser::Apply);
     connect(cmdHelp, &QPushButton::clicked, this, [] { HelpPages::ShowHelpPage(QStringLiteral("crUser.html")); });
 
+    // the list beside the tabs takes at most 80 % of the width
+    connect(m_split, &QSplitter::splitterMoved, this, [this](int, int) {
+        const QList<int> sizes = m_split->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (!bDetailedList && sizes.size() == 2 && sizes[0] > total * 8 / 10)
+            m_split->setSizes({total * 8 / 10, total - total * 8 / 10});
+    });
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_listBox->setMinimumWidth(Twips::ToPixelsX(2000));
@@ -621,7 +628,8 @@ void ucUser::Apply()
 
 void ucUser::AfterRun(bool anyRan)
 {
-    if (!anyRan || m_closePending)
+    // a window closing meanwhile goes at once
+    if (!anyRan || m_closePending || m_stopRequested)
         return;
     if (!Editing()) {
         // what was created exists now: a second Create starts from a new one

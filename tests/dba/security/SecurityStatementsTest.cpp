@@ -221,6 +221,10 @@ TEST(UserList, IconsColumnsAndRowsByKindAndLayout)
     EXPECT_EQ(users[0].cells, QStringList({"SCOTT", "EXPIRED", "USERS", "TEMP", "", "2026-01-01", "2025-01-01", "SCOTT"}));
     const QVector<UserList::Row> roles = UserList::Rows(true, true, {"ROLE", "PASSWORD_REQUIRED"}, {{"GUARDED", "GLOBAL"}});
     EXPECT_EQ(roles[0].cells, QStringList({"GUARDED", "GLOBAL", "GUARDED"}));
+    // a server that lists ROLE_ID second: the requirement is read by its name
+    const QVector<UserList::Row> later = UserList::Rows(true, true, {"ROLE", "ROLE_ID", "PASSWORD_REQUIRED"}, {{"GUARDED", "107", "YES"}});
+    EXPECT_EQ(later[0].icon, "ROLEP");
+    EXPECT_EQ(later[0].cells, QStringList({"GUARDED", "YES", "GUARDED"}));
     EXPECT_EQ(UserList::TabList({"A", "B", "C"}), "A\tB\tC\t");
 }
 

@@ -267,6 +267,21 @@ TEST_F(UserManager, ATabPanelIsMadeOnItsFirstClickAndScriptedForTheChosenUser)
     EXPECT_EQ(fakes.Take(), QStringList({"Role refresh DEMO"}));
 }
 
+TEST_F(UserManager, AUserGoneFromTheServerLeavesNothingToAlter)
+{
+    ucUser* u = Manager("USER", "EDIT");
+    ASSERT_TRUE(u->SelectName("SCOTT"));
+    u->General->optLock->setChecked(true);
+    driver->OnQuery(kUserQuery, QStringList{"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE", "PROFILE",
+                                            "LOCK_DATE", "EXPIRY_DATE", "CREATED", "PASSWORD"},
+                    {});
+    ASSERT_TRUE(u->SelectName("DEMO"));
+    EXPECT_EQ(dialogs.Last().text, "The user DEMO does not exist.");
+    u->Apply(); // never an ALTER of SCOTT under DEMO's selection
+    EXPECT_EQ(dialogs.Last().text, "Please enter the Username");
+    EXPECT_EQ(Sent(), QStringList());
+}
+
 TEST_F(UserManager, ACreateWindowUsedAgainStartsFromANewOne)
 {
     ucUser* u = Manager("USER", "NEW");
@@ -385,8 +400,10 @@ TEST_F(UserManager, ClosingDuringApplyEndsAfterTheRunningStatement)
         release = true;
     });
     closer.start(5);
+    const int loads = Loads(UserList::Query(false, false)) + Loads(kUserQuery);
     u->Apply();
     EXPECT_TRUE(disabled);
     EXPECT_EQ(Sent(), QStringList({"ALTER USER \"SCOTT\" PROFILE \"APP\""}));
+    EXPECT_EQ(Loads(UserList::Query(false, false)) + Loads(kUserQuery), loads); // no reload on the way out
     EXPECT_TRUE(WaitFor([&] { return w.isNull(); }, 5000)); // closed once the statement ended
 }
