@@ -33,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -74,7 +73,8 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ucUser1"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split = new BrowserSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("picV"));
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(6);
     outer->addWidget(m_split);
@@ -184,12 +184,10 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     connect(cmdCreate, &QPushButton::clicked, this, &ucUser::Apply);
     connect(cmdHelp, &QPushButton::clicked, this, [] { HelpPages::ShowHelpPage(QStringLiteral("crUser.html")); });
 
-    // the list beside the tabs takes at most 80 % of the width
-    connect(m_split, &QSplitter::splitterMoved, this, [this](int, int) {
-        const QList<int> sizes = m_split->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        if (!bDetailedList && sizes.size() == 2 && sizes[0] > total * 8 / 10)
-            m_split->setSizes({total * 8 / 10, total - total * 8 / 10});
+    // a double click on the bar beside the tabs puts it back at a narrow list
+    connect(m_split, &BrowserSplitter::DoubleClicked, this, [this] {
+        if (!bDetailedList)
+            m_split->MoveBar(Twips::ToPixelsX(2500) - m_split->x());
     });
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -249,6 +247,25 @@ bool ucUser::eventFilter(QObject* watched, QEvent* event)
             host->MouseMove(tbUsers, p.x(), p.y());
         }
     return QWidget::eventFilter(watched, event);
+}
+
+void ucUser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LimitListWidth();
+}
+
+void ucUser::LimitListWidth()
+{
+    if (bDetailedList) {
+        m_listBox->setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int most = qMax(m_listBox->minimumWidth(), width() * 8 / 10 - m_split->x());
+    m_listBox->setMaximumWidth(most);
+    // the new maximum shrinks the list but leaves the bar where it was
+    if (m_listBox->isVisible() && m_split->BarPos() > most)
+        m_split->MoveBar(most);
 }
 
 void ucUser::InitObject(const QString& kind, const QString& mode)
@@ -433,8 +450,8 @@ QStringList ucUser::SelectedNames() const
 {
     QStringList names;
     const int tag = lvUsers->cols();
-    for (int r = 1; r <= lvUsers->rows(); ++r)
-        if (!lvUsers->RowIsGroup(r) && lvUsers->CellSelected(r, 1))
+    for (int r : lvUsers->SelectedRows())
+        if (!lvUsers->RowIsGroup(r))
             names << lvUsers->TextMatrix(r, tag);
     return names;
 }
@@ -688,10 +705,12 @@ void ucUser::ToolbarClick(const QString& key)
         if (bDetailedList) {
             m_splitSizes = m_split->sizes();
             m_split->setOrientation(Qt::Vertical);
+            LimitListWidth();
             const int h = m_split->height();
             m_split->setSizes({h / 3, h - h / 3});
         } else {
             m_split->setOrientation(Qt::Horizontal);
+            LimitListWidth();
             if (m_splitSizes.size() == 2)
                 m_split->setSizes(m_splitSizes);
         }

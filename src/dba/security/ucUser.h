@@ -2,6 +2,7 @@
 
 #include "dba/security/ChangeScript.h"
 #include "dba/security/PanelHost.h"
+#include "objects/BrowserSplitter.h"
 #include "schema/SecurityEditorPanels.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@
 
 class KeyedToolbar;
 class QPushButton;
-class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class ScriptPane;
@@ -85,6 +85,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class BusyScope;
@@ -94,7 +95,8 @@ private:
     // The General page, of a user or of a role.
     void LoadGeneral(const QString& name);
     void ShowPane(const QString& caption, const QString& text);
-    void ArrangeLayout();
+    // The list beside the tabs takes at most 80 % of the manager's width.
+    void LimitListWidth();
     void BuildTabs();
     void ShowTab(const QString& key);
     void PanelCreated(const QString& key, TabPanel* panel);
@@ -118,7 +120,7 @@ private:
     bool m_stopRequested = false;
     bool m_closePending = false;
     int m_busy = 0;
-    QSplitter* m_split = nullptr;
+    BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;
     QStackedWidget* m_top = nullptr;   // the tabs, or the script pane over them
     QStackedWidget* m_pages = nullptr; // a page per tab

@@ -16,6 +16,11 @@
 #include "dba/security/ucUser.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/MenuEnabling.h"
+#include "controls/treegrid/TreeGridModel.h"
+#include "controls/treegrid/TreeGridView.h"
+#include "objects/BrowserSplitter.h"
+#include "objects/RecordingOpeners.h"
+#include "platform/Twips.h"
 #include "schema/LookupCombo.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
@@ -24,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -406,4 +412,68 @@ TEST_F(UserManager, ClosingDuringApplyEndsAfterTheRunningStatement)
     EXPECT_EQ(Sent(), QStringList({"ALTER USER \"SCOTT\" PROFILE \"APP\""}));
     EXPECT_EQ(Loads(UserList::Query(false, false)) + Loads(kUserQuery), loads); // no reload on the way out
     EXPECT_TRUE(WaitFor([&] { return w.isNull(); }, 5000)); // closed once the statement ended
+}
+
+TEST_F(UserManager, TheBarBesideTheTabsStaysWithinItsLimitsAndADoubleClickPutsItBack)
+{
+    ucUser* u = Manager("USER", "EDIT");
+    // wide enough that the tabs' own minimum is not what stops the bar
+    window.resize(3000, 700);
+    u->resize(3000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* bar = u->findChild<BrowserSplitter*>("picV");
+    ASSERT_NE(bar, nullptr);
+    const auto left = [&] { return bar->handle(1)->mapTo(u, QPoint()).x(); };
+    const auto drag = [&](int x) {
+        bar->MoveBar(x);
+        QCoreApplication::processEvents();
+    };
+    drag(5000);
+    EXPECT_EQ(left(), 2400); // 80 % of the manager's width
+    drag(0);
+    EXPECT_NEAR(left(), Twips::ToPixelsX(2000), 6);
+    QTest::mouseDClick(bar->handle(1), Qt::LeftButton);
+    EXPECT_EQ(left(), Twips::ToPixelsX(2500));
+    drag(5000);
+    u->resize(2800, 700); // a narrower manager pulls the bar in
+    QCoreApplication::processEvents();
+    EXPECT_EQ(left(), 2240);
+    // above the tabs the detailed list takes the whole width, and the double click does nothing
+    driver->OnQuery(UserList::Query(false, true), UserList::Columns(false, true), {});
+    u->ToolbarClick("switch");
+    QCoreApplication::processEvents();
+    EXPECT_GT(u->lvUsers->width(), 1800);
+    const int top = bar->handle(1)->y();
+    QTest::mouseDClick(bar->handle(1), Qt::LeftButton);
+    EXPECT_EQ(bar->handle(1)->y(), top);
+}
+
+TEST_F(UserManager, TheBatchDialogGetsTheNamesInTheOrderTheyWereSelected)
+{
+    driver->OnQuery(UserList::Query(false, false), QStringList{"USERNAME", "ACCOUNT_STATUS"},
+                    {{OraValue("ADAMS"), OraValue("OPEN")}, {OraValue("BLAKE"), OraValue("OPEN")}, {OraValue("CLARK"), OraValue("OPEN")}});
+    ucUser* u = Manager("USER", "EDIT");
+    window.resize(900, 600);
+    u->resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(u->lvUsers->rows(), 3);
+    TreeGridView* view = u->lvUsers->Grid();
+    const auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        const QRect r = view->visualRect(u->lvUsers->Model()->IndexOf(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, r.center());
+    };
+    click(3, Qt::NoModifier);
+    click(1, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(u->SelectedNames(), QStringList({"CLARK", "ADAMS", "BLAKE"}));
+    click(3, Qt::ControlModifier); // taken out again
+    EXPECT_EQ(u->SelectedNames(), QStringList({"ADAMS", "BLAKE"}));
+    click(3, Qt::ControlModifier); // and back, now last
+    RecordingOpeners openers;
+    u->ToolbarClick("delete");
+    ASSERT_EQ(openers.calls.size(), 1);
+    EXPECT_EQ(openers.calls[0].request.names, "ADAMS\tBLAKE\tCLARK\t");
+    EXPECT_EQ(openers.calls[0].request.operation, "DROP");
 }
