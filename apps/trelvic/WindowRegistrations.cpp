@@ -5,6 +5,7 @@
 #include "data/querybuilder/ucSQL.h"
 #include "data/window/DataWindowKinds.h"
 #include "dba/sessdetail/ucSessionDetailFrame.h"
+#include "dba/security/SecurityWindowKinds.h"
 #include "dba/sessions/SessionWindowKinds.h"
 #include "dba/topsql/TopSqlWindowKinds.h"
 #include "logon/LoginForm.h"
@@ -33,6 +34,8 @@ void RegisterWindowKinds()
     // the session window's lower half
     ucSessionDetailFrame::Register();
     RegisterTopSqlWindowKinds();
+    // the User Security window and the Create User and Create Role windows' manager
+    RegisterSecurityWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

@@ -1,5 +1,6 @@
 #include "common/DebugLog.h"
 
+#include "common/PasswordMask.h"
 #include "common/ProgramState.h"
 #include "common/SetVal.h"
 #include "platform/Dialogs.h"
@@ -31,7 +32,7 @@ void WriteDebugLog(const QString& text)
     if (!gDebugMode)
         return;
     QFile f(DebugLogPath());
-    if (!f.open(QIODevice::Append) || f.write(text.toUtf8() + "\r\n") < 0) {
+    if (!f.open(QIODevice::Append) || f.write(PasswordMask::Mask(text).toUtf8() + "\r\n") < 0) {
         Dialogs::Get().MsgBox(QStringLiteral("Cannot write to log file.\r\n") + f.errorString());
     }
 }

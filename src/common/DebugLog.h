@@ -9,7 +9,8 @@
 bool IsDebugCommandLine(const QString& commandLine);
 // Sets gDebugMode from gCommandLine.
 void CheckDebugMode();
-// Appends text and CR LF when gDebugMode is on; a file error is shown, never raised.
+// Appends text and CR LF when gDebugMode is on, every password of it masked; a file error
+// is shown, never raised.
 void WriteDebugLog(const QString& text);
 // The system-information block.
 void LogSystemInfo();

@@ -338,11 +338,11 @@ public:
         QFont f = p.font(); f.setBold(true); f.setPixelSize(text.size() > 2 ? 6 : text.size() > 1 ? 8 : 10); p.setFont(f);
         p.setPen(Qt::white); p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, text);
     }
-    void Label(const QString& text, const QColor& c)
+    void Label(const QString& text, const QColor& c, double top = 9)
     {
         QFont f = p.font(); f.setBold(true); f.setPixelSize(6); p.setFont(f);
-        p.setPen(Qt::NoPen); p.setBrush(c); p.drawRoundedRect(QRectF(8, 9, 7.5, 6.5), 1, 1);
-        p.setPen(Qt::white); p.drawText(QRectF(8, 9, 7.5, 6.5), Qt::AlignCenter, text);
+        p.setPen(Qt::NoPen); p.setBrush(c); p.drawRoundedRect(QRectF(8, top, 7.5, 6.5), 1, 1);
+        p.setPen(Qt::white); p.drawText(QRectF(8, top, 7.5, 6.5), Qt::AlignCenter, text);
     }
     void Sort(bool ascending)
     {
@@ -516,9 +516,9 @@ void Draw(Glyphs& g, const QString& raw)
     if (Is(k, {"CUT"})) { g.Scissors(); return; }
     if (Has(k, {"EXPORT"})) { g.Grid(kGreen); g.ArrowLine(1, kRed); return; }
     if (Has(k, {"IMPORT"})) { g.Grid(kGreen); g.ArrowLine(0, kBlue); return; }
-    if (Has(k, {"ROLE"})) { g.Person({5.5, 0}, kPurple); g.Person({10.5, 1}, kBlue); return; }
+    if (Has(k, {"ROLE"})) { g.Person({5.5, 0}, kPurple); g.Person({10.5, 1}, kBlue); if (k == "ROLEP") g.Label("P", kAmber); return; }
     if (Has(k, {"PROFILE"})) { g.Page(); g.Person({8, 2}, kTeal); return; }
-    if (Has(k, {"USER", "SESSION", "RECORD"})) { g.Person(); if (k == "USERL") g.Label("L", kRed); if (k == "USERU") g.Label("U", kGreen); if (k == "USERE" || k == "USEREL") g.Label("E", kAmber); return; }
+    if (Has(k, {"USER", "SESSION", "RECORD"})) { g.Person(); if (k == "USERL") g.Label("L", kRed); if (k == "USERU") g.Label("U", kGreen); if (k == "USERE") g.Label("E", kAmber); if (k == "USEREL") { g.Label("E", kAmber, 0.5); g.Label("L", kRed); } return; }
     if (Has(k, {"LOCK", "READONLY", "SECURITY", "SYSTEMPRIV"})) { g.Lock(); return; }
     if (Is(k, {"PKEY", "RKEY"})) { g.Key(k == "PKEY" ? kAmber : kGrey); return; }
     if (Has(k, {"TABLESPACE", "DATAFILE", "STORAGE", "INSTANCE", "CONTROLFILE", "ARCHIVE", "RESOURCE", "ROLLBACK", "RESIZE", "SHRINK", "CHECKPOINT"})) { g.Cylinder(SuffixColor(k, kTeal)); return; }

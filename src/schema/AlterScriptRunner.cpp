@@ -74,7 +74,7 @@ AlterScriptRunner::Result AlterScriptRunner::Run(const QStringList& statements, 
             endEarly(i);
             return r;
         }
-        r.log += marks.statement + piece;
+        r.log += marks.statement + (policy.shown ? policy.shown(piece) : piece);
         if (progress)
             progress(r.log);
         const QString error = execute(AsSent(piece));

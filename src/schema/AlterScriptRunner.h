@@ -33,6 +33,8 @@ public:
         std::function<QString(const QString& statement, const QString& error)> afterFailure;
         // Asked before each statement: true ends the run there, as a failure would.
         std::function<bool()> stopRequested;
+        // How a statement is written into the log (a password masked); as sent without one.
+        std::function<QString(const QString& statement)> shown;
     };
 
     // What stands before each statement and before its outcome in the log.

@@ -1,7 +1,7 @@
 #include "schema/frmCreateDBLINK.h"
 
 #include "schema/CreateObjectStatements.h"
-#include "sql/engine/PasswordMask.h"
+#include "common/PasswordMask.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -159,7 +159,7 @@ TEST_F(CreateStorageDemo, ALinkIsKeptWithoutItsPasswordWhichThePaneNeverShows)
     Type(d->txtPassword, "Tiger1");
     Type(d->txtService, "sales");
     d->ShowSQL();
-    EXPECT_EQ(Pane(*d), "CREATE  DATABASE LINK \"SALES_LINK\"  CONNECT TO \"SCOTT\" IDENTIFIED BY ********  USING 'sales'");
+    EXPECT_EQ(Pane(*d), "CREATE  DATABASE LINK \"SALES_LINK\"  CONNECT TO \"SCOTT\" IDENTIFIED BY \"********\"  USING 'sales'");
     Look(*d, "create_dblink.png");
     d->Create();
     EXPECT_FALSE(Pane(*d).contains("Tiger1"));

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -685,6 +686,20 @@ bool ucMyGrid3::CellSelected(int row, int col) const
     D().CellAt(row, col);
     const QModelIndex i = m_model->IndexOf(row, col);
     return i.isValid() && m_view->selectionModel()->isSelected(i);
+}
+
+QVector<int> ucMyGrid3::SelectedRows() const
+{
+    // the selection model keeps its ranges in the order they were made
+    QVector<int> rows;
+    const QItemSelection sel = m_view->selectionModel()->selection();
+    for (const QItemSelectionRange& range : sel)
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const int row = m_model->RowOf(m_model->index(r, 0, range.parent()));
+            if (row > 0 && !rows.contains(row))
+                rows << row;
+        }
+    return rows;
 }
 
 // ---------------------------------------------------------------------------------------

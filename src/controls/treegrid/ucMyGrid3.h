@@ -103,6 +103,9 @@ public:
     QVariant CellHeight() const;
     void CellBoundary(int row, int col, int& lLeft, int& lTop, int& lWidth, int& lHeight) const;
     bool CellSelected(int row, int col) const;
+    // The selected rows in the order the user selected them (a range picked with Shift
+    // counts from top to bottom); each row once.
+    QVector<int> SelectedRows() const;
 
     // --- switches -------------------------------------------------------------------
     bool TreeMode() const { return m_treeMode; }

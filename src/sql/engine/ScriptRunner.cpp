@@ -9,7 +9,7 @@
 #include "ora/OraParameters.h"
 #include "platform/ProgramFolder.h"
 #include "sql/engine/ExecutionLock.h"
-#include "sql/engine/PasswordMask.h"
+#include "common/PasswordMask.h"
 #include "sql/engine/ScriptSplitter.h"
 #include "sql/engine/SqlPlusCommands.h"
 #include "sql/engine/StatementExecutor.h"

@@ -6,7 +6,7 @@
 #include "ora/OraSession.h"
 #include "sql/engine/ErrorPosition.h"
 #include "sql/engine/ExecutionHistory.h"
-#include "sql/engine/PasswordMask.h"
+#include "common/PasswordMask.h"
 #include "sql/engine/RecordSetCall.h"
 #include "sql/engine/ScriptSplitter.h"
 #include "sql/engine/StatementKind.h"

@@ -1,4 +1,4 @@
-#include "sql/engine/PasswordMask.h"
+#include "common/PasswordMask.h"
 
 #include "common/TextTrim.h"
 
@@ -47,13 +47,23 @@ QString PasswordMask::Mask(const QString& statement)
     static const QRegularExpression by(
         QStringLiteral("\\bIDENTIFIED\\s+BY\\s+(\"[^\"]*\"?|[^\\s;]+)(\\s+REPLACE\\s+(\"[^\"]*\"?|[^\\s;]+))?"),
         QRegularExpression::CaseInsensitiveOption);
+    // a quoted password keeps its quotes, so the shown statement reads as the sent one
     QVector<QPair<int, int>> spans;
+    const auto keep = [&out, &spans](int start, int length) {
+        if (length > 0 && out.at(start) == u'"') {
+            ++start;
+            --length;
+            if (length > 0 && out.at(start + length - 1) == u'"')
+                --length;
+        }
+        spans.append({start, length});
+    };
     auto it = by.globalMatch(out);
     while (it.hasNext()) {
         const auto m = it.next();
-        spans.append({int(m.capturedStart(1)), int(m.capturedLength(1))});
+        keep(int(m.capturedStart(1)), int(m.capturedLength(1)));
         if (m.capturedStart(3) >= 0)
-            spans.append({int(m.capturedStart(3)), int(m.capturedLength(3))});
+            keep(int(m.capturedStart(3)), int(m.capturedLength(3)));
     }
     for (int k = spans.size() - 1; k >= 0; --k)
         out.replace(spans[k].first, spans[k].second, Stars());

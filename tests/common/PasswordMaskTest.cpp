@@ -1,4 +1,4 @@
-#include "sql/engine/PasswordMask.h"
+#include "common/PasswordMask.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ TEST(PasswordMask, MasksConnectAndIdentifiedByPasswords)
         {"  conn a/b@x\r\n", "  conn a/********@x\r\n"},
         {"connect scott", "connect scott"},
         {"create user bob identified by secret;", "create user bob identified by ********;"},
-        {"ALTER USER bob IDENTIFIED BY \"p w\" REPLACE old1", "ALTER USER bob IDENTIFIED BY ******** REPLACE ********"},
+        {"ALTER USER bob IDENTIFIED BY \"p w\" REPLACE old1", "ALTER USER bob IDENTIFIED BY \"********\" REPLACE ********"},
+        {"CREATE USER \"A\" PROFILE \"DEFAULT\" IDENTIFIED BY \"\"", "CREATE USER \"A\" PROFILE \"DEFAULT\" IDENTIFIED BY \"********\""},
+        {"ALTER ROLE \"R\" IDENTIFIED BY \"x1\";\r\nALTER USER \"B\" identified by \"y2\"",
+         "ALTER ROLE \"R\" IDENTIFIED BY \"********\";\r\nALTER USER \"B\" identified by \"********\""},
         {"create database link l connect to u identified\r\n  by pw using 'x'",
          "create database link l connect to u identified\r\n  by ******** using 'x'"},
         {"select 'identified' from dual", "select 'identified' from dual"},

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dba/security/ChangeScript.h"
+#include "ora/OraPtr.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class WorkerThread;
+
+// What a tab panel of the user and role manager is given: the manager's database object, the
+// worker its queries run on (so the window stays live), the kind "USER" or "ROLE" and the
+// mode "EDIT" or "NEW".
+struct TabPanelContext {
+    OraDatabasePtr database;
+    WorkerThread* worker = nullptr;
+    QString kind;
+    QString mode;
+};
+
+// A tab of the user and role manager (granted roles, system and object privileges, quotas,
+// consumer groups, assigned users). The manager creates it on the tab's first visit and
+// drives it only through these members.
+class TabPanel {
+public:
+    virtual ~TabPanel() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void InitObjects(const TabPanelContext& context) = 0;
+    // The panel's own controls, for the colour theme.
+    virtual QList<QWidget*> GetControls() = 0;
+    // Loads the grantee's state; asNew: as new grants of a copy, so that they are scripted.
+    virtual void Refresh(const QString& grantee, bool asNew) = 0;
+    // A new grantee's empty state.
+    virtual void Reset() = 0;
+    // The statements that turn the loaded state into the edited one, for grantee; empty
+    // when nothing changed.
+    virtual ScriptSection GetSQL(const QString& grantee) = 0;
+
+    // The name the panel was last loaded for; empty: it loads again on its next visit.
+    QString marker;
+};
+
+// The makers of the tab panels, by tab key ("Role", "System", "Object", "Quota", "Consumer",
+// "Assign"). A tab whose key has no maker is left out of the manager.
+namespace TabPanels {
+using Factory = std::function<TabPanel*(QWidget* parent)>;
+// An empty factory removes the key.
+void Register(const QString& key, Factory factory);
+bool Has(const QString& key);
+TabPanel* Create(const QString& key, QWidget* parent);
+} // namespace TabPanels

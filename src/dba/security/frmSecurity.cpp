@@ -1,0 +1,160 @@
+#include "dba/security/frmSecurity.h"
+
+#include "common/BindParameters.h"
+#include "common/ColorThemes.h"
+#include "common/MainWindowHost.h"
+#include "dba/security/ucUser.h"
+#include "platform/IconRegistry.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+
+#include <QCloseEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+template <typename F>
+void Step(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+} // namespace
+
+frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmSecurity"));
+    setWindowTitle(QStringLiteral("User Security"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(0);
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    const struct {
+        const char *caption, *key, *image;
+    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}};
+    for (const auto& t : tabs) {
+        const int i = TabStrip1->addTab(IconRegistry::Instance().Icon(QStringLiteral("liProfile"), QString::fromLatin1(t.image)),
+                                        QString::fromLatin1(t.caption));
+        TabStrip1->setTabData(i, QString::fromLatin1(t.key));
+    }
+    l->addWidget(TabStrip1);
+    auto* stack = new QStackedWidget(this);
+    stack->setObjectName(QStringLiteral("editors"));
+    l->addWidget(stack, 1);
+    ucUser1 = new ucUser(stack);
+    ucUser1->SetWorker(m_worker.get());
+    stack->addWidget(ucUser1);
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0)
+            TabClick(TabStrip1->tabData(i).toString());
+    });
+    for (ucUser* u : {ucUser1})
+        connect(u, &ucUser::Idle, this, [this] {
+            if (m_closePending)
+                QTimer::singleShot(0, this, [this] { close(); });
+        });
+}
+
+frmSecurity::~frmSecurity()
+{
+    // the running statement ends before the managers go, and they outlive the worker
+    m_worker->Wait();
+    ucUser1->SetWorker(nullptr);
+    if (m_role)
+        m_role->SetWorker(nullptr);
+}
+
+void frmSecurity::Show()
+{
+    ChildWindow::Show();
+    LoadWindow();
+}
+
+void frmSecurity::LoadWindow()
+{
+    Step([&] { ucUser1->SetDatabase(oraDatabase); });
+    Step([&] { ucUser1->InitObject(); });
+    Step([&] { ColorThemes::ApplyFormColor(this); });
+    ucUser1->ColorIndex = ColorIndex;
+}
+
+void frmSecurity::CreateRoleEditor()
+{
+    if (m_role)
+        return;
+    WaitCursor wait;
+    auto* stack = static_cast<QStackedWidget*>(ucUser1->parentWidget());
+    m_role = new ucUser(stack);
+    m_role->setObjectName(QStringLiteral("ucRole1"));
+    m_role->SetWorker(m_worker.get());
+    m_role->SetDatabase(oraDatabase);
+    m_role->ColorIndex = ColorIndex;
+    stack->addWidget(m_role);
+    connect(m_role, &ucUser::Idle, this, [this] {
+        if (m_closePending)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
+    Step([&] { ColorThemes::ApplyFormColor(this); });
+}
+
+void frmSecurity::TabClick(const QString& key)
+{
+    Step([&] { CreateRoleEditor(); });
+    auto* stack = static_cast<QStackedWidget*>(ucUser1->parentWidget());
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        if (TabStrip1->tabData(i).toString() == key && TabStrip1->currentIndex() != i) {
+            const QSignalBlocker block(TabStrip1);
+            TabStrip1->setCurrentIndex(i);
+        }
+    if (key == QLatin1String("users")) {
+        Step([&] { ucUser1->InitObject(); });
+        stack->setCurrentWidget(ucUser1);
+    } else if (key == QLatin1String("roles")) {
+        stack->setCurrentWidget(m_role);
+        Step([&] { m_role->InitObject(QStringLiteral("ROLE"), QStringLiteral("EDIT")); });
+    }
+}
+
+void frmSecurity::closeEvent(QCloseEvent* e)
+{
+    // a running Apply ends after its statement; the window closes then
+    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy())) {
+        ucUser1->RequestStop();
+        if (m_role)
+            m_role->RequestStop();
+        m_closePending = true;
+        e->ignore();
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        m_worker->Wait();
+        MainWindowHost* host = MainWindowHost::Get();
+        if (host && fidx > 0)
+            host->DelTab(QString::number(fidx));
+        if (host)
+            host->ResetButtons();
+        Step([&] { ClearParameters(oraDatabase); });
+        ucUser1->SetDatabase(nullptr);
+        if (m_role)
+            m_role->SetDatabase(nullptr);
+        oraSession.reset();
+        oraDatabase.reset();
+    }
+    e->accept();
+}
+
+void frmSecurity::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}

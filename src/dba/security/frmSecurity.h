@@ -1,0 +1,48 @@
+#pragma once
+
+#include "common/ChildWindow.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QTabBar;
+class ucUser;
+class WorkerThread;
+
+// The User Security window: Users and Roles tabs over a user manager and a role manager that
+// share the window's session and its one worker. The role manager comes with the first tab
+// click. The window offers no reconnect: its managers keep the session they were given.
+class frmSecurity : public QWidget, public ChildWindow {
+    Q_OBJECT
+public:
+    explicit frmSecurity(QWidget* parent = nullptr);
+    ~frmSecurity() override;
+
+    QWidget* Form() override { return this; }
+    QString FormType() const override { return QStringLiteral("frmSecurity"); }
+    void Show() override;
+
+    // The load step: the user manager on the window's database, its list loaded.
+    void LoadWindow();
+    void TabClick(const QString& key);
+    ucUser* UserManager() const { return ucUser1; }
+    ucUser* RoleManager() const { return m_role; }
+    WorkerThread* Worker() const { return m_worker.get(); }
+
+    QTabBar* TabStrip1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void CreateRoleEditor();
+    void Place();
+
+    std::unique_ptr<WorkerThread> m_worker;
+    ucUser* ucUser1 = nullptr;
+    ucUser* m_role = nullptr;
+    bool m_closed = false;
+    bool m_closePending = false;
+};

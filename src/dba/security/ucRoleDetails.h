@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dba/security/RoleStatements.h"
+#include "ora/OraPtr.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class WorkerThread;
+
+// The General page of a role: its name and how it is identified. A new role ("NEW") takes a
+// name; a loaded one ("EDIT") keeps its name and may change its identification.
+class ucRoleDetails : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucRoleDetails(QWidget* parent = nullptr);
+
+    void InitObjects(const QString& mode);
+    // Loads the role on the worker; a failure is shown and what was set before stays.
+    void LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, const QString& role);
+    void Reset();
+    // Name and passwords emptied, the method kept (a copied template).
+    void ClearCopy();
+    QString RoleName() const;
+    // Says why the entries cannot be applied (and focuses the box), or true.
+    bool DataValidation();
+    RolePage Page() const;
+    const RoleRecord& Record() const { return m_record; }
+    bool Editing() const { return m_mode == QLatin1String("EDIT"); }
+    QList<QWidget*> GetControls();
+
+    QLineEdit* txtUsername = nullptr;
+    QRadioButton *optNone = nullptr, *optPassword = nullptr, *optExternal = nullptr, *optGlobal = nullptr;
+    QLineEdit *txtPassword = nullptr, *txtPassword2 = nullptr;
+    QLabel *Label3 = nullptr, *Label4 = nullptr;
+
+private:
+    void Select(RoleMethod m);
+    void ShowPasswordBoxes(bool visible);
+
+    QGroupBox* Frame1 = nullptr;
+    QString m_mode;
+    RoleRecord m_record;
+};

@@ -1,0 +1,127 @@
+// The user and role manager on the demo instance: what its statements make, read back from
+// DBA_USERS and DBA_ROLES, and what the server refuses.
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/security/UserGeneralPage.h"
+#include "dba/security/ucRoleDetails.h"
+#include "dba/security/ucUser.h"
+#include "schema/LookupCombo.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+class SecurityDemo : public ::testing::Test {
+protected:
+    ucUser* Manager(const QString& kind, const QString& mode)
+    {
+        auto* u = new ucUser(&window);
+        u->SetDatabase(system);
+        u->InitObject(kind, mode);
+        return u;
+    }
+    QStringList User(const QString& name)
+    {
+        return Rows(system, "select account_status, default_tablespace, temporary_tablespace, profile, authentication_type"
+                            " from dba_users where username = '" + name + "'");
+    }
+    RecordingDialogs dialogs;
+    QWidget window;
+    OraDatabasePtr system = Logon("system/manager");
+};
+} // namespace
+
+TEST_F(SecurityDemo, AUserIsCreatedAlteredAndReadBack)
+{
+    ucUser* create = Manager("USER", "NEW");
+    UserGeneralPage* g = create->General;
+    g->txtUsername->setText("APPUSER");
+    g->txtPassword->setText("Apple5Tree");
+    g->txtPassword2->setText("Apple5Tree");
+    g->cmbDefault->setEditText("USERS");
+    g->cmbTemp->setEditText("TEMP");
+    g->chkExpire->setChecked(true);
+    g->optLock->setChecked(true);
+    create->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(User("APPUSER"), QStringList{"EXPIRED & LOCKED|USERS|TEMP|DEFAULT|PASSWORD"});
+    create->Apply(); // the page started anew: nothing to create twice
+    EXPECT_EQ(dialogs.Last().text, "Please enter the Username");
+
+    ucUser* edit = Manager("USER", "EDIT");
+    ASSERT_TRUE(edit->SelectName("APPUSER"));
+    EXPECT_TRUE(edit->General->chkExpire->isChecked());
+    EXPECT_FALSE(edit->General->chkExpire->isEnabled());
+    EXPECT_TRUE(edit->General->optLock->isChecked());
+    edit->General->optUnlock->setChecked(true);
+    edit->General->txtPassword->setText("Pear6Bush");
+    edit->General->txtPassword2->setText("Pear6Bush");
+    edit->ShowSQL();
+    EXPECT_EQ(edit->ScriptText(), "ALTER USER \"APPUSER\" IDENTIFIED BY \"********\";\r\nALTER USER \"APPUSER\"  ACCOUNT UNLOCK;\r\n");
+    edit->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(User("APPUSER"), QStringList{"OPEN|USERS|TEMP|DEFAULT|PASSWORD"});
+    // reloaded from the server: the lock state it has now, so nothing is left to apply
+    EXPECT_TRUE(edit->General->optUnlock->isChecked());
+    edit->Apply();
+    EXPECT_EQ(dialogs.Last().text, "No change to apply !");
+    // a new user holds no right to log on
+    QString text;
+    EXPECT_EQ(ErrorCode([] { Logon("appuser/Pear6Bush"); }, &text), 1045) << qPrintable(text);
+
+    edit->General->cmbDefault->setEditText("NOWHERE");
+    edit->Apply();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00959: tablespace 'NOWHERE' does not exist");
+    EXPECT_TRUE(edit->ScriptText().endsWith("ORA-00959: tablespace 'NOWHERE' does not exist\r\n"));
+}
+
+TEST_F(SecurityDemo, ARoleIsIdentifiedByPasswordThenByNothing)
+{
+    ucUser* create = Manager("ROLE", "NEW");
+    create->ucRoleDetails1->txtUsername->setText("GUARDED");
+    create->ucRoleDetails1->optPassword->setChecked(true);
+    create->ucRoleDetails1->txtPassword->setText("Gate9");
+    create->ucRoleDetails1->txtPassword2->setText("Gate9");
+    create->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Rows(system, "select password_required, authentication_type from dba_roles where role = 'GUARDED'"),
+              QStringList{"YES|PASSWORD"});
+
+    ucUser* edit = Manager("ROLE", "EDIT");
+    ASSERT_TRUE(edit->SelectName("GUARDED"));
+    EXPECT_TRUE(edit->ucRoleDetails1->optPassword->isChecked());
+    edit->ucRoleDetails1->optNone->setChecked(true);
+    edit->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Rows(system, "select password_required, authentication_type from dba_roles where role = 'GUARDED'"),
+              QStringList{"NO|NONE"});
+    EXPECT_TRUE(edit->ucRoleDetails1->optNone->isChecked());
+
+    create->ucRoleDetails1->txtUsername->setText("CONNECT");
+    create->Apply();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01921: role name 'CONNECT' conflicts with another user or role name");
+}
+
+TEST_F(SecurityDemo, ACopyOfAnExpiredUserIsCreatedExpiredWithItsOwnPassword)
+{
+    ucUser* copy = Manager("USER", "NEW");
+    copy->CopyUser("SCOTT");
+    UserGeneralPage* g = copy->General;
+    EXPECT_EQ(g->txtUsername->text(), "");
+    EXPECT_TRUE(g->chkExpire->isChecked());
+    EXPECT_FALSE(g->chkExpire->isEnabled());
+    EXPECT_EQ(g->cmbDefault->currentText(), "USERS");
+    g->txtUsername->setText("SCOTT2");
+    copy->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Password cannot be empty !");
+    g->txtPassword->setText("Tiger2");
+    g->txtPassword2->setText("Tiger2");
+    copy->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(User("SCOTT2"), QStringList{"EXPIRED|USERS|TEMP|DEFAULT|PASSWORD"});
+}

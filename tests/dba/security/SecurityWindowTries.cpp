@@ -1,0 +1,183 @@
+// The User Security window as a new user meets it, on DEMO: as SYSTEM, Database Security with
+// its icons, the detailed list grouped by Status, a search; a new user APPUSER made in the
+// Create User window (Show SQL masked) who cannot log on without CREATE SESSION; SCOTT locked,
+// his icon changing and his logon refused; a role by password, then None. The pictures are
+// kept for a look by eye when TVK_SCREENSHOTS names a folder.
+#include "common/ImageLists.h"
+#include "common/ProgramState.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/security/SecurityWindowKinds.h"
+#include "dba/security/UserGeneralPage.h"
+#include "dba/security/frmSecurity.h"
+#include "dba/security/ucRoleDetails.h"
+#include "dba/security/ucUser.h"
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/ProgramFolder.h"
+#include "schema/frmCreateUser.h"
+#include "schema/batch/BatchDialogs.h"
+#include "support/EventWait.h"
+#include "support/ModalAnswer.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SecurityWindowTries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::Seed();
+        ImageLists::Register();
+        RegisterSecurityWindowKinds();
+        RegisterBatchDialogs();
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(1400, 900);
+        frame->show();
+        logon = new LoginForm(frame.get());
+        Pump(300);
+    }
+    void TearDown() override
+    {
+        for (const auto& d : dialogs.shown)
+            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\r\n", " / ")));
+    }
+    frmSecurity* Open()
+    {
+        EXPECT_TRUE(frame->Item("mnuUserSecurity")->isEnabled());
+        frame->gServername = "DEMO";
+        frame->gUsername = "SYSTEM";
+        frame->gPassword = "manager";
+        frame->Item("mnuUserSecurity")->trigger();
+        frmSecurity* w = nullptr;
+        WaitFor([&] {
+            for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
+                if (auto* t = qobject_cast<frmSecurity*>(s->widget()))
+                    w = t;
+            if (!w && logon->isVisible())
+                logon->connect->click();
+            return w != nullptr;
+        }, 20000);
+        Pump(300);
+        return w;
+    }
+    // Runs fill on the Create window once it is up, then presses Create and closes it.
+    void InCreateWindow(ucUser* manager, const QString& key, const std::function<void(ucUser*)>& fill, const QString& shot)
+    {
+        bool done = false;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* create = qobject_cast<frmCreateUser*>(w);
+            if (!create || done)
+                return;
+            done = true;
+            auto* u = static_cast<ucUser*>(create->ucUser1->Widget());
+            fill(u);
+            Pump(100);
+            PictureFolder::Shot(*create, QString(shot).replace(".png", "_page.png"));
+            u->ShowSQL();
+            Pump(200);
+            PictureFolder::Shot(*create, shot);
+            std::printf("%s: %s\n", qPrintable(shot), qPrintable(u->ScriptText()));
+            u->cmdCreate->click();
+            Pump(100);
+            create->close();
+        });
+        manager->tbUsers->Button(key)->click();
+        Pump(200);
+    }
+    RecordingDialogs dialogs;
+    std::unique_ptr<MDIForm1> frame;
+    LoginForm* logon = nullptr;
+};
+
+TEST_F(SecurityWindowTries, AsANewUser)
+{
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
+    ucUser* users = w->UserManager();
+    PictureFolder::Shot(*frame, "security_1_users.png");
+    const int scott = [&] {
+        for (int r = 1; r <= users->lvUsers->rows(); ++r)
+            if (users->lvUsers->TextMatrix(r, 1) == "SCOTT")
+                return r;
+        return 0;
+    }();
+    ASSERT_GT(scott, 0);
+    std::printf("SCOTT's icon: %s\n", qPrintable(users->lvUsers->RowTag(scott)));
+
+    users->ToolbarClick("switch");
+    users->GroupBy(2);
+    Pump(200);
+    PictureFolder::Shot(*frame, "security_2_detailed_by_status.png");
+    dialogs.Answer(QString("SC"));
+    users->ToolbarClick("search");
+    Pump(200);
+    PictureFolder::Shot(*frame, "security_3_search.png");
+    EXPECT_EQ(users->lvUsers->rows(), 1);
+    // the reload lays the columns out anew: Status shows again, ungrouped
+    EXPECT_TRUE(users->lvUsers->ColumnVisible(2));
+    EXPECT_EQ(users->lvUsers->GetGroupedColumns(), "");
+    users->ToolbarClick("switch");
+
+    InCreateWindow(users, "new", [](ucUser* u) {
+        u->General->txtUsername->setText("APPUSER");
+        u->General->txtPassword->setText("Apple5Tree");
+        u->General->txtPassword2->setText("Apple5Tree");
+    }, "security_4_create_user.png");
+    PictureFolder::Shot(*frame, "security_5_after_create.png");
+    QString text;
+    const int code = ErrorCode([] { Logon("appuser/Apple5Tree"); }, &text);
+    std::printf("APPUSER logon: %d %s\n", code, qPrintable(text));
+    EXPECT_EQ(code, 1045);
+
+    ASSERT_TRUE(users->SelectName("SCOTT"));
+    users->General->optLock->setChecked(true);
+    PictureFolder::Shot(*frame, "security_6a_scott.png");
+    users->ShowSQL();
+    PictureFolder::Shot(*frame, "security_6_lock_scott.png");
+    users->Apply();
+    Pump(200);
+    int row = 0;
+    for (int r = 1; r <= users->lvUsers->rows(); ++r)
+        if (users->lvUsers->TextMatrix(r, 1) == "SCOTT")
+            row = r;
+    std::printf("SCOTT's icon after the lock: %s\n", qPrintable(users->lvUsers->RowTag(row)));
+    EXPECT_EQ(users->lvUsers->RowTag(row).left(5), "USERE");
+    EXPECT_TRUE(users->lvUsers->RowTag(row).endsWith("L"));
+    PictureFolder::Shot(*frame, "security_7_scott_locked.png");
+    EXPECT_EQ(ErrorCode([] { Logon("scott/tiger"); }, &text), 28000) << qPrintable(text);
+
+    w->TabClick("roles");
+    ucUser* roles = w->RoleManager();
+    ASSERT_NE(roles, nullptr);
+    Pump(200);
+    InCreateWindow(roles, "new", [](ucUser* u) {
+        u->ucRoleDetails1->txtUsername->setText("GUARDED");
+        u->ucRoleDetails1->optPassword->setChecked(true);
+        u->ucRoleDetails1->txtPassword->setText("Gate9");
+        u->ucRoleDetails1->txtPassword2->setText("Gate9");
+    }, "security_8_create_role.png");
+    ASSERT_TRUE(roles->SelectName("GUARDED"));
+    EXPECT_TRUE(roles->ucRoleDetails1->optPassword->isChecked());
+    roles->ucRoleDetails1->optNone->setChecked(true);
+    roles->ShowSQL();
+    EXPECT_EQ(roles->ScriptText(), "ALTER ROLE \"GUARDED\" NOT IDENTIFIED;\r\n");
+    PictureFolder::Shot(*frame, "security_9_role_none.png");
+    roles->Apply();
+    EXPECT_EQ(Rows(Logon("system/manager"), "select password_required from dba_roles where role = 'GUARDED'"), QStringList{"NO"});
+    PictureFolder::Shot(*frame, "security_10_roles.png");
+    w->close();
+}
+
+} // namespace
