@@ -3,9 +3,11 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
+#include "common/FieldText.h"
 #include "common/MainWindowHost.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraField.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/WorkerThread.h"
@@ -115,6 +117,33 @@ QString ToolWindow::GetRecordSet(const QString& sql, int mode, OraDynasetPtr& in
     const QString failure = RunOnSession([&](const OraDatabasePtr& db) { opened = db->CreateDynaset(sql, options); });
     if (failure.isEmpty())
         into = opened;
+    return failure;
+}
+
+QString ToolWindow::ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields)
+{
+    rows.clear();
+    const int options = m_dynasetOptions;
+    OraDynasetPtr opened;
+    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
+        opened = db->CreateDynaset(sql, options);
+        OraDynaset& dyn = *opened;
+        const int n = dyn.Fields().Count();
+        if (fields) {
+            fields->clear();
+            for (int i = 0; i < n; ++i)
+                fields->append(dyn.Fields()[i].Name());
+        }
+        for (; !dyn.IsEOF(); dyn.MoveNext()) {
+            QStringList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(GetFieldText(dyn, i));
+            rows.append(row);
+        }
+    });
+    if (opened)
+        m_dynaset = opened;
     return failure;
 }
 

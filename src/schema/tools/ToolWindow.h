@@ -3,6 +3,8 @@
 #include "common/ChildWindow.h"
 
 #include <QList>
+#include <QStringList>
+#include <QVector>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +45,9 @@ public:
     QString GetRecordSet(const QString& sql, int mode = 0);
     // The same into a result set of the caller's (a tree and a grid keep theirs apart).
     QString GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into);
+    // GetRecordSet, then every row read as display text on the worker (fields, when given,
+    // takes the column names); a failure part way keeps the rows read so far.
+    QString ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields = nullptr);
     // Any database work on the session's worker, the window live and the working controls
     // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
     // window's database and must not touch widgets.

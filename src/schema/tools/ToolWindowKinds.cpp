@@ -1,0 +1,9 @@
+#include "schema/tools/ToolWindowKinds.h"
+
+#include "common/WindowKinds.h"
+#include "schema/tools/frmRecycle.h"
+
+void RegisterToolWindowKinds()
+{
+    WindowKinds::Register(QStringLiteral("BinWin"), [] { return static_cast<ChildWindow*>(new frmRecycle); });
+}
