@@ -5,6 +5,7 @@
 #include "common/DialogOpeners.h"
 #include "common/FieldText.h"
 #include "common/MainWindowHost.h"
+#include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
@@ -78,16 +79,30 @@ QString ToolWindow::FailureText(const OraDatabasePtr& db, const std::exception& 
     return OraError::TextOf(e);
 }
 
+bool ToolWindow::BeginCall()
+{
+    if (m_busy || m_worker->IsRunning())
+        return false;
+    m_busy = true;
+    LockObject(true);
+    emit BusyChanged(true);
+    return true;
+}
+
+void ToolWindow::EndCall()
+{
+    m_busy = false;
+    LockObject(false);
+    emit BusyChanged(false);
+}
+
 QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)>& work)
 {
     const OraDatabasePtr db = oraDatabase;
     if (!db)
         return QStringLiteral("Not connected.");
-    if (m_busy || m_worker->IsRunning())
+    if (!BeginCall())
         return RunningText();
-    m_busy = true;
-    LockObject(true);
-    emit BusyChanged(true);
     QString failure;
     const bool waited = m_worker->Run([&] {
         try {
@@ -95,16 +110,29 @@ QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)
             work(db);
         } catch (const std::exception& e) {
             failure = FailureText(db, e);
-            if (failure.isEmpty())
-                failure = QStringLiteral("Unknown error");
         }
     });
     if (!waited)
         m_worker->Wait();
-    m_busy = false;
-    LockObject(false);
-    emit BusyChanged(false);
+    EndCall();
     return failure;
+}
+
+QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields)
+{
+    rows.clear();
+    if (!oraDatabase)
+        return QStringLiteral("Not connected.");
+    if (!BeginCall())
+        return RunningText();
+    PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, query);
+    EndCall();
+    if (!f.ran)
+        return RunningText();
+    rows = std::move(f.rows);
+    if (fields)
+        *fields = f.fields;
+    return f.ok ? QString() : f.error;
 }
 
 QString ToolWindow::GetRecordSet(const QString& sql, int mode) { return GetRecordSet(sql, mode, m_dynaset); }

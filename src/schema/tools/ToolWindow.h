@@ -12,6 +12,7 @@
 #include <memory>
 
 class WorkerThread;
+struct PanelQuery;
 
 // What the tool windows (object search, recycle bin, system parameters, storage) share: a
 // session of their own that the logon hands over, the window's result set, and one query
@@ -48,6 +49,10 @@ public:
     // GetRecordSet, then every row read as display text on the worker (fields, when given,
     // takes the column names); a failure part way keeps the rows read so far.
     QString ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields = nullptr);
+    // A dictionary query with its binds, every row as display text and a CLOB in full, on the
+    // session's worker as RunOnSession runs it: "" or what failed. The window's result set
+    // stays as it was.
+    QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr);
     // Any database work on the session's worker, the window live and the working controls
     // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
     // window's database and must not touch widgets.
@@ -81,6 +86,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // A call starts: false (and nothing locked) while another runs.
+    bool BeginCall();
+    void EndCall();
+
     std::unique_ptr<WorkerThread> m_worker;
     OraDynasetPtr m_dynaset;
     QList<QPointer<QWidget>> m_working;

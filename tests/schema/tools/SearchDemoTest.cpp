@@ -1,0 +1,184 @@
+// The object search window on the demo instance: EMP found by name, by column and by source,
+// grouped in the tree, a leaf's objects, the current object's record and DDL, and the result
+// grid's paging on a result set of its own.
+#include "common/ImageLists.h"
+#include "controls/editor/rtCM.h"
+#include "ora/OraDatabase.h"
+#include "schema/tools/SearchResultModel.h"
+#include "schema/tools/frmViewAllObject.h"
+#include "support/EventWait.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedDriver.h"
+#include "ora/OraSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SearchDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+        w.resize(1400, 900);
+        w.show();
+        Pump(30);
+    }
+    // Every listed object as OWNER.NAME TYPE.
+    QStringList Listed() const
+    {
+        QStringList out;
+        for (int r = 0; r < w.Results()->rowCount(); ++r)
+            out << w.Results()->Cell(r, 0) + "." + w.Results()->Cell(r, 1) + " " + w.Results()->Cell(r, 3);
+        return out;
+    }
+    void Search(const QString& text, int match, std::initializer_list<int> criteria)
+    {
+        w.SearchText()->setText(text);
+        w.MatchMode()->setCurrentIndex(match);
+        for (int i = 0; i < 5; ++i)
+            w.Criterion(i)->setChecked(std::find(criteria.begin(), criteria.end(), i) != criteria.end());
+        w.SearchClick();
+    }
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+};
+
+TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)
+{
+    struct Case {
+        const char* what;
+        int match;
+        std::initializer_list<int> criteria;
+        QStringList found, notFound;
+    };
+    const Case cases[] = {
+        {"names containing EMP", 0, {0}, {"DEMO.EMPLOYEES TABLE", "DEMO.EMP_API PACKAGE", "DEMO.EMP SYNONYM"},
+         {"DEMO.AUDIT_LOG TABLE", "DEMO.DEPT_TOTAL FUNCTION"}},
+        {"names starting with EMP", 1, {0}, {"DEMO.EMPLOYEES TABLE"}, {"DEMO.RAISE_SALARY PROCEDURE"}},
+        {"the name EMP exactly", 3, {0}, {"DEMO.EMP SYNONYM"}, {"DEMO.EMPLOYEES TABLE"}},
+        {"and table columns", 0, {0, 1}, {"DEMO.AUDIT_LOG TABLE", "DEMO.EMPLOYEES TABLE"}, {"DEMO.DEPT_TOTAL FUNCTION"}},
+        {"and source", 0, {0, 4}, {"DEMO.DEPT_TOTAL FUNCTION", "DEMO.EMPLOYEES TABLE"}, {"DEMO.AUDIT_LOG TABLE"}},
+    };
+    for (const Case& c : cases) {
+        Search("EMP", c.match, c.criteria);
+        QStringList listed = Listed();
+        for (const QString& f : c.found)
+            EXPECT_TRUE(listed.contains(f)) << c.what << ": " << f.toStdString() << " in " << listed.join(", ").toStdString();
+        for (const QString& f : c.notFound)
+            EXPECT_FALSE(listed.contains(f)) << c.what << ": " << f.toStdString();
+        EXPECT_EQ(listed.removeDuplicates(), 0) << c.what;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
+{
+    Search("EMP", 0, {0, 1, 4});
+    const int listed = w.Results()->rowCount();
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->child(0)->text(0), "Loading ...");
+    root->setExpanded(true);
+    root = w.TypeRoot(); // loaded anew
+    QTreeWidgetItem* table = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == "TABLE")
+            table = root->child(i);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->childCount(), 1);
+    EXPECT_EQ(w.KeyOf(table->child(0)), "type-TABLE-DEMO");
+    // The tree's load has a result set of its own: the grid still holds its listing.
+    EXPECT_EQ(w.Results()->rowCount(), listed);
+
+    w.TreeObject_NodeClick(table->child(0));
+    EXPECT_EQ(w.TopHeading()->text(), "[By Object Type] - [TABLE] - [DEMO]");
+    for (const QString& row : Listed())
+        EXPECT_TRUE(row.startsWith("DEMO.") && row.endsWith(" TABLE")) << row.toStdString();
+    EXPECT_EQ(w.BottomHeading()->text(), "[DEMO] - [" + w.Results()->Cell(0, 1) + "]");
+    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), w.Results()->Cell(0, 1));
+    EXPECT_EQ(w.GetDetailValue("OBJECT_ID"), w.Results()->Cell(0, 7));
+
+    // The table's DDL as the package writes it.
+    const int employees = [&] {
+        for (int r = 0; r < w.Results()->rowCount(); ++r)
+            if (w.Results()->Cell(r, 1) == "EMPLOYEES")
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(employees, 0);
+    w.ResultGrid()->setCurrentIndex(w.Results()->index(employees, 0));
+    w.SetShowScript(true);
+    EXPECT_TRUE(w.Script()->isVisible());
+    EXPECT_TRUE(w.Script()->Text().contains("CREATE TABLE")) << w.Script()->Text().left(200).toStdString();
+    EXPECT_TRUE(w.Script()->Text().contains("EMPLOYEES"));
+    w.SetShowScript(false);
+    EXPECT_FALSE(w.Script()->isVisible());
+}
+
+TEST(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+    w.oraSession = OraSession::Create();
+    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    w.ResultToolbarClick("first"); // no listing yet
+    EXPECT_EQ(dialogs.Last().text, "Invalid Row");
+
+    ObjectSearchSql::Search all;
+    const QString listing = ObjectSearchSql::NodeListing(all, w.NodeOf(nullptr)).query.sql;
+    QVector<QVector<OraValue>> rows;
+    for (int i = 1; i <= 640; ++i)
+        rows.append({OraValue(QStringLiteral("SCOTT")), OraValue(QString("T%1").arg(i)), OraValue(), OraValue(QStringLiteral("TABLE")),
+                     OraValue(), OraValue(), OraValue(QStringLiteral("VALID")), OraValue(QString::number(i))});
+    driver->OnQuery(listing, {"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "STATUS", "OBJECT_ID"},
+                    rows);
+    w.SearchClick();
+    ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
+    EXPECT_FALSE(w.Results()->Exhausted());
+    EXPECT_EQ(w.Results()->headerData(4, Qt::Vertical).toInt(), 5); // each row's number
+
+    dialogs.Answer(QString("12a"));
+    w.ResultToolbarClick("goto");
+    EXPECT_EQ(dialogs.Last().text, "Invalid value !");
+    dialogs.Answer(QString("450"));
+    w.ResultToolbarClick("goto");
+    EXPECT_GE(w.Results()->rowCount(), 450);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 449);
+    EXPECT_EQ(w.Results()->Cell(449, 1), "T450");
+    w.ResultToolbarClick("last");
+    EXPECT_TRUE(w.Results()->Exhausted());
+    EXPECT_EQ(w.Results()->rowCount(), 640);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 639);
+    dialogs.Answer(QString("641"));
+    w.ResultToolbarClick("goto");
+    EXPECT_EQ(dialogs.Last().text, "Invalid Row");
+    w.ResultToolbarClick("first");
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 0);
+}
+
+TEST_F(SearchDemo, NoCriterionAsksForOneAndChangesNothing)
+{
+    Search("EMP", 0, {0});
+    const int listed = w.Results()->rowCount();
+    Search("EMP", 0, {});
+    EXPECT_EQ(dialogs.Last().text, "Please select at least one option !");
+    EXPECT_EQ(w.Results()->rowCount(), listed);
+    w.Tree()->setCurrentItem(w.TypeRoot());
+    w.ReloadSubTree();
+    EXPECT_EQ(w.TypeRoot()->child(0)->text(0), "Loading ...");
+}
+
+} // namespace
