@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -490,10 +491,10 @@ void frmViewAllObject::SQLExecuteStmtList(const PanelQuery& query)
         failure = GetRecordSet(query.sql, 0);
     if (failure.isEmpty()) {
         m_results->Reset(sqldynaset());
-        const int shown = MSFlexGrid2->columnWidth(0);
-        Q_UNUSED(shown);
         MSFlexGrid2->resizeColumnsToContents();
         if (m_results->rowCount() > 0) {
+            // The listing's caller shows the first row's details once.
+            const QSignalBlocker quiet(MSFlexGrid2->selectionModel());
             MSFlexGrid2->scrollToTop();
             MSFlexGrid2->setCurrentIndex(m_results->index(0, 0));
         }
@@ -615,9 +616,10 @@ void frmViewAllObject::GotoResultRow(qint64 row)
         return;
     }
     const QModelIndex target = m_results->index(int(row - 1), 0);
-    MSFlexGrid2->selectionModel()->blockSignals(true);
-    MSFlexGrid2->setCurrentIndex(target);
-    MSFlexGrid2->selectionModel()->blockSignals(false);
+    {
+        const QSignalBlocker quiet(MSFlexGrid2->selectionModel());
+        MSFlexGrid2->setCurrentIndex(target);
+    }
     MSFlexGrid2->scrollTo(target, QAbstractItemView::PositionAtTop);
 }
 
