@@ -70,7 +70,7 @@ frmRecycle::frmRecycle(QWidget* parent) : ToolWindow(QStringLiteral("Recycle Bin
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->AddButton(QStringLiteral("refresh"), ImageLists::Icon(QStringLiteral("REFRESH")), QStringLiteral("Refresh"));
     Toolbar2->AddButton(QStringLiteral("reinstate"), ImageLists::Icon(QStringLiteral("UNDO")), QStringLiteral("Reinstate Table"));
-    Toolbar2->AddButton(QStringLiteral("drop"), ImageLists::Icon(QStringLiteral("DROP")), QStringLiteral("Drop Permanently "));
+    Toolbar2->AddButton(QStringLiteral("drop"), ImageLists::Icon(QStringLiteral("DELOBJ")), QStringLiteral("Drop Permanently "));
     Toolbar2->AddButton(QStringLiteral("purge"), ImageLists::Icon(QStringLiteral("PURGE")), QStringLiteral("Purge the Bin"));
     lbSearch = new QLabel(QStringLiteral("Object name contains:"), this);
     txtSearch = new QLineEdit(this);
@@ -89,6 +89,7 @@ frmRecycle::frmRecycle(QWidget* parent) : ToolWindow(QStringLiteral("Recycle Bin
     TabStrip1->addTab(QStringLiteral("User Recycle Bin"));
     TabStrip1->addTab(QStringLiteral("DBA Recycle Bin"));
     TabStrip1->setDrawBase(false);
+    TabStrip1->setExpanding(false);
     ListView1 = MakeList(this, QStringLiteral("ListView1"), kUser, CountOf(0));
     ListView2 = MakeList(this, QStringLiteral("ListView2"), kDba, CountOf(1));
     ListView2->hide();
