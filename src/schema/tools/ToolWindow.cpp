@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WorkerThread.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
@@ -20,6 +21,7 @@ ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 ToolWindow::~ToolWindow()
@@ -184,9 +186,23 @@ void ToolWindow::SetWorkingControls(const QList<QWidget*>& controls)
 
 void ToolWindow::LockObject(bool lock)
 {
+    // A disabled control hands its focus on down the focus chain, which may lead into another
+    // window of the main window and make that one active: the window holds it meanwhile.
+    if (lock) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused)) {
+            m_focused = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
     for (const QPointer<QWidget>& w : m_working)
         if (w)
             w->setEnabled(!lock);
+    if (!lock && m_focused) {
+        if (m_focused->isEnabled() && hasFocus())
+            m_focused->setFocus(Qt::OtherFocusReason);
+        m_focused.clear();
+    }
 }
 
 void ToolWindow::closeEvent(QCloseEvent* e)

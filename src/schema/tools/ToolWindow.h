@@ -93,6 +93,7 @@ private:
     std::unique_ptr<WorkerThread> m_worker;
     OraDynasetPtr m_dynaset;
     QList<QPointer<QWidget>> m_working;
+    QPointer<QWidget> m_focused; // the control that had the focus when the controls were locked
     int m_dynasetOptions = 0;
     bool m_busy = false;
     bool m_closed = false;

@@ -64,6 +64,7 @@ frmParameter::frmParameter(QWidget* parent) : ToolWindow(QStringLiteral("System 
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     ucScript1 = new ucScript(m_gridArea);
     ucScript1->setObjectName(QStringLiteral("ucScript1"));
+    ucScript1->setAutoFillBackground(true); // laid over the grid, which must not show through
     stack->addWidget(MSFlexGrid1);
     stack->addWidget(MSFlexGrid2);
     stack->addWidget(ucScript1);

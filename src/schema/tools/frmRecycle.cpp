@@ -161,8 +161,6 @@ void frmRecycle::LoadList(int tab)
     }
     list->clear();
     const Column* columns = ColumnsOf(tab);
-    for (int i = 0; i < CountOf(tab); ++i)
-        list->setColumnWidth(i, Twips::ToPixelsX(columns[i].width));
     const int typeField = tab == 0 ? 1 : 2;
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
@@ -177,6 +175,11 @@ void frmRecycle::LoadList(int tab)
         items.append(item);
     }
     list->addTopLevelItems(items);
+    // The widths of the layout, wider where a column's texts need it.
+    for (int i = 0; i < CountOf(tab); ++i) {
+        list->resizeColumnToContents(i);
+        list->setColumnWidth(i, qMax(Twips::ToPixelsX(columns[i].width), list->columnWidth(i) + 8));
+    }
     if (!failure.isEmpty())
         Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
 }

@@ -15,6 +15,8 @@
 #include "support/ora/ScriptedDriver.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -129,6 +131,30 @@ TEST(ToolWindowFrame, AQueryRunsOnTheWorkerWithTheWindowLiveAndItsControlsLocked
     EXPECT_TRUE(w.button->isEnabled());
     EXPECT_FALSE(w.Busy());
     EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "done");
+}
+
+TEST(ToolWindowFrame, ALoadLeavesItsWindowActive)
+{
+    // Locking the controls must not hand the focus on to another window of the main window.
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* first = new Probe;
+    auto* second = new Probe;
+    QMdiSubWindow* one = area.addSubWindow(first);
+    QMdiSubWindow* two = area.addSubWindow(second);
+    area.show();
+    one->show();
+    two->show();
+    area.setActiveSubWindow(two);
+    QApplication::setActiveWindow(&area);
+    second->button->setFocus();
+    Pump(20);
+    ASSERT_EQ(area.activeSubWindow(), two);
+    second->oraDatabase = Logon();
+    EXPECT_EQ(second->GetRecordSet("select 1 from dual"), "");
+    Pump(20);
+    EXPECT_EQ(area.activeSubWindow(), two);
+    EXPECT_TRUE(second->button->hasFocus());
 }
 
 TEST(ToolWindowFrame, ClosingRemovesTheEntryOnlyOfANumberedWindowAndClearsTheBinds)

@@ -11,12 +11,14 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
 #include "schema/batch/BatchDialogs.h"
+#include "schema/batch/frmExecute.h"
 #include "schema/tools/SearchResultModel.h"
 #include "schema/tools/ToolWindowKinds.h"
 #include "schema/tools/frmParameter.h"
 #include "schema/tools/frmRecycle.h"
 #include "schema/tools/frmViewAllObject.h"
 #include "support/EventWait.h"
+#include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -74,6 +76,9 @@ protected:
             return w != nullptr;
         }, 20000);
         Pump(300);
+        if (w)
+            std::printf("opened %s, active %s\n", w->metaObject()->className(),
+                        frame->ActiveForm() ? qPrintable(frame->ActiveForm()->FormType()) : "none");
         return w;
     }
     void Shot(const QString& name) { PictureFolder::Shot(*frame, name); }
@@ -100,14 +105,34 @@ TEST_F(ToolWindowTries, AsANewUser)
     std::printf("bin rows: %d\n", bin->List(0)->topLevelItemCount());
     bin->ColumnClick(4);
     Shot("tools_2_recycle_sorted.png");
-    if (bin->List(0)->topLevelItemCount() > 0) {
-        bin->List(0)->topLevelItem(0)->setSelected(true);
-        dialogs.Answer(Mb::Yes);
-        bin->ToolbarClick("reinstate");
-        Pump(300);
-        bin->ToolbarClick("refresh");
-        Shot("tools_3_recycle_after_reinstate.png");
-    }
+    // The older version, Reinstate, Execute in the dialog, then Refresh.
+    const QString older =
+        Rows(sys, "SELECT OBJECT_NAME FROM USER_RECYCLEBIN WHERE ORIGINAL_NAME = 'TRY_BIN' ORDER BY DROPSCN").value(0);
+    QTreeWidget* list = bin->List(0);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(8) == older);
+    bool pressed = false;
+    ModalAnswer execute([&](QWidget* d) {
+        auto* e = qobject_cast<frmExecute*>(d);
+        if (!e)
+            return;
+        if (!pressed) {
+            Shot("tools_3a_recycle_execute_dialog.png");
+            pressed = true;
+            e->Execute();
+        } else if (!e->IsRunning()) {
+            Pump(100);
+            Shot("tools_3b_recycle_executed.png");
+            std::printf("execute log: %s\n", qPrintable(e->LogText().replace("\r\n", " / ")));
+            e->close();
+        }
+    });
+    bin->ToolbarClick("reinstate");
+    Pump(300);
+    bin->ToolbarClick("refresh");
+    Pump(100);
+    Shot("tools_3_recycle_after_reinstate.png");
+    std::printf("bin rows after reinstate: %d\n", list->topLevelItemCount());
     bin->Tabs()->setCurrentIndex(1);
     bin->TabClick(1);
     Shot("tools_4_recycle_dba.png");
@@ -132,14 +157,25 @@ TEST_F(ToolWindowTries, AsANewUser)
     }
     const int processes = par->RowOf("processes");
     if (processes > 0) {
-        par->Parameters()->SetTextMatrix(processes, par->ValueColumn(), "300");
+        // Locked in the grid (a static parameter): the statement is typed in as if it were not.
+        par->Parameters()->SetTextMatrix(processes, par->ValueColumn(), "400");
         dialogs.Answer(Mb::Yes);
         par->ApplyChanges();
         Shot("tools_8_parameters_processes.png");
         par->HideScript();
     }
+    par->Scope()->setCurrentText("SPFILE");
+    dialogs.Answer(Mb::Yes);
+    par->ApplyChanges();
+    par->HideScript();
     par->SelectTab("sp");
+    Pump(100);
     Shot("tools_9_parameters_spfile.png");
+    for (const char* sql : {"ALTER SYSTEM SET open_cursors=300 SCOPE=BOTH", "ALTER SYSTEM SET processes=300 SCOPE=SPFILE",
+                            "DROP TABLE TRY_BIN PURGE", "PURGE RECYCLEBIN"}) {
+        QString error;
+        ErrorCode([&] { sys->ExecuteSQL(sql); }, &error);
+    }
 
     frmViewAllObject* search = Open<frmViewAllObject>("mnuAllObjects");
     ASSERT_NE(search, nullptr);
@@ -162,6 +198,10 @@ TEST_F(ToolWindowTries, AsANewUser)
     search->SetShowScript(true);
     Pump(300);
     Shot("tools_11_search_leaf_script.png");
+    search->GroupByUser()->click();
+    search->SchemaRoot()->setExpanded(true);
+    Pump(200);
+    Shot("tools_12_search_by_schema.png");
 }
 
 } // namespace
