@@ -10,6 +10,8 @@
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/ScriptedDriver.h"
+#include "ora/OraSession.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -168,6 +170,30 @@ TEST(RecycleBinWindow, HeaderClicksToggleEachColumnsDirectionAndTheSelectionGoes
     EXPECT_EQ(execute.requests[1].statement.count("PURGE "), 3);
     EXPECT_TRUE(execute.requests[1].statement.contains("PURGE INDEX \"BIN$C==$0\";\r\n"));
     EXPECT_EQ(execute.requests[1].sessionWorker, &w.Worker());
+}
+
+TEST(RecycleBinWindow, AServerBeforeVersion10HasNoBin)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    driver->SetBanner("Oracle9i Enterprise Edition Release 9.2.0.1.0 - Production", "9.2.0.1.0");
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    frmRecycle w;
+    w.oraSession = OraSession::Create();
+    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    w.LoadParameter();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Recycle bin is only available in or after Oracle 10g");
+    EXPECT_TRUE(driver->Statements().filter("RECYCLEBIN").isEmpty());
+    // Loaded for the tab: switching back and forth asks nothing more; Refresh asks again.
+    w.Tabs()->setCurrentIndex(1);
+    w.TabClick(1);
+    w.Tabs()->setCurrentIndex(0);
+    w.TabClick(0);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    w.ToolbarClick("refresh");
+    EXPECT_EQ(dialogs.shown.size(), 3);
 }
 
 } // namespace

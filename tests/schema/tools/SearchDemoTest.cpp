@@ -9,6 +9,8 @@
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
+#include "platform/PopupMenu.h"
+#include <QTest>
 #include "ora/OraSession.h"
 
 #include <QCheckBox>
@@ -167,6 +169,50 @@ TEST(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
     EXPECT_EQ(dialogs.Last().text, "Invalid Row");
     w.ResultToolbarClick("first");
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 0);
+}
+
+TEST(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+    w.oraSession = OraSession::Create();
+    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    w.resize(1000, 700);
+    w.show();
+    ObjectSearchSql::Search s;
+    s.text = "EMP";
+    w.SearchText()->setText("EMP");
+    driver->OnQuery(ObjectSearchSql::TreeQuery(s, true).sql, QStringList{"A", "B"},
+                    {{OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("APP_X"))},
+                     {OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("SCOTT"))},
+                     {OraValue(QStringLiteral("VIEW")), OraValue(QStringLiteral("SCOTT"))}});
+    w.TypeRoot()->setExpanded(true);
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->childCount(), 2);
+    EXPECT_EQ(w.KeyOf(root->child(0)->child(1)), "type-TABLE-SCOTT");
+    // Loaded once: expanding again sends nothing.
+    driver->ClearCalls();
+    root->setExpanded(false);
+    root->setExpanded(true);
+    EXPECT_TRUE(driver->Statements().isEmpty());
+
+    int offered = 0;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        offered = menu.Count();
+        return menu.IndexForKey("ExpandNode");
+    });
+    QTreeWidgetItem* leaf = root->child(0)->child(0);
+    const QPoint at = w.Tree()->visualItemRect(root->child(0)).center();
+    QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, at);
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(offered, 2);
+    EXPECT_TRUE(leaf->parent()->isExpanded());
+    EXPECT_TRUE(driver->Statements().filter("o.OWNER").isEmpty()); // nothing listed
+    EXPECT_TRUE(w.TopHeading()->text().isEmpty());
 }
 
 TEST_F(SearchDemo, NoCriterionAsksForOneAndChangesNothing)
