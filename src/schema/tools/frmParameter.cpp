@@ -236,15 +236,22 @@ ParameterScript::Script frmParameter::BuildAlterScript() const
     return ParameterScript::Build(changes, m_serverMajorVersion, cmbScope->currentText());
 }
 
-void frmParameter::ShowSQL()
+bool frmParameter::ShowBuiltScript(ParameterScript::Script& script)
 {
-    const ParameterScript::Script script = BuildAlterScript();
+    script = BuildAlterScript();
     if (!script.problem.isEmpty()) {
         Dialogs::Get().MsgBox(script.problem, Mb::OKOnly, QString(), this);
-        return;
+        return false;
     }
     ucScript1->SetText(script.Text());
     ShowScript();
+    return true;
+}
+
+void frmParameter::ShowSQL()
+{
+    ParameterScript::Script script;
+    ShowBuiltScript(script);
 }
 
 void frmParameter::ShowScript()
@@ -257,13 +264,9 @@ void frmParameter::HideScript() { ucScript1->hide(); }
 
 void frmParameter::ApplyChanges()
 {
-    const ParameterScript::Script script = BuildAlterScript();
-    if (!script.problem.isEmpty()) {
-        Dialogs::Get().MsgBox(script.problem, Mb::OKOnly, QString(), this);
+    ParameterScript::Script script;
+    if (!ShowBuiltScript(script))
         return;
-    }
-    ucScript1->SetText(script.Text());
-    ShowScript();
     if (!DialogOpeners::ConfirmSelected(script.Text(), QStringLiteral("No change applied!"),
                                         QStringLiteral("Apply Changes ?"), this))
         return;

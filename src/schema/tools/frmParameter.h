@@ -49,6 +49,8 @@ public:
 
 private:
     bool Modifiable(int row) const;
+    // The script built and shown; false, with the reason told, when it cannot be made.
+    bool ShowBuiltScript(ParameterScript::Script& script);
     void TabClicked(int index);
     // The statements that ran count as saved; the other changed cells stay changed.
     void KeepApplied(const QVector<int>& appliedRows);

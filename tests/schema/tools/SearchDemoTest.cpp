@@ -127,15 +127,23 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     EXPECT_FALSE(w.Script()->isVisible());
 }
 
-TEST(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
-{
-    auto driver = ScriptedDriver::Create();
-    auto guard = driver->Install();
-    ImageLists::Register();
+// The window on a scripted session, answering what each test tells its driver.
+class SearchPaging : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        w.oraSession = OraSession::Create();
+        w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    }
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard = driver->Install();
     RecordingDialogs dialogs;
     frmViewAllObject w;
-    w.oraSession = OraSession::Create();
-    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+};
+
+TEST_F(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
+{
     w.ResultToolbarClick("first"); // no listing yet
     EXPECT_EQ(dialogs.Last().text, "Invalid Row");
 
@@ -171,15 +179,8 @@ TEST(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 0);
 }
 
-TEST(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
+TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
 {
-    auto driver = ScriptedDriver::Create();
-    auto guard = driver->Install();
-    ImageLists::Register();
-    RecordingDialogs dialogs;
-    frmViewAllObject w;
-    w.oraSession = OraSession::Create();
-    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
     w.resize(1000, 700);
     w.show();
     ObjectSearchSql::Search s;
