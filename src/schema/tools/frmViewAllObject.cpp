@@ -4,6 +4,7 @@
 #include "common/Clipboard.h"
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
+#include "common/MainWindowHost.h"
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridCopyText.h"
@@ -116,6 +117,8 @@ void frmViewAllObject::BuildLeftPane(QWidget* pane)
     tbSearch = new KeyedToolbar(pane);
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->AddButton(QStringLiteral("search"), ImageLists::Icon(QStringLiteral("SEARCH")), QStringLiteral("Search Objects"));
+    tbSearch->setMouseTracking(true);
+    tbSearch->installEventFilter(this);
     search->addWidget(tbSearch);
     v->addLayout(search);
 
@@ -196,6 +199,8 @@ void frmViewAllObject::BuildResultPane(QWidget* pane)
     Toolbar1->AddButton(QStringLiteral("first"), ImageLists::Icon(QStringLiteral("FIRST")), QStringLiteral("Goto First Record"));
     Toolbar1->AddButton(QStringLiteral("goto"), ImageLists::Icon(QStringLiteral("GOTO")), QStringLiteral("Goto Record ..."));
     Toolbar1->AddButton(QStringLiteral("last"), ImageLists::Icon(QStringLiteral("LAST")), QStringLiteral("Goto Last Record"));
+    Toolbar1->setMouseTracking(true);
+    Toolbar1->installEventFilter(this);
     head->addWidget(Toolbar1);
     v->addLayout(head);
     MSFlexGrid2 = new QTableView(pane);
@@ -449,6 +454,14 @@ void frmViewAllObject::ShowTreeMenu(const QPoint& at)
 
 bool frmViewAllObject::eventFilter(QObject* watched, QEvent* event)
 {
+    // The main window's status bar shows the tip of the button under the mouse.
+    if ((watched == tbSearch || watched == Toolbar1) && event->type() == QEvent::MouseMove) {
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(static_cast<QToolBar*>(watched), p.x(), p.y());
+        }
+        return false;
+    }
     if (watched == TreeObject->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(event);

@@ -7,13 +7,18 @@
 #include "schema/tools/SearchResultModel.h"
 #include "schema/tools/frmViewAllObject.h"
 #include "support/EventWait.h"
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 #include "platform/PopupMenu.h"
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
 #include "ora/OraSession.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +130,12 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     EXPECT_TRUE(w.Script()->Text().contains("EMPLOYEES"));
     w.SetShowScript(false);
     EXPECT_FALSE(w.Script()->isVisible());
+
+    // Ctrl+C in the detail grid copies the selected names and values.
+    w.DetailGrid()->clearSelection();
+    w.DetailGrid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+    QTest::keyClick(w.DetailGrid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "OWNER\tDEMO\r\nOBJECT_NAME\tEMPLOYEES");
 }
 
 // The window on a scripted session, answering what each test tells its driver.
@@ -214,6 +225,15 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
     EXPECT_TRUE(leaf->parent()->isExpanded());
     EXPECT_TRUE(driver->Statements().filter("o.OWNER").isEmpty()); // nothing listed
     EXPECT_TRUE(w.TopHeading()->text().isEmpty());
+
+    // The result toolbar's tips go to the main window's status bar.
+    QuietMainWindowHost host;
+    QToolBar* bar = w.findChild<QToolBar*>("Toolbar1");
+    ASSERT_TRUE(bar);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(bar, &move);
+    ASSERT_EQ(host.moves.size(), 1);
+    EXPECT_EQ(host.moves[0].first, bar);
 }
 
 TEST_F(SearchDemo, NoCriterionAsksForOneAndChangesNothing)
