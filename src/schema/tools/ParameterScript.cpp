@@ -1,6 +1,6 @@
 #include "schema/tools/ParameterScript.h"
 
-#include "controls/grid/GridSortValue.h"
+#include <QRegularExpression>
 
 QString ParameterScript::Script::Text() const
 {
@@ -17,8 +17,9 @@ QString ParameterScript::ScopeSuffix(int serverMajorVersion, const QString& scop
 
 bool ParameterScript::IsNumber(const QString& value)
 {
-    double ignored = 0;
-    return GridSortValue::ParseNumber(value, &ignored);
+    // Digits with one point and an exponent, whatever the locale: "1,5" and "1,000" are no numbers.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return number.match(value.trimmed()).hasMatch();
 }
 
 bool ParameterScript::Literal(const QString& name, const QString& value, QString& literal, QString& problem)

@@ -3,12 +3,18 @@
 #include "common/FieldText.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
+#include "ora/core/OraError.h"
 
 SearchResultModel::SearchResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QVector<QStringList> SearchResultModel::Read(OraDynaset& rows, int columns, qint64 n)
 {
     QVector<QStringList> out;
+    return Read(rows, columns, n, out);
+}
+
+QVector<QStringList> SearchResultModel::Read(OraDynaset& rows, int columns, qint64 n, QVector<QStringList>& out)
+{
     for (qint64 i = 0; i < n && !rows.IsEOF(); ++i) {
         QStringList row;
         row.reserve(columns);
@@ -20,17 +26,16 @@ QVector<QStringList> SearchResultModel::Read(OraDynaset& rows, int columns, qint
     return out;
 }
 
-void SearchResultModel::Reset(const OraDynasetPtr& rows)
+void SearchResultModel::Reset(const OraDynasetPtr& rows, const QVector<QStringList>& first)
 {
     beginResetModel();
     m_rows = rows;
-    m_cells.clear();
+    m_cells = first;
     m_headers.clear();
     m_exhausted = true;
     if (rows) {
         for (int i = 0; i < rows->Fields().Count(); ++i)
             m_headers << rows->Fields()[i].Name();
-        m_cells = Read(*rows, int(m_headers.size()), kFirstRows);
         m_exhausted = rows->IsEOF();
     }
     endResetModel();
@@ -80,6 +85,14 @@ void SearchResultModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    const QVector<QStringList> more = Read(*m_rows, int(m_headers.size()), kMoreRows);
-    Append(more, m_rows->IsEOF());
+    QVector<QStringList> more;
+    try {
+        Read(*m_rows, int(m_headers.size()), kMoreRows, more);
+        Append(more, m_rows->IsEOF());
+    } catch (const std::exception& e) {
+        // The view asked from its painting: the message comes once the event loop runs again.
+        Append(more, true);
+        const QString text = OraError::TextOf(e);
+        QMetaObject::invokeMethod(this, [this, text] { emit FetchFailed(text); }, Qt::QueuedConnection);
+    }
 }

@@ -19,10 +19,12 @@ public:
 
     explicit SearchResultModel(QObject* parent = nullptr);
 
-    // A new result set (none: empty); its first rows are read at once.
-    void Reset(const OraDynasetPtr& rows);
-    // Up to n more rows read from the result set (on the calling thread): what it gave.
+    // A new result set (none: empty) with its first rows, read where it was opened.
+    void Reset(const OraDynasetPtr& rows, const QVector<QStringList>& first);
+    // Up to n more rows read from the result set (on the calling thread): what it gave. A
+    // failure of the fetch raises, the rows read before it in `read` when given.
     static QVector<QStringList> Read(OraDynaset& rows, int columns, qint64 n);
+    static QVector<QStringList> Read(OraDynaset& rows, int columns, qint64 n, QVector<QStringList>& read);
     // Rows read elsewhere (the rest, read on a worker) appended; exhausted when no more come.
     void Append(const QVector<QStringList>& rows, bool exhausted);
 
@@ -38,6 +40,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // A fetch as the view scrolled failed: the rows read so far stay, and no more are asked.
+    void FetchFailed(const QString& text);
 
 private:
     OraDynasetPtr m_rows;

@@ -79,6 +79,8 @@ signals:
 protected:
     // Options of the result sets GetRecordSet opens (0; the storage window 4, read-only).
     void SetDynasetOptions(int options) { m_dynasetOptions = options; }
+    // A result set opened otherwise (with RunOnSession) as the window's own.
+    void SetResultSet(const OraDynasetPtr& rows) { m_dynaset = rows; }
     // The controls LockObject disables.
     void SetWorkingControls(const QList<QWidget*>& controls);
 

@@ -2,7 +2,7 @@
 
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
-#include "common/ResultFillers.h"
+#include "objects/PanelQuery.h"
 #include "common/Versions.h"
 #include "controls/editor/ucScript.h"
 #include "controls/grid/ucMyGrid.h"
@@ -151,9 +151,8 @@ int frmParameter::RowOf(const QString& name) const
 
 void frmParameter::LoadInitParameters()
 {
-    MyGridFillTarget target(MSFlexGrid1);
     // ISDEFAULT stays text: the server takes no statement for it.
-    FillGridFromSQL(oraDatabase, QueryOf(QStringLiteral("ip")), &target);
+    LoadGrid(MSFlexGrid1, QueryOf(QStringLiteral("ip")));
     MSFlexGrid1->SetStretchLastColumnToFit(true);
     MSFlexGrid1->SetRedraw(false);
     m_nameColumn = m_valueColumn = m_modifiableColumn = 0;
@@ -184,6 +183,30 @@ void frmParameter::LoadInitParameters()
     EnableCommands(true);
 }
 
+void frmParameter::LoadGrid(ucMyGrid* grid, const QString& sql)
+{
+    QVector<QStringList> rows;
+    QStringList fields;
+    const QString failure = Fetch(PanelQuery{sql, {}}, rows, &fields);
+    MyGridFillTarget target(grid);
+    target.Clear(true);
+    target.SetRedraw(false);
+    target.SetGridLines(true);
+    if (failure.isEmpty() || !fields.isEmpty()) {
+        target.SetCols(int(fields.size()));
+        for (int c = 0; c < fields.size(); ++c)
+            target.SetTextMatrix(0, c + 1, fields[c]);
+        target.SetRows(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < fields.size(); ++c)
+                target.SetTextMatrix(r + 1, c + 1, rows[r].value(c));
+        target.AutosizeCols(100, -1, -1, 0);
+    }
+    target.SetRedraw(true);
+    if (!failure.isEmpty())
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+}
+
 void frmParameter::TabClicked(int index)
 {
     SelectTab(TabStrip1->tabData(index).toString());
@@ -210,8 +233,7 @@ void frmParameter::SelectTab(const QString& key)
         MSFlexGrid2->hide();
         EnableCommands(true);
     } else {
-        MyGridFillTarget target(MSFlexGrid2);
-        FillGridFromSQL(oraDatabase, QueryOf(key), &target);
+        LoadGrid(MSFlexGrid2, QueryOf(key));
         MSFlexGrid2->show();
         MSFlexGrid2->raise();
         MSFlexGrid1->hide();
@@ -264,6 +286,11 @@ void frmParameter::HideScript() { ucScript1->hide(); }
 
 void frmParameter::ApplyChanges()
 {
+    const ParameterScript::Script built = BuildAlterScript();
+    if (built.problem.isEmpty() && built.statements.isEmpty()) {
+        Dialogs::Get().MsgBox(QStringLiteral("No change applied!"), Mb::OKOnly, QString(), this);
+        return;
+    }
     ParameterScript::Script script;
     if (!ShowBuiltScript(script))
         return;

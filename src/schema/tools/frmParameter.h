@@ -49,6 +49,8 @@ public:
 
 private:
     bool Modifiable(int row) const;
+    // A query's rows into a grid, read on the session's worker; a failure is told.
+    void LoadGrid(ucMyGrid* grid, const QString& sql);
     // The script built and shown; false, with the reason told, when it cannot be made.
     bool ShowBuiltScript(ParameterScript::Script& script);
     void TabClicked(int index);

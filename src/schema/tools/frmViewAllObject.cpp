@@ -96,6 +96,10 @@ frmViewAllObject::frmViewAllObject(QWidget* parent) : ToolWindow(QStringLiteral(
     layout->addWidget(Picture1);
 
     SetWorkingControls({TreeObject, MSFlexGrid1, MSFlexGrid2, tbSearch, Toolbar1, chkScript, fmOption, chkType, chkUser});
+    // While a call holds the session the grid asks for no rows.
+    connect(this, &ToolWindow::BusyChanged, this, [this](bool busy) { m_results->SetHeld(busy); });
+    connect(m_results.get(), &SearchResultModel::FetchFailed, this,
+            [this](const QString& text) { Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), this); });
     LoadTreeObject();
     ColorThemes::ApplyFormColor(this);
 }
@@ -473,15 +477,18 @@ bool frmViewAllObject::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if ((watched == MSFlexGrid1 || watched == MSFlexGrid2) &&
+               (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        // Every selected cell, not the view's own copy of the current one.
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_C && k->modifiers() == Qt::ControlModifier) {
-            if (watched == MSFlexGrid2)
-                CopySelection(MSFlexGrid2);
-            else if (watched == MSFlexGrid1)
-                CopySelection(MSFlexGrid1);
-            else
-                return ToolWindow::eventFilter(watched, event);
+        if (k->matches(QKeySequence::Copy)) {
+            if (event->type() == QEvent::KeyPress) {
+                if (watched == MSFlexGrid2)
+                    CopySelection(MSFlexGrid2);
+                else
+                    CopySelection(MSFlexGrid1);
+            }
+            event->accept();
             return true;
         }
     }
@@ -500,10 +507,20 @@ void frmViewAllObject::SQLExecuteStmtList(const PanelQuery& query)
     } catch (const std::exception& e) {
         failure = FailureText(oraDatabase, e);
     }
+    // The query opens and its first rows are read on the session's worker.
+    OraDynasetPtr opened;
+    QVector<QStringList> first;
     if (failure.isEmpty())
-        failure = GetRecordSet(query.sql, 0);
-    if (failure.isEmpty()) {
-        m_results->Reset(sqldynaset());
+        failure = RunOnSession([&](const OraDatabasePtr& db) {
+            opened = db->CreateDynaset(query.sql, 0);
+            SearchResultModel::Read(*opened, opened->Fields().Count(), SearchResultModel::kFirstRows, first);
+        });
+    if (opened) {
+        // Kept also after a failure part way: the rows read before it are shown.
+        SetResultSet(opened);
+        m_results->Reset(opened, first);
+        if (!failure.isEmpty())
+            m_results->Append({}, true);
         MSFlexGrid2->resizeColumnsToContents();
         if (m_results->rowCount() > 0) {
             // The listing's caller shows the first row's details once.
@@ -610,12 +627,10 @@ void frmViewAllObject::GotoResultRow(qint64 row)
                                   : row - m_results->rowCount() + SearchResultModel::kFirstRows;
         QVector<QStringList> more;
         bool exhausted = false;
-        m_results->SetHeld(true);
         const QString failure = RunOnSession([&](const OraDatabasePtr&) {
-            more = SearchResultModel::Read(*rows, columns, wanted);
+            SearchResultModel::Read(*rows, columns, wanted, more);
             exhausted = rows->IsEOF();
         });
-        m_results->SetHeld(false);
         m_results->Append(more, exhausted || !failure.isEmpty());
         if (!failure.isEmpty()) {
             Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
@@ -661,10 +676,11 @@ void frmViewAllObject::CopySelection(QTableView* view)
 {
     const QItemSelectionModel* sel = view->selectionModel();
     const QAbstractItemModel* model = view->model();
+    // The composer counts rows and columns from 1.
     CopyTextToClipboard(GridCopyText::Compose(
         model->rowCount(), model->columnCount(),
-        [&](int r, int c) { return sel->isSelected(model->index(r, c)); },
-        [&](int r, int c) { return model->index(r, c).data().toString(); }));
+        [&](int r, int c) { return sel->isSelected(model->index(r - 1, c - 1)); },
+        [&](int r, int c) { return model->index(r - 1, c - 1).data().toString(); }));
 }
 
 void frmViewAllObject::CopySelection(QTableWidget* grid) { CopySelection(static_cast<QTableView*>(grid)); }

@@ -11,6 +11,9 @@
 
 #include <QComboBox>
 #include <QLocale>
+
+#include <clocale>
+#include <string>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -22,7 +25,10 @@ using Change = ParameterScript::Change;
 
 TEST(ParameterScript, ChangedValuesBecomeAlterSystemStatements)
 {
-    QLocale::setDefault(QLocale(QLocale::German)); // a comma for decimals must not matter
+    // A comma for decimals, in Qt's locale and in the C library's, must not matter.
+    QLocale::setDefault(QLocale(QLocale::German));
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     struct Case {
         const char* what;
         QVector<Change> changes;
@@ -52,6 +58,10 @@ TEST(ParameterScript, ChangedValuesBecomeAlterSystemStatements)
          "ALTER SYSTEM SET sort_area_size=65536 DEFERRED SCOPE=BOTH;\r\n", false},
         {"no scope before version 9", {{1, "a", "1", "IMMEDIATE"}, {2, "b", "x", "deferred"}}, 8, "BOTH",
          "ALTER SYSTEM SET a=1;\r\nALTER SYSTEM SET b='x' DEFERRED;\r\n", false},
+        {"exponents and signs are numbers, a group separator is not",
+         {{1, "a", "-2E3", "IMMEDIATE"}, {2, "b", "+.5", "IMMEDIATE"}, {3, "c", "1.000.000", "IMMEDIATE"}}, 19, "MEMORY",
+         "ALTER SYSTEM SET a=-2E3 SCOPE=MEMORY;\r\nALTER SYSTEM SET b=+.5 SCOPE=MEMORY;\r\n"
+         "ALTER SYSTEM SET c='1.000.000' SCOPE=MEMORY;\r\n", false},
         {"nothing changed", {}, 19, "BOTH", "", false},
     };
     for (const Case& c : cases) {
@@ -61,6 +71,7 @@ TEST(ParameterScript, ChangedValuesBecomeAlterSystemStatements)
         if (!c.refused)
             EXPECT_EQ(s.rows.size(), c.changes.size()) << c.what;
     }
+    std::setlocale(LC_NUMERIC, numeric.c_str());
     QLocale::setDefault(QLocale::system());
 }
 
@@ -127,11 +138,15 @@ TEST_F(ParameterApply, TheRunStopsAtTheFirstFailureAndASecondApplySendsOnlyTheRe
               (QStringList{"ALTER SYSTEM SET bb=20 SCOPE=BOTH", "ALTER SYSTEM SET cc=30 DEFERRED SCOPE=BOTH"}));
     EXPECT_EQ(dialogs.Last().text, "Execution completed.");
 
-    // Nothing left to apply.
+    // Nothing left to apply: said at once, no pane, no question.
     driver->ClearCalls();
+    w.HideScript();
+    const int asked = dialogs.shown.size();
     w.ApplyChanges();
     EXPECT_TRUE(AlterStatements().isEmpty());
+    EXPECT_EQ(dialogs.shown.size(), asked + 1);
     EXPECT_EQ(dialogs.Last().text, "No change applied!");
+    EXPECT_FALSE(w.ScriptPane()->isVisible());
 }
 
 TEST_F(ParameterApply, AnEditTypedBackIsNoChangeAndNoAnswerRunsNothing)

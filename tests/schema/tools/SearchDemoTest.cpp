@@ -112,7 +112,7 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     for (const QString& row : Listed())
         EXPECT_TRUE(row.startsWith("DEMO.") && row.endsWith(" TABLE")) << row.toStdString();
     EXPECT_EQ(w.BottomHeading()->text(), "[DEMO] - [" + w.Results()->Cell(0, 1) + "]");
-    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), w.Results()->Cell(0, 1));
+    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), w.Results()->Cell(0, 1)) << Listed().join(", ").toStdString();
     EXPECT_EQ(w.GetDetailValue("OBJECT_ID"), w.Results()->Cell(0, 7));
 
     // The table's DDL as the package writes it.
@@ -188,6 +188,34 @@ TEST_F(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
     EXPECT_EQ(dialogs.Last().text, "Invalid Row");
     w.ResultToolbarClick("first");
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 0);
+}
+
+TEST_F(SearchPaging, AFetchThatFailsKeepsTheRowsReadAndSaysSoOnce)
+{
+    const QString listing = ObjectSearchSql::NodeListing({}, w.NodeOf(nullptr)).query.sql;
+    QVector<QVector<OraValue>> rows;
+    for (int i = 1; i <= 600; ++i)
+        rows.append({OraValue(QStringLiteral("SCOTT")), OraValue(QString("T%1").arg(i)), OraValue(), OraValue(QStringLiteral("TABLE")),
+                     OraValue(), OraValue(), OraValue(QStringLiteral("VALID")), OraValue(QString::number(i))});
+    driver->OnQuery(listing, QStringList{"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME",
+                                         "STATUS", "OBJECT_ID"},
+                    rows)
+        .fetchError = OraError::Server(28, "your session has been killed");
+    w.SearchClick();
+    ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
+    // The view scrolls on: the rows come, then the fetch after them fails.
+    while (w.Results()->canFetchMore({}))
+        w.Results()->fetchMore({});
+    Pump(20);
+    const int kept = w.Results()->rowCount();
+    EXPECT_EQ(kept, 600);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "ORA-00028: your session has been killed");
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    // Last goes no further and says nothing more.
+    w.ResultToolbarClick("last");
+    EXPECT_EQ(w.Results()->rowCount(), kept);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), kept - 1);
 }
 
 TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)

@@ -181,6 +181,8 @@ TEST_F(ParametersDemo, ADeferredParameterIsSetForNewSessions)
     EXPECT_EQ(dialogs.Last().text, "Execution completed.") << w.ScriptPane()->Text().toStdString();
     EXPECT_TRUE(w.ScriptPane()->Text().contains("SQL>ALTER SYSTEM SET recyclebin='OFF' DEFERRED SCOPE=BOTH\r\nCommand executed"));
     EXPECT_EQ(Rows(Logon(), "SELECT upper(VALUE) FROM V$PARAMETER WHERE NAME = 'recyclebin'"), QStringList{"OFF"});
+    Apply("recyclebin", "ON", "BOTH");
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.");
 }
 
 TEST_F(ParametersDemo, ProcessesIsRefusedForMemoryAndKeptInTheParameterFile)
