@@ -15,6 +15,7 @@
 #include "plsql/ProcWindowKinds.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/batch/BatchDialogs.h"
+#include "schema/tools/ToolWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -27,6 +28,8 @@ void RegisterWindowKinds()
     RegisterSchemaWindowKinds();
     // the batch, Execute and Assign dialogs
     RegisterBatchDialogs();
+    // the recycle bin, system parameters and object search windows
+    RegisterToolWindowKinds();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <sqlite3.h>
 
 int main(int argc, char** argv)
 {
@@ -26,23 +25,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
 
     // Made one statement at a time the sequences would cost minutes of catalogue commits.
-    const OraDatabasePtr db = BenchCatalog::Fill([&](sqlite3* cat) {
-        sqlite3_stmt* seq = nullptr;
-        sqlite3_stmt* obj = nullptr;
-        sqlite3_prepare_v2(cat, "INSERT INTO sequences VALUES ('DEMO', ?1, 1, 999999999999, 1, 'N', 0)", -1, &seq, nullptr);
-        sqlite3_prepare_v2(cat, "INSERT INTO objects VALUES ('DEMO', ?1, 'SEQUENCE', 'VALID', datetime('now','localtime'))",
-                           -1, &obj, nullptr);
-        for (int i = 1; i <= count; ++i) {
-            const QByteArray name = "BENCH_SEQ_" + QByteArray::number(i);
-            for (sqlite3_stmt* st : {seq, obj}) {
-                sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-        }
-        sqlite3_finalize(seq);
-        sqlite3_finalize(obj);
-    });
+    const OraDatabasePtr db = BenchCatalog::Sequences("BENCH_SEQ_", count);
     if (!db)
         return 2;
 

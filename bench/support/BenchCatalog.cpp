@@ -26,6 +26,27 @@ OraDatabasePtr BenchCatalog::Fill(const std::function<void(sqlite3*)>& fill)
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
 }
 
+OraDatabasePtr BenchCatalog::Sequences(const char* prefix, int count)
+{
+    return Fill([&](sqlite3* cat) {
+        sqlite3_stmt* seq = nullptr;
+        sqlite3_stmt* obj = nullptr;
+        sqlite3_prepare_v2(cat, "INSERT INTO sequences VALUES ('DEMO', ?1, 1, 999999999999, 1, 'N', 0)", -1, &seq, nullptr);
+        sqlite3_prepare_v2(cat, "INSERT INTO objects VALUES ('DEMO', ?1, 'SEQUENCE', 'VALID', datetime('now','localtime'))",
+                           -1, &obj, nullptr);
+        for (int i = 1; i <= count; ++i) {
+            const QByteArray name = QByteArray(prefix) + QByteArray::number(i);
+            for (sqlite3_stmt* st : {seq, obj}) {
+                sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(seq);
+        sqlite3_finalize(obj);
+    });
+}
+
 OraDatabasePtr BenchCatalog::PackageBody(const char* name, int lines)
 {
     const QByteArray n(name);

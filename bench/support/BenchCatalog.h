@@ -15,6 +15,8 @@ public:
     // session, which sees the rows as after any other commit of the catalogue. None when the
     // catalogue cannot be opened or the commit fails.
     static OraDatabasePtr Fill(const std::function<void(sqlite3*)>& fill);
+    // count sequences of DEMO named prefix + 1 ... prefix + count.
+    static OraDatabasePtr Sequences(const char* prefix, int count);
     // A package of DEMO with a two-line header and a body of that many lines
     // ("  -- line N: v := v + N;" between its first and last line).
     static OraDatabasePtr PackageBody(const char* name, int lines);

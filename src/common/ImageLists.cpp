@@ -609,3 +609,11 @@ void ImageLists::Register()
         }
     }
 }
+
+QIcon ImageLists::Icon(const QString& key)
+{
+    QIcon icon;
+    for (int size : {16, 24})
+        icon.addPixmap(Paint(key, QSize(size, size)));
+    return icon;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -18,4 +19,6 @@ public:
     static QStringList Keys(const QString& list);
     // One picture drawn at a size, from its key or the hint of a picture without a key.
     static QPixmap Paint(const QString& key, const QSize& size);
+    // The picture of a key as a toolbar or list icon, at 16 x 16 and 24 x 24.
+    static QIcon Icon(const QString& key);
 };

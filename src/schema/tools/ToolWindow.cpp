@@ -1,0 +1,238 @@
+#include "schema/tools/ToolWindow.h"
+
+#include "common/BindParameters.h"
+#include "common/ColorThemes.h"
+#include "common/DialogOpeners.h"
+#include "common/FieldText.h"
+#include "common/MainWindowHost.h"
+#include "objects/PanelFetch.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/WorkerThread.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
+    : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+ToolWindow::~ToolWindow()
+{
+    // Nothing may still run on the session when the window and its result sets go.
+    m_worker->Wait();
+}
+
+QString ToolWindow::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    return OpenOwnSession(server, user.toUpper(), pass);
+}
+
+QString ToolWindow::ReLoaddb(const QString& server, const QString& user, const QString& pass)
+{
+    if (m_busy)
+        return RunningText();
+    const OraDatabasePtr old = oraDatabase;
+    return ReplaceSession(server, user.toUpper(), pass, [&] {
+        m_worker->Wait();
+        if (old && !SharesDatabase())
+            ClearParameters(old);
+    });
+}
+
+QString ToolWindow::reConnect()
+{
+    if (!QueryReconnect())
+        return QStringLiteral("CANCEL");
+    const QString result = PromptReconnect();
+    if (result.isEmpty()) {
+        DialogOpeners::RefreshChildCaption(QString::number(fidx), username + QLatin1Char('@') + servername);
+        ColorThemes::ApplyFormColor(this);
+    }
+    return result;
+}
+
+bool ToolWindow::QueryReconnect()
+{
+    if (!m_busy)
+        return true;
+    Dialogs::Get().MsgBox(RunningText(), Mb::OKOnly, QString(), this);
+    return false;
+}
+
+QString ToolWindow::BusyText() const { return windowTitle() + QStringLiteral(" is running and cannot be closed."); }
+
+QString ToolWindow::RunningText() { return QStringLiteral("Query is running, please wait."); }
+
+QString ToolWindow::FailureText(const OraDatabasePtr& db, const std::exception& e)
+{
+    if (db) {
+        const QString server = db->LastServerErrText();
+        if (!server.isEmpty())
+            return server;
+    }
+    return OraError::TextOf(e);
+}
+
+bool ToolWindow::BeginCall()
+{
+    if (m_busy || m_worker->IsRunning())
+        return false;
+    m_busy = true;
+    LockObject(true);
+    emit BusyChanged(true);
+    return true;
+}
+
+void ToolWindow::EndCall()
+{
+    m_busy = false;
+    LockObject(false);
+    emit BusyChanged(false);
+}
+
+QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)>& work)
+{
+    const OraDatabasePtr db = oraDatabase;
+    if (!db)
+        return QStringLiteral("Not connected.");
+    if (!BeginCall())
+        return RunningText();
+    QString failure;
+    const bool waited = m_worker->Run([&] {
+        try {
+            db->LastServerErrReset();
+            work(db);
+        } catch (const std::exception& e) {
+            failure = FailureText(db, e);
+        }
+    });
+    if (!waited)
+        m_worker->Wait();
+    EndCall();
+    return failure;
+}
+
+QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields)
+{
+    rows.clear();
+    if (!oraDatabase)
+        return QStringLiteral("Not connected.");
+    if (!BeginCall())
+        return RunningText();
+    PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, query);
+    EndCall();
+    if (!f.ran)
+        return RunningText();
+    rows = std::move(f.rows);
+    if (fields)
+        *fields = f.fields;
+    return f.ok ? QString() : f.error;
+}
+
+QString ToolWindow::GetRecordSet(const QString& sql, int mode) { return GetRecordSet(sql, mode, m_dynaset); }
+
+QString ToolWindow::GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into)
+{
+    Q_UNUSED(mode);
+    OraDynasetPtr opened;
+    const int options = m_dynasetOptions;
+    const QString failure = RunOnSession([&](const OraDatabasePtr& db) { opened = db->CreateDynaset(sql, options); });
+    if (failure.isEmpty())
+        into = opened;
+    return failure;
+}
+
+QString ToolWindow::ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields)
+{
+    rows.clear();
+    const int options = m_dynasetOptions;
+    OraDynasetPtr opened;
+    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
+        opened = db->CreateDynaset(sql, options);
+        OraDynaset& dyn = *opened;
+        const int n = dyn.Fields().Count();
+        if (fields) {
+            fields->clear();
+            for (int i = 0; i < n; ++i)
+                fields->append(dyn.Fields()[i].Name());
+        }
+        for (; !dyn.IsEOF(); dyn.MoveNext()) {
+            QStringList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(GetFieldText(dyn, i));
+            rows.append(row);
+        }
+    });
+    if (opened)
+        m_dynaset = opened;
+    return failure;
+}
+
+void ToolWindow::SetWorkingControls(const QList<QWidget*>& controls)
+{
+    m_working.clear();
+    for (QWidget* w : controls)
+        m_working.append(w);
+}
+
+void ToolWindow::LockObject(bool lock)
+{
+    // A disabled control hands its focus on down the focus chain, which may lead into another
+    // window of the main window and make that one active: the window holds it meanwhile.
+    if (lock) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused)) {
+            m_focused = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (const QPointer<QWidget>& w : m_working)
+        if (w)
+            w->setEnabled(!lock);
+    if (!lock && m_focused) {
+        if (m_focused->isEnabled() && hasFocus())
+            m_focused->setFocus(Qt::OtherFocusReason);
+        m_focused.clear();
+    }
+}
+
+void ToolWindow::closeEvent(QCloseEvent* e)
+{
+    if (m_busy) {
+        // The call holds the session; the window goes once it has ended.
+        Dialogs::Get().MsgBox(BusyText(), Mb::OKOnly, QString(), this);
+        e->ignore();
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        MainWindowHost* host = MainWindowHost::Get();
+        if (host && fidx > 0)
+            host->DelTab(QString::number(fidx));
+        if (host)
+            host->ResetButtons();
+        if (!SharesDatabase())
+            ClearParameters(oraDatabase);
+        m_dynaset.reset();
+        oraSession.reset();
+        oraDatabase.reset();
+    }
+    e->accept();
+}
+
+void ToolWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}

@@ -1,0 +1,279 @@
+// The object search window on the demo instance: EMP found by name, by column and by source,
+// grouped in the tree, a leaf's objects, the current object's record and DDL, and the result
+// grid's paging on a result set of its own.
+#include "common/ImageLists.h"
+#include "controls/editor/rtCM.h"
+#include "ora/OraDatabase.h"
+#include "schema/tools/SearchResultModel.h"
+#include "schema/tools/frmViewAllObject.h"
+#include "support/EventWait.h"
+#include "support/QuietMainWindowHost.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedDriver.h"
+#include "platform/PopupMenu.h"
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
+#include "ora/OraSession.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SearchDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+        w.resize(1400, 900);
+        w.show();
+        Pump(30);
+    }
+    // Every listed object as OWNER.NAME TYPE.
+    QStringList Listed() const
+    {
+        QStringList out;
+        for (int r = 0; r < w.Results()->rowCount(); ++r)
+            out << w.Results()->Cell(r, 0) + "." + w.Results()->Cell(r, 1) + " " + w.Results()->Cell(r, 3);
+        return out;
+    }
+    void Search(const QString& text, int match, std::initializer_list<int> criteria)
+    {
+        w.SearchText()->setText(text);
+        w.MatchMode()->setCurrentIndex(match);
+        for (int i = 0; i < 5; ++i)
+            w.Criterion(i)->setChecked(std::find(criteria.begin(), criteria.end(), i) != criteria.end());
+        w.SearchClick();
+    }
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+};
+
+TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)
+{
+    struct Case {
+        const char* what;
+        int match;
+        std::initializer_list<int> criteria;
+        QStringList found, notFound;
+    };
+    const Case cases[] = {
+        {"names containing EMP", 0, {0}, {"DEMO.EMPLOYEES TABLE", "DEMO.EMP_API PACKAGE", "DEMO.EMP SYNONYM"},
+         {"DEMO.AUDIT_LOG TABLE", "DEMO.DEPT_TOTAL FUNCTION"}},
+        {"names starting with EMP", 1, {0}, {"DEMO.EMPLOYEES TABLE"}, {"DEMO.RAISE_SALARY PROCEDURE"}},
+        {"the name EMP exactly", 3, {0}, {"DEMO.EMP SYNONYM"}, {"DEMO.EMPLOYEES TABLE"}},
+        {"and table columns", 0, {0, 1}, {"DEMO.AUDIT_LOG TABLE", "DEMO.EMPLOYEES TABLE"}, {"DEMO.DEPT_TOTAL FUNCTION"}},
+        {"and source", 0, {0, 4}, {"DEMO.DEPT_TOTAL FUNCTION", "DEMO.EMPLOYEES TABLE"}, {"DEMO.AUDIT_LOG TABLE"}},
+    };
+    for (const Case& c : cases) {
+        Search("EMP", c.match, c.criteria);
+        QStringList listed = Listed();
+        for (const QString& f : c.found)
+            EXPECT_TRUE(listed.contains(f)) << c.what << ": " << f.toStdString() << " in " << listed.join(", ").toStdString();
+        for (const QString& f : c.notFound)
+            EXPECT_FALSE(listed.contains(f)) << c.what << ": " << f.toStdString();
+        EXPECT_EQ(listed.removeDuplicates(), 0) << c.what;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
+{
+    Search("EMP", 0, {0, 1, 4});
+    const int listed = w.Results()->rowCount();
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->child(0)->text(0), "Loading ...");
+    root->setExpanded(true);
+    root = w.TypeRoot(); // loaded anew
+    QTreeWidgetItem* table = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == "TABLE")
+            table = root->child(i);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->childCount(), 1);
+    EXPECT_EQ(w.KeyOf(table->child(0)), "type-TABLE-DEMO");
+    // The tree's load has a result set of its own: the grid still holds its listing.
+    EXPECT_EQ(w.Results()->rowCount(), listed);
+
+    w.TreeObject_NodeClick(table->child(0));
+    EXPECT_EQ(w.TopHeading()->text(), "[By Object Type] - [TABLE] - [DEMO]");
+    for (const QString& row : Listed())
+        EXPECT_TRUE(row.startsWith("DEMO.") && row.endsWith(" TABLE")) << row.toStdString();
+    EXPECT_EQ(w.BottomHeading()->text(), "[DEMO] - [" + w.Results()->Cell(0, 1) + "]");
+    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), w.Results()->Cell(0, 1)) << Listed().join(", ").toStdString();
+    EXPECT_EQ(w.GetDetailValue("OBJECT_ID"), w.Results()->Cell(0, 7));
+
+    // The table's DDL as the package writes it.
+    const int employees = [&] {
+        for (int r = 0; r < w.Results()->rowCount(); ++r)
+            if (w.Results()->Cell(r, 1) == "EMPLOYEES")
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(employees, 0);
+    w.ResultGrid()->setCurrentIndex(w.Results()->index(employees, 0));
+    w.SetShowScript(true);
+    EXPECT_TRUE(w.Script()->isVisible());
+    EXPECT_TRUE(w.Script()->Text().contains("CREATE TABLE")) << w.Script()->Text().left(200).toStdString();
+    EXPECT_TRUE(w.Script()->Text().contains("EMPLOYEES"));
+    w.SetShowScript(false);
+    EXPECT_FALSE(w.Script()->isVisible());
+
+    // Ctrl+C in the detail grid copies the selected names and values.
+    w.DetailGrid()->clearSelection();
+    w.DetailGrid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+    QTest::keyClick(w.DetailGrid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "OWNER\tDEMO\r\nOBJECT_NAME\tEMPLOYEES");
+}
+
+// The window on a scripted session, answering what each test tells its driver.
+class SearchPaging : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        w.oraSession = OraSession::Create();
+        w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    }
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard = driver->Install();
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+};
+
+TEST_F(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
+{
+    w.ResultToolbarClick("first"); // no listing yet
+    EXPECT_EQ(dialogs.Last().text, "Invalid Row");
+
+    ObjectSearchSql::Search all;
+    const QString listing = ObjectSearchSql::NodeListing(all, w.NodeOf(nullptr)).query.sql;
+    QVector<QVector<OraValue>> rows;
+    for (int i = 1; i <= 640; ++i)
+        rows.append({OraValue(QStringLiteral("SCOTT")), OraValue(QString("T%1").arg(i)), OraValue(), OraValue(QStringLiteral("TABLE")),
+                     OraValue(), OraValue(), OraValue(QStringLiteral("VALID")), OraValue(QString::number(i))});
+    driver->OnQuery(listing, {"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "STATUS", "OBJECT_ID"},
+                    rows);
+    w.SearchClick();
+    ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
+    EXPECT_FALSE(w.Results()->Exhausted());
+    EXPECT_EQ(w.Results()->headerData(4, Qt::Vertical).toInt(), 5); // each row's number
+
+    dialogs.Answer(QString("12a"));
+    w.ResultToolbarClick("goto");
+    EXPECT_EQ(dialogs.Last().text, "Invalid value !");
+    dialogs.Answer(QString("450"));
+    w.ResultToolbarClick("goto");
+    EXPECT_GE(w.Results()->rowCount(), 450);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 449);
+    EXPECT_EQ(w.Results()->Cell(449, 1), "T450");
+    w.ResultToolbarClick("last");
+    EXPECT_TRUE(w.Results()->Exhausted());
+    EXPECT_EQ(w.Results()->rowCount(), 640);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 639);
+    dialogs.Answer(QString("641"));
+    w.ResultToolbarClick("goto");
+    EXPECT_EQ(dialogs.Last().text, "Invalid Row");
+    w.ResultToolbarClick("first");
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 0);
+}
+
+TEST_F(SearchPaging, AFetchThatFailsKeepsTheRowsReadAndSaysSoOnce)
+{
+    const QString listing = ObjectSearchSql::NodeListing({}, w.NodeOf(nullptr)).query.sql;
+    QVector<QVector<OraValue>> rows;
+    for (int i = 1; i <= 600; ++i)
+        rows.append({OraValue(QStringLiteral("SCOTT")), OraValue(QString("T%1").arg(i)), OraValue(), OraValue(QStringLiteral("TABLE")),
+                     OraValue(), OraValue(), OraValue(QStringLiteral("VALID")), OraValue(QString::number(i))});
+    driver->OnQuery(listing, QStringList{"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME",
+                                         "STATUS", "OBJECT_ID"},
+                    rows)
+        .fetchError = OraError::Server(28, "your session has been killed");
+    w.SearchClick();
+    ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
+    // The view scrolls on: the rows come, then the fetch after them fails.
+    while (w.Results()->canFetchMore({}))
+        w.Results()->fetchMore({});
+    Pump(20);
+    const int kept = w.Results()->rowCount();
+    EXPECT_EQ(kept, 600);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "ORA-00028: your session has been killed");
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    // Last goes no further and says nothing more.
+    w.ResultToolbarClick("last");
+    EXPECT_EQ(w.Results()->rowCount(), kept);
+    EXPECT_EQ(w.ResultGrid()->currentIndex().row(), kept - 1);
+}
+
+TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
+{
+    w.resize(1000, 700);
+    w.show();
+    ObjectSearchSql::Search s;
+    s.text = "EMP";
+    w.SearchText()->setText("EMP");
+    driver->OnQuery(ObjectSearchSql::TreeQuery(s, true).sql, QStringList{"A", "B"},
+                    {{OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("APP_X"))},
+                     {OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("SCOTT"))},
+                     {OraValue(QStringLiteral("VIEW")), OraValue(QStringLiteral("SCOTT"))}});
+    w.TypeRoot()->setExpanded(true);
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->childCount(), 2);
+    EXPECT_EQ(w.KeyOf(root->child(0)->child(1)), "type-TABLE-SCOTT");
+    // Loaded once: expanding again sends nothing.
+    driver->ClearCalls();
+    root->setExpanded(false);
+    root->setExpanded(true);
+    EXPECT_TRUE(driver->Statements().isEmpty());
+
+    int offered = 0;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        offered = menu.Count();
+        return menu.IndexForKey("ExpandNode");
+    });
+    QTreeWidgetItem* leaf = root->child(0)->child(0);
+    const QPoint at = w.Tree()->visualItemRect(root->child(0)).center();
+    QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, at);
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(offered, 2);
+    EXPECT_TRUE(leaf->parent()->isExpanded());
+    EXPECT_TRUE(driver->Statements().filter("o.OWNER").isEmpty()); // nothing listed
+    EXPECT_TRUE(w.TopHeading()->text().isEmpty());
+
+    // The result toolbar's tips go to the main window's status bar.
+    QuietMainWindowHost host;
+    QToolBar* bar = w.findChild<QToolBar*>("Toolbar1");
+    ASSERT_TRUE(bar);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(bar, &move);
+    ASSERT_EQ(host.moves.size(), 1);
+    EXPECT_EQ(host.moves[0].first, bar);
+}
+
+TEST_F(SearchDemo, NoCriterionAsksForOneAndChangesNothing)
+{
+    Search("EMP", 0, {0});
+    const int listed = w.Results()->rowCount();
+    Search("EMP", 0, {});
+    EXPECT_EQ(dialogs.Last().text, "Please select at least one option !");
+    EXPECT_EQ(w.Results()->rowCount(), listed);
+    w.Tree()->setCurrentItem(w.TypeRoot());
+    w.ReloadSubTree();
+    EXPECT_EQ(w.TypeRoot()->child(0)->text(0), "Loading ...");
+}
+
+} // namespace

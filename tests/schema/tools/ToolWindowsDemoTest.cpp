@@ -1,0 +1,212 @@
+// The recycle bin and system parameters windows on the demo instance: a table dropped twice,
+// the older version restored by its name in the bin through the Execute dialog, the other
+// purged; open_cursors set for memory and file and read back, processes refused for memory
+// and kept in the parameter file.
+#include "common/ImageLists.h"
+#include "controls/editor/ucScript.h"
+#include "controls/grid/ucMyGrid.h"
+#include "schema/batch/BatchDialogs.h"
+#include "schema/batch/frmExecute.h"
+#include "schema/tools/frmParameter.h"
+#include "schema/tools/frmRecycle.h"
+#include "support/EventWait.h"
+#include "support/ModalAnswer.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses Execute in each Execute dialog that comes up and closes it once the run is over;
+// the run's log is kept.
+struct ExecutePresser {
+    ExecutePresser()
+        : answer([this](QWidget* w) {
+              auto* e = qobject_cast<frmExecute*>(w);
+              if (!e)
+                  return;
+              if (!pressed) {
+                  pressed = true;
+                  e->Execute();
+              } else if (!e->IsRunning()) {
+                  logs << e->LogText();
+                  pressed = false;
+                  e->close();
+              }
+          })
+    {
+        RegisterBatchDialogs();
+    }
+    bool pressed = false;
+    QStringList logs;
+    ModalAnswer answer;
+};
+
+// The rows of the visible list whose Name column holds name, as recycle name and type.
+QStringList RowsNamed(frmRecycle& w, const QString& name, int nameColumn)
+{
+    QStringList out;
+    QTreeWidget* list = w.VisibleList();
+    const int last = list->columnCount() - 1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(nameColumn) == name)
+            out << list->topLevelItem(i)->text(last) + " " + list->topLevelItem(i)->text(nameColumn + 1);
+    return out;
+}
+
+void Select(frmRecycle& w, const QString& recycleName)
+{
+    QTreeWidget* list = w.VisibleList();
+    const int last = list->columnCount() - 1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(last) == recycleName);
+}
+
+TEST(RecycleBinDemo, TheOlderVersionComesBackByItsNameInTheBinAndTheOtherIsPurged)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    ExecutePresser execute;
+    const OraDatabasePtr demo = Logon();
+    demo->ExecuteSQL("CREATE TABLE BINWIN_T (ID NUMBER)");
+    demo->ExecuteSQL("DROP TABLE BINWIN_T");
+    demo->ExecuteSQL("CREATE TABLE BINWIN_T (ID NUMBER, NAME VARCHAR2(30))");
+    demo->ExecuteSQL("DROP TABLE BINWIN_T");
+    const QStringList versions =
+        Rows(demo, "SELECT OBJECT_NAME FROM USER_RECYCLEBIN WHERE ORIGINAL_NAME = 'BINWIN_T' ORDER BY DROPSCN");
+    ASSERT_EQ(versions.size(), 2);
+
+    frmRecycle w;
+    ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+    w.LoadParameter();
+    w.SearchBox()->setText("BINWIN");
+    w.ToolbarClick("search");
+    EXPECT_EQ(RowsNamed(w, "BINWIN_T", 0).size(), 2);
+    EXPECT_EQ(w.VisibleList()->topLevelItemCount(), 2); // the filter holds
+
+    Select(w, versions[0]);
+    w.ToolbarClick("reinstate");
+    ASSERT_EQ(execute.logs.size(), 1);
+    EXPECT_TRUE(execute.logs[0].contains("FLASHBACK TABLE \"" + versions[0] + "\" TO BEFORE DROP")) << execute.logs[0].toStdString();
+    EXPECT_FALSE(execute.logs[0].contains("ORA-"));
+    // The older version is back under its own name: one column.
+    EXPECT_EQ(Rows(demo, "SELECT count(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'BINWIN_T'"), QStringList{"1"});
+    // The list keeps its rows until Refresh.
+    EXPECT_EQ(RowsNamed(w, "BINWIN_T", 0).size(), 2);
+    w.ToolbarClick("refresh");
+    EXPECT_EQ(RowsNamed(w, "BINWIN_T", 0), QStringList{versions[1] + " TABLE"});
+
+    Select(w, versions[1]);
+    w.ToolbarClick("drop");
+    ASSERT_EQ(execute.logs.size(), 2);
+    EXPECT_TRUE(execute.logs[1].contains("PURGE TABLE \"" + versions[1] + "\"")) << execute.logs[1].toStdString();
+    EXPECT_FALSE(execute.logs[1].contains("ORA-"));
+    w.ToolbarClick("refresh");
+    EXPECT_TRUE(RowsNamed(w, "BINWIN_T", 0).isEmpty());
+    EXPECT_EQ(Rows(demo, "SELECT count(*) FROM USER_RECYCLEBIN WHERE ORIGINAL_NAME = 'BINWIN_T'"), QStringList{"0"});
+    demo->ExecuteSQL("DROP TABLE BINWIN_T PURGE");
+}
+
+TEST(RecycleBinDemo, TheDbaTabNamesTheOwner)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    ExecutePresser execute;
+    const OraDatabasePtr demo = Logon();
+    demo->ExecuteSQL("CREATE TABLE BINWIN_D (ID NUMBER)");
+    demo->ExecuteSQL("DROP TABLE BINWIN_D");
+    const QString version = Rows(demo, "SELECT OBJECT_NAME FROM USER_RECYCLEBIN WHERE ORIGINAL_NAME = 'BINWIN_D'").value(0);
+
+    frmRecycle w;
+    ASSERT_EQ(w.Loaddb("DEMO", "system", "manager"), "");
+    w.LoadParameter();
+    EXPECT_TRUE(RowsNamed(w, "BINWIN_D", 0).isEmpty()); // not in SYSTEM's own bin
+    w.Tabs()->setCurrentIndex(1);
+    w.TabClick(1);
+    ASSERT_EQ(RowsNamed(w, "BINWIN_D", 1), QStringList{version + " TABLE"});
+    Select(w, version);
+    w.ToolbarClick("reinstate");
+    ASSERT_EQ(execute.logs.size(), 1);
+    EXPECT_TRUE(execute.logs[0].contains("FLASHBACK TABLE \"DEMO\".\"" + version + "\" TO BEFORE DROP"));
+    EXPECT_FALSE(execute.logs[0].contains("ORA-")) << execute.logs[0].toStdString();
+    EXPECT_EQ(Rows(demo, "SELECT count(*) FROM USER_TABLES WHERE TABLE_NAME = 'BINWIN_D'"), QStringList{"1"});
+    demo->ExecuteSQL("DROP TABLE BINWIN_D PURGE");
+}
+
+class ParametersDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        ASSERT_EQ(w.Loaddb("DEMO", "system", "manager"), "");
+        w.LoadParameter();
+    }
+    QString Value(const QString& name) const { return w.Parameters()->TextMatrix(w.RowOf(name), w.ValueColumn()); }
+    void Apply(const QString& name, const QString& value, const QString& scope)
+    {
+        w.Parameters()->SetTextMatrix(w.RowOf(name), w.ValueColumn(), value);
+        w.Scope()->setCurrentText(scope);
+        dialogs.Answer(Mb::Yes);
+        w.ApplyChanges();
+    }
+    RecordingDialogs dialogs;
+    frmParameter w;
+    OraDatabasePtr sys = Logon("system/manager");
+};
+
+TEST_F(ParametersDemo, OpenCursorsIsSetAndReadBack)
+{
+    ASSERT_GT(w.RowOf("open_cursors"), 0);
+    const QString before = Value("open_cursors");
+    Apply("open_cursors", "500", "BOTH");
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.");
+    EXPECT_EQ(w.ScriptPane()->Text(), "\r\nSQL>ALTER SYSTEM SET open_cursors=500 SCOPE=BOTH\r\nCommand executed successfully\r\n");
+    w.LoadInitParameters();
+    EXPECT_EQ(Value("open_cursors"), "500");
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$SPPARAMETER WHERE NAME = 'open_cursors'"), QStringList{"500"});
+    Apply("open_cursors", before, "BOTH");
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.");
+}
+
+TEST_F(ParametersDemo, ADeferredParameterIsSetForNewSessions)
+{
+    ASSERT_EQ(w.Parameters()->TextMatrix(w.RowOf("recyclebin"), 5), "DEFERRED");
+    Apply("recyclebin", "OFF", "BOTH");
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.") << w.ScriptPane()->Text().toStdString();
+    EXPECT_TRUE(w.ScriptPane()->Text().contains("SQL>ALTER SYSTEM SET recyclebin='OFF' DEFERRED SCOPE=BOTH\r\nCommand executed"));
+    EXPECT_EQ(Rows(Logon(), "SELECT upper(VALUE) FROM V$PARAMETER WHERE NAME = 'recyclebin'"), QStringList{"OFF"});
+    Apply("recyclebin", "ON", "BOTH");
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.");
+}
+
+TEST_F(ParametersDemo, ProcessesIsRefusedForMemoryAndKeptInTheParameterFile)
+{
+    ASSERT_GT(w.RowOf("processes"), 0);
+    const QString before = Value("processes");
+    // A static parameter: the grid locks it.
+    bool cancel = false;
+    emit w.Parameters()->RequestEdit(w.RowOf("processes"), w.ValueColumn(), &cancel);
+    EXPECT_TRUE(cancel);
+    Apply("processes", "400", "BOTH");
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-02095: specified initialization parameter cannot be modified"))
+        << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w.ScriptPane()->Text().contains("SQL>ALTER SYSTEM SET processes=400 SCOPE=BOTH\r\nORA-02095")) << w.ScriptPane()->Text().toStdString();
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$PARAMETER WHERE NAME = 'processes'"), QStringList{before});
+
+    // Not applied: still changed, and the file takes it.
+    w.Scope()->setCurrentText("SPFILE");
+    dialogs.Answer(Mb::Yes);
+    w.ApplyChanges();
+    EXPECT_EQ(dialogs.Last().text, "Execution completed.");
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$SPPARAMETER WHERE NAME = 'processes'"), QStringList{"400"});
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$PARAMETER WHERE NAME = 'processes'"), QStringList{before});
+    Apply("processes", before, "SPFILE");
+}
+
+} // namespace
