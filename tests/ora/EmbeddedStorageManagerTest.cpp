@@ -163,6 +163,15 @@ TEST(EmbeddedStorage, ACheckpointLeavesOnlyTheCurrentGroupNotInactive)
     ASSERT_EQ(listed.size(), after.size());
     EXPECT_EQ(listed.filter(QRegularExpression("^Current\\|")).size(), 1);
     EXPECT_EQ(listed.filter(QRegularExpression("^Inactive\\|\\d+\\|1\\|No\\|")).size(), after.size() - 1);
+
+    // ALTER SYSTEM is no DDL: it leaves the session's transaction open.
+    auto session = OraSession::Create();
+    auto dba = session->OpenDatabase("DEMO", "system/manager");
+    session->BeginTrans();
+    dba->ExecuteSQL("INSERT INTO CKPT_S VALUES (1)");
+    dba->ExecuteSQL("ALTER SYSTEM CHECKPOINT");
+    session->Rollback();
+    EXPECT_EQ(Rows(dba, "SELECT count(*) FROM CKPT_S"), QStringList{"0"});
 }
 
 TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUnimplemented)

@@ -2815,8 +2815,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // Types other sessions made have their constructors here too.
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
-    // The server commits around DDL, whatever the transaction.
-    const bool ddl = IsDdlWord(word);
+    // The server commits around DDL, whatever the transaction; ALTER SYSTEM is no DDL.
+    const bool ddl = IsDdlWord(word) && !Re("^\\s*ALTER\\s+SYSTEM\\b").match(sql).hasMatch();
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
