@@ -53,8 +53,8 @@ TEST(EmbeddedDrops, AReferencedTableGoesOnlyWithCascadeConstraintsAndTakesItsChi
     Rows(demo, "INSERT INTO drop_child VALUES (2, 99)");
     demo->ExecuteSQL("DROP TABLE \"DEMO\".\"DROP_CHILD\"  PURGE");
     EXPECT_EQ(Rows(demo, "SELECT count(*) FROM user_tables WHERE table_name = 'DROP_CHILD'"), QStringList{"0"});
-    // With no recycle bin, a DROP drops at once, as the server does with the bin off.
-    EXPECT_EQ(Rows(demo, "SELECT value FROM v$parameter WHERE name = 'recyclebin'"), QStringList{"OFF"});
+    // PURGE passes the recycle bin by; the parent, dropped without it, is there.
+    EXPECT_EQ(Rows(demo, "SELECT original_name FROM user_recyclebin WHERE type = 'TABLE'"), QStringList{"DROP_PARENT"});
 }
 
 TEST(EmbeddedDrops, EveryKindTakesTheBatchDialogsQuotedOwnerAndName)

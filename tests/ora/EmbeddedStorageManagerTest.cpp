@@ -219,6 +219,7 @@ TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUni
         {"ALTER ROLLBACK SEGMENT \"SYSTEM\" SHRINK TO 10M", 30019, 1031},
         {"ALTER SYSTEM CHECKPOINT", 0, 1031},
         {"ALTER SYSTEM SWITCH LOGFILE", 0, 1031},
+        {"ALTER SYSTEM CHECKPOINT NOW", 2065, 2065},
     };
     for (const Answer& a : answers) {
         QString text;
