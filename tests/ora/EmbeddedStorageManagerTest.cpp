@@ -214,6 +214,7 @@ TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUni
         {"ALTER DATABASE RENAME FILE '" + demoFile + "' to '/tmp/moved.db'", 3001, 1031},
         {"ALTER DATABASE RENAME FILE '" + log + "' to '/tmp/moved.log'", 3001, 1031},
         {"ALTER DATABASE RENAME FILE '/nowhere/x.dbf' to '/tmp/y.dbf'", 1516, 1031},
+        {"ALTER DATABASE RENAME FILE '' to '/tmp/y.dbf'", 1516, 1031},
         {"ALTER ROLLBACK SEGMENT \"RBS1\" ONLINE", 1534, 1031},
         {"ALTER ROLLBACK SEGMENT \"_SYSSMU1$\" OFFLINE", 30019, 1031},
         {"ALTER ROLLBACK SEGMENT \"SYSTEM\" SHRINK TO 10M", 30019, 1031},

@@ -168,8 +168,9 @@ struct OwnConnection {
     {
         if (!db)
             return false;
+        // busy, frames in the log, frames copied
         const auto r = EmbeddedSql::Rows(db, QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(mode)));
-        return !r.isEmpty() && r[0].value(0) == QLatin1String("0");
+        return !r.isEmpty() && r[0].value(0) == QLatin1String("0") && r[0].value(1) == r[0].value(2);
     }
 };
 

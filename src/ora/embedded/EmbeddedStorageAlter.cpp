@@ -173,7 +173,7 @@ void RenameFiles(const EmbeddedStorageAlter::Session& s, const QString& from)
 {
     AlterNeedsDba(s);
     for (const QString& written : FilesNamed(from))
-        if (written.front().isDigit() || (!DataFile(s, written) && !IsLogMember(s, written)))
+        if ((!written.isEmpty() && written.at(0).isDigit()) || (!DataFile(s, written) && !IsLogMember(s, written)))
             NoSuchFile(written);
     CannotChange(QStringLiteral("ALTER DATABASE RENAME FILE"));
 }
