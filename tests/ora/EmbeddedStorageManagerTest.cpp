@@ -47,7 +47,7 @@ TEST(EmbeddedStorage, TablespacesFilesAndSegmentsAgreeAndSizesAreTheFilesOnDisk)
     // Every permanent tablespace has its files, every file its tablespace; TEMP has none.
     EXPECT_EQ(Rows(system, "SELECT t.TABLESPACE_NAME, t.CONTENTS, count(f.FILE_ID) FROM DBA_TABLESPACES t LEFT JOIN DBA_DATA_FILES f"
                            " ON f.TABLESPACE_NAME = t.TABLESPACE_NAME GROUP BY t.TABLESPACE_NAME, t.CONTENTS ORDER BY 1")
-                  .replaceInStrings(QRegularExpression("\\|[2-9]\\d*$"), "|n"),
+                  .replaceInStrings(QRegularExpression("\\|([2-9]|[1-9]\\d+)$"), "|n"),
               QStringList({"SYSTEM|PERMANENT|1", "TEMP|TEMPORARY|0", "USERS|PERMANENT|n"}));
     EXPECT_EQ(Number(system, "SELECT count(*) FROM DBA_DATA_FILES f WHERE NOT EXISTS (SELECT 1 FROM DBA_TABLESPACES t"
                              " WHERE t.TABLESPACE_NAME = f.TABLESPACE_NAME)"),
