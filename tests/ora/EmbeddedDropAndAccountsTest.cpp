@@ -273,7 +273,7 @@ TEST(EmbeddedAccounts, DropUserTakesCascadeForWhatItOwnsAndNoOneConnected)
     again.reset();
     // A user who owns nothing goes without CASCADE (a session sees the users there were at its logon).
     auto later = Logon("system/manager");
-    later->ExecuteSQL("DROP TABLE app_gone.notes");
+    later->ExecuteSQL("DROP TABLE app_gone.notes PURGE"); // a table in the bin is still the user's
     later->ExecuteSQL("DROP USER \"APP_GONE\" ");
     EXPECT_EQ(Rows(later, "SELECT count(*) FROM dba_users WHERE username = 'APP_GONE'"), QStringList{"0"});
 }

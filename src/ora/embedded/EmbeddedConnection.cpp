@@ -2042,8 +2042,10 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
     if (schema != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    if (isType)
+    if (isType) {
+        EmbeddedRecycleBin::PurgeUsing(BinSession(), schema, schema == m_user ? QStringLiteral("main") : schema, name);
         EmbeddedTypes::CheckDrop(m_db, Database(schema), schema, name, typeOption);
+    }
     // Dropping a package or type drops its body; dropping a body alone leaves the package or type.
     QStringList types{type};
     if (type == QLatin1String("PACKAGE") || isType)

@@ -205,6 +205,14 @@ void ParameterFunction(sqlite3_context* c, int, sqlite3_value** v)
         sqlite3_result_null(c);
 }
 
+// A literal's text without its quotes.
+QString StringValue(const Token& t)
+{
+    if (t.kind != Kind::String || t.text.size() < 2 || !t.text.startsWith(u'\''))
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+}
+
 [[noreturn]] void Illegal()
 {
     throw OraError::Server(2065, QStringLiteral("illegal option for ALTER SYSTEM"));
@@ -221,7 +229,7 @@ QString CheckedValue(const Def& d, const QVector<Token>& t, int& at)
     }
     if (at >= t.size() || t[at].kind == Kind::Punct)
         Illegal();
-    QString value = t[at].text;
+    QString value = StringValue(t[at]);
     ++at;
     if (negative)
         value.prepend(u'-');
@@ -398,7 +406,7 @@ void EmbeddedParameters::AlterSystem(sqlite3* db, bool dba, const QVector<Token>
         if (isComment) {
             if (v.kind != Kind::String)
                 Illegal();
-            comment = v.text;
+            comment = StringValue(v);
             commented = true;
         } else if (isScope) {
             if (v.kind != Kind::Word || (v.text != QLatin1String("MEMORY") && v.text != QLatin1String("SPFILE") && v.text != QLatin1String("BOTH")))
@@ -407,7 +415,7 @@ void EmbeddedParameters::AlterSystem(sqlite3* db, bool dba, const QVector<Token>
         } else if (v.kind != Kind::String) {
             Illegal();
         } else {
-            sid = v.text;
+            sid = StringValue(v);
         }
         at += 3;
     }

@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedTableKeys.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -95,6 +96,26 @@ void TriggersMoveTo(sqlite3* db, const QString& owner, const QString& from, cons
                      {owner, from, to});
     EmbeddedSql::Run(db, QStringLiteral("UPDATE tvkcat.trigger_cols SET table_name = ?3 WHERE table_owner = ?1 AND upper(table_name) = upper(?2)"),
                      {owner, from, to});
+}
+
+// The engine's own triggers of a table (its identity columns', its masters' ...) carry the
+// table's name in theirs: they take the table's new name, or the old one stays taken.
+void EngineTriggersFollow(sqlite3* db, const QString& database, const QString& from, const QString& to)
+{
+    static const QRegularExpression head(QStringLiteral("^(\\s*CREATE\\s+TRIGGER\\s+)(?:\"[^\"]*\"|\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString marker = u'$' + from + u'$';
+    for (const QStringList& r : Rows(db, QStringLiteral("SELECT name, sql FROM \"%1\".sqlite_master WHERE type = 'trigger'"
+                                                        " AND upper(tbl_name) = upper(?1) AND name LIKE 'tvk$%'").arg(database),
+                                     {to})) {
+        const int at = int(r[0].indexOf(marker, 0, Qt::CaseInsensitive));
+        const auto m = head.match(r[1]);
+        if (at < 0 || !m.hasMatch())
+            continue;
+        const QString name = r[0].left(at) + u'$' + to + u'$' + r[0].mid(at + marker.size());
+        EmbeddedSql::Exec(db, QStringLiteral("DROP TRIGGER \"%1\".%2").arg(database, SqlQuote::Name(r[0])));
+        EmbeddedSql::Exec(db, m.captured(1) + QStringLiteral("\"%1\".").arg(database) + SqlQuote::Name(name) + r[1].mid(m.capturedEnd()));
+    }
 }
 
 // Runs the steps as one change, or not at all.
@@ -194,6 +215,7 @@ void Flashback(const EmbeddedRecycleBin::Session& s, const QVector<Token>& t, in
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.recyclebin WHERE owner = ?1 AND base_object = ?2"), {owner, found[2]});
         s.run(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(Q(owner), Q(binName), Q(target)));
         TriggersMoveTo(s.db, owner, binName, target);
+        EngineTriggersFollow(s.db, DatabaseOf(s.db, owner, target), binName, target);
     });
     s.hooks(owner, target, true);
 }
@@ -338,6 +360,7 @@ void EmbeddedRecycleBin::Drop(const Session& s, const QString& owner, const QStr
         TriggersMoveTo(s.db, owner, table, binTable);
         const qint64 scn = NextScn(s.db);
         const QString database = DatabaseOf(s.db, owner, binTable);
+        EngineTriggersFollow(s.db, database, table, binTable);
         const auto tablespace = [&](const QString& name, const char* type) {
             const auto r = Rows(s.db, QStringLiteral("SELECT tablespace FROM tvkcat.segments WHERE owner = ?1 AND name = upper(?2) AND type = ?3"),
                                 {owner, name, QLatin1String(type)});
@@ -352,9 +375,17 @@ void EmbeddedRecycleBin::Drop(const Session& s, const QString& owner, const QStr
             s.run(QStringLiteral("ALTER TABLE %1.%2 RENAME CONSTRAINT %3 TO %4").arg(Q(owner), Q(binTable), SqlQuote::Name(c[0]), Q(binName)));
             if (c[1] != QLatin1String("C") && !c[2].isEmpty()) {
                 const QString binIndex = EmbeddedNames::Engine(NewName());
+                // A deferrable key's index is one of the engine's own, named as the dictionary names it.
+                const bool plain = !Rows(s.db, QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'index' AND upper(name) = upper(?1)")
+                                                   .arg(DatabaseOf(s.db, owner, binTable)),
+                                         {EmbeddedNames::Engine(c[2])})
+                                        .isEmpty();
+                if (plain)
+                    s.run(QStringLiteral("ALTER INDEX %1.%2 RENAME TO %3").arg(Q(owner), SqlQuote::Name(c[2]), Q(binIndex)));
                 EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.constraint_states SET index_name = ?3 WHERE owner = ?1 AND name = ?2"),
                                  {owner, binName, binIndex});
-                EmbeddedObjectTimes::Renamed(s.db, owner, QStringLiteral("INDEX"), EmbeddedNames::Engine(c[2]), binIndex);
+                if (!plain)
+                    EmbeddedObjectTimes::Renamed(s.db, owner, QStringLiteral("INDEX"), EmbeddedNames::Engine(c[2]), binIndex);
                 keyIndexes.insert(c[2], binIndex);
             }
         }
@@ -400,7 +431,28 @@ void EmbeddedRecycleBin::Drop(const Session& s, const QString& owner, const QStr
             Record(s.db, owner, binTrigger, trigger, QStringLiteral("TRIGGER"), QString(), created.isEmpty() ? obj[0][1] : created, scn,
                    base.toLongLong(), id.toLongLong(), 0, droptime);
         }
+        // A nested table's storage is a table of the schema, and goes into the bin with it.
+        for (const QStringList& n : Rows(s.db, QStringLiteral("SELECT storage_name, created, object_id FROM tvkcat.nested_tables"
+                                                              " WHERE owner = ?1 AND table_name = ?2"),
+                                         {owner, binTable})) {
+            const QString binStorage = EmbeddedNames::Engine(NewName());
+            EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.nested_tables SET storage_name = ?3 WHERE owner = ?1 AND storage_name = ?2"),
+                             {owner, n[0], binStorage});
+            Record(s.db, owner, binStorage, n[0], QStringLiteral("NESTED TABLE"), tablespace(binTable, "TABLE"),
+                   n[1].isEmpty() ? obj[0][1] : n[1], scn, base.toLongLong(), n[2].toLongLong(), 0, droptime);
+        }
     });
+}
+
+void EmbeddedRecycleBin::PurgeUsing(const Session& s, const QString& owner, const QString& database, const QString& type)
+{
+    for (const QStringList& r : Rows(s.db, QStringLiteral("SELECT DISTINCT b.object_name, b.base_object FROM tvkcat.recyclebin b"
+                                                          " JOIN \"%1\".sqlite_master m ON m.name = b.object_name"
+                                                          " JOIN pragma_table_info(m.name, %2) p"
+                                                          " WHERE b.owner = ?1 AND b.type = 'TABLE' AND upper(p.type) = upper(?2)")
+                                               .arg(database, SqlQuote::Literal(database)),
+                                     {owner, type}))
+        PurgeTable(s, owner, r[0], r[1]);
 }
 
 bool EmbeddedRecycleBin::Run(const Session& s, const QString& sql)

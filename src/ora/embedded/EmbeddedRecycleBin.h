@@ -39,6 +39,8 @@ public:
     static void CheckStatement(sqlite3* db, const QString& sql);
     // DROP TABLE of an existing table into the bin.
     static void Drop(const Session& s, const QString& owner, const QString& table);
+    // Before DROP TYPE: the tables in owner's bin with columns of the type go for good.
+    static void PurgeUsing(const Session& s, const QString& owner, const QString& database, const QString& type);
     // FLASHBACK TABLE ... TO BEFORE DROP [RENAME TO ...], PURGE TABLE, INDEX, RECYCLEBIN or
     // DBA_RECYCLEBIN; false for any other statement.
     static bool Run(const Session& s, const QString& sql);
