@@ -164,6 +164,20 @@ TEST(EmbeddedStorage, ACheckpointLeavesOnlyTheCurrentGroupNotInactive)
     EXPECT_EQ(listed.filter(QRegularExpression("^Current\\|")).size(), 1);
     EXPECT_EQ(listed.filter(QRegularExpression("^Inactive\\|\\d+\\|1\\|No\\|")).size(), after.size() - 1);
 
+    // A transaction reading older frames than the log holds keeps them there: no checkpoint.
+    auto readerSession = OraSession::Create();
+    auto reader = readerSession->OpenDatabase("DEMO", "demo/demo");
+    readerSession->BeginTrans();
+    EXPECT_EQ(Rows(reader, "SELECT count(*) FROM CKPT_T"), QStringList{"20"});
+    demo->ExecuteSQL("INSERT INTO CKPT_T VALUES (21, 'x')");
+    QString refused;
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("ALTER SYSTEM CHECKPOINT"); }, &refused), 3001);
+    EXPECT_EQ(refused, "ORA-03001: unimplemented feature (a checkpoint while another session's transaction reads from the log"
+                       " in the demo instance)");
+    EXPECT_EQ(Field(Groups(system).filter(QRegularExpression("^" + demoGroup + "\\|")).value(0), 2), "CURRENT");
+    readerSession->CommitTrans();
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("ALTER SYSTEM CHECKPOINT"); }), 0);
+
     // ALTER SYSTEM is no DDL: it leaves the session's transaction open.
     auto session = OraSession::Create();
     auto dba = session->OpenDatabase("DEMO", "system/manager");
@@ -211,7 +225,7 @@ TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUni
         {"ALTER DATABASE DATAFILE '/nowhere/x.dbf' ONLINE", 1516, 1031},
         {"ALTER DATABASE DATAFILE 99 RESIZE 10M", 1516, 1031},
         {"ALTER DATABASE TEMPFILE '/nowhere/temp01.dbf' OFFLINE", 1516, 1031},
-        {"ALTER DATABASE RENAME FILE '" + demoFile + "' to '/tmp/moved.db'", 3001, 1031},
+        {"ALTER DATABASE RENAME FILE '" + demoFile + "' to '/tmp/moved.db'", 1511, 1031},
         {"ALTER DATABASE RENAME FILE '" + log + "' to '/tmp/moved.log'", 3001, 1031},
         {"ALTER DATABASE RENAME FILE '/nowhere/x.dbf' to '/tmp/y.dbf'", 1516, 1031},
         {"ALTER DATABASE RENAME FILE '' to '/tmp/y.dbf'", 1516, 1031},
@@ -242,6 +256,12 @@ TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUni
     EXPECT_EQ(text("ALTER DATABASE DATAFILE '/nowhere/x.dbf' ONLINE"),
               "ORA-01516: nonexistent log file, data file, or temporary file \"/nowhere/x.dbf\" in the current container");
     EXPECT_EQ(text("ALTER ROLLBACK SEGMENT \"RBS1\" ONLINE"), "ORA-01534: rollback segment 'RBS1' doesn't exist");
+    const QString demoId = Rows(system, "SELECT FILE_ID FROM DBA_DATA_FILES WHERE FILE_NAME = '" + demoFile + "'").value(0);
+    EXPECT_EQ(text("ALTER DATABASE RENAME FILE '" + demoFile + "' to '/tmp/moved.db'"),
+              "ORA-01511: error in renaming log/data files\nORA-01121: cannot rename database file " + demoId
+                  + " - file is in use or recovery");
+    EXPECT_EQ(text("ALTER DATABASE RENAME FILE '" + log + "' to '/tmp/moved.log'"),
+              "ORA-03001: unimplemented feature (ALTER DATABASE RENAME FILE in the demo instance)");
     // DROP TABLESPACE keeps its answer.
     EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("DROP TABLESPACE \"USERS\" "); }), 12919);
     // The control file's sections are a view the instance does not answer.

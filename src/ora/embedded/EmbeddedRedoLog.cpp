@@ -221,13 +221,15 @@ void EmbeddedRedoLog::Refresh(sqlite3* db, const QString& user)
 
 int EmbeddedRedoLog::CurrentGroup(sqlite3* db, const QString& user) { return CurrentLogOf(EmbeddedStorageViews::Logs(db, user)); }
 
-void EmbeddedRedoLog::Checkpoint(sqlite3* db, const QString& user, int waitMs)
+bool EmbeddedRedoLog::Checkpoint(sqlite3* db, const QString& user, int waitMs)
 {
+    bool all = true;
     for (const auto& l : EmbeddedStorageViews::Logs(db, user)) {
         const OwnConnection own(l.file.path, waitMs);
-        if (!own.Checkpoint("PASSIVE"))
-            own.Checkpoint("FULL"); // waits for the sessions that still read older frames
+        // FULL waits for the sessions that still read older frames
+        all = (own.Checkpoint("PASSIVE") || own.Checkpoint("FULL")) && all;
     }
+    return all;
 }
 
 bool EmbeddedRedoLog::Switch(sqlite3* db, const QString& user, int waitMs)

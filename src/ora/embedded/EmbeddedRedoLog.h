@@ -21,9 +21,9 @@ public:
     // group when several were changed at once); of all logs when none holds any; 0 without logs.
     static int CurrentGroup(sqlite3* db, const QString& user);
 
-    // Copies every log's frames into its file, as far as no session still reads them from
-    // the log; waits at most waitMs for such sessions.
-    static void Checkpoint(sqlite3* db, const QString& user, int waitMs);
+    // Copies every log's frames into its file; false when a session kept reading older frames
+    // from a log for waitMs (what it reads stays in that log).
+    static bool Checkpoint(sqlite3* db, const QString& user, int waitMs);
     // Checkpoints the current group's log and starts it over, with the next sequence number.
     // False when a session kept reading from it for waitMs.
     static bool Switch(sqlite3* db, const QString& user, int waitMs);

@@ -172,9 +172,19 @@ void AlterFiles(const EmbeddedStorageAlter::Session& s, bool temporary, const QS
 void RenameFiles(const EmbeddedStorageAlter::Session& s, const QString& from)
 {
     AlterNeedsDba(s);
-    for (const QString& written : FilesNamed(from))
-        if ((!written.isEmpty() && written.at(0).isDigit()) || (!DataFile(s, written) && !IsLogMember(s, written)))
+    std::optional<EmbeddedStorageViews::File> dataFile;
+    for (const QString& written : FilesNamed(from)) {
+        const auto f = !written.isEmpty() && written.at(0).isDigit() ? std::nullopt : DataFile(s, written);
+        if (!f && (written.isEmpty() || written.at(0).isDigit() || !IsLogMember(s, written)))
             NoSuchFile(written);
+        if (f && !dataFile)
+            dataFile = f;
+    }
+    // The database is open and every data file of it online.
+    if (dataFile)
+        throw OraError(1511, OraError::ServerText(1511, QStringLiteral("error in renaming log/data files")) + u'\n'
+                                 + OraError::ServerText(1121, QStringLiteral("cannot rename database file %1 - file is in use or recovery")
+                                                                  .arg(dataFile->id)));
     CannotChange(QStringLiteral("ALTER DATABASE RENAME FILE"));
 }
 
@@ -208,8 +218,9 @@ bool EmbeddedStorageAlter::RunSystem(const Session& s, const QString& sql)
         return false;
     AlterNeedsDba(s);
     if (checkpoint) {
-        // What a session still reads from a log stays there (V$LOG shows it ACTIVE).
-        EmbeddedRedoLog::Checkpoint(s.db, s.user, kLogWaitMs);
+        // The logs that could be copied are; the others stay ACTIVE in V$LOG.
+        if (!EmbeddedRedoLog::Checkpoint(s.db, s.user, kLogWaitMs))
+            CannotChange(QStringLiteral("a checkpoint while another session's transaction reads from the log"));
     } else if (!EmbeddedRedoLog::Switch(s.db, s.user, kLogWaitMs)) {
         CannotChange(QStringLiteral("a log switch while another session's transaction reads from the log"));
     }
