@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedParameters.h"
+#include "ora/embedded/EmbeddedStorageAlter.h"
 
 #include <QRegularExpression>
 
@@ -30,6 +31,13 @@ void Set(const EmbeddedAlterSystem::Session& s, const QString&, const Tokens& t,
     EmbeddedParameters::AlterSystem(s.db, s.dba, t, at);
 }
 
+// ALTER SYSTEM CHECKPOINT [GLOBAL | LOCAL], ALTER SYSTEM SWITCH LOGFILE
+void LogForm(const EmbeddedAlterSystem::Session& s, const QString& sql, const Tokens&, int)
+{
+    if (!EmbeddedStorageAlter::RunSystem({s.db, s.user, s.dba}, sql))
+        throw OraError::Server(2065, QStringLiteral("illegal option for ALTER SYSTEM"));
+}
+
 struct Form {
     const char* word; // the word after ALTER SYSTEM
     void (*run)(const EmbeddedAlterSystem::Session&, const QString& sql, const Tokens& t, int at);
@@ -38,6 +46,8 @@ struct Form {
 const Form kForms[] = {
     {"KILL", KillSession},
     {"SET", Set},
+    {"CHECKPOINT", LogForm},
+    {"SWITCH", LogForm},
 };
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedSystemGrants.h"
+#include "ora/embedded/EmbeddedRedoLog.h"
+#include "ora/embedded/EmbeddedStorageAlter.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
@@ -1599,6 +1601,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dictionary);
+    if (EmbeddedRedoLog::Reads(upper))
+        EmbeddedRedoLog::Refresh(m_db, m_user);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSessionHistoryView::Reads(upper))
@@ -2315,7 +2319,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
-        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedStorageAlter::Run({m_db, m_user, m_dba}, sql)
+            || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
             || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -2900,8 +2905,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     m_session.CheckStatement(word);
     if (!m_binWork && sql.contains(QLatin1String("BIN$")))
         EmbeddedRecycleBin::CheckStatement(m_db, sql);
-    // The server commits around DDL, whatever the transaction.
-    const bool ddl = IsDdlWord(word);
+    // The server commits around DDL, whatever the transaction; a checkpoint or a log switch is
+    // no DDL (and writes nothing through the session).
+    const bool ddl = IsDdlWord(word) && !Re("^\\s*ALTER\\s+SYSTEM\\s+(?:CHECKPOINT|SWITCH)\\b").match(sql).hasMatch();
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
