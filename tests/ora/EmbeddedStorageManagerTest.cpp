@@ -52,6 +52,10 @@ TEST(EmbeddedStorage, TablespacesFilesAndSegmentsAgreeAndSizesAreTheFilesOnDisk)
     EXPECT_EQ(Number(system, "SELECT count(*) FROM DBA_DATA_FILES f WHERE NOT EXISTS (SELECT 1 FROM DBA_TABLESPACES t"
                              " WHERE t.TABLESPACE_NAME = f.TABLESPACE_NAME)"),
               0);
+    // A tablespace's block is the files' page, the one size db_block_size shows.
+    EXPECT_EQ(Rows(system, "SELECT DISTINCT t.BLOCK_SIZE - p.VALUE FROM DBA_TABLESPACES t, V$PARAMETER p"
+                           " WHERE p.NAME = 'db_block_size'"),
+              QStringList{"0"});
     // The temporary-file probe runs, and finds nothing.
     EXPECT_EQ(Rows(system, "select count(*) from dba_temp_files"), QStringList{"0"});
     EXPECT_TRUE(Rows(system, "SELECT * FROM V$TEMP_EXTENT_POOL").isEmpty());
@@ -283,7 +287,7 @@ TEST(EmbeddedStorage, TablespaceDdlIsTheServersCreateStatementWithTheFilesAsThey
         EXPECT_TRUE(text.contains("'" + Field(f, 0) + "' SIZE ")) << f.toStdString();
     EXPECT_EQ(text.count(" SIZE "), users.size());
     EXPECT_EQ(text.count("AUTOEXTEND ON NEXT "), users.size());
-    EXPECT_TRUE(text.endsWith("\n  LOGGING ONLINE PERMANENT BLOCKSIZE 8192\n  EXTENT MANAGEMENT LOCAL AUTOALLOCATE DEFAULT \n"
+    EXPECT_TRUE(text.endsWith("\n  LOGGING ONLINE PERMANENT BLOCKSIZE 4096\n  EXTENT MANAGEMENT LOCAL AUTOALLOCATE DEFAULT \n"
                               " NOCOMPRESS  SEGMENT SPACE MANAGEMENT AUTO"))
         << text.toStdString();
     // Its statement runs where files can be made: the file clauses are well formed.

@@ -63,12 +63,13 @@ struct Tablespace {
 
 // The instance's three tablespaces as the server shows them: SYSTEM and USERS locally
 // managed with system-chosen extents, USERS with automatic segment space, TEMP uniform.
+// Their blocks are the files' pages, as db_block_size says.
 const Tablespace kTablespaces[] = {
-    {"SYSTEM", "8192, 65536, NULL, 1, 2147483645, 2147483645, NULL, 65536, 'ONLINE', 'PERMANENT', 'LOGGING', 'NO', 'LOCAL',"
+    {"SYSTEM", "4096, 65536, NULL, 1, 2147483645, 2147483645, NULL, 65536, 'ONLINE', 'PERMANENT', 'LOGGING', 'NO', 'LOCAL',"
                " 'SYSTEM', 'NO', 'MANUAL', 'DISABLED', 'NOT APPLY', 'NO', 'HOST', 'NO', NULL"},
-    {"USERS", "8192, 65536, NULL, 1, 2147483645, 2147483645, NULL, 65536, 'ONLINE', 'PERMANENT', 'LOGGING', 'NO', 'LOCAL',"
+    {"USERS", "4096, 65536, NULL, 1, 2147483645, 2147483645, NULL, 65536, 'ONLINE', 'PERMANENT', 'LOGGING', 'NO', 'LOCAL',"
               " 'SYSTEM', 'NO', 'AUTO', 'DISABLED', 'NOT APPLY', 'NO', 'HOST', 'NO', NULL"},
-    {"TEMP", "8192, 1048576, 1048576, 1, NULL, 2147483645, 0, 1048576, 'ONLINE', 'TEMPORARY', 'NOLOGGING', 'NO', 'LOCAL',"
+    {"TEMP", "4096, 1048576, 1048576, 1, NULL, 2147483645, 0, 1048576, 'ONLINE', 'TEMPORARY', 'NOLOGGING', 'NO', 'LOCAL',"
              " 'UNIFORM', 'NO', 'MANUAL', 'DISABLED', 'NOT APPLY', 'NO', 'HOST', 'NO', NULL"},
 };
 
