@@ -1,0 +1,165 @@
+#include "schema/tools/ToolWindow.h"
+
+#include "common/BindParameters.h"
+#include "common/ColorThemes.h"
+#include "common/DialogOpeners.h"
+#include "common/MainWindowHost.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/WorkerThread.h"
+
+#include <QCloseEvent>
+
+ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
+    : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+}
+
+ToolWindow::~ToolWindow()
+{
+    // Nothing may still run on the session when the window and its result sets go.
+    m_worker->Wait();
+}
+
+QString ToolWindow::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    return OpenOwnSession(server, user.toUpper(), pass);
+}
+
+QString ToolWindow::ReLoaddb(const QString& server, const QString& user, const QString& pass)
+{
+    if (m_busy)
+        return RunningText();
+    const OraDatabasePtr old = oraDatabase;
+    return ReplaceSession(server, user.toUpper(), pass, [&] {
+        m_worker->Wait();
+        if (old && !SharesDatabase())
+            ClearParameters(old);
+    });
+}
+
+QString ToolWindow::reConnect()
+{
+    if (!QueryReconnect())
+        return QStringLiteral("CANCEL");
+    const QString result = PromptReconnect();
+    if (result.isEmpty()) {
+        DialogOpeners::RefreshChildCaption(QString::number(fidx), username + QLatin1Char('@') + servername);
+        ColorThemes::ApplyFormColor(this);
+    }
+    return result;
+}
+
+bool ToolWindow::QueryReconnect()
+{
+    if (!m_busy)
+        return true;
+    Dialogs::Get().MsgBox(RunningText(), Mb::OKOnly, QString(), this);
+    return false;
+}
+
+QString ToolWindow::BusyText() const { return windowTitle() + QStringLiteral(" is running and cannot be closed."); }
+
+QString ToolWindow::RunningText() { return QStringLiteral("Query is running, please wait."); }
+
+QString ToolWindow::FailureText(const OraDatabasePtr& db, const std::exception& e)
+{
+    if (db) {
+        const QString server = db->LastServerErrText();
+        if (!server.isEmpty())
+            return server;
+    }
+    return OraError::TextOf(e);
+}
+
+QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)>& work)
+{
+    const OraDatabasePtr db = oraDatabase;
+    if (!db)
+        return QStringLiteral("Not connected.");
+    if (m_busy || m_worker->IsRunning())
+        return RunningText();
+    m_busy = true;
+    LockObject(true);
+    emit BusyChanged(true);
+    QString failure;
+    const bool waited = m_worker->Run([&] {
+        try {
+            db->LastServerErrReset();
+            work(db);
+        } catch (const std::exception& e) {
+            failure = FailureText(db, e);
+            if (failure.isEmpty())
+                failure = QStringLiteral("Unknown error");
+        }
+    });
+    if (!waited)
+        m_worker->Wait();
+    m_busy = false;
+    LockObject(false);
+    emit BusyChanged(false);
+    return failure;
+}
+
+QString ToolWindow::GetRecordSet(const QString& sql, int mode) { return GetRecordSet(sql, mode, m_dynaset); }
+
+QString ToolWindow::GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into)
+{
+    Q_UNUSED(mode);
+    OraDynasetPtr opened;
+    const int options = m_dynasetOptions;
+    const QString failure = RunOnSession([&](const OraDatabasePtr& db) { opened = db->CreateDynaset(sql, options); });
+    if (failure.isEmpty())
+        into = opened;
+    return failure;
+}
+
+void ToolWindow::SetWorkingControls(const QList<QWidget*>& controls)
+{
+    m_working.clear();
+    for (QWidget* w : controls)
+        m_working.append(w);
+}
+
+void ToolWindow::LockObject(bool lock)
+{
+    for (const QPointer<QWidget>& w : m_working)
+        if (w)
+            w->setEnabled(!lock);
+}
+
+void ToolWindow::closeEvent(QCloseEvent* e)
+{
+    if (m_busy) {
+        // The call holds the session; the window goes once it has ended.
+        Dialogs::Get().MsgBox(BusyText(), Mb::OKOnly, QString(), this);
+        e->ignore();
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        MainWindowHost* host = MainWindowHost::Get();
+        if (host && fidx > 0)
+            host->DelTab(QString::number(fidx));
+        if (host)
+            host->ResetButtons();
+        if (!SharesDatabase())
+            ClearParameters(oraDatabase);
+        m_dynaset.reset();
+        oraSession.reset();
+        oraDatabase.reset();
+    }
+    e->accept();
+}
+
+void ToolWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/ChildWindow.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class WorkerThread;
+
+// What the tool windows (object search, recycle bin, system parameters, storage) share: a
+// session of their own that the logon hands over, the window's result set, and one query
+// at a time on the session's worker while the window stays live, with the working controls
+// locked meanwhile. Activation sets the main window's commands; closing removes the
+// window-list entry, resets the commands, clears the binds and lets the session go.
+class ToolWindow : public QWidget, public ChildWindow {
+    Q_OBJECT
+public:
+    // caption: the window's caption until the main window numbers it.
+    explicit ToolWindow(const QString& caption, QWidget* parent = nullptr);
+    ~ToolWindow() override;
+
+    // --- ChildWindow ------------------------------------------------------------------------
+    QWidget* Form() override { return this; }
+    // Opens the window's first session: empty, or "Action Failed due to : " + error.
+    QString Loaddb(const QString& server, const QString& user, const QString& pass) override;
+    // A new session that becomes the window's own once open (the running call ends first):
+    // empty, or the error; the old one stays on failure.
+    QString ReLoaddb(const QString& server, const QString& user, const QString& pass) override;
+    // Asks for new credentials through the logon window; the caption follows the new user and
+    // server. Lists keep the rows of the old session until refreshed.
+    QString reConnect() override;
+    // Refused while a call runs.
+    bool QueryReconnect() override;
+    OraDynasetPtr sqldynaset() const override { return m_dynaset; }
+
+    // Opens sql as the window's result set on the session's worker: "" and the rows in
+    // sqldynaset, else the server's text (else the failure's description), sqldynaset then
+    // keeping the previous result. mode 0 is the only mode: open the query's rows.
+    QString GetRecordSet(const QString& sql, int mode = 0);
+    // The same into a result set of the caller's (a tree and a grid keep theirs apart).
+    QString GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into);
+    // Any database work on the session's worker, the window live and the working controls
+    // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
+    // window's database and must not touch widgets.
+    QString RunOnSession(const std::function<void(const OraDatabasePtr&)>& work);
+    // True while a call of this window runs on the worker.
+    bool Busy() const { return m_busy; }
+    WorkerThread& Worker() { return *m_worker; }
+
+    // Enables (false) or disables (true) the working controls.
+    virtual void LockObject(bool lock);
+
+    // What to show for a failure on db: its last server text when it has one, else the
+    // failure's own description.
+    static QString FailureText(const OraDatabasePtr& db, const std::exception& e);
+
+    // What a busy window answers a close with, and a reconnect or a second call.
+    QString BusyText() const;
+    static QString RunningText();
+
+signals:
+    // A call on the worker started (true) or ended (false).
+    void BusyChanged(bool busy);
+
+protected:
+    // Options of the result sets GetRecordSet opens (0; the storage window 4, read-only).
+    void SetDynasetOptions(int options) { m_dynasetOptions = options; }
+    // The controls LockObject disables.
+    void SetWorkingControls(const QList<QWidget*>& controls);
+
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    std::unique_ptr<WorkerThread> m_worker;
+    OraDynasetPtr m_dynaset;
+    QList<QPointer<QWidget>> m_working;
+    int m_dynasetOptions = 0;
+    bool m_busy = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,251 @@
+// The tool windows' frame: its queries on the session's worker with the window live and its
+// working controls locked, the failure text, the result set kept on a failure, closing,
+// re-connecting and the splitters' limits.
+#include "common/LogonHost.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraParameters.h"
+#include "ora/OraSession.h"
+#include "schema/tools/ToolSplitter.h"
+#include "schema/tools/ToolWindow.h"
+#include "support/EventWait.h"
+#include "support/QuietMainWindowHost.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+#include "support/ora/ScriptedDriver.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+class Probe : public ToolWindow {
+public:
+    Probe() : ToolWindow(QStringLiteral("Probe"))
+    {
+        button = new QPushButton(QStringLiteral("Go"), this);
+        SetWorkingControls({button});
+    }
+    QPushButton* button;
+};
+
+struct RecordingHost : QuietMainWindowHost {
+    QStringList delTabs;
+    int resets = 0;
+    QStringList captions;
+    void DelTab(const QString& n) override { delTabs << n; }
+    void ResetButtons() override { ++resets; }
+    void UpdateChildCaption(const QString& n, const QString& c) override { captions << n + ":" + c; }
+};
+
+// The logon window as far as a reconnect asks it: connects with the given boxes.
+struct BoxesLogon : LogonHost {
+    BoxesLogon() { LogonHost::Set(this); }
+    ~BoxesLogon() override { LogonHost::Set(nullptr); }
+    void Login(const QString&, const QString&, const QString&, const QString&, bool, ChildWindow*, bool) override {}
+    bool ShowModalForReconnect() override { return answer; }
+    QString ServerText() const override { return server; }
+    QString UserText() const override { return user; }
+    QString PasswordText() const override { return pass; }
+    void OpenConnection(const QString& s, const QString& u, const QString& p, OraSessionPtr& session,
+                        OraDatabasePtr& database) override
+    {
+        session = OraSession::Create();
+        database = session->OpenDatabase(s, u, p);
+    }
+    bool answer = true;
+    QString server = "DEMO", user = "system", pass = "manager";
+};
+
+TEST(ToolWindowFrame, AFailedQueryGivesTheServersTextAndKeepsTheLastResult)
+{
+    Probe w;
+    w.oraDatabase = Logon();
+    EXPECT_EQ(w.GetRecordSet("select 'first' from dual"), "");
+    const OraDynasetPtr first = w.sqldynaset();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(w.GetRecordSet("select * from no_such_table_here"), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(w.sqldynaset(), first);
+    EXPECT_TRUE(w.button->isEnabled());
+    EXPECT_EQ(w.GetRecordSet("select 'second' x from dual"), "");
+    ASSERT_NE(w.sqldynaset(), first);
+    EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "second");
+
+    // A result set of the caller's own is filled instead of the window's.
+    OraDynasetPtr own;
+    EXPECT_EQ(w.GetRecordSet("select 'third' from dual", 0, own), "");
+    EXPECT_TRUE(own);
+    EXPECT_NE(w.sqldynaset(), own);
+}
+
+TEST(ToolWindowFrame, AFailureWithoutTheServersTextGivesItsOwnDescription)
+{
+    const OraDatabasePtr db = Logon();
+    db->LastServerErrReset();
+    EXPECT_EQ(ToolWindow::FailureText(db, std::runtime_error("lost the line")), "lost the line");
+    EXPECT_EQ(ToolWindow::FailureText(nullptr, OraError::Program("no session")), "no session");
+}
+
+TEST(ToolWindowFrame, AQueryRunsOnTheWorkerWithTheWindowLiveAndItsControlsLocked)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    std::atomic<bool> looked{false};
+    driver->OnQuery("select slow from dual", {"SLOW"}, {{OraValue(QStringLiteral("done"))}}).action =
+        [&](QVector<OraBind>&) {
+            // Held until the window's own event loop has run a timer meanwhile.
+            for (int i = 0; i < 2000 && !looked; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    RecordingDialogs dialogs;
+    Probe w;
+    w.oraSession = OraSession::Create();
+    w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    bool lockedMeanwhile = false, busyMeanwhile = false;
+    bool closedMeanwhile = true;
+    QTimer::singleShot(20, [&] {
+        lockedMeanwhile = !w.button->isEnabled();
+        busyMeanwhile = w.Busy() && !w.QueryReconnect();
+        closedMeanwhile = w.close();
+        looked = true;
+    });
+    EXPECT_EQ(w.GetRecordSet("select slow from dual"), "");
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(busyMeanwhile);
+    // Closing waits for the call: refused with the window's message.
+    EXPECT_FALSE(closedMeanwhile);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].text, "Query is running, please wait.");
+    EXPECT_EQ(dialogs.shown[1].text, "Probe is running and cannot be closed.");
+    EXPECT_TRUE(w.button->isEnabled());
+    EXPECT_FALSE(w.Busy());
+    EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "done");
+}
+
+TEST(ToolWindowFrame, ClosingRemovesTheEntryOnlyOfANumberedWindowAndClearsTheBinds)
+{
+    RecordingHost host;
+    for (int fidx : {0, 3}) {
+        auto* w = new Probe;
+        w->fidx = fidx;
+        const OraDatabasePtr db = Logon();
+        w->oraDatabase = db;
+        db->Parameters().Add("owner", OraValue(QStringLiteral("SCOTT")), 1);
+        w->close();
+        Pump(10);
+        EXPECT_EQ(db->Parameters().Count(), 0);
+        EXPECT_FALSE(w->oraDatabase);
+        delete w; // never shown: no deferred deletion runs for it
+    }
+    EXPECT_EQ(host.delTabs, QStringList{"3"});
+    EXPECT_EQ(host.resets, 2);
+}
+
+TEST(ToolWindowFrame, ReconnectTakesTheNewSessionAndCaptionOrKeepsTheOldOne)
+{
+    RecordingHost host;
+    BoxesLogon logon;
+    RecordingDialogs dialogs;
+    Probe w;
+    w.fidx = 4;
+    ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+    EXPECT_EQ(w.username, "DEMO");
+    const OraDatabasePtr old = w.oraDatabase;
+    old->Parameters().Add("owner", OraValue(QStringLiteral("DEMO")), 1);
+
+    EXPECT_EQ(w.reConnect(), "");
+    EXPECT_NE(w.oraDatabase, old);
+    EXPECT_EQ(w.username, "SYSTEM");
+    EXPECT_EQ(w.servername, "DEMO");
+    EXPECT_EQ(old->Parameters().Count(), 0);
+    EXPECT_EQ(host.captions, QStringList{"4:SYSTEM@DEMO"});
+    EXPECT_EQ(Rows(w.oraDatabase, "select user from dual"), QStringList{"SYSTEM"});
+
+    const OraDatabasePtr current = w.oraDatabase;
+    logon.pass = "wrong";
+    EXPECT_TRUE(w.reConnect().startsWith("Action Failed due to : ORA-01017"));
+    EXPECT_EQ(w.oraDatabase, current);
+    EXPECT_EQ(w.username, "SYSTEM");
+    logon.answer = false;
+    EXPECT_EQ(w.reConnect(), "CANCEL");
+    EXPECT_EQ(host.captions.size(), 1);
+}
+
+// Presses the bar, moves it to `to` (in the splitter's coordinates along its orientation) and
+// lets it go, as the mouse does.
+void Drag(ToolSplitter& s, int to)
+{
+    QSplitterHandle* h = s.handle(1);
+    const bool across = s.orientation() == Qt::Horizontal;
+    auto send = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, h->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(0, 0));
+    EXPECT_TRUE(s.Dragging());
+    const QPoint target = h->mapFrom(&s, across ? QPoint(to, 0) : QPoint(0, to));
+    send(QEvent::MouseMove, target);
+    send(QEvent::MouseButtonRelease, target);
+    EXPECT_FALSE(s.Dragging());
+}
+
+TEST(ToolWindowFrame, SplittersStayWithinTheirLimits)
+{
+    struct Case {
+        Qt::Orientation o;
+        int floor; // a lower bound in pixels, or -1 for a tenth
+        int to;
+        int expected;
+    };
+    const Case cases[] = {
+        {Qt::Horizontal, -1, 5, 100},   {Qt::Horizontal, -1, 990, 900}, {Qt::Horizontal, -1, 100, 100},
+        {Qt::Horizontal, -1, 400, 400}, {Qt::Vertical, -1, 2, 80},      {Qt::Vertical, -1, 790, 720},
+        {Qt::Vertical, 150, 120, 150},  {Qt::Vertical, 150, 300, 300},
+    };
+    for (const Case& c : cases) {
+        QWidget top;
+        ToolSplitter s(c.o, 75, &top);
+        s.addWidget(new QWidget);
+        s.addWidget(new QWidget);
+        if (c.floor >= 0)
+            s.SetLowerBound([f = c.floor] { return f; });
+        s.resize(1000, 800);
+        top.resize(1000, 800);
+        top.show();
+        Pump(10);
+        Drag(s, c.to);
+        EXPECT_EQ(s.BarPos(), c.expected) << c.o << " " << c.floor << " " << c.to;
+    }
+}
+
+TEST(ToolWindowFrame, AReleaseWithoutAPressMovesNoBar)
+{
+    QWidget top;
+    ToolSplitter s(Qt::Horizontal, 75, &top);
+    s.addWidget(new QWidget);
+    s.addWidget(new QWidget);
+    s.resize(1000, 400);
+    top.show();
+    s.MoveBar(300);
+    const int before = s.BarPos();
+    QSplitterHandle* h = s.handle(1);
+    QMouseEvent move(QEvent::MouseMove, QPoint(200, 0), h->mapToGlobal(QPoint(200, 0)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPoint(200, 0), h->mapToGlobal(QPoint(200, 0)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &up);
+    EXPECT_EQ(s.BarPos(), before);
+}
+
+} // namespace
