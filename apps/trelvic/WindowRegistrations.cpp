@@ -6,6 +6,7 @@
 #include "data/window/DataWindowKinds.h"
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/sessions/SessionWindowKinds.h"
+#include "dba/storage/StorageWindowKinds.h"
 #include "dba/topsql/TopSqlWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
@@ -33,6 +34,7 @@ void RegisterWindowKinds()
     // the session window's lower half
     ucSessionDetailFrame::Register();
     RegisterTopSqlWindowKinds();
+    RegisterStorageWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

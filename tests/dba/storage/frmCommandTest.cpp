@@ -61,7 +61,7 @@ TEST_F(CommandDialog, AReadyCommandRunsOnYesOnTheSessionsWorkerWithItsButtonsDis
 TEST_F(CommandDialog, AFailedStatementKeepsTheDialogOpenWithItsValues)
 {
     const QString sql = "ALTER DATABASE DATAFILE '/d/a.dbf' RESIZE 250M";
-    driver->OnError(sql, 3001, "ORA-03001: unimplemented feature");
+    driver->OnError(sql, 3001, "unimplemented feature");
     auto d = Open("", "Size");
     d->SetObject("RESIZE_DF", "/d/a.dbf", "100");
     EXPECT_EQ(d->txtValue->text(), "100");
