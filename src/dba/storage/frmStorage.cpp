@@ -24,6 +24,7 @@
 #include "schema/tools/ToolSplitter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,7 @@ using StorageDetails::Detail;
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTempRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
 
 QIcon GridIcon(const QString& key) { return IconRegistry::Instance().Icon(QStringLiteral("ilvbGrid"), key); }
 
@@ -184,8 +186,22 @@ frmStorage::frmStorage(QWidget* parent) : ToolWindow(QStringLiteral("Storage"), 
         m_quiet = false;
         ReloadSubTree();
     });
+    // A node is chosen by moving the current item (mouse or keys) or by clicking the one
+    // that is current already; a press that moved it is not counted again at its release.
     connect(TreeObject, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!m_quiet && item)
+        m_pressed = nullptr;
+        if (m_quiet || !item)
+            return;
+        if (QApplication::mouseButtons() != Qt::NoButton)
+            m_pressed = item;
+        NodeClick(item);
+    });
+    connect(TreeObject, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item == m_pressed) {
+            m_pressed = nullptr;
+            return;
+        }
+        if (item == TreeObject->currentItem())
             NodeClick(item);
     });
     connect(TreeObject, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -250,6 +266,12 @@ void frmStorage::LockObject(bool lock)
 
 QString frmStorage::NodeKey(const QTreeWidgetItem* node) const { return node ? node->data(0, kKeyRole).toString() : QString(); }
 
+QString frmStorage::NodeImage(const QString& key) const
+{
+    const QTreeWidgetItem* n = Node(key);
+    return n ? n->data(0, kImageRole).toString() : QString();
+}
+
 QTreeWidgetItem* frmStorage::Node(const QString& key) const
 {
     QTreeWidgetItemIterator it(TreeObject);
@@ -286,6 +308,7 @@ void frmStorage::AddNode(QTreeWidgetItem* parent, const QString& key, const QStr
     item->setText(0, text);
     item->setData(0, kKeyRole, key);
     item->setData(0, kTempRole, temp);
+    item->setData(0, kImageRole, image);
     if (!image.isEmpty())
         item->setIcon(0, GridIcon(image));
 }
@@ -296,6 +319,7 @@ QTreeWidgetItem* frmStorage::NewRoot(int at)
     auto* item = new QTreeWidgetItem;
     item->setText(0, r.text);
     item->setData(0, kKeyRole, r.key);
+    item->setData(0, kImageRole, r.image);
     item->setIcon(0, GridIcon(r.image));
     TreeObject->insertTopLevelItem(at, item);
     return item;
@@ -306,6 +330,7 @@ void frmStorage::LoadTreeObject()
     WaitCursor wait;
     m_quiet = true;
     m_current = nullptr;
+    m_pressed = nullptr;
     TreeObject->clear();
     for (int i = 0; i < StorageTree::Roots().size(); ++i) {
         QTreeWidgetItem* root = NewRoot(i);
@@ -352,6 +377,7 @@ void frmStorage::ReloadSubTree()
     const int at = TreeObject->indexOfTopLevelItem(selected);
     if (m_current && RootKeyOf(m_current) == key)
         m_current = nullptr;
+    m_pressed = nullptr;
     delete TreeObject->takeTopLevelItem(at);
     QTreeWidgetItem* root = NewRoot(at);
     for (const StorageTree::Node& n : StorageTree::SubtreeNodes(key, results)) {
@@ -581,6 +607,8 @@ void frmStorage::ShowDetail(Detail detail, const QString& name)
     } else {
         // a failed record leaves the grid empty
         FillBottom({QStringLiteral("NAME"), QStringLiteral("VALUE")}, failure.isEmpty() ? rows : QVector<QStringList>(), 100);
+        MSFlexGrid1->SetColAlignment(1, 0);
+        MSFlexGrid1->SetColAlignment(2, 0);
     }
     lbBottom->setText(StorageDetails::Caption(detail, name));
     if (!failure.isEmpty())

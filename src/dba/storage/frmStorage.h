@@ -60,6 +60,8 @@ public:
     QTreeWidgetItem* Node(const QString& key) const;
     QTreeWidgetItem* Root(const QString& key) const;
     QString NodeKey(const QTreeWidgetItem* node) const;
+    // The image key a node is drawn with.
+    QString NodeImage(const QString& key) const;
     bool HasTempFiles() const { return m_hasTempFiles; }
     QString Filter() const { return txtFilter; }
     // The action a toolbar button would run now (Action::None when hidden).
@@ -105,6 +107,7 @@ private:
     PopupMenu* m_treeMenu = nullptr;
     QAction* m_sep00 = nullptr;
     QTreeWidgetItem* m_current = nullptr;
+    QTreeWidgetItem* m_pressed = nullptr; // made current by the mouse press of this click
     StorageActions::Kind m_menuKind = StorageActions::Kind::None;
     bool m_hasTempFiles = false;
     bool m_quiet = false;   // the code moves the tree's current item

@@ -2,22 +2,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace StorageActions;
-
 namespace {
 // "caption" for an enabled item, "caption*" for a disabled one; separators as "-".
-QStringList Shown(const QVector<MenuItem>& items)
+QStringList Shown(const QVector<StorageActions::MenuItem>& items)
 {
     QStringList out;
-    for (const MenuItem& i : items)
+    for (const StorageActions::MenuItem& i : items)
         out << (i.enabled ? i.caption : i.caption + "*");
     return out;
 }
 
-QStringList Buttons(const QVector<ToolButton>& buttons)
+QStringList Buttons(const QVector<StorageActions::ToolButton>& buttons)
 {
     QStringList out;
-    for (const ToolButton& b : buttons)
+    for (const StorageActions::ToolButton& b : buttons)
         out << (b.description.isEmpty() ? b.key : b.key + "=" + b.description);
     return out;
 }
@@ -25,6 +23,7 @@ QStringList Buttons(const QVector<ToolButton>& buttons)
 
 TEST(StorageMenus, ItemsAndButtonsByKindAndState)
 {
+    using namespace StorageActions;
     struct Case {
         const char* key;
         NodeState state;
@@ -91,6 +90,7 @@ TEST(StorageMenus, ItemsAndButtonsByKindAndState)
 
 TEST(StorageMenus, TheKindOfANodeComesFromItsKey)
 {
+    using namespace StorageActions;
     EXPECT_EQ(KindOfKey("tb"), Kind::Tablespace);
     EXPECT_EQ(KindOfKey("df-USERS-df4"), Kind::Datafile);
     EXPECT_EQ(KindOfKey("lg-2"), Kind::RedoLog);
@@ -101,6 +101,7 @@ TEST(StorageMenus, TheKindOfANodeComesFromItsKey)
 
 TEST(StorageCommands, StatementQuestionAndCaptionPerAction)
 {
+    using namespace StorageActions;
     struct Case {
         Kind kind;
         Action action;
@@ -147,6 +148,7 @@ TEST(StorageCommands, StatementQuestionAndCaptionPerAction)
 
 TEST(StorageCommands, EntryCommandsStartFromTheRecord)
 {
+    using namespace StorageActions;
     const auto rename = CommandFor(Kind::Datafile, Action::Rename, "/d/a.dbf");
     EXPECT_EQ(rename->commandType, "RENAME_DF");
     EXPECT_EQ(rename->question, "Name");

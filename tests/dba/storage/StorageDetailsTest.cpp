@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace StorageDetails;
-
 TEST(StorageDetailTexts, ScriptAssemblyAndRecordLookups)
 {
+    using namespace StorageDetails;
     EXPECT_EQ(ScriptText({}), "");
     EXPECT_EQ(ScriptText({{"SYSTEM", "CREATE TABLESPACE \"SYSTEM\" ..."}, {"USERS", ""}}),
               "-- Tablespace: SYSTEM\r\nCREATE TABLESPACE \"SYSTEM\" ...\r\n\r\n-- Tablespace: USERS\r\n\r\n\r\n");

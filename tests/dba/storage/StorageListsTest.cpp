@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace StorageLists;
-
 TEST(StorageListTexts, FixedTwoDecimalsAndWholeTotals)
 {
+    using namespace StorageLists;
     const std::pair<const char*, const char*> texts[] = {{"12", "12.00"},     {"1234.5", "1234.50"}, {".5", "0.50"},
                                                          {"0", "0.00"},       {"99999.999", "100000.00"},
                                                          {"", ""},            {"n/a", "n/a"}};
@@ -18,6 +17,7 @@ TEST(StorageListTexts, FixedTwoDecimalsAndWholeTotals)
 
 TEST(StorageListTexts, UsageThresholds)
 {
+    using namespace StorageLists;
     struct Case {
         const char* status;
         const char* used;
@@ -41,6 +41,7 @@ TEST(StorageListTexts, UsageThresholds)
 
 TEST(StorageListTexts, TablespaceRowsAndSummary)
 {
+    using namespace StorageLists;
     const Fill fill = Build(List::Tablespaces, {{"SYSTEM", "ONLINE", "PERMANENT", "LOCAL", "700.5", "600.25", "85.7"},
                                                 {"TEMP", "ONLINE", "TEMPORARY", "LOCAL", "", "", ""},
                                                 {"USERS", "OFFLINE", "PERMANENT", "LOCAL", "499.5", "242.75", "95"}});
@@ -57,6 +58,7 @@ TEST(StorageListTexts, TablespaceRowsAndSummary)
 
 TEST(StorageListTexts, DatafileStatusPassAndEmptyLists)
 {
+    using namespace StorageLists;
     const Fill fill = Build(List::Datafiles,
                             {{"/d/a.dbf", "", "SYSTEM", "100", "95", "95"},
                              {"/d/b.dbf", "", "USERS", "10", "1", "10"},
@@ -78,6 +80,7 @@ TEST(StorageListTexts, DatafileStatusPassAndEmptyLists)
 
 TEST(StorageListTexts, OnlyTheCurrentRedoGroupIsMarked)
 {
+    using namespace StorageLists;
     const Fill fill = Build(List::RedoLogGroups, {{"Inactive", "1", "1", "No", "51200", "4", "100"},
                                                   {"Current", "2", "1", "No", "51200", "5", "180"}});
     EXPECT_FALSE(fill.rows[0].redBold);
@@ -90,6 +93,7 @@ TEST(StorageListTexts, OnlyTheCurrentRedoGroupIsMarked)
 
 TEST(StorageListTexts, QueriesTakeTheTemporaryBranchOnlyWithTheView)
 {
+    using namespace StorageLists;
     EXPECT_TRUE(Query(List::Tablespaces, true).contains("v$temp_extent_pool"));
     EXPECT_FALSE(Query(List::Tablespaces, false).contains("UNION ALL"));
     EXPECT_TRUE(Query(List::Datafiles, true).contains("sys.dba_temp_files"));

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace StorageTree;
-
 namespace {
-QStringList Texts(const QVector<Node>& nodes, QString Node::*field)
+QStringList Texts(const QVector<StorageTree::Node>& nodes, QString StorageTree::Node::*field)
 {
     QStringList out;
-    for (const Node& n : nodes)
+    for (const StorageTree::Node& n : nodes)
         out << n.*field;
     return out;
 }
@@ -16,6 +14,7 @@ QStringList Texts(const QVector<Node>& nodes, QString Node::*field)
 
 TEST(StorageTreeNodes, TablespacesCarryTheirFilesWithImagesFromTheStatuses)
 {
+    using namespace StorageTree;
     const Rows statuses{{"/d/sys01.dbf", "SYSTEM", "1"},
                         {"/d/users01.dbf", "ONLINE", "2"},
                         {"/d/users02.dbf", "OFFLINE", "3"},
@@ -42,6 +41,7 @@ TEST(StorageTreeNodes, TablespacesCarryTheirFilesWithImagesFromTheStatuses)
 
 TEST(StorageTreeNodes, TheStatusesOfTheFilesAreReadWithoutTheNameFilter)
 {
+    using namespace StorageTree;
     // With a filter in force a file whose name does not match must still show its status.
     for (bool temp : {false, true}) {
         EXPECT_FALSE(TablespaceStatusQuery(temp).contains(":object_name")) << temp;
@@ -56,6 +56,7 @@ TEST(StorageTreeNodes, TheStatusesOfTheFilesAreReadWithoutTheNameFilter)
 
 TEST(StorageTreeNodes, RedoGroupsAndMembers)
 {
+    using namespace StorageTree;
     // group, member, member status, group status
     const Rows rows{{"1", "/r/redo01.log", "", "current"},
                     {"1", "/r/redo01b.log", "INVALID", "current"},
@@ -71,6 +72,7 @@ TEST(StorageTreeNodes, RedoGroupsAndMembers)
 
 TEST(StorageTreeNodes, DatafilesRollbackSegmentsAndArchiveLogs)
 {
+    using namespace StorageTree;
     const QVector<Node> files = DatafileNodes({{"/d/a.dbf", "1", "SYSTEM", "DATAFILE"},
                                                {"/d/b.dbf", "2", "OFFLINE", "DATAFILE"},
                                                {"/d/t.dbf", "1", "ONLINE", "TEMPFILE"}});
@@ -93,6 +95,7 @@ TEST(StorageTreeNodes, DatafilesRollbackSegmentsAndArchiveLogs)
 
 TEST(StorageTreeNodes, OnlyTheRootsLoadASubtree)
 {
+    using namespace StorageTree;
     EXPECT_EQ(SubtreeQueries("tb", false).size(), 2);
     for (const char* key : {"cf", "tb-USERS", "lg-1", "x"})
         EXPECT_TRUE(SubtreeQueries(key, true).isEmpty()) << key;
