@@ -361,6 +361,12 @@ void frmStorage::ReloadSubTree()
     m_hasTempFiles = hasTemp;
     txtFilter.clear();
     if (!failure.isEmpty()) {
+        // still not loaded: the next expansion tries again
+        if (isRoot && selected->childCount() > 0 && selected->child(0)->text(0) == StorageTree::kLoading) {
+            m_quiet = true;
+            selected->setExpanded(false);
+            m_quiet = false;
+        }
         ShowFailure(failure);
         return;
     }
