@@ -18,6 +18,7 @@
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedSessionHistoryView.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
+#include "ora/embedded/EmbeddedRedoLog.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
 #include <QRegularExpression>
@@ -399,6 +400,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedObjectCacheViews::Statements();
     out << EmbeddedSortUsageView::Statements();
     out << EmbeddedStorageViews::Statements(dba);
+    out << EmbeddedRedoLog::Statements();
     out << EmbeddedGrantViews::Statements(dba);
     out << EmbeddedNestedTables::Views(user, dba);
     // SYS.V_$name is the view behind the public V$name.

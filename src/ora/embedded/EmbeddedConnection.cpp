@@ -13,6 +13,8 @@
 #include "ora/embedded/EmbeddedAnalyze.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
+#include "ora/embedded/EmbeddedRedoLog.h"
+#include "ora/embedded/EmbeddedStorageAlter.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedObjectCacheViews.h"
@@ -1564,6 +1566,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedRedoLog::Reads(upper))
+        EmbeddedRedoLog::Refresh(m_db, m_user);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSessionHistoryView::Reads(upper))
@@ -2234,7 +2238,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         && Synonym(sql, out))
         return true;
     if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
-        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
+        && (EmbeddedStorageDdl::Run({m_db, m_user, m_dba}, sql) || EmbeddedStorageAlter::Run({m_db, m_user, m_dba}, sql)
+            || EmbeddedSecurityDdl::Run({m_db, m_dba}, sql)
             || EmbeddedDropDdl::Run({m_db, m_user, m_dba, CurrentSchema()}, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -2283,6 +2288,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         }
         if (wasIn)
             Begin();
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ALTER") && EmbeddedStorageAlter::RunSystem({m_db, m_user, m_dba}, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

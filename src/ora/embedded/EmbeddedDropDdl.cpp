@@ -3,11 +3,10 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedRedoLog.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -116,16 +115,7 @@ QStringList EmbeddedDropDdl::Views(bool dba)
 int EmbeddedDropDdl::CurrentLogGroup(sqlite3* db, const QString& user)
 {
     EmbeddedStorageViews::Refresh(db, user, false);
-    int current = 0;
-    QDateTime latest;
-    for (const QStringList& r : EmbeddedSql::Rows(db, QStringLiteral("SELECT \"GROUP#\", MEMBER FROM temp.\"V$LOGFILE\" ORDER BY 1"))) {
-        const QDateTime written = QFileInfo(r.value(1)).lastModified();
-        if (current == 0 || written > latest) {
-            current = r.value(0).toInt();
-            latest = written;
-        }
-    }
-    return current;
+    return EmbeddedRedoLog::CurrentGroup(db, user);
 }
 
 void EmbeddedDropDdl::RefuseEmptyNames(const QString& sql)

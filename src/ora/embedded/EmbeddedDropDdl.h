@@ -25,7 +25,7 @@ public:
     static void RefuseEmptyNames(const QString& sql);
     // True when the statement was one of these; throws the server's error.
     static bool Run(const Session& s, const QString& sql);
-    // The redo log group the instance writes now: the one whose log was written last (the
-    // lowest such group number when several were written at once); 0 when no log exists.
+    // The redo log group the instance writes now (EmbeddedRedoLog::CurrentGroup), with
+    // V$LOGFILE refreshed; 0 when no log exists.
     static int CurrentLogGroup(sqlite3* db, const QString& user);
 };

@@ -179,10 +179,6 @@ bool EmbeddedStorageDdl::Run(const Session& s, const QString& sql)
             TablespaceMustExist(s, NameOf(m.captured(2)));
         throw NoFiles(QStringLiteral("rollback segments"));
     }
-    if (StorageMatch(QStringLiteral("^\\s*ALTER\\s+ROLLBACK\\s+SEGMENT\\s+%N"), sql).hasMatch()) {
-        NeedsDba(s);
-        throw NoFiles(QStringLiteral("rollback segments"));
-    }
     if ((m = StorageMatch(QStringLiteral("^\\s*ALTER\\s+DATABASE\\s+ADD\\s+(?:STANDBY\\s+)?LOGFILE\\b(?:\\s+THREAD\\s+\\d+)?"
                                          "(?:\\s+GROUP\\s+(\\d+))?"),
                           sql))

@@ -10,8 +10,8 @@ struct sqlite3;
 // The demo instance's answers to the storage and link DDL of the Create dialogs. Database
 // links are kept in the catalogue and shown by DBA_, ALL_ and USER_DB_LINKS (never their
 // password); a private synonym may name an object through one. The instance cannot make
-// files, so CREATE TABLESPACE, ALTER TABLESPACE ... ADD, CREATE and ALTER ROLLBACK SEGMENT
-// and ALTER DATABASE ADD LOGFILE are refused after the checks the instance can make.
+// files, so CREATE TABLESPACE, ALTER TABLESPACE ... ADD, CREATE ROLLBACK SEGMENT and ALTER
+// DATABASE ADD LOGFILE are refused after the checks the instance can make.
 class EmbeddedStorageDdl {
 public:
     struct Session {

@@ -75,6 +75,11 @@ QStringList EmbeddedStorageViews::Statements(bool dba)
                               " HEADER_FILE NUMBER, HEADER_BLOCK NUMBER, BYTES NUMBER, BLOCKS NUMBER, EXTENTS NUMBER,"
                               " INITIAL_EXTENT NUMBER, NEXT_EXTENT NUMBER, MIN_EXTENTS NUMBER, MAX_EXTENTS NUMBER,"
                               " PCT_INCREASE NUMBER, BUFFER_POOL VARCHAR2(7))");
+        // The instance has no temporary files: TEMP is a tablespace without any.
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_TEMP_FILES\" (FILE_NAME VARCHAR2(513), FILE_ID NUMBER, TABLESPACE_NAME VARCHAR2(30),"
+                              " BYTES NUMBER, BLOCKS NUMBER, STATUS CHAR(9), RELATIVE_FNO NUMBER, AUTOEXTENSIBLE VARCHAR2(3),"
+                              " MAXBYTES NUMBER, MAXBLOCKS NUMBER, INCREMENT_BY NUMBER, USER_BYTES NUMBER, USER_BLOCKS NUMBER,"
+                              " SHARED VARCHAR2(13), INST_ID NUMBER)");
         out << QStringLiteral("CREATE TEMP TABLE \"DBA_EXTENTS\" (OWNER VARCHAR2(128), SEGMENT_NAME VARCHAR2(128),"
                               " PARTITION_NAME VARCHAR2(128), SEGMENT_TYPE VARCHAR2(18), TABLESPACE_NAME VARCHAR2(30),"
                               " EXTENT_ID NUMBER, FILE_ID NUMBER, BLOCK_ID NUMBER, BYTES NUMBER, BLOCKS NUMBER, RELATIVE_FNO NUMBER)");
@@ -84,6 +89,9 @@ QStringList EmbeddedStorageViews::Statements(bool dba)
                                          " CREATE_BYTES NUMBER, BLOCK_SIZE NUMBER, NAME VARCHAR2(513))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$DATAFILE\"") + files;
     out << QStringLiteral("CREATE TEMP TABLE \"V$TEMPFILE\"") + files;
+    out << QStringLiteral("CREATE TEMP TABLE \"V$TEMP_EXTENT_POOL\" (TABLESPACE_NAME VARCHAR2(30), FILE_ID NUMBER,"
+                          " EXTENTS_CACHED NUMBER, EXTENTS_USED NUMBER, BLOCKS_CACHED NUMBER, BLOCKS_USED NUMBER, BYTES_CACHED NUMBER,"
+                          " BYTES_USED NUMBER, RELATIVE_FNO NUMBER, CON_ID NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$LOGFILE\" (\"GROUP#\" NUMBER, STATUS VARCHAR2(7), TYPE VARCHAR2(7),"
                           " MEMBER VARCHAR2(513), IS_RECOVERY_DEST_FILE VARCHAR2(3))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$FILESTAT\" (\"FILE#\" NUMBER, PHYRDS NUMBER, PHYWRTS NUMBER, PHYBLKRD NUMBER,"
@@ -110,6 +118,23 @@ QVector<EmbeddedStorageViews::File> EmbeddedStorageViews::Files(sqlite3* db, con
     return files;
 }
 
+EmbeddedStorageViews::Size EmbeddedStorageViews::SizeOf(sqlite3* db, const QString& schema)
+{
+    return {Pragma(db, schema, "page_size"), Pragma(db, schema, "page_count"), Pragma(db, schema, "max_page_count"),
+            Pragma(db, schema, "freelist_count")};
+}
+
+QVector<EmbeddedStorageViews::Log> EmbeddedStorageViews::Logs(sqlite3* db, const QString& user)
+{
+    QVector<Log> out;
+    for (const File& f : Files(db, user)) {
+        const QString wal = QFileInfo(f.path).absoluteFilePath() + QStringLiteral("-wal");
+        if (QFile::exists(wal))
+            out.append({f.id, wal, f});
+    }
+    return out;
+}
+
 bool EmbeddedStorageViews::Reads(const QString& upperSql)
 {
     static const QRegularExpression re(QStringLiteral(
@@ -129,10 +154,8 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
     const QDateTime created = QFileInfo(inst.CatalogFile()).birthTime();
     for (const File& f : files) {
         const QString path = QFileInfo(f.path).absoluteFilePath();
-        const qint64 pageSize = Pragma(db, f.schema, "page_size");
-        const qint64 pages = Pragma(db, f.schema, "page_count");
-        const qint64 maxPages = Pragma(db, f.schema, "max_page_count");
-        const qint64 freePages = Pragma(db, f.schema, "freelist_count");
+        const Size size = SizeOf(db, f.schema);
+        const qint64 pageSize = size.pageSize, pages = size.pages, maxPages = size.maxPages, freePages = size.freePages;
         dataFiles.append({path, f.id, f.tablespace, pages * pageSize, pages, QStringLiteral("AVAILABLE"), f.id,
                           QStringLiteral("YES"), maxPages * pageSize, maxPages, 1, (pages - 1) * pageSize, pages - 1,
                           f.id == 1 ? QStringLiteral("SYSTEM") : QStringLiteral("ONLINE")});
@@ -141,9 +164,6 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         vfiles.append({f.id, created.isValid() ? QVariant(created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(),
                        f.id == 1 ? 0 : 4, f.id, f.id == 1 ? QStringLiteral("SYSTEM") : QStringLiteral("ONLINE"),
                        QStringLiteral("READ WRITE"), pages * pageSize, pages, 0, pageSize, path});
-        const QString wal = path + QStringLiteral("-wal");
-        if (QFile::exists(wal))
-            logs.append({f.id, QVariant(), QStringLiteral("ONLINE"), wal, QStringLiteral("NO")});
         EmbeddedIoCounters::Counts io = EmbeddedIoCounters::Of(path);
         io.Add(others.value(QFileInfo(path).fileName()));
         stats.append({f.id, io.reads, io.writes, pageSize ? io.readBytes / pageSize : 0,
@@ -210,6 +230,8 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         EmbeddedTempTable::Fill(db, QStringLiteral("DBA_EXTENTS"), extents);
     }
     EmbeddedTempTable::Fill(db, QStringLiteral("V$DATAFILE"), vfiles);
+    for (const Log& l : Logs(db, user))
+        logs.append({l.group, QVariant(), QStringLiteral("ONLINE"), l.member, QStringLiteral("NO")});
     EmbeddedTempTable::Fill(db, QStringLiteral("V$LOGFILE"), logs);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$FILESTAT"), stats);
 

@@ -25,4 +25,18 @@ public:
         QString tablespace, owner, schema, path;
     };
     static QVector<File> Files(sqlite3* db, const QString& user);
+
+    // A file's pages as its engine counts them (schema: the engine's name of its database).
+    struct Size {
+        qint64 pageSize = 0, pages = 0, maxPages = 0, freePages = 0;
+    };
+    static Size SizeOf(sqlite3* db, const QString& schema);
+
+    // The redo log groups: each file's write-ahead log that exists now, numbered as its file.
+    struct Log {
+        int group;
+        QString member; // the log's absolute path
+        File file;
+    };
+    static QVector<Log> Logs(sqlite3* db, const QString& user);
 };

@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableMetadata.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
+#include "ora/embedded/EmbeddedTablespaceDdl.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -230,6 +231,12 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
     } else if (type == QLatin1String("TABLE") || type == QLatin1String("TRIGGER")) {
         const QString ddl = type == QLatin1String("TABLE") ? EmbeddedTableMetadata::Ddl(m.db, owner, name, m.transforms)
                                                            : EmbeddedTableMetadata::TriggerDdl(m.db, owner, name, m.transforms);
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
+            return;
+        }
+    } else if (type == QLatin1String("TABLESPACE")) {
+        const QString ddl = EmbeddedTablespaceDdl::Ddl(m.db, m.user, Arg(a[1]), m.Terminator());
         if (!ddl.isEmpty()) {
             Result(c, ddl);
             return;
