@@ -67,6 +67,11 @@ protected:
                 return w->MSFlexGrid2->TextMatrix(r, 6).toInt();
         return -1;
     }
+    void TearDown() override
+    {
+        for (const auto& d : dialogs.shown)
+            std::printf("dialog: %s\n", qPrintable(d.text));
+    }
     RecordingDialogs dialogs;
     OraDatabasePtr sys;
     std::unique_ptr<frmStorage> w;
