@@ -88,13 +88,24 @@ TEST(EmbeddedStorage, TablespacesFilesAndSegmentsAgreeAndSizesAreTheFilesOnDisk)
 TEST(EmbeddedStorage, ALogSwitchStartsTheCurrentLogOverWithTheNextSequence)
 {
     auto system = Logon("system/manager");
-    auto demo = Logon();
+    auto session = OraSession::Create();
+    auto demo = session->OpenDatabase("DEMO", "demo/demo");
     demo->ExecuteSQL("CREATE TABLE SWITCH_T (ID NUMBER)");
     demo->ExecuteSQL("INSERT INTO SWITCH_T VALUES (1)");
     const QStringList before = Groups(system);
     ASSERT_GE(before.size(), 2);
     const QString current = GroupOf(before, "CURRENT");
-    ASSERT_FALSE(current.isEmpty());
+    ASSERT_EQ(current, Rows(system, "SELECT FILE_ID FROM DBA_DATA_FILES WHERE FILE_NAME LIKE '%/DEMO.db'").value(0));
+
+    // While a transaction still reads from the log, the log cannot start over.
+    session->BeginTrans();
+    EXPECT_EQ(Rows(demo, "SELECT count(*) FROM SWITCH_T"), QStringList{"1"});
+    QString refused;
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("ALTER SYSTEM SWITCH LOGFILE"); }, &refused), 3001);
+    EXPECT_EQ(refused, "ORA-03001: unimplemented feature (a log switch while another session's transaction reads from the log"
+                       " in the demo instance)");
+    EXPECT_EQ(Groups(system), before);
+    session->CommitTrans();
     EXPECT_EQ(before.filter(QRegularExpression("\\|CURRENT\\|")).size(), 1);
     qint64 highest = 0;
     for (const QString& g : before)
@@ -146,6 +157,12 @@ TEST(EmbeddedStorage, ACheckpointLeavesOnlyTheCurrentGroupNotInactive)
     const QStringList after = Groups(system);
     EXPECT_EQ(after.filter(QRegularExpression("\\|CURRENT\\|")).size(), 1);
     EXPECT_EQ(after.filter(QRegularExpression("\\|INACTIVE\\|")).size(), after.size() - 1) << after.join(' ').toStdString();
+    // As the storage window lists them.
+    const QStringList listed = Rows(system, "SELECT NLS_INITCAP(status) , group# , members , NLS_INITCAP(archived) ,"
+                                            " round((bytes / 1024),2) , sequence#  , first_change#  FROM v$log");
+    ASSERT_EQ(listed.size(), after.size());
+    EXPECT_EQ(listed.filter(QRegularExpression("^Current\\|")).size(), 1);
+    EXPECT_EQ(listed.filter(QRegularExpression("^Inactive\\|\\d+\\|1\\|No\\|")).size(), after.size() - 1);
 }
 
 TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUnimplemented)

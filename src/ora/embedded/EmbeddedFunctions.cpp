@@ -1657,6 +1657,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "rpad", 2, Rpad);
     Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
+    Add(db, "nls_initcap", 1, Initcap); // of the one sort the instance has, BINARY
     Add(db, "mod", 2, Mod);
     Add(db, "sign", 1, Sign);
     Add(db, "abs", 1, Abs);

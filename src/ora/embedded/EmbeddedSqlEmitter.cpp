@@ -1568,7 +1568,7 @@ void EmbeddedSqlEmitter::AsText(const Expr& e)
 // where none. A bind of no known type is left to the function.
 QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated)
 {
-    static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD",
+    static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD",
                                                "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
     const Type t = call.args[i]->type;
     // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
