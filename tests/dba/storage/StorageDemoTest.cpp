@@ -44,6 +44,16 @@ protected:
             return list;
         }());
     }
+    // A node chosen as a click chooses it.
+    void Choose(const QString& key)
+    {
+        QTreeWidgetItem* n = w->Node(key);
+        ASSERT_NE(n, nullptr) << key.toStdString();
+        if (w->TreeObject->currentItem() == n)
+            emit w->TreeObject->itemClicked(n, 0);
+        else
+            w->TreeObject->setCurrentItem(n);
+    }
     QStringList Children(const QString& key) const
     {
         QStringList out;
@@ -120,7 +130,7 @@ TEST_F(StorageDemo, ALogSwitchAdvancesTheSequence)
     Open("lg");
     const int before = CurrentSequence();
     ASSERT_GT(before, 0);
-    w->TreeObject->setCurrentItem(w->Root("lg"));
+    Choose("lg");
     bool asked = false;
     {
         ModalAnswer answer([&](QWidget* modal) {
@@ -145,7 +155,7 @@ TEST_F(StorageDemo, AResizeTheInstanceDoesNotRunKeepsTheDialogAndItsValue)
     Open("df");
     const QString file = Rows(sys, "SELECT file_name FROM dba_data_files WHERE tablespace_name = 'USERS'").value(0);
     ASSERT_FALSE(file.isEmpty());
-    w->TreeObject->setCurrentItem(w->Node("df-" + file));
+    Choose("df-" + file);
     const qint64 bytes = Rows(sys, "SELECT bytes FROM dba_data_files WHERE file_name = '" + file + "'").value(0).toLongLong();
     QString start, unit, after, error;
     bool open = false;
