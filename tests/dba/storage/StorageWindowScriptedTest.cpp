@@ -7,10 +7,13 @@
 #include "dba/storage/StorageTree.h"
 #include "dba/storage/frmCommand.h"
 #include "dba/storage/frmStorage.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/ProgramFolder.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -157,4 +160,15 @@ TEST_F(StorageScripted, DropHandsTheNodeToTheBatchDialogInFixedMode)
     EXPECT_TRUE(seen.schema.isEmpty());
     EXPECT_EQ(seen.sessionWorker, &w->Worker());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(StorageWindowHelp, OpensItsOwnShippedPage)
+{
+    frmStorage w;
+    const QString page = MDIForm1::HelpPageFor(&w);
+    EXPECT_EQ(page, "storage.html");
+    ProgramFolder::Seed();
+    QFile file(ProgramFolder::File("help/" + page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("Tools &gt; Database Storage"));
 }
