@@ -9,6 +9,9 @@
 #include "dba/storage/frmStorage.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
+#include "schema/SchemaWindowKinds.h"
+#include "support/QuietMainWindowHost.h"
+#include "common/ObjectDialog.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
@@ -171,4 +174,32 @@ TEST(StorageWindowHelp, OpensItsOwnShippedPage)
     QFile file(ProgramFolder::File("help/" + page));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("Tools &gt; Database Storage"));
+}
+
+namespace {
+struct CreatingHost : QuietMainWindowHost {
+    QStringList opened;
+    void CreateDBObject(ObjectDialog* dialog, const QString& server, const QString& user, const QString& password,
+                        const QString& schema, const QString& extra) override
+    {
+        opened << dialog->Caption() + "|" + server + "|" + user + "|" + password + "|" + schema + "|" + extra;
+        delete dialog;
+    }
+};
+} // namespace
+
+TEST_F(StorageScripted, CreateOpensTheKindsDialogThroughTheMainWindow)
+{
+    driver->SetStrict(false);
+    RegisterSchemaWindowKinds();
+    CreatingHost host;
+    w->username = "system";
+    w->password = "manager";
+    for (const char* root : {"tb", "df", "rs", "lg"}) {
+        Select(root);
+        w->ClickButton("new");
+    }
+    EXPECT_EQ(host.opened, QStringList({"Create Tablespace|SCRIPT|SYSTEM|manager||", "Create Datafile|SCRIPT|SYSTEM|manager||",
+                                        "Create Rollback Segment|SCRIPT|SYSTEM|manager||",
+                                        "Create Redo Log Group|SCRIPT|SYSTEM|manager||"}));
 }
