@@ -186,26 +186,27 @@ qint64 WholeTotal(double total)
     return qint64(std::nearbyint(total));
 }
 
-UsageIcons DatafileIcons(const QString& usedPercent)
+namespace {
+// The icon of base for the use: plain below 80 %, "Y" and a yellow ball from 80 %, "R" and
+// a red ball from 90 %.
+UsageIcons ByUse(const QString& base, const QString& usedPercent)
 {
     const double p = Number(usedPercent);
     if (p >= 90.0)
-        return {QStringLiteral("DATAFILER"), QStringLiteral("BALLR")};
+        return {base + u'R', QStringLiteral("BALLR")};
     if (p >= 80.0)
-        return {QStringLiteral("DATAFILEY"), QStringLiteral("BALLY")};
-    return {QStringLiteral("DATAFILE"), QString()};
+        return {base + u'Y', QStringLiteral("BALLY")};
+    return {base, QString()};
 }
+} // namespace
+
+UsageIcons DatafileIcons(const QString& usedPercent) { return ByUse(QStringLiteral("DATAFILE"), usedPercent); }
 
 UsageIcons TablespaceIcons(const QString& status, const QString& usedPercent)
 {
     if (status != QLatin1String("ONLINE"))
         return {QStringLiteral("TABLESPACEB"), QString()};
-    const double p = Number(usedPercent);
-    if (p >= 90.0)
-        return {QStringLiteral("TABLESPACER"), QStringLiteral("BALLR")};
-    if (p >= 80.0)
-        return {QStringLiteral("TABLESPACEY"), QStringLiteral("BALLY")};
-    return {QStringLiteral("TABLESPACE"), QString()};
+    return ByUse(QStringLiteral("TABLESPACE"), usedPercent);
 }
 
 Fill Build(List list, const Rows& rows, const Rows& statuses)

@@ -204,19 +204,28 @@ void frmCommand::ShowStatement()
     txtStatement->setPlainText(s.refusal.isEmpty() ? s.sql : s.refusal);
 }
 
+bool frmCommand::Statement(QString& sql)
+{
+    if (m_running)
+        return false;
+    const CommandSql s = BuildCommandSQL();
+    if (!s.refusal.isEmpty()) {
+        Dialogs::Get().MsgBox(s.refusal, Mb::OKOnly, QString(), this);
+        return false;
+    }
+    sql = s.sql;
+    return true;
+}
+
 bool frmCommand::ScriptShown() const { return frmScript->isVisible(); }
 
 void frmCommand::ShowSQL()
 {
-    if (m_running)
+    QString sql;
+    if (!Statement(sql))
         return;
-    const CommandSql s = BuildCommandSQL();
-    if (!s.refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(s.refusal, Mb::OKOnly, QString(), this);
-        return;
-    }
     frmScript->frmScript->setTitle(QStringLiteral(" Script "));
-    frmScript->SetText(s.sql);
+    frmScript->SetText(sql);
     frmDetail->hide();
     frmAuto->hide();
     frmScript->show();
@@ -253,18 +262,14 @@ void frmCommand::SetRunning(bool running)
 
 void frmCommand::Yes()
 {
-    if (m_running)
+    QString sql;
+    if (!Statement(sql))
         return;
-    const CommandSql s = BuildCommandSQL();
-    if (!s.refusal.isEmpty()) {
-        Dialogs::Get().MsgBox(s.refusal, Mb::OKOnly, QString(), this);
-        return;
-    }
     SetRunning(true);
     QString error;
     {
         WaitCursor wait;
-        error = GetRecordSet(s.sql);
+        error = GetRecordSet(sql);
     }
     SetRunning(false);
     if (!error.isEmpty()) {

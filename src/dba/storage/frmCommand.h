@@ -68,6 +68,8 @@ protected:
 
 private:
     void ShowStatement();
+    // The statement to run; false (the refusal shown) when there is none.
+    bool Statement(QString& sql);
     void SetRunning(bool running);
     WorkerThread& Worker();
 

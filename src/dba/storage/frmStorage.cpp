@@ -46,17 +46,32 @@ constexpr int kImageRole = Qt::UserRole + 2;
 
 QIcon GridIcon(const QString& key) { return IconRegistry::Instance().Icon(QStringLiteral("ilvbGrid"), key); }
 
-// A pane's title strip: the shape and its labels.
-QFrame* Strip(QWidget* parent, const char* name)
+// A pane: its title strip (the shape, whose row of labels goes to strip) above the rest.
+struct Pane {
+    QWidget* widget;
+    QVBoxLayout* body;
+    QFrame* shape;
+    QHBoxLayout* strip;
+};
+Pane NewPane(QWidget* parent, const char* name, const char* stripName)
 {
-    auto* strip = new QFrame(parent);
-    strip->setObjectName(QString::fromLatin1(name));
-    strip->setFrameShape(QFrame::StyledPanel);
-    strip->setAutoFillBackground(true);
-    QPalette p = strip->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Mid).lighter(130));
-    strip->setPalette(p);
-    return strip;
+    Pane p;
+    p.widget = new QWidget(parent);
+    p.widget->setObjectName(QString::fromLatin1(name));
+    p.body = new QVBoxLayout(p.widget);
+    p.body->setContentsMargins(0, 0, 0, 0);
+    p.body->setSpacing(Twips::ToPixelsY(20));
+    p.shape = new QFrame(p.widget);
+    p.shape->setObjectName(QString::fromLatin1(stripName));
+    p.shape->setFrameShape(QFrame::StyledPanel);
+    p.shape->setAutoFillBackground(true);
+    QPalette pal = p.shape->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Mid).lighter(130));
+    p.shape->setPalette(pal);
+    p.strip = new QHBoxLayout(p.shape);
+    p.strip->setContentsMargins(6, 2, 6, 2);
+    p.body->addWidget(p.shape);
+    return p;
 }
 
 QLabel* StripLabel(QWidget* parent, const char* name, bool bold)
@@ -93,86 +108,62 @@ frmStorage::frmStorage(QWidget* parent) : ToolWindow(QStringLiteral("Storage"), 
     outer->addWidget(Picture1);
 
     // left pane: heading, toolbar, tree
-    auto* fmLeft = new QWidget(Picture1);
-    fmLeft->setObjectName(QStringLiteral("fmLeft"));
-    auto* left = new QVBoxLayout(fmLeft);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(Twips::ToPixelsY(20));
-    QFrame* shLeft = Strip(fmLeft, "shLeft");
-    auto* leftStrip = new QHBoxLayout(shLeft);
-    leftStrip->setContentsMargins(6, 2, 6, 2);
-    lbLeft = StripLabel(shLeft, "lbLeft", true);
+    const Pane left = NewPane(Picture1, "fmLeft", "shLeft");
+    lbLeft = StripLabel(left.shape, "lbLeft", true);
     lbLeft->setText(QStringLiteral("Storage"));
-    leftStrip->addWidget(lbLeft);
-    left->addWidget(shLeft);
-    tbBar = new KeyedToolbar(fmLeft);
+    left.strip->addWidget(lbLeft);
+    tbBar = new KeyedToolbar(left.widget);
     tbBar->setObjectName(QStringLiteral("tbBar"));
     tbBar->setIconSize(QSize(16, 16));
-    left->addWidget(tbBar);
-    TreeObject = new QTreeWidget(fmLeft);
+    left.body->addWidget(tbBar);
+    TreeObject = new QTreeWidget(left.widget);
     TreeObject->setObjectName(QStringLiteral("TreeObject"));
     TreeObject->setHeaderHidden(true);
     TreeObject->setColumnCount(1);
     TreeObject->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeObject->setSortingEnabled(false);
-    left->addWidget(TreeObject, 1);
+    left.body->addWidget(TreeObject, 1);
 
     Picture2 = new ToolSplitter(Qt::Vertical, 100, Picture1);
     Picture2->setObjectName(QStringLiteral("Picture2"));
 
     // top right: the list
-    auto* fmTop = new QWidget(Picture2);
-    fmTop->setObjectName(QStringLiteral("fmTop"));
-    auto* top = new QVBoxLayout(fmTop);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(Twips::ToPixelsY(20));
-    QFrame* shTop = Strip(fmTop, "shTop");
-    auto* topStrip = new QHBoxLayout(shTop);
-    topStrip->setContentsMargins(6, 2, 6, 2);
-    lbTop = StripLabel(shTop, "lbTop", true);
-    lbTop2 = StripLabel(shTop, "lbTop2", false);
+    const Pane top = NewPane(Picture2, "fmTop", "shTop");
+    lbTop = StripLabel(top.shape, "lbTop", true);
+    lbTop2 = StripLabel(top.shape, "lbTop2", false);
     lbTop2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    topStrip->addWidget(lbTop, 1);
-    topStrip->addWidget(lbTop2, 1);
-    top->addWidget(shTop);
-    MSFlexGrid2 = new ucMyGrid(fmTop);
+    top.strip->addWidget(lbTop, 1);
+    top.strip->addWidget(lbTop2, 1);
+    MSFlexGrid2 = new ucMyGrid(top.widget);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->SetRowMode(true);
     MSFlexGrid2->SetAllowRowSort(true);
-    top->addWidget(MSFlexGrid2, 1);
+    top.body->addWidget(MSFlexGrid2, 1);
 
     // bottom right: the details
-    auto* fmBottom = new QWidget(Picture2);
-    fmBottom->setObjectName(QStringLiteral("fmBottom"));
-    auto* bottom = new QVBoxLayout(fmBottom);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(Twips::ToPixelsY(20));
-    QFrame* shBottom = Strip(fmBottom, "shBottom");
-    auto* bottomStrip = new QHBoxLayout(shBottom);
-    bottomStrip->setContentsMargins(6, 2, 6, 2);
-    lbBottom = StripLabel(shBottom, "lbBottom", true);
-    lbScript = Link(shBottom, "lbScript", QStringLiteral("Script"));
-    lbScriptAll = Link(shBottom, "lbScriptAll", QStringLiteral("Script for All"));
-    bottomStrip->addWidget(lbBottom, 1);
-    bottomStrip->addWidget(lbScript);
-    bottomStrip->addSpacing(Twips::ToPixelsX(40));
-    bottomStrip->addWidget(lbScriptAll);
-    bottom->addWidget(shBottom);
-    MSFlexGrid1 = new ucMyGrid(fmBottom);
+    const Pane bottom = NewPane(Picture2, "fmBottom", "shBottom");
+    lbBottom = StripLabel(bottom.shape, "lbBottom", true);
+    lbScript = Link(bottom.shape, "lbScript", QStringLiteral("Script"));
+    lbScriptAll = Link(bottom.shape, "lbScriptAll", QStringLiteral("Script for All"));
+    bottom.strip->addWidget(lbBottom, 1);
+    bottom.strip->addWidget(lbScript);
+    bottom.strip->addSpacing(Twips::ToPixelsX(40));
+    bottom.strip->addWidget(lbScriptAll);
+    MSFlexGrid1 = new ucMyGrid(bottom.widget);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->SetStretchLastColumnToFit(true);
     MSFlexGrid1->SetAllowRowSort(true);
-    bottom->addWidget(MSFlexGrid1, 1);
+    bottom.body->addWidget(MSFlexGrid1, 1);
 
-    Picture1->addWidget(fmLeft);
+    Picture1->addWidget(left.widget);
     Picture1->addWidget(Picture2);
     Picture1->setStretchFactor(1, 3);
     Picture1->SetLimits(0.1, 0.9);
-    Picture2->addWidget(fmTop);
-    Picture2->addWidget(fmBottom);
+    Picture2->addWidget(top.widget);
+    Picture2->addWidget(bottom.widget);
     Picture2->SetLimits(0.0, 0.9);
     // the upper pane keeps its title strip in view
-    Picture2->SetLowerBound([shTop] { return shTop->geometry().bottom() + Twips::ToPixelsY(20); });
+    Picture2->SetLowerBound([shTop = top.shape] { return shTop->geometry().bottom() + Twips::ToPixelsY(20); });
 
     BuildToolbar();
     SetScriptLabels(false);
