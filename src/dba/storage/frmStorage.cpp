@@ -198,6 +198,7 @@ frmStorage::frmStorage(QWidget* parent) : ToolWindow(QStringLiteral("Storage"), 
     connect(TreeObject, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ShowNodeMenu(TreeObject->viewport()->mapTo(this, p));
     });
+    TreeObject->viewport()->installEventFilter(this);
     connect(MSFlexGrid2, &ucMyGrid::RowChange, this, &frmStorage::RowChange);
     connect(lbScript, &QLabel::linkActivated, this, [this] { ShowTablespaceScript(m_scriptTag); });
     connect(lbScriptAll, &QLabel::linkActivated, this, [this] { ShowTablespaceScript(QString()); });
@@ -914,6 +915,9 @@ void frmStorage::ShowFailure(const QString& failure)
 
 bool frmStorage::eventFilter(QObject* watched, QEvent* event)
 {
+    // each press starts a click of its own (a right press brings no click to pair it with)
+    if (watched == TreeObject->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressed = nullptr;
     if (watched == tbBar && event->type() == QEvent::MouseMove) {
         if (MainWindowHost* host = MainWindowHost::Get()) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -8,6 +8,7 @@
 #include "dba/storage/frmCommand.h"
 #include "dba/storage/frmStorage.h"
 #include "mainwindow/MDIForm1.h"
+#include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
 #include "schema/SchemaWindowKinds.h"
 #include "support/QuietMainWindowHost.h"
@@ -202,4 +203,44 @@ TEST_F(StorageScripted, CreateOpensTheKindsDialogThroughTheMainWindow)
     EXPECT_EQ(host.opened, QStringList({"Create Tablespace|SCRIPT|SYSTEM|manager||", "Create Datafile|SCRIPT|SYSTEM|manager||",
                                         "Create Rollback Segment|SCRIPT|SYSTEM|manager||",
                                         "Create Redo Log Group|SCRIPT|SYSTEM|manager||"}));
+}
+
+TEST_F(StorageScripted, ThePopupMenuRunsTheChosenItemsAction)
+{
+    driver->SetStrict(false);
+    driver->OnExecute("ALTER SYSTEM CHECKPOINT");
+    Select("lg");
+    QStringList captions;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        int chosen = 0;
+        for (int i = 1; i <= menu.Count(); ++i) {
+            captions << menu.ItemAt(i)->caption;
+            if (menu.ItemAt(i)->caption == "Force Checkpoint")
+                chosen = i;
+        }
+        return chosen;
+    });
+    QString title = "unseen";
+    ModalAnswer answer([&](QWidget* modal) {
+        if (auto* c = qobject_cast<frmCommand*>(modal)) {
+            title = c->windowTitle();
+            c->Yes();
+        }
+    });
+    w->ShowNodeMenu(QPoint(10, 10));
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(captions, QStringList({"-Redo Log Groups", "Refresh", "-", "Create", "-", "Switch LogFile", "Force Checkpoint"}));
+    EXPECT_EQ(title, "Trelvic"); // no caption of its own
+    EXPECT_EQ(driver->Statements().last(), "ALTER SYSTEM CHECKPOINT");
+
+    // the Controlfiles root has no menu
+    Select("cf");
+    bool shown = false;
+    PopupMenu::SetChooser([&](PopupMenu&) {
+        shown = true;
+        return 0;
+    });
+    w->ShowNodeMenu(QPoint(10, 10));
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_FALSE(shown);
 }
