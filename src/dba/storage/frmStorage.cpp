@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -209,7 +210,6 @@ frmStorage::~frmStorage() { delete m_treeMenu; }
 
 void frmStorage::BuildToolbar()
 {
-    const QIcon none;
     for (const ButtonDesign& b : ToolbarButtons()) {
         if (b.key == QLatin1String("sep00")) {
             m_sep00 = tbBar->addSeparator();
@@ -294,7 +294,7 @@ QString frmStorage::RootKeyOf(const QTreeWidgetItem* node) const
     return NodeKey(node);
 }
 
-void frmStorage::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& image, bool temp)
+QTreeWidgetItem* frmStorage::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& image, bool temp)
 {
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, text);
@@ -303,6 +303,7 @@ void frmStorage::AddNode(QTreeWidgetItem* parent, const QString& key, const QStr
     item->setData(0, kImageRole, image);
     if (!image.isEmpty())
         item->setIcon(0, GridIcon(image));
+    return item;
 }
 
 QTreeWidgetItem* frmStorage::NewRoot(int at)
@@ -378,10 +379,10 @@ void frmStorage::ReloadSubTree()
     m_pressed = nullptr;
     delete TreeObject->takeTopLevelItem(at);
     QTreeWidgetItem* root = NewRoot(at);
+    QHash<QString, QTreeWidgetItem*> parents{{key, root}};
     for (const StorageTree::Node& n : StorageTree::SubtreeNodes(key, results)) {
-        QTreeWidgetItem* parent = n.parentKey == key ? root : Node(n.parentKey);
-        if (parent)
-            AddNode(parent, n.key, n.text, n.image, n.tempFile);
+        if (QTreeWidgetItem* parent = parents.value(n.parentKey))
+            parents.insert(n.key, AddNode(parent, n.key, n.text, n.image, n.tempFile));
     }
     root->setExpanded(true);
     TreeObject->setCurrentItem(root);

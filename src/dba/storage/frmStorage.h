@@ -87,7 +87,7 @@ private:
     void ShowFailure(const QString& failure);
     void SetScriptLabels(bool shown);
     void SetCurrentNode(QTreeWidgetItem* node);
-    void AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& image, bool temp = false);
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, const QString& image, bool temp = false);
     QTreeWidgetItem* NewRoot(int at);
     QTreeWidgetItem* Selected() const;
     bool SelectedIsTempFile() const;
