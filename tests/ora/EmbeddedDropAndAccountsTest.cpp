@@ -53,8 +53,8 @@ TEST(EmbeddedDrops, AReferencedTableGoesOnlyWithCascadeConstraintsAndTakesItsChi
     Rows(demo, "INSERT INTO drop_child VALUES (2, 99)");
     demo->ExecuteSQL("DROP TABLE \"DEMO\".\"DROP_CHILD\"  PURGE");
     EXPECT_EQ(Rows(demo, "SELECT count(*) FROM user_tables WHERE table_name = 'DROP_CHILD'"), QStringList{"0"});
-    // With no recycle bin, a DROP drops at once, as the server does with the bin off.
-    EXPECT_EQ(Rows(demo, "SELECT value FROM v$parameter WHERE name = 'recyclebin'"), QStringList{"OFF"});
+    // PURGE passes the recycle bin by; the parent, dropped without it, is there.
+    EXPECT_EQ(Rows(demo, "SELECT original_name FROM user_recyclebin WHERE type = 'TABLE'"), QStringList{"DROP_PARENT"});
 }
 
 TEST(EmbeddedDrops, EveryKindTakesTheBatchDialogsQuotedOwnerAndName)
@@ -273,7 +273,7 @@ TEST(EmbeddedAccounts, DropUserTakesCascadeForWhatItOwnsAndNoOneConnected)
     again.reset();
     // A user who owns nothing goes without CASCADE (a session sees the users there were at its logon).
     auto later = Logon("system/manager");
-    later->ExecuteSQL("DROP TABLE app_gone.notes");
+    later->ExecuteSQL("DROP TABLE app_gone.notes PURGE"); // a table in the bin is still the user's
     later->ExecuteSQL("DROP USER \"APP_GONE\" ");
     EXPECT_EQ(Rows(later, "SELECT count(*) FROM dba_users WHERE username = 'APP_GONE'"), QStringList{"0"});
 }

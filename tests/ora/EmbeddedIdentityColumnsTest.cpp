@@ -33,7 +33,7 @@ TEST(EmbeddedIdentityColumns, DrawFromTheirSequenceAsOracleDoes)
          " select identity_column || ':' || default_on_null || ':' || nullable || ':'"
          " || case when data_default like '\"DEMO\".\"ISEQ$$\\_%\".nextval' escape '\\' then 'seq' end"
          " from user_tab_columns where table_name = 'KI' order by column_id", "YES:NO:N:seq;NO:NO:Y:"},
-        {"create table ki (id number generated always as identity, v varchar2(5));; drop table ki;;"
+        {"create table ki (id number generated always as identity, v varchar2(5));; drop table ki purge;;"
          " select count(*) from user_sequences where sequence_name like 'ISEQ$$%'", "0"},
         {"create table ki (id number generated always as identity, v varchar2(5));; alter table ki drop column id;;"
          " select count(*) from user_tab_identity_cols union all select count(*) from user_sequences where sequence_name like 'ISEQ$$%'",
@@ -51,7 +51,7 @@ TEST(EmbeddedIdentityColumns, DrawFromTheirSequenceAsOracleDoes)
          nullptr, 3001},
     };
     auto db = Logon();
-    RunLines(db, lines, Last::QueryIfSelect, [&] { DropAll(db, {"drop table ki"}); });
+    RunLines(db, lines, Last::QueryIfSelect, [&] { DropAll(db, {"drop table ki purge"}); });
 }
 
 TEST(EmbeddedIdentityColumns, TheirSequenceGoesOnlyWithThem)

@@ -93,7 +93,7 @@ TEST(EmbeddedInstanceViews, SegmentsAreTablesAndIndexesWithOneExtentEach)
     db->ExecuteSQL("COMMIT");
     const qint64 before = Number(db, "SELECT BLOCKS FROM DBA_SEGMENTS WHERE OWNER = 'SYSTEM' AND SEGMENT_NAME = 'SEG_PROBE'");
     EXPECT_GT(before, 10);
-    db->ExecuteSQL("DROP TABLE SEG_PROBE");
+    db->ExecuteSQL("DROP TABLE SEG_PROBE PURGE"); // without PURGE its segment stays, in the bin
     EXPECT_EQ(Number(db, "SELECT count(*) FROM DBA_SEGMENTS WHERE SEGMENT_NAME = 'SEG_PROBE'"), 0);
     EXPECT_GE(Number(db, "SELECT sum(BLOCKS) FROM DBA_FREE_SPACE WHERE TABLESPACE_NAME = 'USERS'"), before);
 }

@@ -47,7 +47,7 @@ TEST(EmbeddedStorage, TablespacesFilesAndSegmentsAgreeAndSizesAreTheFilesOnDisk)
     // Every permanent tablespace has its files, every file its tablespace; TEMP has none.
     EXPECT_EQ(Rows(system, "SELECT t.TABLESPACE_NAME, t.CONTENTS, count(f.FILE_ID) FROM DBA_TABLESPACES t LEFT JOIN DBA_DATA_FILES f"
                            " ON f.TABLESPACE_NAME = t.TABLESPACE_NAME GROUP BY t.TABLESPACE_NAME, t.CONTENTS ORDER BY 1")
-                  .replaceInStrings(QRegularExpression("\\|[2-9]\\d*$"), "|n"),
+                  .replaceInStrings(QRegularExpression("\\|([2-9]|[1-9]\\d+)$"), "|n"),
               QStringList({"SYSTEM|PERMANENT|1", "TEMP|TEMPORARY|0", "USERS|PERMANENT|n"}));
     EXPECT_EQ(Number(system, "SELECT count(*) FROM DBA_DATA_FILES f WHERE NOT EXISTS (SELECT 1 FROM DBA_TABLESPACES t"
                              " WHERE t.TABLESPACE_NAME = f.TABLESPACE_NAME)"),
@@ -163,6 +163,15 @@ TEST(EmbeddedStorage, ACheckpointLeavesOnlyTheCurrentGroupNotInactive)
     ASSERT_EQ(listed.size(), after.size());
     EXPECT_EQ(listed.filter(QRegularExpression("^Current\\|")).size(), 1);
     EXPECT_EQ(listed.filter(QRegularExpression("^Inactive\\|\\d+\\|1\\|No\\|")).size(), after.size() - 1);
+
+    // ALTER SYSTEM is no DDL: it leaves the session's transaction open.
+    auto session = OraSession::Create();
+    auto dba = session->OpenDatabase("DEMO", "system/manager");
+    session->BeginTrans();
+    dba->ExecuteSQL("INSERT INTO CKPT_S VALUES (1)");
+    dba->ExecuteSQL("ALTER SYSTEM CHECKPOINT");
+    session->Rollback();
+    EXPECT_EQ(Rows(dba, "SELECT count(*) FROM CKPT_S"), QStringList{"0"});
 }
 
 TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUnimplemented)
@@ -205,11 +214,13 @@ TEST(EmbeddedStorage, StorageChangesAnswerAsTheServerWhereItCanAndOtherwiseAsUni
         {"ALTER DATABASE RENAME FILE '" + demoFile + "' to '/tmp/moved.db'", 3001, 1031},
         {"ALTER DATABASE RENAME FILE '" + log + "' to '/tmp/moved.log'", 3001, 1031},
         {"ALTER DATABASE RENAME FILE '/nowhere/x.dbf' to '/tmp/y.dbf'", 1516, 1031},
+        {"ALTER DATABASE RENAME FILE '' to '/tmp/y.dbf'", 1516, 1031},
         {"ALTER ROLLBACK SEGMENT \"RBS1\" ONLINE", 1534, 1031},
         {"ALTER ROLLBACK SEGMENT \"_SYSSMU1$\" OFFLINE", 30019, 1031},
         {"ALTER ROLLBACK SEGMENT \"SYSTEM\" SHRINK TO 10M", 30019, 1031},
         {"ALTER SYSTEM CHECKPOINT", 0, 1031},
         {"ALTER SYSTEM SWITCH LOGFILE", 0, 1031},
+        {"ALTER SYSTEM CHECKPOINT NOW", 2065, 2065},
     };
     for (const Answer& a : answers) {
         QString text;

@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedMviewViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedParameters.h"
 #include "ora/embedded/EmbeddedPartitionViews.h"
 #include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
@@ -95,7 +96,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     const auto attribute = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };
     const QString tables = QStringLiteral("(") + Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, 'NO' AS NESTED FROM %D.sqlite_master m"
-        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"))
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"
+        // a table in the recycle bin is no table of its owner's any more
+        " AND NOT EXISTS (SELECT 1 FROM tvkcat.recyclebin r WHERE r.owner = '%S' AND r.object_name = m.name)"))
         + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables() + QStringLiteral(") t");
     const QString analyzed = QStringLiteral("CASE WHEN st.num_rows IS NOT NULL THEN 0 END");
     view(QStringLiteral("TABLES"), QStringLiteral(
@@ -369,18 +372,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
                           " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
-    // No job queue runs a materialized view's START WITH and NEXT, and no query is rewritten to one.
-    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, CASE NAME WHEN 'job_queue_processes' THEN 3 ELSE 2 END AS TYPE,"
-                          " CASE WHEN NAME IN ('job_queue_processes', 'query_rewrite_enabled') THEN 'FALSE' ELSE 'TRUE' END AS ISDEFAULT,"
-                          " NAME AS DESCRIPTION FROM ("
-                          " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
-                          " UNION ALL SELECT 'db_block_size', '8192' UNION ALL SELECT 'open_cursors', '300'"
-                          " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
-                          " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA'"
-                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS' UNION ALL SELECT 'job_queue_processes', '0'"
-                          " UNION ALL SELECT 'query_rewrite_enabled', 'FALSE'"
-                          // a DROP drops at once: the instance keeps no recycle bin
-                          " UNION ALL SELECT 'recyclebin', 'OFF')").arg(version);
+    out << EmbeddedParameters::Views(version);
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).
     out << QStringLiteral("CREATE TEMP VIEW \"NLS_DATABASE_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE"
                           " UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8'"

@@ -11,7 +11,9 @@
 #include "ora/embedded/EmbeddedAccessView.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedAnalyze.h"
+#include "ora/embedded/EmbeddedAlterSystem.h"
 #include "ora/embedded/EmbeddedDropDdl.h"
+#include "ora/embedded/EmbeddedParameters.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedRedoLog.h"
 #include "ora/embedded/EmbeddedStorageAlter.h"
@@ -172,7 +174,8 @@ QString RolledBackText()
 bool IsDdlWord(const QString& w)
 {
     return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
-           || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME");
+           || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME")
+           || w == QLatin1String("FLASHBACK") || w == QLatin1String("PURGE");
 }
 
 // [OWNER, NAME] as a statement names it.
@@ -317,6 +320,7 @@ EmbeddedConnection::~EmbeddedConnection()
         }
         EmbeddedTableLocks::Forget(m_db);
         EmbeddedSessionState::Forget(m_db);
+        EmbeddedParameters::Forget(m_db);
         EmbeddedDeferredRows::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
@@ -451,7 +455,10 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedDropDdl::Views(m_dba))
         Exec(s);
+    for (const QString& s : EmbeddedRecycleBin::Views(m_user, m_dba))
+        Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
+    EmbeddedParameters::Register(m_db, inst.Version());
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
 }
@@ -1537,6 +1544,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
+    if (*m_openCursors >= EmbeddedParameters::Value(m_db, QStringLiteral("open_cursors")).toInt()) {
+        sqlite3_finalize(st);
+        throw OraError::Server(1000, QStringLiteral("maximum open cursors exceeded"));
+    }
     EmbeddedStatistics::Get().CursorOpened(st, written, m_sid);
     // A fetch after the statement has returned is checked here; Execute checks its own.
     auto cursor = std::make_unique<EmbeddedCursor>(st,
@@ -1550,6 +1561,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                                                 }
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
+    cursor->CountIn(m_openCursors);
     cursor->Declare(r.columnTypes);
     cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor, r.columnTypes);
@@ -2030,8 +2042,10 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
     if (schema != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    if (isType)
+    if (isType) {
+        EmbeddedRecycleBin::PurgeUsing(BinSession(), schema, schema == m_user ? QStringLiteral("main") : schema, name);
         EmbeddedTypes::CheckDrop(m_db, Database(schema), schema, name, typeOption);
+    }
     // Dropping a package or type drops its body; dropping a body alone leaves the package or type.
     QStringList types{type};
     if (type == QLatin1String("PACKAGE") || isType)
@@ -2221,6 +2235,44 @@ void EmbeddedConnection::CheckNameFree(const QString& sql)
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
 }
 
+EmbeddedRecycleBin::Session EmbeddedConnection::BinSession()
+{
+    return {m_db, m_user, m_dba, CurrentSchema(),
+            [this](const QString& sql) {
+                // Inside the statement that asked: no commit of its own, nothing refused.
+                // A rename rewrites no view or other trigger: a view on a table in the bin is
+                // invalid until the table is back under its name, as on the server.
+                struct Aside {
+                    EmbeddedConnection* c;
+                    bool inTrans, binWork;
+                    ~Aside()
+                    {
+                        c->m_inTrans = inTrans;
+                        c->m_binWork = binWork;
+                        sqlite3_exec(c->m_db, "PRAGMA legacy_alter_table = OFF", nullptr, nullptr, nullptr);
+                    }
+                } aside{this, std::exchange(m_inTrans, false), std::exchange(m_binWork, true)};
+                Exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+                // A synonym's view hides a table of another schema from SQLite's check of that
+                // schema's triggers after a rename: the views stand aside (the DDL makes them again).
+                for (const QStringList& v : std::as_const(m_synonymViews))
+                    Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v.value(0)));
+                m_synonymViews.clear();
+                m_synonymTargets.clear();
+                QVector<OraBind> none;
+                Execute(sql, none, false);
+            },
+            [this](const QString& owner, const QString& name) { return ObjectHoldingName(owner, name); },
+            [this](const QString& owner, const QString& table, bool install) {
+                if (!m_schemas.contains(owner))
+                    return;
+                if (install)
+                    PlsqlTriggers::Install(m_db, Database(owner), owner, table);
+                else
+                    PlsqlTriggers::Uninstall(m_db, Database(owner), table);
+            }};
+}
+
 bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out)
 {
     const QString word = EmbeddedDialect::FirstWord(sql);
@@ -2291,14 +2343,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("ALTER") && EmbeddedStorageAlter::RunSystem({m_db, m_user, m_dba}, sql)) {
-        out = std::make_unique<OraNoRowsCursor>(0);
-        return true;
-    }
-    if ((m = Re("^\\s*ALTER\\s+SYSTEM\\s+KILL\\s+SESSION\\s+'\\s*(\\d+)\\s*,\\s*(\\d+)\\s*'\\s*(IMMEDIATE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
-        if (!m_dba)
-            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-        EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt(), m_sid);
+    if (word == QLatin1String("ALTER") && EmbeddedAlterSystem::Run({m_db, m_user, m_dba, m_sid}, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2457,6 +2502,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
+    if ((word == QLatin1String("FLASHBACK") || word == QLatin1String("PURGE")) && EmbeddedRecycleBin::Run(BinSession(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
     // which drops those keys with it.
     if ((m = Re("^\\s*DROP\\s+VIEW\\s+((?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+))\\s+CASCADE\\s+CONSTRAINTS\\s*;?\\s*$")
@@ -2473,6 +2522,22 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
         if (referenced && m.captured(3).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
+        if (m.captured(4).isEmpty() && !m_binWork && EmbeddedRecycleBin::On(m_db)) {
+            if (owner != m_user && !m_dba)
+                throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+            Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
+            try {
+                if (referenced)
+                    EmbeddedTableKeys::DropReferencing(m_db, m_user, owner, name);
+                EmbeddedRecycleBin::Drop(BinSession(), owner, name);
+            } catch (...) {
+                sqlite3_exec(m_db, "ROLLBACK TO tvk_drop_table; RELEASE tvk_drop_table", nullptr, nullptr, nullptr);
+                throw;
+            }
+            Exec(QStringLiteral("RELEASE tvk_drop_table"));
+            out = std::make_unique<OraNoRowsCursor>(0);
+            return true;
+        }
         if (referenced || !m.captured(3).isEmpty() || !m.captured(4).isEmpty()) {
             Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
             try {
@@ -2794,7 +2859,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
     Reach(sql);
     // neither DDL nor part of the transaction
-    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql) || (m_plsql && m_plsql->AlterSession(sql)))
+    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql) || (m_plsql && m_plsql->AlterSession(sql))
+        || EmbeddedParameters::AlterSession(m_db, sql))
         return std::make_unique<OraNoRowsCursor>(0);
     CheckCurrentSchemaHolds(sql);
     if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))
@@ -2815,8 +2881,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // Types other sessions made have their constructors here too.
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
-    // The server commits around DDL, whatever the transaction.
-    const bool ddl = IsDdlWord(word);
+    if (!m_binWork && sql.contains(QLatin1String("BIN$")))
+        EmbeddedRecycleBin::CheckStatement(m_db, sql);
+    // The server commits around DDL, whatever the transaction; a checkpoint or a log switch is
+    // no DDL (and writes nothing through the session).
+    const bool ddl = IsDdlWord(word) && !Re("^\\s*ALTER\\s+SYSTEM\\s+(?:CHECKPOINT|SWITCH)\\b").match(sql).hasMatch();
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;

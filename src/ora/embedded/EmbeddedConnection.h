@@ -2,6 +2,7 @@
 
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedMviews.h"
+#include "ora/embedded/EmbeddedRecycleBin.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCrossKeys.h"
@@ -157,6 +158,8 @@ private:
     // records of segments gone.
     EmbeddedPartitions::Session PartitionSession();
     EmbeddedMviews::Session MviewSession();
+    EmbeddedRecycleBin::Session BinSession();
+    bool m_binWork = false; // the bin's own statements run past its refusals
     // What a DDL handler's session takes of the connection: the handle, the user, the current
     // schema and rights, and how to reach a schema's database and translate a query.
     template <typename S> S DdlSession();
@@ -210,6 +213,8 @@ private:
     // takes long to compile); SQLite prepares it again itself when a schema changes.
     sqlite3_stmt* m_holdingName = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
+    // The cursors of the session its programs still hold open (OPEN_CURSORS limits them).
+    std::shared_ptr<std::atomic<int>> m_openCursors = std::make_shared<std::atomic<int>>(0);
     QString m_user;
     QString m_schema; // empty: the user's own
     QStringList m_schemas; // every schema, the user's first

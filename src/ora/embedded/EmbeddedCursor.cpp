@@ -86,6 +86,8 @@ EmbeddedCursor::~EmbeddedCursor()
 {
     EmbeddedStatistics::Get().CursorEnded(m_stmt, m_rows);
     sqlite3_finalize(m_stmt);
+    if (m_open)
+        --*m_open;
 }
 
 void EmbeddedCursor::Declare(const QStringList& types)

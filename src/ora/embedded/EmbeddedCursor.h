@@ -5,6 +5,7 @@
 #include "ora/core/OraTypeDesc.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -49,6 +50,12 @@ public:
     void SetSourceColumns(const QStringList& columns) { m_sources = columns; }
 
     sqlite3_stmt* Statement() const { return m_stmt; }
+    // The session's count of open cursors, which this one is in until it is closed.
+    void CountIn(std::shared_ptr<std::atomic<int>> open)
+    {
+        m_open = std::move(open);
+        ++*m_open;
+    }
     // The column keeps objects or collections of the type (in the instance's own encoding).
     void SetStructured(int column, OraTypeDescPtr type);
 
@@ -73,4 +80,5 @@ private:
     QVector<int> m_lobRowIds; // by column
     QVector<OraTypeDescPtr> m_types; // by column; empty when none holds objects
     std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
+    std::shared_ptr<std::atomic<int>> m_open;
 };

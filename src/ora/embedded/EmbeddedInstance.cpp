@@ -1,4 +1,6 @@
 #include "ora/embedded/EmbeddedMviews.h"
+#include "ora/embedded/EmbeddedParameters.h"
+#include "ora/embedded/EmbeddedRecycleBin.h"
 #include "ora/embedded/EmbeddedInstance.h"
 
 #include "ora/core/OraError.h"
@@ -41,7 +43,7 @@ namespace {
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
                              " segment records and index expressions; partitions; tables' cache; constraints' RELY and deferrable keys; database links and synonyms through them; roles and profiles; object numbers;"
-                             " materialized views and their logs; account locks and profiles";
+                             " materialized views and their logs; account locks and profiles; initialization parameters and the recycle bin";
 
 OraError LogonDenied()
 {
@@ -199,6 +201,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
         Exec(c.db, EmbeddedUserDdl::CatalogTables());
         Exec(c.db, EmbeddedMviews::CatalogTables());
+        Exec(c.db, EmbeddedParameters::CatalogTables());
+        Exec(c.db, EmbeddedRecycleBin::CatalogTables());
         // Storage tables and partitions are objects of their own, numbered as the others.
         for (const char* numbered : {"nested_tables", "partitions"})
             Exec(c.db, EmbeddedObjectTimes::Numbered(numbered).toUtf8().constData());

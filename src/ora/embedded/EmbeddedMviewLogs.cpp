@@ -246,7 +246,7 @@ void Create(const EmbeddedMviews::Session& s, const QString& sql, const QVector<
     } catch (...) {
         EmbeddedSql::Rows(s.db, QStringLiteral("DELETE FROM tvkcat.mview_logs WHERE owner = ?1 AND master = ?2"), {log.owner, log.master});
         try {
-            s.execute(QStringLiteral("DROP TABLE %1").arg(table));
+            s.execute(QStringLiteral("DROP TABLE %1 PURGE").arg(table));
         } catch (const OraError&) {
         }
         throw;
@@ -270,7 +270,7 @@ void Drop(const EmbeddedMviews::Session& s, const QVector<Token>& t)
     EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.mview_logs WHERE owner = ?1 AND master = ?2"), {log.owner, log.master});
     EmbeddedMviews::InstallMasterTriggers(s.db, s.database(log.owner), log.owner, log.master);
     s.commit();
-    s.execute(QStringLiteral("DROP TABLE %1").arg(Name(EmbeddedNames::Oracle(log.owner)) + u'.' + Name(EmbeddedNames::Oracle(log.table))));
+    s.execute(QStringLiteral("DROP TABLE %1 PURGE").arg(Name(EmbeddedNames::Oracle(log.owner)) + u'.' + Name(EmbeddedNames::Oracle(log.table))));
 }
 
 void Alter(const EmbeddedMviews::Session& s, const QString& sql, const QVector<Token>& t)

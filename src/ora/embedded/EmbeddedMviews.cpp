@@ -745,7 +745,7 @@ void Create(const Session& s, const QString& sql, const QVector<Token>& t)
         EmbeddedSql::Rows(s.db, QStringLiteral("DELETE FROM tvkcat.mviews WHERE owner = ?1 AND name = ?2"), {view.owner, view.name});
         if (build != QLatin1String("PREBUILT")) {
             try {
-                s.execute(QStringLiteral("DROP TABLE %1").arg(container));
+                s.execute(QStringLiteral("DROP TABLE %1 PURGE").arg(container));
             } catch (const OraError&) {
             }
         }
@@ -776,7 +776,7 @@ void Drop(const Session& s, const QVector<Token>& t)
     s.commit();
     // A prebuilt table was the user's before and stays, as one kept with PRESERVE TABLE.
     if (m.build != QLatin1String("PREBUILT") && !preserve)
-        s.execute(QStringLiteral("DROP TABLE %1").arg(Name(EmbeddedNames::Oracle(view.owner)) + u'.' + Name(EmbeddedNames::Oracle(view.name))));
+        s.execute(QStringLiteral("DROP TABLE %1 PURGE").arg(Name(EmbeddedNames::Oracle(view.owner)) + u'.' + Name(EmbeddedNames::Oracle(view.name))));
 }
 
 void Alter(const Session& s, const QString& sql, const QVector<Token>& t)
@@ -995,7 +995,7 @@ bool EmbeddedMviews::DropTable(const Session& s, const QString& sql)
     // The table went: its log goes with it.
     EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.mview_logs WHERE owner = ?1 AND master = ?2"), {log.owner, log.master});
     s.commit();
-    s.execute(QStringLiteral("DROP TABLE %1").arg(Name(EmbeddedNames::Oracle(log.owner)) + u'.' + Name(EmbeddedNames::Oracle(log.table))));
+    s.execute(QStringLiteral("DROP TABLE %1 PURGE").arg(Name(EmbeddedNames::Oracle(log.owner)) + u'.' + Name(EmbeddedNames::Oracle(log.table))));
     return true;
 }
 

@@ -30,7 +30,7 @@ struct LogIndex {
     QString salt;
 };
 
-LogIndex IndexOf(const QString& log)
+LogIndex LogIndexOf(const QString& log)
 {
     LogIndex out;
     QFile f(log.left(log.size() - 4) + QStringLiteral("-shm"));
@@ -48,28 +48,28 @@ LogIndex IndexOf(const QString& log)
     return out;
 }
 
-bool HoldsFrames(const QString& log)
+bool LogHoldsFrames(const QString& log)
 {
-    const LogIndex index = IndexOf(log);
+    const LogIndex index = LogIndexOf(log);
     return index.valid ? index.lastFrame > 0 : QFileInfo(log).size() > 32;
 }
 
-QString TimeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString RedoTime(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QString Now() { return TimeText(QDateTime::currentDateTime()); }
+QString RedoNow() { return RedoTime(QDateTime::currentDateTime()); }
 
 // When a log seen for the first time began: when its file was made, where the file system tells.
-QString Made(const QString& log)
+QString LogMade(const QString& log)
 {
     const QDateTime born = QFileInfo(log).birthTime();
-    return born.isValid() ? TimeText(born) : Now();
+    return born.isValid() ? RedoTime(born) : RedoNow();
 }
 
 struct Start {
     QString sequence, firstChange, firstTime, salt;
 };
 
-QHash<QString, Start> Starts(sqlite3* state)
+QHash<QString, Start> LogStarts(sqlite3* state)
 {
     QHash<QString, Start> out;
     for (const QStringList& r : EmbeddedSql::Rows(state, QStringLiteral("SELECT log, sequence, first_change, first_time, salt FROM redo_logs")))
@@ -80,7 +80,7 @@ QHash<QString, Start> Starts(sqlite3* state)
 // The log starts over: the next sequence number of the instance, and its commit count so far
 // (never less than an earlier log's, over a restart of the instance) as the first change.
 // commits: the instance's, read before the state file is written (reading it takes the file).
-void Started(sqlite3* state, const QString& log, const QString& salt, const QString& when, qint64 commits)
+void LogStarted(sqlite3* state, const QString& log, const QString& salt, const QString& when, qint64 commits)
 {
     EmbeddedSql::Run(state,
                      QStringLiteral("INSERT OR REPLACE INTO redo_logs SELECT ?1, coalesce(max(sequence), 0) + 1, ?2,"
@@ -92,13 +92,13 @@ QString LogName(const QString& member) { return QFileInfo(member).fileName(); }
 
 // Brings the state file's starts up to date with what the logs show now: a log seen first,
 // or one whose salt changed since, has started (anew).
-QHash<QString, Start> Observe(const QVector<EmbeddedStorageViews::Log>& logs)
+QHash<QString, Start> ObserveLogs(const QVector<EmbeddedStorageViews::Log>& logs)
 {
     QHash<QString, Start> starts;
     EmbeddedStateFile& file = EmbeddedStateFile::Get();
-    file.Read([&](sqlite3* state) { starts = Starts(state); });
+    file.Read([&](sqlite3* state) { starts = LogStarts(state); });
     const auto behind = [&](const EmbeddedStorageViews::Log& l, const QHash<QString, Start>& known) {
-        const LogIndex index = IndexOf(l.member);
+        const LogIndex index = LogIndexOf(l.member);
         const auto it = known.constFind(LogName(l.member));
         if (it == known.constEnd())
             return true;
@@ -113,30 +113,30 @@ QHash<QString, Start> Observe(const QVector<EmbeddedStorageViews::Log>& logs)
     const qint64 commits = EmbeddedStatistics::Get().InstanceTotals().commits;
     file.Write(2000, [&](sqlite3* state) {
         EmbeddedSql::Exec(state, QLatin1String(kRedoTable));
-        const QHash<QString, Start> known = Starts(state);
+        const QHash<QString, Start> known = LogStarts(state);
         for (const auto& l : logs) {
             if (!behind(l, known))
                 continue;
-            const LogIndex index = IndexOf(l.member);
+            const LogIndex index = LogIndexOf(l.member);
             const QString salt = index.valid && index.lastFrame > 0 ? index.salt : QString();
             const auto it = known.constFind(LogName(l.member));
             if (it != known.constEnd() && it->salt.isEmpty()) // a switch left it empty: this is its first content
                 EmbeddedSql::Run(state, QStringLiteral("UPDATE redo_logs SET salt = ?2 WHERE log = ?1"), {LogName(l.member), salt});
             else
-                Started(state, LogName(l.member), salt, it == known.constEnd() ? Made(l.member) : Now(), commits);
+                LogStarted(state, LogName(l.member), salt, it == known.constEnd() ? LogMade(l.member) : RedoNow(), commits);
         }
-        starts = Starts(state);
+        starts = LogStarts(state);
     });
     return starts;
 }
 
-int CurrentOf(const QVector<EmbeddedStorageViews::Log>& logs)
+int CurrentLogOf(const QVector<EmbeddedStorageViews::Log>& logs)
 {
     const auto latest = [&](bool framesOnly) {
         int current = 0;
         QDateTime written;
         for (const auto& l : logs) {
-            if (framesOnly && !HoldsFrames(l.member))
+            if (framesOnly && !LogHoldsFrames(l.member))
                 continue;
             const QDateTime at = QFileInfo(l.member).lastModified();
             if (current == 0 || at > written) {
@@ -168,8 +168,9 @@ struct OwnConnection {
     {
         if (!db)
             return false;
+        // busy, frames in the log, frames copied
         const auto r = EmbeddedSql::Rows(db, QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(mode)));
-        return !r.isEmpty() && r[0].value(0) == QLatin1String("0");
+        return !r.isEmpty() && r[0].value(0) == QLatin1String("0") && r[0].value(1) == r[0].value(2);
     }
 };
 
@@ -200,12 +201,12 @@ bool EmbeddedRedoLog::Reads(const QString& upperSql)
 void EmbeddedRedoLog::Refresh(sqlite3* db, const QString& user)
 {
     const QVector<EmbeddedStorageViews::Log> logs = EmbeddedStorageViews::Logs(db, user);
-    const QHash<QString, Start> starts = Observe(logs);
-    const int current = CurrentOf(logs);
+    const QHash<QString, Start> starts = ObserveLogs(logs);
+    const int current = CurrentLogOf(logs);
     QVector<QVector<QVariant>> rows;
     for (const auto& l : logs) {
         const Start s = starts.value(LogName(l.member));
-        const LogIndex index = IndexOf(l.member);
+        const LogIndex index = LogIndexOf(l.member);
         const QString status = l.group == current                           ? QStringLiteral("CURRENT")
                                : index.valid && index.lastFrame > index.copied ? QStringLiteral("ACTIVE")
                                                                                : QStringLiteral("INACTIVE");
@@ -218,7 +219,7 @@ void EmbeddedRedoLog::Refresh(sqlite3* db, const QString& user)
     EmbeddedTempTable::Fill(db, QStringLiteral("V$LOG"), rows);
 }
 
-int EmbeddedRedoLog::CurrentGroup(sqlite3* db, const QString& user) { return CurrentOf(EmbeddedStorageViews::Logs(db, user)); }
+int EmbeddedRedoLog::CurrentGroup(sqlite3* db, const QString& user) { return CurrentLogOf(EmbeddedStorageViews::Logs(db, user)); }
 
 void EmbeddedRedoLog::Checkpoint(sqlite3* db, const QString& user, int waitMs)
 {
@@ -232,8 +233,8 @@ void EmbeddedRedoLog::Checkpoint(sqlite3* db, const QString& user, int waitMs)
 bool EmbeddedRedoLog::Switch(sqlite3* db, const QString& user, int waitMs)
 {
     const QVector<EmbeddedStorageViews::Log> logs = EmbeddedStorageViews::Logs(db, user);
-    Observe(logs); // the log's present sequence is known before it ends
-    const int current = CurrentOf(logs);
+    ObserveLogs(logs); // the log's present sequence is known before it ends
+    const int current = CurrentLogOf(logs);
     for (const auto& l : logs) {
         if (l.group != current)
             continue;
@@ -245,7 +246,7 @@ bool EmbeddedRedoLog::Switch(sqlite3* db, const QString& user, int waitMs)
         const qint64 commits = EmbeddedStatistics::Get().InstanceTotals().commits;
         EmbeddedStateFile::Get().Write(5000, [&](sqlite3* state) {
             EmbeddedSql::Exec(state, QLatin1String(kRedoTable));
-            Started(state, name, QString(), Now(), commits);
+            LogStarted(state, name, QString(), RedoNow(), commits);
         });
     }
     return true;

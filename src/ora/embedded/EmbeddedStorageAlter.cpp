@@ -34,7 +34,7 @@ QString AlterName(const QString& written)
     return written.startsWith(u'"') ? written.mid(1, written.size() - 2) : written.toUpper();
 }
 
-bool Matches(const char* pattern, const QString& clause)
+bool ClauseMatches(const char* pattern, const QString& clause)
 {
     return QRegularExpression(QLatin1String(pattern)).match(clause).hasMatch();
 }
@@ -98,7 +98,7 @@ bool IsLogMember(const EmbeddedStorageAlter::Session& s, const QString& written)
     throw OraError::Server(1145, QStringLiteral("offline immediate disallowed unless media recovery enabled"));
 }
 
-qint64 Bytes(const QString& number, const QString& unit)
+qint64 SizeBytes(const QString& number, const QString& unit)
 {
     const int shift = unit.isEmpty() ? 0 : 10 * (int(QStringLiteral("KMGT").indexOf(unit.toUpper())) + 1);
     return number.toLongLong() << shift;
@@ -114,10 +114,10 @@ void AlterTablespace(const EmbeddedStorageAlter::Session& s, const QString& writ
         QStringLiteral("MINIMUM"),    QStringLiteral("COALESCE"),   QStringLiteral("SHRINK"),     QStringLiteral("PERMANENT"),
         QStringLiteral("TEMPORARY"),  QStringLiteral("RETENTION"),  QStringLiteral("FLASHBACK"),  QStringLiteral("ENCRYPTION"),
         QStringLiteral("TABLESPACE"), QStringLiteral("LOST")};
-    const bool offline = Matches("^OFFLINE( (NORMAL|TEMPORARY|IMMEDIATE|FOR RECOVER))?$", clause);
+    const bool offline = ClauseMatches("^OFFLINE( (NORMAL|TEMPORARY|IMMEDIATE|FOR RECOVER))?$", clause);
     const QString first = clause.section(u' ', 0, 0);
     if (!options.contains(first) || (first == QLatin1String("OFFLINE") && !offline)
-        || (first == QLatin1String("READ") && !Matches("^READ (ONLY|WRITE)$", clause))
+        || (first == QLatin1String("READ") && !ClauseMatches("^READ (ONLY|WRITE)$", clause))
         || ((first == QLatin1String("ONLINE") || first.endsWith(QLatin1String("LOGGING"))) && clause != first))
         throw OraError::Server(2142, QStringLiteral("missing or invalid ALTER TABLESPACE option"));
     AlterNeedsDba(s);
@@ -142,8 +142,8 @@ void AlterFiles(const EmbeddedStorageAlter::Session& s, bool temporary, const QS
     const QRegularExpressionMatch resize =
         QRegularExpression(QStringLiteral("^RESIZE (\\d+) ?([KMGT])?$")).match(clause);
     if (!resize.hasMatch()
-        && !Matches("^(ONLINE|OFFLINE( FOR DROP)?|END BACKUP|AUTOEXTEND (OFF|ON( NEXT \\d+ ?[KMGT]?)?( MAXSIZE (UNLIMITED|\\d+ ?[KMGT]?))?))$", clause)
-        && !(temporary && Matches("^DROP( INCLUDING DATAFILES)?$", clause)))
+        && !ClauseMatches("^(ONLINE|OFFLINE( FOR DROP)?|END BACKUP|AUTOEXTEND (OFF|ON( NEXT \\d+ ?[KMGT]?)?( MAXSIZE (UNLIMITED|\\d+ ?[KMGT]?))?))$", clause)
+        && !(temporary && ClauseMatches("^DROP( INCLUDING DATAFILES)?$", clause)))
         throw OraError::Server(2231, QStringLiteral("missing or invalid option to ALTER DATABASE"));
     AlterNeedsDba(s);
     // The instance has no temporary files.
@@ -162,7 +162,7 @@ void AlterFiles(const EmbeddedStorageAlter::Session& s, bool temporary, const QS
         }
         if (resize.hasMatch()) {
             const EmbeddedStorageViews::Size size = EmbeddedStorageViews::SizeOf(s.db, f.schema);
-            if (Bytes(resize.captured(1), resize.captured(2)) < (size.pages - size.freePages) * size.pageSize)
+            if (SizeBytes(resize.captured(1), resize.captured(2)) < (size.pages - size.freePages) * size.pageSize)
                 throw OraError::Server(3297, QStringLiteral("file contains used data beyond requested RESIZE value"));
         }
     }
@@ -173,14 +173,14 @@ void RenameFiles(const EmbeddedStorageAlter::Session& s, const QString& from)
 {
     AlterNeedsDba(s);
     for (const QString& written : FilesNamed(from))
-        if (written.front().isDigit() || (!DataFile(s, written) && !IsLogMember(s, written)))
+        if ((!written.isEmpty() && written.at(0).isDigit()) || (!DataFile(s, written) && !IsLogMember(s, written)))
             NoSuchFile(written);
     CannotChange(QStringLiteral("ALTER DATABASE RENAME FILE"));
 }
 
 void AlterRollbackSegment(const EmbeddedStorageAlter::Session& s, const QString& written, const QString& clause)
 {
-    if (!Matches("^(ONLINE|OFFLINE|SHRINK( TO \\d+ ?[KMGT]?)?|STORAGE ?\\(.*\\))$", clause))
+    if (!ClauseMatches("^(ONLINE|OFFLINE|SHRINK( TO \\d+ ?[KMGT]?)?|STORAGE ?\\(.*\\))$", clause))
         throw OraError::Server(922, QStringLiteral("missing or invalid option"));
     AlterNeedsDba(s);
     const QString name = AlterName(written);

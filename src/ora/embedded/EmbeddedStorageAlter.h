@@ -18,8 +18,8 @@ public:
         bool dba = false;
     };
 
-    // ALTER SYSTEM CHECKPOINT and ALTER SYSTEM SWITCH LOGFILE. True when the statement was one
-    // of them and ran; throws the server's error.
+    // ALTER SYSTEM CHECKPOINT and ALTER SYSTEM SWITCH LOGFILE (EmbeddedAlterSystem's forms).
+    // True when the statement was one of them and ran; throws the server's error.
     static bool RunSystem(const Session& s, const QString& sql);
     // ALTER TABLESPACE (but ADD DATAFILE | TEMPFILE), ALTER DATABASE DATAFILE | TEMPFILE,
     // ALTER DATABASE RENAME FILE and ALTER ROLLBACK SEGMENT. True when it was one of them;

@@ -3,7 +3,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include "ora/core/SqlQuote.h"
-
+#include "ora/embedded/EmbeddedCodeDdl.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
@@ -241,11 +241,20 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
             Result(c, ddl);
             return;
         }
+    } else if (EmbeddedCodeDdl::Takes(type)) {
+        const QString ddl = EmbeddedCodeDdl::Ddl(m.db, type, owner, name, m.Terminator());
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
+            return;
+        }
+    } else if (!EmbeddedCodeDdl::IsMetadataType(type)) {
+        Fail(c, QStringLiteral("ORA-31600: invalid input value %1 for parameter OBJECT_TYPE in function GET_DDL").arg(Arg(a[0])));
+        return;
     } else {
         Fail(c, QStringLiteral("ORA-03001: unimplemented feature (DBMS_METADATA.GET_DDL of %1 in the demo instance)").arg(type));
         return;
     }
-    Fail(c, QStringLiteral("ORA-31603: object \"%1\" of type %2 not found in schema \"%3\"").arg(name, type, owner));
+    Fail(c, QStringLiteral("ORA-31603: object \"%1\" of type %2 not found in schema \"%3\"").arg(EmbeddedNames::Oracle(name), type, owner));
 }
 
 void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
