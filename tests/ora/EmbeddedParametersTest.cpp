@@ -1,6 +1,5 @@
 // The demo instance's initialization parameters, through the database layer: ALTER SYSTEM
 // SET by scope, the server's refusals, what the instance follows and what a new start takes.
-#include "support/EventWait.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
@@ -70,7 +69,11 @@ TEST(EmbeddedParameters, EachStatementGetsTheServersAnswerByScope)
     EXPECT_EQ(Parameter(sys, "recyclebin", "ISSYS_MODIFIABLE || ISSES_MODIFIABLE"), "DEFERREDTRUE");
     // The others' values as they were.
     EXPECT_EQ(Parameter(sys, "optimizer_mode"), "ALL_ROWS");
-    EXPECT_EQ(Parameter(sys, "db_block_size", "VALUE || '|' || TYPE"), "8192|3");
+    EXPECT_EQ(Parameter(sys, "db_block_size", "TYPE || '|' || ISSYS_MODIFIABLE"), "3|FALSE");
+    // V$PARAMETER shows the session's own NLS format.
+    sys->ExecuteSQL("ALTER SESSION SET nls_date_format = 'YYYY'");
+    EXPECT_EQ(Parameter(sys, "nls_date_format", "VALUE || '|' || ISMODIFIED"), "YYYY|MODIFIED");
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM NLS_INSTANCE_PARAMETERS WHERE PARAMETER = 'NLS_DATE_FORMAT'"), QStringList{""});
 
     auto demo = Logon();
     EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER SYSTEM SET open_cursors=500 SCOPE=BOTH"); }), 1031);
@@ -83,9 +86,11 @@ TEST(EmbeddedParameters, OpenCursorsLimitsTheCursorsASessionHoldsOpen)
     sys->ExecuteSQL("ALTER SYSTEM SET open_cursors=500 SCOPE=BOTH");
     EXPECT_EQ(Parameter(demo, "open_cursors"), "500");
     EXPECT_EQ(Spfile(demo, "open_cursors"), "500|TRUE");
-    const QString query = "SELECT level FROM dual CONNECT BY level <= 1000";
+    // The limit counts what the session holds open, whatever its number.
+    sys->ExecuteSQL("ALTER SYSTEM SET open_cursors=20 SCOPE=MEMORY");
+    const QString query = "SELECT level FROM dual CONNECT BY level <= 300";
     std::vector<OraDynasetPtr> open;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 20; ++i)
         open.push_back(demo->CreateDynaset(query, OraDyn::ReadOnly));
     QString text;
     EXPECT_EQ(ErrorCode([&] { demo->CreateDynaset(query, OraDyn::ReadOnly); }, &text), 1000);

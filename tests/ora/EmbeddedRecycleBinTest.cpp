@@ -71,9 +71,11 @@ TEST(EmbeddedRecycleBin, ATableDroppedTwiceKeepsBothVersionsAndTheOlderComesBack
     QString text;
     EXPECT_EQ(ErrorCode([&] { Sql(demo, "FLASHBACK TABLE bin_t TO BEFORE DROP"); }, &text), 38312);
     EXPECT_EQ(text, "ORA-38312: original name is used by an existing object");
-    for (const char* sql : {"FLASHBACK TABLE bin_none TO BEFORE DROP", "PURGE TABLE bin_none", "PURGE INDEX bin_none"}) {
-        EXPECT_EQ(ErrorCode([&] { Sql(demo, sql); }, &text), 38305) << sql;
-        EXPECT_EQ(text, "ORA-38305: object not in RECYCLE BIN") << sql;
+    const std::pair<const char*, int> missing[] = {
+        {"FLASHBACK TABLE bin_none TO BEFORE DROP", 38305}, {"PURGE TABLE bin_none", 38307}, {"PURGE INDEX bin_none", 38307}};
+    for (const auto& [sql, code] : missing) {
+        EXPECT_EQ(ErrorCode([&] { Sql(demo, sql); }, &text), code) << sql;
+        EXPECT_EQ(text, QStringLiteral("ORA-%1: object not in RECYCLE BIN").arg(code)) << sql;
     }
 
     // The older version by its name in the bin, as the recycle bin window writes it.
@@ -105,10 +107,12 @@ TEST(EmbeddedRecycleBin, TheDbaBinShowsOwnersAndSegmentsAndOnlyADbaEmptiesIt)
     Sql(demo, "INSERT INTO bin_seg SELECT level, rpad('x', 200, 'x') FROM dual CONNECT BY level <= 200");
     Sql(demo, "COMMIT");
     Sql(demo, "DROP TABLE bin_seg");
-    const QStringList row = Rows(sys, "SELECT r.OWNER, r.ORIGINAL_NAME, r.TYPE, r.TS_NAME, s.TABLESPACE_NAME, r.SPACE - s.BLOCKS"
+    // SPACE counts blocks of db_block_size bytes.
+    const QStringList row = Rows(sys, "SELECT r.OWNER, r.ORIGINAL_NAME, r.TYPE, r.TS_NAME, s.TABLESPACE_NAME, r.SPACE - s.BLOCKS,"
+                                      " r.SPACE * (SELECT VALUE FROM V$PARAMETER WHERE NAME = 'db_block_size') - s.BYTES"
                                       " FROM DBA_RECYCLEBIN r, DBA_SEGMENTS s WHERE s.OWNER (+) = r.OWNER"
                                       " AND s.SEGMENT_NAME (+) = r.OBJECT_NAME AND r.ORIGINAL_NAME = 'BIN_SEG'");
-    EXPECT_EQ(row, QStringList{"DEMO|BIN_SEG|TABLE|USERS|USERS|0"});
+    EXPECT_EQ(row, QStringList{"DEMO|BIN_SEG|TABLE|USERS|USERS|0|0"});
     EXPECT_GT(Rows(sys, "SELECT SPACE FROM DBA_RECYCLEBIN WHERE ORIGINAL_NAME = 'BIN_SEG'").value(0).toInt(), 1);
     // The DBA's statements name the owner; a user's own bin is the user's alone.
     const QString name = Rows(sys, "SELECT OBJECT_NAME FROM DBA_RECYCLEBIN WHERE ORIGINAL_NAME = 'BIN_SEG'").value(0);
@@ -116,6 +120,11 @@ TEST(EmbeddedRecycleBin, TheDbaBinShowsOwnersAndSegmentsAndOnlyADbaEmptiesIt)
     EXPECT_EQ(Rows(sys, "SELECT count(*) FROM USER_RECYCLEBIN"), QStringList{"0"});
     EXPECT_EQ(ErrorCode([&] { Sql(demo, "PURGE DBA_RECYCLEBIN"); }), 1031);
     EXPECT_EQ(ErrorCode([&] { Sql(demo, "PURGE TRIGGER " + Bin(name)); }), 38302);
+    // As the DBA tab writes it: the owner, then the name in the bin.
+    Sql(demo, "CREATE TABLE bin_other (id NUMBER)");
+    Sql(demo, "DROP TABLE bin_other");
+    Sql(sys, "PURGE TABLE DEMO." + Bin(name));
+    EXPECT_EQ(Rows(sys, "SELECT ORIGINAL_NAME FROM DBA_RECYCLEBIN"), QStringList{"BIN_OTHER"});
     Sql(sys, "PURGE DBA_RECYCLEBIN");
     EXPECT_EQ(Rows(sys, "SELECT count(*) FROM DBA_RECYCLEBIN"), QStringList{"0"});
     EXPECT_EQ(Rows(sys, "SELECT count(*) FROM DBA_SEGMENTS WHERE SEGMENT_NAME = '" + name + "'"), QStringList{"0"});

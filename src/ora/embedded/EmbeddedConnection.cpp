@@ -1544,7 +1544,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
-    if (*m_openCursors >= EmbeddedParameters::Value(m_db, QStringLiteral("open_cursors")).toInt()) {
+    if (*m_openCursors >= EmbeddedParameters::OpenCursors(m_db, m_openCursorsLimit)) {
         sqlite3_finalize(st);
         throw OraError::Server(1000, QStringLiteral("maximum open cursors exceeded"));
     }

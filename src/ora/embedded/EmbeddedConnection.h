@@ -2,6 +2,7 @@
 
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedMviews.h"
+#include "ora/embedded/EmbeddedParameters.h"
 #include "ora/embedded/EmbeddedRecycleBin.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
@@ -215,6 +216,7 @@ private:
     std::shared_ptr<EmbeddedHandle> m_handle;
     // The cursors of the session its programs still hold open (OPEN_CURSORS limits them).
     std::shared_ptr<std::atomic<int>> m_openCursors = std::make_shared<std::atomic<int>>(0);
+    EmbeddedParameters::Cached m_openCursorsLimit;
     QString m_user;
     QString m_schema; // empty: the user's own
     QStringList m_schemas; // every schema, the user's first

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -40,7 +41,7 @@ struct Def {
 const Def kDefs[] = {
     {"processes", Integer, "300", false, "FALSE", false, false, "", 6, 20000, "user processes"},
     {"sessions", Integer, "472", false, "FALSE", false, false, "", 1, 65536, "user and system sessions"},
-    {"db_block_size", Integer, "8192", false, "FALSE", false, false, "", 2048, 32768, "Size of database block in bytes"},
+    {"db_block_size", Integer, "%B", false, "FALSE", false, false, "", 2048, 32768, "Size of database block in bytes"},
     {"compatible", String, "%V", false, "FALSE", false, false, "", 0, 0,
      "Database will be completely compatible with this software version"},
     {"db_name", String, "DEMO", false, "FALSE", false, false, "", 0, 0, "database name specified in CREATE DATABASE"},
@@ -82,10 +83,13 @@ const Def* Find(const QString& name)
     return nullptr;
 }
 
-QString StartValue(const Def& d)
+QString StartValue(sqlite3* db, const Def& d)
 {
     if (!d.value)
         return QString();
+    // A block is a page of the schema files.
+    if (qstrcmp(d.value, "%B") == 0)
+        return EmbeddedSql::Rows(db, QStringLiteral("PRAGMA main.page_size")).value(0).value(0);
     if (qstrcmp(d.value, "%V") == 0) {
         std::lock_guard<std::mutex> lock(g_mutex);
         return g_version;
@@ -121,7 +125,7 @@ Kept Row(sqlite3* db, const Def& d)
 QString SystemValue(sqlite3* db, const Def& d)
 {
     const Kept k = Row(db, d);
-    return k.memorySet ? k.memory : StartValue(d);
+    return k.memorySet ? k.memory : StartValue(db, d);
 }
 
 // Takes the instance's start in once per start: what the file holds for the followed
@@ -165,6 +169,20 @@ QString Flag(bool on)
     return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+// The session's own NLS format, when ALTER SESSION gave it one other than the instance's.
+bool SessionFormat(sqlite3* db, const Def& d, QString& format)
+{
+    const bool date = qstrcmp(d.name, "nls_date_format") == 0;
+    if (!date && qstrcmp(d.name, "nls_timestamp_format") != 0)
+        return false;
+    const QString instance = SystemValue(db, d);
+    format = date ? EmbeddedSessionState::DateFormat(db) : EmbeddedSessionState::TimestampFormat(db);
+    const QString start = !instance.isEmpty() ? instance
+                          : date            ? EmbeddedDateTime::DateFormat()
+                                            : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+    return format != start;
+}
+
 // tvk_parameter(name, what): the changing columns of the views.
 void ParameterFunction(sqlite3_context* c, int, sqlite3_value** v)
 {
@@ -180,8 +198,14 @@ void ParameterFunction(sqlite3_context* c, int, sqlite3_value** v)
         std::lock_guard<std::mutex> lock(g_mutex);
         modified = g_sessions.value(db).modified.contains(QLatin1String(d->name));
     }
+    QString format;
+    modified = modified || SessionFormat(db, *d, format);
     if (what == QLatin1String("VALUE")) {
         Result(c, EmbeddedParameters::Value(db, QLatin1String(d->name)));
+        return;
+    }
+    if (what == QLatin1String("DEFAULT")) {
+        Result(c, StartValue(db, *d));
         return;
     }
     if (what == QLatin1String("SYSVALUE")) {
@@ -196,7 +220,7 @@ void ParameterFunction(sqlite3_context* c, int, sqlite3_value** v)
     else if (what == QLatin1String("COMMENT"))
         Result(c, k.memoryComment);
     else if (what == QLatin1String("SPVALUE"))
-        Result(c, k.spfileSet ? k.spfile : d->inFile ? StartValue(*d) : QString());
+        Result(c, k.spfileSet ? k.spfile : d->inFile ? StartValue(db, *d) : QString());
     else if (what == QLatin1String("SPSPECIFIED"))
         Result(c, Flag(k.spfileSet || d->inFile));
     else if (what == QLatin1String("SPCOMMENT"))
@@ -278,7 +302,8 @@ QStringList EmbeddedParameters::Views(const QString& version)
                                         " AS (VALUES %1) ").arg(defs.join(QStringLiteral(", ")));
     QStringList out;
     out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS %1SELECT NUM, NAME, TYPE, tvk_parameter(NAME, 'VALUE') AS VALUE,"
-                          " tvk_parameter(NAME, 'VALUE') AS DISPLAY_VALUE, DEFAULT_VALUE, tvk_parameter(NAME, 'ISDEFAULT') AS ISDEFAULT,"
+                          " tvk_parameter(NAME, 'VALUE') AS DISPLAY_VALUE, tvk_parameter(NAME, 'DEFAULT') AS DEFAULT_VALUE,"
+                          " tvk_parameter(NAME, 'ISDEFAULT') AS ISDEFAULT,"
                           " ISSES_MODIFIABLE, ISSYS_MODIFIABLE,"
                           " CASE ISSYS_MODIFIABLE WHEN 'FALSE' THEN 'FALSE' ELSE 'TRUE' END AS ISINSTANCE_MODIFIABLE,"
                           " tvk_parameter(NAME, 'ISMODIFIED') AS ISMODIFIED, 'FALSE' AS ISADJUSTED, 'FALSE' AS ISDEPRECATED,"
@@ -344,7 +369,23 @@ QString EmbeddedParameters::Value(sqlite3* db, const QString& name)
         if (own != g_sessions.constEnd() && own->values.contains(QLatin1String(d->name)))
             return own->values.value(QLatin1String(d->name));
     }
+    QString format;
+    if (SessionFormat(db, *d, format))
+        return format;
     return SystemValue(db, *d);
+}
+
+int EmbeddedParameters::OpenCursors(sqlite3* db, Cached& cached)
+{
+    // The catalog's data version moves with every commit to it, from any connection.
+    unsigned int version = 0;
+    const bool known = sqlite3_file_control(db, "tvkcat", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+    if (!known || !cached.known || cached.version != version) {
+        cached.value = Value(db, QStringLiteral("open_cursors")).toInt();
+        cached.version = version;
+        cached.known = known;
+    }
+    return cached.value;
 }
 
 bool EmbeddedParameters::AlterSession(sqlite3* db, const QString& sql)

@@ -27,6 +27,14 @@ public:
     // The value in force for the session on db, as V$PARAMETER shows it.
     static QString Value(sqlite3* db, const QString& name);
 
+    // open_cursors for the cursor check of every query: read again only after the catalog changed.
+    struct Cached {
+        unsigned int version = 0;
+        bool known = false;
+        int value = 0;
+    };
+    static int OpenCursors(sqlite3* db, Cached& cached);
+
     // ALTER SESSION SET of a parameter of the table: ORA-02096 for one only ALTER SYSTEM
     // changes; false for any other statement.
     static bool AlterSession(sqlite3* db, const QString& sql);

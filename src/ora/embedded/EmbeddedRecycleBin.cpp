@@ -137,6 +137,11 @@ void AsOne(sqlite3* db, Steps steps)
     throw OraError::Server(38305, QStringLiteral("object not in RECYCLE BIN"));
 }
 
+[[noreturn]] void NothingToPurge()
+{
+    throw OraError::Server(38307, QStringLiteral("object not in RECYCLE BIN"));
+}
+
 // [owner.]name from t[at]; at moves past it.
 bool ReadName(const QVector<Token>& t, int& at, const QString& schema, QString& owner, QString& name)
 {
@@ -251,7 +256,7 @@ void Purge(const EmbeddedRecycleBin::Session& s, const QVector<Token>& t, int at
         // A name dropped more than once purges its oldest version.
         const QStringList found = FindTable(s.db, owner, name, false);
         if (found.isEmpty())
-            NotInBin();
+            NothingToPurge();
         AsOne(s.db, [&] { PurgeTable(s, owner, found[0], found[2]); });
         return;
     }
@@ -260,7 +265,7 @@ void Purge(const EmbeddedRecycleBin::Session& s, const QVector<Token>& t, int at
                                              " ORDER BY object_name = ?2 DESC, dropscn LIMIT 1"),
                         {owner, name});
     if (r.isEmpty())
-        NotInBin();
+        NothingToPurge();
     if (r[0][1] == QLatin1String("1"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (PURGE INDEX of a key's index in the demo instance)"));
     AsOne(s.db, [&] {
@@ -292,7 +297,8 @@ QStringList EmbeddedRecycleBin::Views(const QString& user, bool dba)
     out << QStringLiteral("CREATE TEMP VIEW \"USER_RECYCLEBIN\" AS SELECT %1 WHERE owner = %2").arg(columns, SqlQuote::Literal(user));
     out << QStringLiteral("CREATE TEMP VIEW \"RECYCLEBIN\" AS SELECT * FROM \"USER_RECYCLEBIN\"");
     if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_RECYCLEBIN\" AS SELECT owner AS OWNER, %1").arg(columns);
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_RECYCLEBIN\" AS SELECT owner AS OWNER, %1"
+                              " WHERE owner IN (SELECT name FROM tvkcat.users)").arg(columns); // a dropped user's bin went with the user
     return out;
 }
 

@@ -1387,8 +1387,10 @@ bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
     if ((!deferred && !IsWord(t, 3, "IMMEDIATE")) || t.size() > (IsPunct(t, 4, ";") ? 5 : 4))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
     // The engine fixes each foreign key's mode when the key is made.
-    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE STATUS = 'ENABLED'"
-                               " AND \"DEFERRABLE\" = 'DEFERRABLE' AND \"DEFERRED\" = ?1"),
+    // A table in the recycle bin takes no part.
+    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c WHERE STATUS = 'ENABLED'"
+                               " AND \"DEFERRABLE\" = 'DEFERRABLE' AND \"DEFERRED\" = ?1 AND NOT EXISTS (SELECT 1"
+                               " FROM tvkcat.recyclebin r WHERE r.owner = c.OWNER AND r.object_name = tvk_engine(c.TABLE_NAME))"),
             {deferred ? QStringLiteral("IMMEDIATE") : QStringLiteral("DEFERRED")}))
         throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable constraint"));
     return true;
