@@ -18,6 +18,8 @@
 #include "support/ora/ScriptedFixture.h"
 
 #include <QFile>
+
+#include <atomic>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -72,9 +74,11 @@ TEST_F(StorageScripted, AFilteredTablespaceTreeKeepsTheStatusOfEveryFile)
     driver->OnQuery(statuses, {"NAME", "STATUS", "FILE#"},
                     {{OraValue("/d/users01.dbf"), OraValue("ONLINE"), OraValue(4)},
                      {OraValue("/d/data_b.dbf"), OraValue("OFFLINE"), OraValue(5)}});
+    std::atomic<bool> locked{false};
     driver->OnQuery(files, {"TABLESPACE_NAME", "FILE_NAME", "FILE_ID", "STATUS"},
                     {{OraValue("USERS"), OraValue("/d/users01.dbf"), OraValue(4), OraValue("ONLINE")},
-                     {OraValue("USERS"), OraValue("/d/data_b.dbf"), OraValue(5), OraValue("ONLINE")}});
+                     {OraValue("USERS"), OraValue("/d/data_b.dbf"), OraValue(5), OraValue("ONLINE")}})
+        .action = [&](QVector<OraBind>&) { locked = !w->TreeObject->isEnabled() && w->Busy(); };
     driver->OnQuery(StorageLists::Query(StorageLists::List::Tablespaces, false),
                     {"TABLESPACE_NAME", "STATUS", "CONTENTS", "EXTENT_MANAGEMENT", "A", "B", "C"},
                     {{OraValue("USERS"), OraValue("ONLINE"), OraValue("PERMANENT"), OraValue("LOCAL"), OraValue("10"),
@@ -84,6 +88,8 @@ TEST_F(StorageScripted, AFilteredTablespaceTreeKeepsTheStatusOfEveryFile)
     dialogs.Answer(QString("US"));
     w->RunNodeAction(Action::Filter);
 
+    EXPECT_TRUE(locked); // the load ran on the worker with the tree locked
+    EXPECT_TRUE(w->TreeObject->isEnabled());
     EXPECT_EQ(dialogs.shown.first().kind, "input");
     EXPECT_EQ(dialogs.shown.first().text, "Filter tablespace name contains:");
     EXPECT_EQ(LastCall(files).Bound("object_name").ToString(), "%US%");
