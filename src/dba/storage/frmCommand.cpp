@@ -234,21 +234,27 @@ void frmCommand::ShowSQL()
 
 QString frmCommand::GetRecordSet(const QString& statement)
 {
+    if (runOnSession)
+        return runOnSession([&statement](const OraDatabasePtr& db) { db->CreateSql(statement, 2); });
     const OraDatabasePtr db = oraDatabase;
     if (!db)
         return QStringLiteral("Not connected.");
-    QString error = QStringLiteral("The session is busy with another statement.");
-    Worker().Run([&] {
-        try {
-            db->LastServerErrReset();
-            db->CreateSql(statement, 2);
-            error.clear();
-        } catch (const std::exception& e) {
-            error = db->LastServerErrText();
-            if (error.isEmpty())
-                error = OraError::TextOf(e);
-        }
-    });
+    WorkerThread& worker = Worker();
+    if (worker.IsRunning())
+        return QStringLiteral("The session is busy with another statement.");
+    QString error;
+    // the work holds this frame: it must have ended before the frame goes
+    if (!worker.Run([&] {
+            try {
+                db->LastServerErrReset();
+                db->CreateSql(statement, 2);
+            } catch (const std::exception& e) {
+                error = db->LastServerErrText();
+                if (error.isEmpty())
+                    error = OraError::TextOf(e);
+            }
+        }))
+        worker.Wait();
     return error;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -44,6 +45,9 @@ public:
 
     OraDatabasePtr oraDatabase;
     WorkerThread* sessionWorker = nullptr; // the opener's worker; none: the dialog's own
+    // The opener's way to run on its session (marked busy, its controls locked): "" or what
+    // failed. None: the statement runs on sessionWorker.
+    std::function<QString(const std::function<void(const OraDatabasePtr&)>&)> runOnSession;
     QString msgsucc;
     QString RunSQL;
     QString commandType, oValue, oValue1;

@@ -421,9 +421,7 @@ void frmStorage::NodeClick(QTreeWidgetItem* node)
         SetScriptLabels(false);
         List list;
         if (StorageLists::FromRootKey(key, list)) {
-            if (list == List::Controlfiles)
-                OpenControlfiles();
-            else if (lbTop->text() != StorageLists::Caption(list))
+            if (lbTop->text() != StorageLists::Caption(list))
                 LoadList(list);
         }
     } else {
@@ -899,6 +897,8 @@ void frmStorage::ShowCommandDialog(const Command& c)
     d.setWindowFlag(Qt::Window);
     d.oraDatabase = oraDatabase;
     d.sessionWorker = &Worker();
+    // the window is busy while the statement runs: it cannot close under the dialog
+    d.runOnSession = [this](const std::function<void(const OraDatabasePtr&)>& work) { return RunOnSession(work); };
     d.msgsucc = kSucceeded;
     d.RunSQL = c.statement;
     d.lbMsg->setText(c.question);

@@ -117,7 +117,9 @@ TEST_F(StorageScripted, ATemporaryFileIsAlteredAsATempfile)
     driver->OnQuery(record, {"FILE_NAME", "BYTES", "AUTOEXTENSIBLE"},
                     {{OraValue("/d/temp01.dbf"), OraValue(), OraValue("NO")}});
     const QString online = "ALTER DATABASE TEMPFILE '/d/temp01.dbf' ONLINE";
-    driver->OnExecute(online);
+    std::atomic<bool> busy{false};
+    // the window is busy while the dialog's statement runs, so it cannot close under it
+    driver->OnExecute(online).action = [&](QVector<OraBind>&) { busy = w->Busy(); };
     driver->OnQuery(StorageLists::Query(StorageLists::List::Datafiles, true), QStringList{"FILE_NAME"}, {});
     driver->OnQuery(StorageLists::DatafileStatusQuery(true), QStringList{"NAME", "STATUS"}, {});
 
@@ -140,6 +142,7 @@ TEST_F(StorageScripted, ATemporaryFileIsAlteredAsATempfile)
     w->ClickButton("enable");
     EXPECT_EQ(shown, online);
     EXPECT_EQ(driver->Statements().last(), online);
+    EXPECT_TRUE(busy);
     EXPECT_EQ(dialogs.Last().text, "Command run successfully");
 }
 
@@ -239,8 +242,12 @@ TEST_F(StorageScripted, ThePopupMenuRunsTheChosenItemsAction)
     EXPECT_EQ(title, "Trelvic"); // no caption of its own
     EXPECT_EQ(driver->Statements().last(), "ALTER SYSTEM CHECKPOINT");
 
-    // the Controlfiles root has no menu
+    // the Controlfiles root has no menu; clicking it while its list shows reads nothing again
     Select("cf");
+    EXPECT_EQ(w->lbTop->text(), "Controlfiles");
+    const int calls = driver->Calls().size();
+    emit w->TreeObject->itemClicked(w->Root("cf"), 0);
+    EXPECT_EQ(driver->Calls().size(), calls);
     bool shown = false;
     PopupMenu::SetChooser([&](PopupMenu&) {
         shown = true;
