@@ -7,6 +7,7 @@
 #include "dba/sessdetail/ucSessionDetailFrame.h"
 #include "dba/security/SecurityWindowKinds.h"
 #include "dba/sessions/SessionWindowKinds.h"
+#include "dba/storage/StorageWindowKinds.h"
 #include "dba/topsql/TopSqlWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
@@ -39,6 +40,7 @@ void RegisterWindowKinds()
     RegisterTopSqlWindowKinds();
     // the User Security window and the Create User and Create Role windows' manager
     RegisterSecurityWindowKinds();
+    RegisterStorageWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the window kind "Storage" open the storage manager.
+void RegisterStorageWindowKinds();

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dba/storage/StorageCommandSql.h"
+#include "ora/OraPtr.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class WorkerThread;
+class ucScript;
+
+// The storage window's confirm-and-run dialog: a question, or a small entry form for a new
+// file name, a size or the autoextend settings, with the statement it will run shown under
+// it. "Yes" runs that statement on the storage window's session, on its worker, with the
+// buttons disabled meanwhile; a statement the server refuses leaves the dialog open with
+// what was typed, for another try.
+class frmCommand : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCommand(QWidget* parent = nullptr);
+    ~frmCommand() override;
+
+    // The entry layout: "RENAME_DF", "RESIZE_DF", "SHRINK_RS", "AUTOEXTEND" or anything else
+    // for only the question. sizeUnit: the size box's start entry (0 "M Bytes", 1 "K Bytes").
+    void SetObject(const QString& type, const QString& value, const QString& value1, int sizeUnit = 0);
+    // The statement as the controls now hold it, or the refusal.
+    CommandSql BuildCommandSQL() const;
+    // Runs a statement on the worker: empty, or the server's text.
+    QString GetRecordSet(const QString& statement);
+    void ShowSQL();
+    void Yes();
+    bool Running() const { return m_running; }
+    bool ScriptShown() const;
+    // Shows the dialog modally; returns when it has closed. True when a statement ran.
+    bool ShowModal();
+
+    OraDatabasePtr oraDatabase;
+    WorkerThread* sessionWorker = nullptr; // the opener's worker; none: the dialog's own
+    // The opener's way to run on its session (marked busy, its controls locked): "" or what
+    // failed. None: the statement runs on sessionWorker.
+    std::function<QString(const std::function<void(const OraDatabasePtr&)>&)> runOnSession;
+    QString msgsucc;
+    QString RunSQL;
+    QString commandType, oValue, oValue1;
+    bool tempFile = false;
+
+    QGroupBox* frmDetail = nullptr;
+    QLabel* lbMsg = nullptr;
+    QLineEdit* txtValue = nullptr;
+    QComboBox* cmbSize = nullptr;
+    QGroupBox* frmAuto = nullptr;
+    QLineEdit *txtIncrement = nullptr, *txtMaxSize = nullptr;
+    QComboBox *cmbIncSize = nullptr, *cmbMaxSize = nullptr;
+    QRadioButton *optUnlimited = nullptr, *Option1 = nullptr;
+    QPlainTextEdit* txtStatement = nullptr;
+    ucScript* frmScript = nullptr;
+    QPushButton *cmdShowSQL = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowStatement();
+    // The statement to run; false (the refusal shown) when there is none.
+    bool Statement(QString& sql);
+    void SetRunning(bool running);
+    WorkerThread& Worker();
+
+    void ShowEntry();
+
+    std::unique_ptr<WorkerThread> m_ownWorker;
+    bool m_running = false;
+    bool m_ran = false;
+};

@@ -1,0 +1,242 @@
+// The storage window as a new user meets it, on DEMO as SYSTEM through Database Storage:
+// the control files' error, the tree and the lists with their sizes, use and icons, USERS's
+// record and its scripts, the filter "US", a log switch and its new sequence, Add Datafile
+// on USERS and Drop Tablespace through the batch dialog. The pictures are kept for a look by
+// eye when TVK_SCREENSHOTS names a folder.
+#include "common/ImageLists.h"
+#include "controls/editor/frmValue.h"
+#include "controls/editor/rtCM.h"
+#include "controls/grid/ucMyGrid.h"
+#include "dba/storage/StorageWindowKinds.h"
+#include "dba/storage/frmCommand.h"
+#include "dba/storage/frmStorage.h"
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/ProgramFolder.h"
+#include "schema/SchemaWindowKinds.h"
+#include "schema/batch/BatchDialogs.h"
+#include "schema/batch/frmDropObjects.h"
+#include "schema/frmCreateDatafile.h"
+#include "support/EventWait.h"
+#include "support/ModalAnswer.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
+
+class StorageWindowTries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::Seed();
+        ImageLists::Register();
+        RegisterStorageWindowKinds();
+        RegisterSchemaWindowKinds();
+        RegisterBatchDialogs();
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(1500, 950);
+        frame->show();
+        logon = new LoginForm(frame.get());
+        Pump(300);
+    }
+    void TearDown() override
+    {
+        for (const auto& d : dialogs.shown)
+            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\n", " / ")));
+    }
+    frmStorage* Open()
+    {
+        QAction* item = frame->Item("mnuStorage");
+        EXPECT_TRUE(item && item->isEnabled());
+        item->trigger();
+        Pump(300);
+        logon->username->setText("SYSTEM");
+        logon->password->setText("manager");
+        logon->servername->setEditText("DEMO");
+        logon->connect->click();
+        frmStorage* w = nullptr;
+        WaitFor([&] {
+            for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
+                if (auto* t = qobject_cast<frmStorage*>(s->widget()))
+                    w = t;
+            return w != nullptr && !w->Busy();
+        }, 20000);
+        Pump(300);
+        return w;
+    }
+    void Select(frmStorage* w, const QString& key)
+    {
+        QTreeWidgetItem* n = w->Node(key);
+        ASSERT_NE(n, nullptr) << key.toStdString();
+        w->TreeObject->scrollToItem(n);
+        QTest::mouseClick(w->TreeObject->viewport(), Qt::LeftButton, {}, w->TreeObject->visualItemRect(n).center());
+        WaitFor([&] { return !w->Busy(); }, 20000);
+        Pump(100);
+    }
+    void Expand(frmStorage* w, const QString& key)
+    {
+        w->TreeObject->expandItem(w->Root(key));
+        Pump(150);
+    }
+    int ListRow(frmStorage* w, const QString& name, int column = 1)
+    {
+        for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
+            if (w->MSFlexGrid2->TextMatrix(r, column) == name)
+                return r;
+        return 0;
+    }
+    RecordingDialogs dialogs;
+    std::unique_ptr<MDIForm1> frame;
+    LoginForm* logon = nullptr;
+};
+
+TEST_F(StorageWindowTries, AsANewUser)
+{
+    frmStorage* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.first().text.startsWith("ORA-00942")) << dialogs.shown.first().text;
+    EXPECT_EQ(w->lbTop->text(), "Controlfiles");
+    Shot(*frame, "storage_1_opened.png");
+
+    Expand(w, "tb");
+    Select(w, "tb");
+    ASSERT_NE(w->Node("tb-SYSTEM"), nullptr);
+    ASSERT_NE(w->Node("tb-USERS"), nullptr);
+    EXPECT_GT(w->Node("tb-USERS")->childCount(), 0);
+    EXPECT_GT(ListRow(w, "TEMP"), 0);
+    Shot(*frame, "storage_2_tablespaces.png");
+
+    const int users = ListRow(w, "USERS");
+    ASSERT_GT(users, 0);
+    w->MSFlexGrid2->SetRow(users);
+    emit w->MSFlexGrid2->RowChange();
+    Pump(150);
+    EXPECT_EQ(w->lbBottom->text(), "Tablespaces - [USERS]");
+    EXPECT_EQ(w->GetDetailValue("STATUS"), "ONLINE");
+    Shot(*frame, "storage_3_users_record.png");
+
+    emit w->lbScript->linkActivated("#");
+    Pump(200);
+    frmValue* v = frmValue::Get();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->Text1->Text().startsWith("-- Tablespace: USERS")) << v->Text1->Text().left(80);
+    Shot(*v, "storage_4_script.png");
+    emit w->lbScriptAll->linkActivated("#");
+    Pump(200);
+    EXPECT_TRUE(v->Text1->Text().contains("-- Tablespace: SYSTEM"));
+    Shot(*v, "storage_5_script_all.png");
+    v->close();
+
+    Select(w, "tb");
+    dialogs.Answer(QString("US"));
+    w->RunNodeAction(StorageActions::Action::Filter);
+    Pump(150);
+    EXPECT_NE(w->Node("tb-USERS"), nullptr);
+    EXPECT_EQ(w->Node("tb-SYSTEM"), nullptr);
+    EXPECT_EQ(w->MSFlexGrid2->rows(), 1);
+    Shot(*frame, "storage_6_filter_us.png");
+
+    Expand(w, "lg");
+    Select(w, "lg");
+    const int current = [&] {
+        for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
+            if (w->MSFlexGrid2->TextMatrix(r, 1) == "Current")
+                return w->MSFlexGrid2->TextMatrix(r, 6).toInt();
+        return -1;
+    }();
+    Shot(*frame, "storage_7_redo.png");
+    bool asked = false;
+    {
+        ModalAnswer answer([&](QWidget* modal) {
+            if (auto* c = qobject_cast<frmCommand*>(modal)) {
+                if (asked) {
+                    c->cmdCancel->click(); // refused: the dialog stayed open
+                    return;
+                }
+                asked = true;
+                Shot(*c, "storage_8_switch_question.png");
+                c->Yes();
+            }
+        });
+        w->RunNodeAction(StorageActions::Action::SwitchLogFile);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialogs.Last().text, "Command run successfully");
+    w->RunNodeAction(StorageActions::Action::Refresh);
+    Pump(150);
+    int next = -1;
+    for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
+        if (w->MSFlexGrid2->TextMatrix(r, 1) == "Current")
+            next = w->MSFlexGrid2->TextMatrix(r, 6).toInt();
+    EXPECT_EQ(next, current + 1);
+    Shot(*frame, "storage_9_after_switch.png");
+
+    Expand(w, "tb");
+    Select(w, "tb");
+    w->RunNodeAction(StorageActions::Action::Refresh);
+    Select(w, "tb-USERS");
+    EXPECT_TRUE(w->ButtonVisible("addDatafile"));
+    Shot(*frame, "storage_10_users_node.png");
+    bool locked = false;
+    {
+        int step = 0;
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* d = qobject_cast<frmCreateDatafile*>(modal);
+            if (!d || step > 0)
+                return;
+            step = 1;
+            locked = !d->cmbTablespace->isEnabled() && d->cmbTablespace->currentText() == "USERS";
+            d->txtDatafile->setText("/tmp/users_more.dbf");
+            d->txtSize->setText("10");
+            Shot(*d, "storage_11_add_datafile.png");
+            d->Create();
+            d->close();
+        });
+        w->ClickButton("addDatafile");
+    }
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-03001")) << dialogs.Last().text;
+
+    bool ticked = false;
+    {
+        int step = 0;
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* d = qobject_cast<frmDropObjects*>(modal);
+            if (!d || step > 0)
+                return;
+            step = 1;
+            ticked = d->chkOpt[3]->isVisible() && d->chkOpt[3]->isChecked();
+            Shot(*d, "storage_12_drop_tablespace.png");
+            d->Run();
+            WaitFor([&] { return !d->IsRunning(); }, 20000);
+            Shot(*d, "storage_13_drop_answer.png");
+            d->close();
+        });
+        w->ClickButton("drop");
+    }
+    EXPECT_TRUE(ticked);
+    bool refused = false;
+    for (const auto& d : dialogs.shown)
+        refused = refused || d.text.contains("ORA-12919");
+    EXPECT_TRUE(refused);
+    w->close();
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "dba/storage/frmCommand.h"
+
+#include "platform/WorkerThread.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <atomic>
+
+namespace {
+class CommandDialog : public ScriptedFixture {
+protected:
+    std::unique_ptr<frmCommand> Open(const QString& statement, const QString& question)
+    {
+        auto d = std::make_unique<frmCommand>();
+        d->oraDatabase = db;
+        d->sessionWorker = &worker;
+        d->msgsucc = "Command run successfully";
+        d->RunSQL = statement;
+        d->lbMsg->setText(question);
+        d->show();
+        return d;
+    }
+    RecordingDialogs dialogs;
+    WorkerThread worker;
+};
+} // namespace
+
+TEST_F(CommandDialog, AReadyCommandRunsOnYesOnTheSessionsWorkerWithItsButtonsDisabled)
+{
+    const QString sql = "ALTER SYSTEM CHECKPOINT";
+    std::atomic<bool> onWorker{false}, buttonsOff{false};
+    frmCommand* seen = nullptr;
+    driver->OnExecute(sql).action = [&](QVector<OraBind>&) {
+        onWorker = worker.IsRunning();
+        buttonsOff = !seen->cmdCreate->isEnabled() && !seen->cmdCancel->isEnabled() && !seen->cmdShowSQL->isEnabled();
+    };
+    auto d = Open(sql, "Force Checkpoint ?");
+    seen = d.get();
+    d->SetObject("", "", "");
+    EXPECT_EQ(d->windowTitle(), "Trelvic");
+    EXPECT_FALSE(d->txtValue->isVisible());
+    EXPECT_FALSE(d->frmAuto->isVisible());
+    // what Yes would run stands under the question
+    EXPECT_EQ(d->txtStatement->toPlainText(), sql);
+    d->Yes();
+    EXPECT_EQ(driver->Statements().last(), sql);
+    EXPECT_TRUE(onWorker);
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_EQ(dialogs.Last().text, "Command run successfully");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->cmdCreate->isEnabled());
+}
+
+TEST_F(CommandDialog, AFailedStatementKeepsTheDialogOpenWithItsValues)
+{
+    const QString sql = "ALTER DATABASE DATAFILE '/d/a.dbf' RESIZE 250M";
+    driver->OnError(sql, 3001, "unimplemented feature");
+    auto d = Open("", "Size");
+    d->SetObject("RESIZE_DF", "/d/a.dbf", "100");
+    EXPECT_EQ(d->txtValue->text(), "100");
+    EXPECT_EQ(d->cmbSize->currentText(), "M Bytes");
+    d->txtValue->setText("250");
+    d->Yes();
+    EXPECT_EQ(driver->Statements().last(), sql);
+    EXPECT_EQ(dialogs.Last().text, "ORA-03001: unimplemented feature");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->txtValue->text(), "250");
+    EXPECT_TRUE(d->cmdCreate->isEnabled());
+}
+
+TEST_F(CommandDialog, ARefusedValueSendsNothing)
+{
+    auto d = Open("", "Size");
+    d->SetObject("SHRINK_RS", "RBS1", "");
+    EXPECT_TRUE(d->txtValue->text().isEmpty());
+    driver->ClearCalls();
+    d->Yes();
+    EXPECT_TRUE(driver->Statements().isEmpty());
+    EXPECT_TRUE(dialogs.Last().text.contains("whole number"));
+    d->txtValue->setText("1;DROP");
+    d->Yes();
+    EXPECT_TRUE(driver->Statements().isEmpty());
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(CommandDialog, ShowSqlShowsWhatYesWouldRun)
+{
+    auto d = Open("", "");
+    d->SetObject("AUTOEXTEND", "/d/o'a.dbf", "");
+    EXPECT_TRUE(d->frmAuto->isVisible());
+    EXPECT_FALSE(d->frmDetail->isVisible());
+    EXPECT_TRUE(d->optUnlimited->isChecked());
+    d->txtIncrement->setText("10");
+    d->txtMaxSize->setText("2");
+    EXPECT_TRUE(d->Option1->isChecked()); // typing a size chooses it
+    d->cmbMaxSize->setCurrentIndex(1);
+    d->ShowSQL();
+    ASSERT_TRUE(d->ScriptShown());
+    const QString shown = d->BuildCommandSQL().sql;
+    EXPECT_EQ(shown, "ALTER DATABASE DATAFILE '/d/o''a.dbf' AUTOEXTEND ON  NEXT 10M  MAXSIZE 2K ");
+    EXPECT_EQ(d->txtStatement->toPlainText(), shown);
+    d->optUnlimited->click();
+    EXPECT_TRUE(d->txtMaxSize->text().isEmpty());
+
+    const QString next = "ALTER DATABASE DATAFILE '/d/o''a.dbf' AUTOEXTEND ON  NEXT 10M ";
+    driver->OnExecute(next);
+    d->Yes();
+    EXPECT_EQ(driver->Statements().last(), next);
+}
+
+TEST_F(CommandDialog, RenameTakesTheFileNameAndAResizeInKilobytesStartsThere)
+{
+    auto d = Open("", "Name");
+    d->SetObject("RENAME_DF", "/d/a.dbf", "ignored");
+    EXPECT_EQ(d->txtValue->text(), "/d/a.dbf");
+    EXPECT_FALSE(d->cmbSize->isVisible());
+    EXPECT_TRUE(d->oValue1.isEmpty());
+    d->SetObject("RESIZE_DF", "/d/a.dbf", "1536", 1);
+    EXPECT_EQ(d->cmbSize->currentText(), "K Bytes");
+    EXPECT_EQ(d->txtStatement->toPlainText(), "ALTER DATABASE DATAFILE '/d/a.dbf' RESIZE 1536K");
+}
