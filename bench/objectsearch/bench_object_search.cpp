@@ -32,7 +32,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            QTimer::singleShot(0, m_painted); // once the paint has been done
+            QTimer::singleShot(0, this, m_painted); // once the paint has been done; never after the watch
         return false;
     }
 
