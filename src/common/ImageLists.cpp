@@ -501,7 +501,9 @@ void Draw(Glyphs& g, const QString& raw)
     if (Is(k, {"COMMITOFF", "OUTPUT_OFF", "DBMS_DISABLE", "PROFILER_DISABLE", "LOGDISABLE", "TRACEDISABLE", "LOGGINGOFF", "AUTOEXTENDOFF"})) { g.Cross(kGrey); return; }
     if (Is(k, {"DELCOLUMN", "DELCOL", "TRUNCATE"})) { g.Grid(k == "TRUNCATE" ? kGrey : kBlue); g.Cross(kRed, {11.5, 11.5}, 3); return; }
     if (Is(k, {"CLOSE", "CLOSEALL", "OBJCLOSE", "BUTTONNO"})) { g.Cross(kInk); return; }
-    if (Is(k, {"DEL", "DELETE", "DROP", "DELOBJ", "PURGE", "CLEARCOND", "BOOKCLEAR"})) { g.Cross(kRed); return; }
+    // Emptying a whole container, told apart from dropping one object beside it.
+    if (Is(k, {"PURGE"})) { g.Box(kGrey); g.Cross(kRed, {11.5, 11.5}, 3); return; }
+    if (Is(k, {"DEL", "DELETE", "DROP", "DELOBJ", "CLEARCOND", "BOOKCLEAR"})) { g.Cross(kRed); return; }
     if (Is(k, {"ADDCOLUMN", "ADDCOL", "INCOL"})) { g.Grid(); g.Plus(); return; }
     if (Is(k, {"ADDFILTER"})) { g.Funnel(); g.Plus(); return; }
     if (Is(k, {"DATAFILEADD"})) { g.Cylinder(); g.Plus(); return; }

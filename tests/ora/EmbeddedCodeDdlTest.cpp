@@ -14,7 +14,7 @@ TEST(EmbeddedCodeDdl, EachKindOfCodeGivesItsCreateOrReplace)
                             "CREATE TYPE ddl_t AS OBJECT (a NUMBER)",
                             "CREATE TRIGGER ddl_trg BEFORE INSERT ON departments FOR EACH ROW BEGIN NULL; END;"})
         ASSERT_EQ(ErrorCode([&] { demo->ExecuteSQL(QString::fromUtf8(sql)); }), 0) << sql;
-    const QString spec = "\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"DEMO\".\"DDL_K\" IS x NUMBER; END;";
+    const QString header = "\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"DEMO\".\"DDL_K\" IS x NUMBER; END;";
     const QString body = "\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"DEMO\".\"DDL_K\" IS END;";
     struct Case {
         const char* type;
@@ -26,8 +26,8 @@ TEST(EmbeddedCodeDdl, EachKindOfCodeGivesItsCreateOrReplace)
          "  SELECT dept_id, name FROM departments WHERE dept_id > 0"},
         {"PROCEDURE", "DDL_P", "\n  CREATE OR REPLACE EDITIONABLE PROCEDURE \"DEMO\".\"DDL_P\" (n NUMBER) IS\nBEGIN\n  NULL;\nEND;"},
         {"FUNCTION", "DDL_F", "\n  CREATE OR REPLACE EDITIONABLE FUNCTION \"DEMO\".\"DDL_F\" RETURN NUMBER IS BEGIN RETURN 1; END;"},
-        {"PACKAGE", "DDL_K", spec + "\n" + body},
-        {"PACKAGE_SPEC", "DDL_K", spec},
+        {"PACKAGE", "DDL_K", header + "\n" + body},
+        {"PACKAGE_SPEC", "DDL_K", header},
         {"PACKAGE_BODY", "DDL_K", body},
         {"TYPE", "DDL_T", "\n  CREATE OR REPLACE EDITIONABLE TYPE \"DEMO\".\"DDL_T\" AS OBJECT (a NUMBER)"},
     };

@@ -93,13 +93,13 @@ QString EmbeddedCodeDdl::Ddl(sqlite3* db, const QString& type, const QString& ow
     const bool package = type.startsWith(QLatin1String("PACKAGE"));
     if (package || type.startsWith(QLatin1String("TYPE"))) {
         const QString kind = package ? QStringLiteral("PACKAGE") : QStringLiteral("TYPE");
-        const QString spec = Unit(db, kind, owner, name, terminator);
-        if (type.endsWith(QLatin1String("_SPEC")) || spec.isEmpty())
-            return spec;
+        const QString header = Unit(db, kind, owner, name, terminator);
+        if (type.endsWith(QLatin1String("_SPEC")) || header.isEmpty())
+            return header;
         const QString body = Unit(db, kind + QStringLiteral(" BODY"), owner, name, terminator);
         if (type.endsWith(QLatin1String("_BODY")))
             return body;
-        return body.isEmpty() ? spec : spec + QLatin1Char('\n') + body;
+        return body.isEmpty() ? header : header + QLatin1Char('\n') + body;
     }
     return Unit(db, type, owner, name, terminator);
 }

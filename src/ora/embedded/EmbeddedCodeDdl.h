@@ -7,7 +7,7 @@ struct sqlite3;
 // DBMS_METADATA.GET_DDL of views and stored code on the demo instance: a view's CREATE OR
 // REPLACE FORCE with its columns and query, a unit's CREATE OR REPLACE with its source, the
 // name written as the server writes it ("OWNER"."NAME"). PACKAGE and TYPE give the
-// specification and, when there is one, the body; PACKAGE_SPEC, PACKAGE_BODY, TYPE_SPEC and
+// header and, when there is one, the body; PACKAGE_SPEC, PACKAGE_BODY, TYPE_SPEC and
 // TYPE_BODY one part.
 class EmbeddedCodeDdl {
 public:
