@@ -633,23 +633,7 @@ PlsqlTypePtr PlsqlExprBinder::FunctionCall(const ExprPtr& e, const QVector<Plsql
     if (!e->keywords.isEmpty()) {
         // f(x).field: the fields of the record it returns
         e->parts = QStringList{QString()} + e->keywords;
-        auto call = std::make_shared<PlsqlTree::Expr>(*e);
-        call->keywords.clear();
-        PlsqlTypePtr t = e->type;
-        ExprPtr base = call;
-        for (const QString& field : e->keywords) {
-            if (t->kind != TK::Record || t->FieldIndex(field) < 0)
-                m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
-            auto access = std::make_shared<PlsqlTree::Expr>();
-            access->at = e->at;
-            access->op = Op::Field;
-            access->index = t->FieldIndex(field);
-            access->operands = {base};
-            t = t->fields[access->index].type;
-            access->type = t;
-            base = access;
-        }
-        *e = *base;
+        BindFieldChain(e, e->type, false);
     }
     return e->type;
 }
@@ -1075,12 +1059,17 @@ PlsqlTypePtr PlsqlExprBinder::Treat(const ExprPtr& e)
     if (e->keywords.isEmpty())
         return to;
     // TREAT(x AS t).a.b: the attributes of what it gives.
-    auto treat = std::make_shared<PlsqlTree::Expr>(*e);
-    treat->keywords.clear();
-    ExprPtr base = treat;
-    PlsqlTypePtr t = to;
+    BindFieldChain(e, to, true);
+    return e->type;
+}
+
+void PlsqlExprBinder::BindFieldChain(const ExprPtr& e, PlsqlTypePtr t, bool objects)
+{
+    auto head = std::make_shared<PlsqlTree::Expr>(*e);
+    head->keywords.clear();
+    ExprPtr base = head;
     for (const QString& field : e->keywords) {
-        if ((t->kind != TK::Object && t->kind != TK::Record) || t->FieldIndex(field) < 0)
+        if ((t->kind != TK::Record && !(objects && t->kind == TK::Object)) || t->FieldIndex(field) < 0)
             m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
         auto access = std::make_shared<PlsqlTree::Expr>();
         access->at = e->at;
@@ -1092,7 +1081,6 @@ PlsqlTypePtr PlsqlExprBinder::Treat(const ExprPtr& e)
         base = access;
     }
     *e = *base;
-    return e->type;
 }
 
 PlsqlTypePtr PlsqlExprBinder::Attribute(const ExprPtr& e)

@@ -70,6 +70,9 @@ private:
     PlsqlTypePtr CaseExpr(const ExprPtr& e);
     PlsqlTypePtr Special(const ExprPtr& e);
     PlsqlTypePtr Treat(const ExprPtr& e);
+    // e's keywords as fields of what e gives, of type t, one after another; e becomes the last
+    // field's access. Object attributes count as fields where objects is set.
+    void BindFieldChain(const ExprPtr& e, PlsqlTypePtr t, bool objects);
     PlsqlTree::Cmp CmpOf(const PlsqlTypePtr& a, const PlsqlTypePtr& b, const ExprPtr& e);
     [[noreturn]] void WrongArguments(const PlsqlTree::Pos& at, const QString& name);
     PlsqlTypePtr RowType(const QStringList& name, const PlsqlTree::Pos& at);
