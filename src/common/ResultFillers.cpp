@@ -104,6 +104,13 @@ void FillComboFromSQL(const OraDatabasePtr& db, ComboFillTarget& combo, const QS
         combo.SetText(text);
 }
 
+int GridSortTypeOf(int oraType)
+{
+    if (IsNumericOraType(oraType))
+        return 100;
+    return oraType == OraType::Date ? 200 : 0;
+}
+
 void FillGridFromSQL(const OraDatabasePtr& db, const QString& sql, GridFillTarget* grid,
                      const QString& checkBoxColumns)
 {
@@ -124,11 +131,8 @@ void FillGridFromSQL(const OraDatabasePtr& db, const QString& sql, GridFillTarge
         grid->SetRows(0);
         for (int i = 0; i < n; ++i) {
             grid->SetTextMatrix(0, i + 1, fields[i].Name());
-            const int type = fields[i].OraIDataType();
-            if (IsNumericOraType(type))
-                grid->SetColumnSortType(i + 1, 100);
-            else if (type == OraType::Date)
-                grid->SetColumnSortType(i + 1, 200);
+            if (const int sortType = GridSortTypeOf(fields[i].OraIDataType()))
+                grid->SetColumnSortType(i + 1, sortType);
         }
         if (!checkBoxColumns.isEmpty()) {
             for (const QString& piece : checkBoxColumns.split(u'\t')) {

@@ -18,6 +18,8 @@ class ListFillTarget;
 void FillListViewFromSQL(const OraDatabasePtr& db, ListFillTarget& list, const QString& sql);
 // Appends field 0 of every row; a drop-down combo keeps the text it had.
 void FillComboFromSQL(const OraDatabasePtr& db, ComboFillTarget& combo, const QString& sql);
+// The header sort a column of that OraIDataType gets: numbers and dates by value, 0 for text.
+int GridSortTypeOf(int oraType);
 // One grid row per result row. checkBoxColumns: column numbers separated by TAB.
 void FillGridFromSQL(const OraDatabasePtr& db, const QString& sql, GridFillTarget* grid,
                      const QString& checkBoxColumns = QString());

@@ -53,6 +53,7 @@ PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const
             QVector<bool> lobs;
             for (int c = 0; c < cols; ++c) {
                 f.fields << dyn->Fields()[c].Name();
+                f.types << dyn->Fields()[c].OraIDataType();
                 lobs << (dyn->Fields()[c].OraIDataType() == OraType::Clob);
             }
             while (!dyn->IsEOF() && each) {

@@ -21,6 +21,7 @@ struct PanelFetch {
     bool ok = false;
     QString error;      // the server's text, or the failure's own
     QStringList fields; // column names
+    QVector<int> types; // their OraIDataType codes
     QVector<QStringList> rows;
 
     static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query);

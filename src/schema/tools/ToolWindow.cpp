@@ -120,7 +120,8 @@ QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)
     return failure;
 }
 
-QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields)
+QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields,
+                          QVector<int>* types)
 {
     rows.clear();
     if (!oraDatabase)
@@ -134,6 +135,8 @@ QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, Q
     rows = std::move(f.rows);
     if (fields)
         *fields = f.fields;
+    if (types)
+        *types = f.types;
     return f.ok ? QString() : f.error;
 }
 

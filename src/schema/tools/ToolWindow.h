@@ -52,7 +52,8 @@ public:
     // A dictionary query with its binds, every row as display text and a CLOB in full, on the
     // session's worker as RunOnSession runs it: "" or what failed. The window's result set
     // stays as it was.
-    QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr);
+    QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr,
+                  QVector<int>* types = nullptr);
     // Any database work on the session's worker, the window live and the working controls
     // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
     // window's database and must not touch widgets.

@@ -2,6 +2,7 @@
 
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
+#include "common/ResultFillers.h"
 #include "objects/PanelQuery.h"
 #include "common/Versions.h"
 #include "controls/editor/ucScript.h"
@@ -187,15 +188,19 @@ void frmParameter::LoadGrid(ucMyGrid* grid, const QString& sql)
 {
     QVector<QStringList> rows;
     QStringList fields;
-    const QString failure = Fetch(PanelQuery{sql, {}}, rows, &fields);
+    QVector<int> types;
+    const QString failure = Fetch(PanelQuery{sql, {}}, rows, &fields, &types);
     MyGridFillTarget target(grid);
     target.Clear(true);
     target.SetRedraw(false);
     target.SetGridLines(true);
     if (failure.isEmpty() || !fields.isEmpty()) {
         target.SetCols(int(fields.size()));
-        for (int c = 0; c < fields.size(); ++c)
+        for (int c = 0; c < fields.size(); ++c) {
             target.SetTextMatrix(0, c + 1, fields[c]);
+            if (const int sortType = GridSortTypeOf(types.value(c)))
+                target.SetColumnSortType(c + 1, sortType);
+        }
         target.SetRows(int(rows.size()));
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < fields.size(); ++c)

@@ -8,6 +8,9 @@
 #include "schema/batch/BatchDialogs.h"
 #include "schema/batch/frmExecute.h"
 #include "schema/tools/frmParameter.h"
+#include "controls/grid/ucMyGrid.h"
+
+#include <algorithm>
 #include "schema/tools/frmRecycle.h"
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
@@ -172,6 +175,21 @@ TEST_F(ParametersDemo, OpenCursorsIsSetAndReadBack)
     EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$SPPARAMETER WHERE NAME = 'open_cursors'"), QStringList{"500"});
     Apply("open_cursors", before, "BOTH");
     EXPECT_EQ(dialogs.Last().text, "Execution completed.");
+}
+
+TEST_F(ParametersDemo, TheNumberColumnSortsByValue)
+{
+    ucMyGrid* grid = w.Parameters();
+    ASSERT_GT(grid->rows(), 10); // numbers of two digits, which text would put before 2
+    ASSERT_EQ(grid->TextMatrix(0, 1), "NUM");
+    grid->OnHeaderClick(2); // by name first, so that the numbers start out of order
+    grid->OnHeaderClick(1);
+    QVector<double> nums;
+    for (int r = 1; r <= grid->rows(); ++r)
+        nums << grid->TextMatrix(r, 1).toDouble();
+    EXPECT_TRUE(std::is_sorted(nums.begin(), nums.end()) || std::is_sorted(nums.rbegin(), nums.rend()))
+        << grid->TextMatrix(1, 1).toStdString() << " " << grid->TextMatrix(2, 1).toStdString() << " "
+        << grid->TextMatrix(3, 1).toStdString();
 }
 
 TEST_F(ParametersDemo, ADeferredParameterIsSetForNewSessions)
