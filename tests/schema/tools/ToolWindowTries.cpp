@@ -117,12 +117,12 @@ TEST_F(ToolWindowTries, AsANewUser)
         if (!e)
             return;
         if (!pressed) {
-            Shot("tools_3a_recycle_execute_dialog.png");
+            PictureFolder::Shot(*e, "tools_3a_recycle_execute_dialog.png");
             pressed = true;
             e->Execute();
         } else if (!e->IsRunning()) {
             Pump(100);
-            Shot("tools_3b_recycle_executed.png");
+            PictureFolder::Shot(*e, "tools_3b_recycle_executed.png");
             std::printf("execute log: %s\n", qPrintable(e->LogText().replace("\r\n", " / ")));
             e->close();
         }
