@@ -12,6 +12,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/UserDdlScript.h"
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/UserList.h"
 #include "dba/security/UserStatements.h"
@@ -332,6 +333,8 @@ void ucUser::BuildTabs()
         const int i = TabStrip1->addTab(PanelHost::Caption(key));
         TabStrip1->setTabData(i, key);
     }
+    if (Editing())
+        TabStrip1->setTabData(TabStrip1->addTab(QStringLiteral("Script")), QStringLiteral("Script"));
     m_pages->setCurrentWidget(IsUser() ? static_cast<QWidget*>(General) : static_cast<QWidget*>(ucRoleDetails1));
 }
 
@@ -349,6 +352,8 @@ void ucUser::ShowTab(const QString& key)
     QWidget* page = nullptr;
     if (key == QLatin1String("General"))
         page = IsUser() ? static_cast<QWidget*>(General) : static_cast<QWidget*>(ucRoleDetails1);
+    else if (key == QLatin1String("Script"))
+        page = rtScript;
     else if (TabPanel* p = m_panels->Panel(key))
         page = p->Widget();
     if (page)
@@ -372,7 +377,29 @@ void ucUser::SelectTab(const QString& key)
     BusyScope busy(*this);
     WaitCursor wait;
     m_panels->Select(key);
+    if (key == QLatin1String("Script"))
+        LoadScriptTab();
     ShowTab(key);
+}
+
+void ucUser::LoadScriptTab()
+{
+    if (!rtScript) {
+        rtScript = new rtCM(m_pages);
+        rtScript->setObjectName(QStringLiteral("rtScript"));
+        rtScript->SetLocked(true);
+        m_pages->addWidget(rtScript);
+    }
+    if (!Editing() || m_scriptMarker == Selected())
+        return;
+    m_scriptMarker = Selected();
+    BusyScope busy(*this);
+    WaitCursor wait;
+    QString error;
+    const QString text = UserDdlScript::Build(IsUser(), SelectedNames(), [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
+    rtScript->SetText(text);
+    if (text.isEmpty() && !error.isEmpty())
+        Say(error, this);
 }
 
 void ucUser::LoadUserList(const QString& filter)
@@ -468,7 +495,8 @@ bool ucUser::SelectName(const QString& name)
 
 void ucUser::LoadSelectedRow()
 {
-    if (Busy() || lvUsers->rows() < 1 || bKeyHeld)
+    // the script shows the whole selection, also while it is being extended
+    if (Busy() || lvUsers->rows() < 1 || (bKeyHeld && m_panels->Current() != QLatin1String("Script")))
         return;
     if (QWidget* e = frmScript->ExistingEditor())
         static_cast<rtCM*>(e)->SetText(QString());
@@ -487,6 +515,9 @@ void ucUser::LoadDetails(const QString& name)
     WaitCursor wait;
     LoadGeneral(name);
     m_panels->Load(name);
+    m_scriptMarker.clear();
+    if (m_panels->Current() == QLatin1String("Script"))
+        LoadScriptTab();
 }
 
 void ucUser::LoadGeneral(const QString& name)
