@@ -8,6 +8,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const QString kGrantBusy = QStringLiteral("Another statement of this session is still running.");
@@ -121,11 +124,17 @@ ucGrantList::ucGrantList(GrantMember member, QWidget* parent)
     connect(chkAdmin, &QCheckBox::clicked, this, &ucGrantList::SetAdminOfSelected);
     connect(chkDefaultRole, &QCheckBox::clicked, this, &ucGrantList::SetDefaultOfSelected);
     connect(lvPrivileges, &QTableView::doubleClicked, this, [this](const QModelIndex&) { AddSelected(); });
+    // a check cell turns at each press, the second one of a double click included
     connect(vbGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (m_granted && m_granted->KeyOf(i.column()).isEmpty())
             RemoveSelected();
+        else
+            CheckClicked(i);
     });
-    connect(vbGrid, &QTableView::clicked, this, &ucGrantList::CheckClicked);
+    connect(vbGrid, &QTableView::pressed, this, [this](const QModelIndex& i) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            CheckClicked(i);
+    });
     connect(lvPrivileges->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
         m_model->SortAvailable();
         m_available->Reload();
@@ -145,6 +154,11 @@ ucGrantList::~ucGrantList()
 {
     if (m_context.worker)
         m_context.worker->Wait();
+    // the views go with the base class, after the model: they let go of it first
+    lvPrivileges->setModel(nullptr);
+    vbGrid->setModel(nullptr);
+    delete m_available;
+    delete m_granted;
 }
 
 void ucGrantList::InitObjects(const TabPanelContext& context)
@@ -155,20 +169,23 @@ void ucGrantList::InitObjects(const TabPanelContext& context)
         m_context.worker = m_ownWorker.get();
     }
     const bool user = context.kind == QLatin1String("USER");
-    m_model = std::make_unique<GrantListModel>(m_family.member, user);
+    // the old model goes once no view shows it
+    const std::unique_ptr<GrantListModel> old = std::exchange(m_model, std::make_unique<GrantListModel>(m_family.member, user));
     chkDefaultRole->setVisible(m_family.member == GrantMember::Role && user);
     SetUpColumns();
 }
 
 void ucGrantList::SetUpColumns()
 {
-    delete m_available;
-    delete m_granted;
+    GrantListTable* oldAvailable = m_available;
+    GrantListTable* oldGranted = m_granted;
     const QIcon icon = IconRegistry::Instance().Icon(QStringLiteral("ilucObjToolbar"), m_family.imageKey);
     m_available = new GrantListTable(*m_model, GrantListTable::Available, m_family.nameHeader, icon, this);
     m_granted = new GrantListTable(*m_model, GrantListTable::Granted, m_family.nameHeader, QIcon(), this);
     lvPrivileges->setModel(m_available);
     vbGrid->setModel(m_granted);
+    delete oldAvailable;
+    delete oldGranted;
     lvPrivileges->horizontalHeader()->setStretchLastSection(true);
     lvPrivileges->horizontalHeader()->resizeSection(0, 100);
     vbGrid->horizontalHeader()->setStretchLastSection(true);
