@@ -185,7 +185,8 @@ ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
     const auto grant = [&](const GrantRow& r) {
         s.statements << QStringLiteral("GRANT ") + SecurityNames::Quoted(r.name) + QStringLiteral(" TO ") + g + AdminTail(r.admin.shown);
     };
-    // a role granted again comes back as a default role: its Default cell must be said again
+    // the server makes a role it grants a default role: one granted again, or added as not
+    // default, needs its Default cell said again
     bool regranted = false;
     for (const GrantRow& r : m_rows) {
         if (r.state == GrantRow::Removed) {
@@ -208,7 +209,7 @@ ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
             if (r.state == GrantRow::Removed)
                 continue;
             any = true;
-            changed = changed || r.deflt.Changed();
+            changed = changed || r.deflt.Changed() || (r.state == GrantRow::New && !r.deflt.shown);
             if (!r.deflt.shown)
                 except << SecurityNames::Quoted(r.name);
         }

@@ -202,6 +202,12 @@ protected:
         driver->OnError("SELECT GRANTED_GROUP, GRANT_OPTION, INITIAL_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS WHERE GRANTEE = :username order by 1",
                         942, "table or view does not exist");
     }
+    void TearDown() override
+    {
+        for (const char* k : {"Role", "System", "Consumer", "Quota"})
+            TabPanels::Register(k, nullptr);
+        ScriptedFixture::TearDown();
+    }
     const QString kUser = "select USERNAME,ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE,  PROFILE, LOCK_DATE, "
                           "EXPIRY_DATE, CREATED, PASSWORD  from dba_users where username=:username";
     RecordingDialogs dialogs;

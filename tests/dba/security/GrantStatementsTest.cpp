@@ -49,6 +49,9 @@ TEST(GrantListModel, EachMembersEditsGiveTheirStatements)
              m.Toggle(RowOf(m, "RESOURCE"), "Default");
          },
          {"GRANT \"DBA\" TO \"SCOTT\" WITH ADMIN OPTION", "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"RESOURCE\",\"DBA\""}},
+        {"a role added as not default is said so, since the server makes it a default one", GrantMember::Role, true, kScott,
+         [](GrantListModel& m) { m.Add({"DBA"}, false, false); },
+         {"GRANT \"DBA\" TO \"SCOTT\" ", "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"DBA\""}},
         {"an option switched on is the grant alone", GrantMember::Role, true, kScott, Toggle("CONNECT", "Admin"),
          {"GRANT \"CONNECT\" TO \"SCOTT\" WITH ADMIN OPTION"}},
         {"switched off: revoke, grant, and the default roles said again", GrantMember::Role, true, kAdminConnect,
@@ -87,8 +90,12 @@ TEST(GrantListModel, EachMembersEditsGiveTheirStatements)
              m.Remove({0, 1});
          },
          {"REVOKE \"CONNECT\" FROM \"SCOTT\"", "REVOKE \"RESOURCE\" FROM \"SCOTT\""}},
-        {"a copy grants every role with the template's options", GrantMember::Role, true, kAdminConnect, [](GrantListModel&) {},
-         {"GRANT \"CONNECT\" TO \"SCOTT\" WITH ADMIN OPTION", "GRANT \"RESOURCE\" TO \"SCOTT\" "}, true},
+        {"a copy grants every role with the template's options and its default roles", GrantMember::Role, true, kAdminConnect,
+         [](GrantListModel&) {},
+         {"GRANT \"CONNECT\" TO \"SCOTT\" WITH ADMIN OPTION", "GRANT \"RESOURCE\" TO \"SCOTT\" ",
+          "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"RESOURCE\""}, true},
+        {"a copy of default roles only", GrantMember::Role, true, kScott, [](GrantListModel&) {},
+         {"GRANT \"CONNECT\" TO \"SCOTT\" ", "GRANT \"RESOURCE\" TO \"SCOTT\" "}, true},
         {"privileges: bare names, the grantee quoted", GrantMember::System, true, kPrivs,
          [](GrantListModel& m) {
              m.Add({"CREATE TABLE"}, false, false);
