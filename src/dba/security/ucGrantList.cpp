@@ -152,9 +152,7 @@ ucGrantList::ucGrantList(GrantMember member, QWidget* parent)
 
 ucGrantList::~ucGrantList()
 {
-    if (m_context.worker)
-        m_context.worker->Wait();
-    // the views go with the base class, after the model: they let go of it first
+    // a host's worker has ended its work before the host lets its panels go; the views go with the base class, after the model: they let go of it first
     lvPrivileges->setModel(nullptr);
     vbGrid->setModel(nullptr);
     delete m_available;

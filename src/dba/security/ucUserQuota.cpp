@@ -64,11 +64,8 @@ ucUserQuota::ucUserQuota(QWidget* parent) : QWidget(parent)
     });
 }
 
-ucUserQuota::~ucUserQuota()
-{
-    if (m_context.worker)
-        m_context.worker->Wait();
-}
+// a host's worker has ended its work before the host lets its panels go
+ucUserQuota::~ucUserQuota() = default;
 
 void ucUserQuota::resizeEvent(QResizeEvent* event)
 {

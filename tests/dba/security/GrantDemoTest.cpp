@@ -7,6 +7,7 @@
 #include "dba/security/ucGrantList.h"
 #include "dba/security/ucUser.h"
 #include "dba/security/ucUserQuota.h"
+#include "GrantTabDriving.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
@@ -42,16 +43,9 @@ protected:
         u->SelectTab(key);
         return dynamic_cast<ucGrantList*>(u->Panels()->Panel(key));
     }
-    // Selects the available entry of that name and moves it over with the boxes so.
     static void Grant(ucGrantList* p, const QString& name, bool admin, bool deflt)
     {
-        p->chkAdmin->setChecked(admin);
-        p->chkDefaultRole->setChecked(deflt);
-        const int row = int(p->Model().Available().indexOf(name));
-        ASSERT_GE(row, 0) << qPrintable(name);
-        p->lvPrivileges->selectionModel()->select(p->lvPrivileges->model()->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        p->cmdAdd->click();
+        EXPECT_TRUE(GrantEntry(p, name, admin, deflt)) << qPrintable(name);
     }
     QStringList Read(const QString& sql) { return Rows(system, sql); }
     void Apply()
@@ -121,11 +115,8 @@ TEST_F(GrantsOnTheDemo, SystemPrivilegesAndQuotasReadBackAndTheScriptShowsThem)
     ASSERT_NE(quota, nullptr);
     const int users = quota->RowOf("USERS"), tools = quota->RowOf("TOOLS");
     ASSERT_GT(users, 0);
+    EXPECT_TRUE(TypeQuota(quota, "USERS", "10M"));
     GridView* v = quota->vbGrid->vbGrid();
-    v->setCurrentIndex(v->model()->index(users - 1, 2));
-    QTest::keyClick(v, Qt::Key_1);
-    QTest::keyClicks(quota->vbGrid->txtEdit(), "0M");
-    QTest::keyClick(quota->vbGrid->txtEdit(), Qt::Key_Return);
     if (tools > 0)
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(tools - 1, 1)).center());
     Apply();
