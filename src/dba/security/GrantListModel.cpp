@@ -177,6 +177,27 @@ ScriptSection GrantListModel::GetSQL(const QString& grantee) const
     return {};
 }
 
+QVector<const GrantRow*> GrantListModel::Walk(const std::function<void(const GrantRow&)>& revoke,
+                                              const std::function<void(const GrantRow&)>& grant) const
+{
+    QVector<const GrantRow*> regranted;
+    for (const GrantRow& r : m_rows) {
+        if (r.state == GrantRow::Removed) {
+            revoke(r);
+        } else if (r.state == GrantRow::New) {
+            grant(r);
+        } else if (r.admin.Changed()) {
+            // switched on, the grant alone adds the option; switched off, only a revoke drops it
+            if (!r.admin.shown) {
+                revoke(r);
+                regranted << &r;
+            }
+            grant(r);
+        }
+    }
+    return regranted;
+}
+
 ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
 {
     ScriptSection s{QStringLiteral("Granted Roles"), {}, false};
@@ -187,21 +208,7 @@ ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
     };
     // the server makes a role it grants a default role: one granted again, or added as not
     // default, needs its Default cell said again
-    bool regranted = false;
-    for (const GrantRow& r : m_rows) {
-        if (r.state == GrantRow::Removed) {
-            revoke(r);
-        } else if (r.state == GrantRow::New) {
-            grant(r);
-        } else if (r.admin.Changed()) {
-            // switched on, the grant alone adds the option; switched off, only a revoke drops it
-            if (!r.admin.shown) {
-                revoke(r);
-                regranted = true;
-            }
-            grant(r);
-        }
-    }
+    const bool regranted = !Walk(revoke, grant).isEmpty();
     if (m_user) {
         QStringList except;
         bool any = false, changed = regranted;
@@ -226,17 +233,7 @@ ScriptSection GrantListModel::SystemSQL(const QString& grantee) const
     const QString g = SecurityNames::Quoted(grantee);
     const auto revoke = [&](const GrantRow& r) { s.statements << QStringLiteral("REVOKE ") + r.name + QStringLiteral(" FROM ") + g; };
     const auto grant = [&](const GrantRow& r) { s.statements << QStringLiteral("GRANT ") + r.name + QStringLiteral(" TO ") + g + AdminTail(r.admin.shown); };
-    for (const GrantRow& r : m_rows) {
-        if (r.state == GrantRow::Removed) {
-            revoke(r);
-        } else if (r.state == GrantRow::New) {
-            grant(r);
-        } else if (r.admin.Changed()) {
-            if (!r.admin.shown)
-                revoke(r);
-            grant(r);
-        }
-    }
+    Walk(revoke, grant);
     return s;
 }
 
@@ -248,27 +245,17 @@ ScriptSection GrantListModel::ConsumerSQL(const QString& grantee) const
         s.statements << QStringLiteral("BEGIN dbms_resource_manager_privs.revoke_switch_consumer_group(revokee_name => '") + g
                 + QStringLiteral("',consumer_group => '") + SecurityNames::InLiteral(r.name) + QStringLiteral("');END;");
     };
-    const auto grant = [&](const GrantRow& r, bool option) {
+    const auto grant = [&](const GrantRow& r) {
+        // a role's groups carry no option
         s.statements << QStringLiteral("BEGIN dbms_resource_manager_privs.grant_switch_consumer_group(grantee_name => '") + g
                 + QStringLiteral("',consumer_group => '") + SecurityNames::InLiteral(r.name)
-                + (option ? QStringLiteral("',grant_option => TRUE);END;") : QStringLiteral("',grant_option => FALSE);END;"));
+                + (m_user && r.admin.shown ? QStringLiteral("',grant_option => TRUE);END;") : QStringLiteral("',grant_option => FALSE);END;"));
     };
     // the revoke of the initial group's privilege sets the user back to the default group
     const GrantRow* regrantedInitial = nullptr;
-    for (const GrantRow& r : m_rows) {
-        if (r.state == GrantRow::Removed) {
-            revoke(r);
-        } else if (r.state == GrantRow::New) {
-            grant(r, m_user && r.admin.shown);
-        } else if (m_user && r.admin.Changed()) {
-            if (!r.admin.shown) {
-                revoke(r);
-                if (r.deflt.shown && !regrantedInitial)
-                    regrantedInitial = &r;
-            }
-            grant(r, r.admin.shown);
-        }
-    }
+    for (const GrantRow* r : Walk(revoke, grant))
+        if (r->deflt.shown && !regrantedInitial)
+            regrantedInitial = r;
     if (m_user) {
         const GrantRow* initial = nullptr;
         for (const GrantRow& r : m_rows) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // What a two-list grant tab grants: roles, system privileges or resource consumer groups.
 enum class GrantMember { Role, System, Consumer };
 
@@ -68,6 +70,10 @@ public:
 private:
     GrantCheck* Cell(GrantRow& row, const QString& key) const;
     int IndexOf(const QString& name) const;
+    // Every row in order: a removed one revoked, a new one granted, a loaded one whose option
+    // changed granted again, after a revoke when it was switched off; returns those.
+    QVector<const GrantRow*> Walk(const std::function<void(const GrantRow&)>& revoke,
+                                  const std::function<void(const GrantRow&)>& grant) const;
     ScriptSection RoleSQL(const QString& grantee) const;
     ScriptSection SystemSQL(const QString& grantee) const;
     ScriptSection ConsumerSQL(const QString& grantee) const;

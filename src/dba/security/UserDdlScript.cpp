@@ -15,8 +15,11 @@ QString Quoted(const QString& s) { return SecurityNames::Quoted(s); }
 
 QString Field(const PanelFetch& f, int row, const QString& name)
 {
-    const int c = int(f.fields.indexOf(name));
-    return c < 0 ? QString() : f.rows[row].value(c);
+    // a driver may give the names as the table declares them
+    for (int c = 0; c < f.fields.size(); ++c)
+        if (f.fields[c].compare(name, Qt::CaseInsensitive) == 0)
+            return f.rows[row].value(c);
+    return QString();
 }
 
 QString UserDefinition(const QString& name, const PanelFetch& f)

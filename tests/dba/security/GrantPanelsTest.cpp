@@ -6,6 +6,7 @@
 #include "controls/grid/ucMyGrid.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/GrantPanels.h"
+#include "dba/security/UserDdlScript.h"
 #include "dba/security/UserList.h"
 #include "dba/security/ucGrantList.h"
 #include "dba/security/ucUser.h"
@@ -302,4 +303,40 @@ TEST_F(OdbcQuota, QuotasComeThroughTheDriverAsSixtyFourBitSizes)
     p.Refresh("APPUSER", true);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_EQ(p.GetSQL("APPUSER2").statements, QStringList({"ALTER USER \"APPUSER2\"  QUOTA 3072M ON \"BIG\"  QUOTA UNLIMITED ON \"USERS\" "}));
+}
+
+// The Script tab's six queries through unixODBC; SQLite has no resource-manager view, so its
+// own refusal becomes the consumer section's comment and the rest stands.
+TEST_F(OdbcQuota, TheDdlScriptsQueriesComeThroughTheDriver)
+{
+    for (const char* t : {"dba_users", "dba_role_privs", "dba_sys_privs", "dba_tab_privs", "dba_rsrc_consumer_group_privs"})
+        db->ExecuteSQL(QString("drop table if exists %1").arg(t));
+    db->ExecuteSQL("create table dba_users (username varchar(30), account_status varchar(32), default_tablespace varchar(30), "
+                   "temporary_tablespace varchar(30), profile varchar(30), lock_date date, expiry_date date, created date, password varchar(30))");
+    db->ExecuteSQL("insert into dba_users values ('APPUSER', 'LOCKED', 'USERS', 'TEMP', 'DEFAULT', null, null, null, null)");
+    db->ExecuteSQL("create table dba_role_privs (grantee varchar(30), granted_role varchar(30), admin_option varchar(3), default_role varchar(3))");
+    db->ExecuteSQL("insert into dba_role_privs values ('APPUSER', 'CONNECT', 'NO', 'NO')");
+    db->ExecuteSQL("create table dba_sys_privs (grantee varchar(30), privilege varchar(40), admin_option varchar(3))");
+    db->ExecuteSQL("create table dba_tab_privs (grantee varchar(30), owner varchar(30), table_name varchar(30), privilege varchar(40), "
+                   "grantable varchar(3), type varchar(24))");
+    db->ExecuteSQL("insert into dba_tab_privs values ('APPUSER', 'SYS', 'DATA_DIR', 'READ', 'NO', 'DIRECTORY')");
+    WorkerThread worker;
+    QString error;
+    const QString script = UserDdlScript::Build(true, {"APPUSER"}, [&](const PanelQuery& q) { return PanelFetch::Run(worker, db, q); }, error);
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    const QString expected = "-- <<< Create User >>>\r\n"
+                             "CREATE USER \"APPUSER\" PROFILE \"DEFAULT\" IDENTIFIED BY \"********\" \r\n"
+                             " DEFAULT TABLESPACE \"USERS\" \r\n"
+                             " TEMPORARY TABLESPACE \"TEMP\" \r\n"
+                             " ACCOUNT LOCK;\r\n"
+                             "\r\n-- Granted Roles\r\n"
+                             "GRANT \"CONNECT\" TO \"APPUSER\" ;\r\n"
+                             "ALTER USER \"APPUSER\" DEFAULT ROLE ALL EXCEPT \"CONNECT\";\r\n"
+                             "\r\n-- Granted Object Privileges\r\n"
+                             "GRANT READ ON DIRECTORY \"DATA_DIR\" TO \"APPUSER\" ;\r\n"
+                             "\r\n-- User Quota\r\n"
+                             "ALTER USER \"APPUSER\"  QUOTA 3145728K ON \"BIG\"  QUOTA UNLIMITED ON \"USERS\" ;\r\n"
+                             "-- ";
+    EXPECT_TRUE(script.startsWith(expected)) << qPrintable(script);
+    EXPECT_TRUE(script.contains("DBA_RSRC_CONSUMER_GROUP_PRIVS", Qt::CaseInsensitive)) << qPrintable(script);
 }
