@@ -24,6 +24,7 @@ ucUserQuota::ucUserQuota(QWidget* parent) : QWidget(parent)
     vbGrid->SetStretchLastColumnToFit(true);
     vbGrid->SetGridLines(true);
     vbGrid->SetNoVerticalGridLines(true);
+    vbGrid->SetAllowRowSort(true);
     vbGrid->SetCols(4);
     const struct {
         const char* header;

@@ -175,6 +175,11 @@ TEST_F(GrantPanels, TheQuotaTabReadsLargeQuotasAndTakesTypedSizes)
     QTest::keyClick(v, Qt::Key_X);
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(p.GetSQL("APPUSER").statements, QStringList({"ALTER USER \"APPUSER\"  QUOTA 0 ON \"TOOLS\"  QUOTA 50M ON \"USERS\" "}));
+    // sorted by name, descending: the clauses change places, not their text
+    p.vbGrid->OnHeaderClick(1);
+    p.vbGrid->OnHeaderClick(1);
+    EXPECT_EQ(p.vbGrid->TextMatrix(1, 1), "USERS");
+    EXPECT_EQ(p.GetSQL("APPUSER").statements, QStringList({"ALTER USER \"APPUSER\"  QUOTA 50M ON \"USERS\"  QUOTA 0 ON \"TOOLS\" "}));
 
     // a copy: the template's quotas as changes for the new name
     p.Refresh("APPUSER", true);

@@ -258,6 +258,24 @@ TEST_F(SecurityWindowTries, GrantsQuotasAndTheScriptAsANewUser)
                              QString("select tablespace_name || ' ' || max_bytes from dba_ts_quotas where username = '%1' order by 1")})
         EXPECT_EQ(Rows(system, q.arg("APPUSER2")), Rows(system, q.arg("APPUSER"))) << qPrintable(q);
     EXPECT_EQ(Rows(system, "select max_bytes from dba_ts_quotas where username = 'APPUSER2'"), QStringList({"10485760"}));
+
+    // a role's tabs: no default roles, no quota; its script
+    w->TabClick("roles");
+    ucUser* roleManager = w->RoleManager();
+    ASSERT_NE(roleManager, nullptr);
+    const QStringList keys = roleManager->TabKeys();
+    EXPECT_FALSE(keys.contains("Quota"));
+    EXPECT_TRUE(keys.contains("Consumer"));
+    EXPECT_EQ(keys.last(), "Script");
+    ASSERT_TRUE(roleManager->SelectName("RESOURCE"));
+    roleManager->SelectTab("System");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_8_role_system.png");
+    roleManager->SelectTab("Script");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_9_role_script.png");
+    EXPECT_TRUE(roleManager->rtScript->Text().startsWith("-- <<< Create Role >>>\r\nCREATE ROLE \"RESOURCE\"  NOT IDENTIFIED;\r\n"))
+        << qPrintable(roleManager->rtScript->Text());
     w->close();
 }
 
