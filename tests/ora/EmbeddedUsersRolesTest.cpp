@@ -299,6 +299,14 @@ TEST(EmbeddedUsersRoles, QuotasReadBackFromTheQuotaViews)
         {"ALTER USER quota_user QUOTA 99999999999999999999 ON users", 1426, nullptr, nullptr, nullptr},
         {"ALTER USER nosuch QUOTA 1M ON users", 1918, "ORA-01918: user 'NOSUCH' does not exist", nullptr, nullptr},
     });
+    // the quota tab's load, bound as it binds
+    system->ExecuteSQL("ALTER USER quota_user QUOTA UNLIMITED ON system");
+    system->Parameters().Remove(QStringLiteral("username"));
+    system->Parameters().Add(QStringLiteral("username"), OraValue(QStringLiteral("QUOTA_USER")), OraParamDir::Input);
+    EXPECT_EQ(Rows(system, "select tablespace_name, max_bytes from dba_ts_quotas where username=:username order by 1 "),
+              (QStringList{"SYSTEM|-1", "USERS|3221225472"}));
+    system->ExecuteSQL("ALTER USER quota_user QUOTA 0 ON system");
+
     // A user's own view, and no DBA view for it.
     system->ExecuteSQL("GRANT create session TO quota_user");
     auto user = Logon("quota_user/pw");
