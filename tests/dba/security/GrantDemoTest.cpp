@@ -113,19 +113,38 @@ TEST_F(GrantsOnTheDemo, SystemPrivilegesAndQuotasReadBackAndTheScriptShowsThem)
     u->SelectTab("Quota");
     auto* quota = dynamic_cast<ucUserQuota*>(u->Panels()->Panel("Quota"));
     ASSERT_NE(quota, nullptr);
-    const int users = quota->RowOf("USERS"), tools = quota->RowOf("TOOLS");
+    const int users = quota->RowOf("USERS");
     ASSERT_GT(users, 0);
     EXPECT_TRUE(TypeQuota(quota, "USERS", "10M"));
-    GridView* v = quota->vbGrid->vbGrid();
-    if (tools > 0)
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(tools - 1, 1)).center());
     Apply();
     const QString quotas = "select tablespace_name, max_bytes from dba_ts_quotas where username = 'APPUSER' order by 1";
-    EXPECT_EQ(Read(quotas), tools > 0 ? QStringList({"TOOLS|-1", "USERS|10485760"}) : QStringList({"USERS|10485760"}));
+    EXPECT_EQ(Read(quotas), QStringList({"USERS|10485760"}));
     // reloaded: 10M as it was typed, nothing changed
     u->SelectTab("Quota");
     EXPECT_EQ(quota->vbGrid->TextMatrix(users, 3), "10M");
     EXPECT_TRUE(quota->GetSQL("APPUSER").IsEmpty());
+
+    // unlimited, then unchecked again: QUOTA 0 takes the quota away
+    GridView* v = quota->vbGrid->vbGrid();
+    const auto unlimited = [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(users - 1, 1)).center()); };
+    unlimited();
+    Apply();
+    EXPECT_EQ(Read(quotas), QStringList({"USERS|-1"}));
+    u->SelectTab("Quota");
+    unlimited();
+    Apply();
+    EXPECT_EQ(Read(quotas), QStringList());
+    u->SelectTab("Quota");
+    EXPECT_TRUE(TypeQuota(quota, "USERS", "10M"));
+    Apply();
+
+    // a privilege taken back
+    sys = Tab("System");
+    sys->vbGrid->selectRow(0);
+    ASSERT_EQ(sys->vbGrid->model()->index(0, 0).data().toString(), "CREATE SESSION");
+    sys->cmdRemove->click();
+    Apply();
+    EXPECT_EQ(Read("select privilege from dba_sys_privs where grantee = 'APPUSER'"), QStringList({"CREATE VIEW"}));
 
     u->SelectTab("Script");
     const QString script = u->rtScript->Text();
