@@ -206,8 +206,8 @@ ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
     const auto grant = [&](const GrantRow& r) {
         s.statements << QStringLiteral("GRANT ") + SecurityNames::Quoted(r.name) + QStringLiteral(" TO ") + g + AdminTail(r.admin.shown);
     };
-    // the server makes a role it grants a default role: one granted again, or added as not
-    // default, needs its Default cell said again
+    // whether the server makes a role it grants a default one depends on the user's default
+    // roles: a role granted, or granted again, has its Default cell said
     const bool regranted = !Walk(revoke, grant).isEmpty();
     if (m_user) {
         QStringList except;
@@ -216,7 +216,7 @@ ScriptSection GrantListModel::RoleSQL(const QString& grantee) const
             if (r.state == GrantRow::Removed)
                 continue;
             any = true;
-            changed = changed || r.deflt.Changed() || (r.state == GrantRow::New && !r.deflt.shown);
+            changed = changed || r.deflt.Changed() || r.state == GrantRow::New;
             if (!r.deflt.shown)
                 except << SecurityNames::Quoted(r.name);
         }

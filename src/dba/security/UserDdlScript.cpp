@@ -4,6 +4,7 @@
 #include "common/TextTrim.h"
 #include "dba/security/QuotaClauses.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/TabPanel.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -93,7 +94,7 @@ QString UserDdlScript::Block(bool user, const QString& name, const QVector<Panel
     // every section needs its rows but the consumer groups, a feature the server may lack
     for (int i = 0; i < expected - 1; ++i)
         if (!results[i].ok) {
-            error = results[i].ran ? results[i].error : QStringLiteral("Another statement of this session is still running.");
+            error = TabPanels::Failure(results[i]);
             return QString();
         }
     if (results[0].rows.isEmpty()) {
@@ -149,7 +150,7 @@ QString UserDdlScript::Block(bool user, const QString& name, const QVector<Panel
 
     if (!groups.ok) {
         // the rest stands; the server says why its groups are missing
-        const QString why = groups.ran ? groups.error : QStringLiteral("Another statement of this session is still running.");
+        const QString why = TabPanels::Failure(groups);
         return t + QStringLiteral("-- ") + QString(why).replace(kCrLf, QStringLiteral(" ")).replace(u'\n', u' ') + kCrLf;
     }
     QString initial;

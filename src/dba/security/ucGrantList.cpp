@@ -25,8 +25,6 @@
 #include <utility>
 
 namespace {
-const QString kGrantBusy = QStringLiteral("Another statement of this session is still running.");
-
 QTableView* MakeList(QWidget* parent, const QString& name)
 {
     auto* v = new QTableView(parent);
@@ -240,7 +238,7 @@ bool ucGrantList::LoadAvailableList(bool all)
     const PanelFetch f = Fetch(q);
     if (!f.ok) {
         // the list keeps what it holds
-        Failed(f.ran ? f.error : kGrantBusy);
+        Failed(TabPanels::Failure(f));
         return false;
     }
     QStringList names;
@@ -265,7 +263,7 @@ void ucGrantList::LoadGrantedList(bool asNew)
         Reloaded();
         // one text for the two queries of a view the server lacks
         if (availableLoaded || !m_family.failureInPlace)
-            Failed(f.ran ? f.error : kGrantBusy);
+            Failed(TabPanels::Failure(f));
         return;
     }
     m_model->SetGranted(f.rows, asNew);

@@ -42,7 +42,6 @@
 
 namespace {
 const QString kToolbarImages = QStringLiteral("ilucObjToolbar");
-const QString kBusyText = QStringLiteral("Another statement of this session is still running.");
 
 void Say(const QString& text, QWidget* parent) { Dialogs::Get().MsgBox(PasswordMask::Mask(text), Mb::OKOnly, QString(), parent); }
 } // namespace
@@ -390,13 +389,15 @@ void ucUser::LoadScriptTab()
         rtScript->SetLocked(true);
         m_pages->addWidget(rtScript);
     }
-    if (!Editing() || m_scriptMarker == Selected())
+    // the whole selection: one extended meanwhile on another tab is shown too
+    const QStringList names = SelectedNames();
+    if (!Editing() || m_scriptMarker == names.join(u'\n'))
         return;
-    m_scriptMarker = Selected();
+    m_scriptMarker = names.join(u'\n');
     BusyScope busy(*this);
     WaitCursor wait;
     QString error;
-    const QString text = UserDdlScript::Build(IsUser(), SelectedNames(), [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
+    const QString text = UserDdlScript::Build(IsUser(), names, [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
     rtScript->SetText(text);
     if (text.isEmpty() && !error.isEmpty())
         Say(error, this);
@@ -415,7 +416,7 @@ void ucUser::LoadUserList(const QString& filter)
                             PanelQuery{UserList::Query(role, bDetailedList), {{QStringLiteral("object"), UserList::Pattern(filter)}}});
     }
     if (!f.ok) {
-        Say(f.ran ? f.error : kBusyText, this);
+        Say(TabPanels::Failure(f), this);
         return;
     }
     const QStringList columns = UserList::Columns(role, bDetailedList);
@@ -558,6 +559,8 @@ void ucUser::RefreshClick()
 
 void ucUser::ResetDefinition()
 {
+    BusyScope busy(*this);
+    WaitCursor wait;
     General->ResetUserDefinition();
     ucRoleDetails1->Reset();
     m_panels->Reset();
@@ -660,7 +663,7 @@ void ucUser::Apply()
                 if (f.ok)
                     return QString();
                 if (!f.ran)
-                    return kBusyText;
+                    return TabPanels::BusyText();
                 return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
             },
             [log](const QString& text) { log->SetText(PasswordMask::Mask(text)); }, AlterScriptRunner::LogMarks(), policy);

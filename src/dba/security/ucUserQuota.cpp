@@ -11,7 +11,6 @@
 
 namespace {
 enum Col { kTablespace = 1, kUnlimited = 2, kQuota = 3, kTag = 4 };
-const QString kQuotaBusy = QStringLiteral("Another statement of this session is still running.");
 } // namespace
 
 ucUserQuota::ucUserQuota(QWidget* parent) : QWidget(parent)
@@ -138,7 +137,7 @@ bool ucUserQuota::LoadTablespaceList()
                             PanelQuery{QStringLiteral(" select t.tablespace_name from  dba_tablespaces t  order by 1 "), {}});
     }
     if (!f.ok) {
-        Failed(f.ran ? f.error : kQuotaBusy);
+        Failed(TabPanels::Failure(f));
         return false;
     }
     vbGrid->SetRedraw(false);
@@ -167,7 +166,7 @@ void ucUserQuota::LoadQuotaList(bool asNew)
                                        {{QStringLiteral("username"), m_grantedTo}}});
     }
     if (!f.ok) {
-        Failed(f.ran ? f.error : kQuotaBusy);
+        Failed(TabPanels::Failure(f));
         return;
     }
     vbGrid->SetRedraw(false);

@@ -99,6 +99,20 @@ TEST_F(GrantsOnTheDemo, RolesTheirOptionsAndDefaultsReadBackAndTheUserLogsOn)
     EXPECT_EQ(Read(privs), QStringList({"CONNECT|NO|YES", "RESOURCE|NO|NO"}));
 }
 
+// A user whose default roles are NONE gets a role granted as a non-default one: the tab's
+// Default cell is still what the server ends with.
+TEST_F(GrantsOnTheDemo, ARoleAddedAsDefaultIsOneAfterwardsWhateverTheUsersDefaultRoles)
+{
+    system->ExecuteSQL("GRANT CONNECT TO APPUSER");
+    system->ExecuteSQL("ALTER USER APPUSER DEFAULT ROLE NONE");
+    ucGrantList* roles = Tab("Role");
+    ASSERT_NE(roles, nullptr);
+    Grant(roles, "RESOURCE", false, true);
+    Apply();
+    EXPECT_EQ(Read("select granted_role, default_role from dba_role_privs where grantee = 'APPUSER' order by 1"),
+              QStringList({"CONNECT|NO", "RESOURCE|YES"}));
+}
+
 TEST_F(GrantsOnTheDemo, SystemPrivilegesAndQuotasReadBackAndTheScriptShowsThem)
 {
     ucGrantList* sys = Tab("System");

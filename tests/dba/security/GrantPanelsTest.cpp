@@ -4,6 +4,8 @@
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridView.h"
 #include "controls/grid/ucMyGrid.h"
+#include "controls/treegrid/TreeGridModel.h"
+#include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/GrantPanels.h"
 #include "dba/security/UserDdlScript.h"
@@ -344,4 +346,50 @@ TEST_F(OdbcQuota, TheDdlScriptsQueriesComeThroughTheDriver)
                              "-- ";
     EXPECT_TRUE(script.startsWith(expected)) << qPrintable(script);
     EXPECT_TRUE(script.contains("DBA_RSRC_CONSUMER_GROUP_PRIVS", Qt::CaseInsensitive)) << qPrintable(script);
+}
+
+TEST_F(ScriptTab, ASelectionExtendedOnAnotherTabShowsWholeOnTheScriptTab)
+{
+    auto* u = new ucUser(&window);
+    u->SetDatabase(db);
+    u->InitObject("USER", "EDIT");
+    window.resize(1000, 600);
+    u->resize(1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(u->SelectName("APPUSER"));
+    u->SelectTab("Script");
+    EXPECT_FALSE(u->rtScript->Text().contains("\"SCOTT\""));
+    u->SelectTab("General");
+    // a selection grown while Ctrl is held loads nothing: the manager does not hear of it
+    {
+        const QSignalBlocker held(u->lvUsers);
+        QTest::mouseClick(u->lvUsers->Grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          u->lvUsers->Grid()->visualRect(u->lvUsers->Model()->IndexOf(2, 1)).center());
+    }
+    ASSERT_EQ(u->SelectedNames(), QStringList({"APPUSER", "SCOTT"}));
+    EXPECT_EQ(u->Selected(), "APPUSER");
+    u->SelectTab("Script");
+    EXPECT_TRUE(u->rtScript->Text().contains("CREATE USER \"APPUSER\"")) << qPrintable(u->rtScript->Text());
+    EXPECT_TRUE(u->rtScript->Text().contains("\r\n\r\n\r\n-- <<< Create User >>>\r\nCREATE USER \"SCOTT\"")) << qPrintable(u->rtScript->Text());
+}
+
+TEST_F(ScriptTab, TheResetButtonReloadsTheTabsWithTheManagerDisabled)
+{
+    driver->OnQuery("select  role  from DBA_ROLES order by 1", QStringList{"ROLE"}, {{OraValue("CONNECT")}})
+        .action = [](QVector<OraBind>&) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    auto* u = new ucUser(&window);
+    u->SetDatabase(db);
+    u->InitObject("USER", "NEW");
+    u->SelectTab("Role");
+    bool tabsEnabledMeanwhile = true, timerRan = false;
+    QTimer::singleShot(100, u, [&] {
+        timerRan = true;
+        tabsEnabledMeanwhile = u->TabStrip1->isEnabled();
+    });
+    u->cmdRefresh->click();
+    EXPECT_TRUE(timerRan);
+    EXPECT_FALSE(tabsEnabledMeanwhile);
+    EXPECT_TRUE(u->TabStrip1->isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }

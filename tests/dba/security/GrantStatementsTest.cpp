@@ -49,9 +49,12 @@ TEST(GrantListModel, EachMembersEditsGiveTheirStatements)
              m.Toggle(RowOf(m, "RESOURCE"), "Default");
          },
          {"GRANT \"DBA\" TO \"SCOTT\" WITH ADMIN OPTION", "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"RESOURCE\",\"DBA\""}},
-        {"a role added as not default is said so, since the server makes it a default one", GrantMember::Role, true, kScott,
+        {"a role added as not default is said so, whatever the server makes of a grant", GrantMember::Role, true, kScott,
          [](GrantListModel& m) { m.Add({"DBA"}, false, false); },
          {"GRANT \"DBA\" TO \"SCOTT\" ", "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"DBA\""}},
+        {"a role added as default beside non-default ones is said so too", GrantMember::Role, true, {{"CONNECT", "NO", "NO"}},
+         [](GrantListModel& m) { m.Add({"DBA"}, false, true); },
+         {"GRANT \"DBA\" TO \"SCOTT\" ", "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"CONNECT\""}},
         {"an option switched on is the grant alone", GrantMember::Role, true, kScott, Toggle("CONNECT", "Admin"),
          {"GRANT \"CONNECT\" TO \"SCOTT\" WITH ADMIN OPTION"}},
         {"switched off: revoke, grant, and the default roles said again", GrantMember::Role, true, kAdminConnect,
@@ -95,6 +98,8 @@ TEST(GrantListModel, EachMembersEditsGiveTheirStatements)
          {"GRANT \"CONNECT\" TO \"SCOTT\" WITH ADMIN OPTION", "GRANT \"RESOURCE\" TO \"SCOTT\" ",
           "ALTER USER \"SCOTT\" DEFAULT ROLE ALL EXCEPT \"RESOURCE\""}, true},
         {"a copy of default roles only", GrantMember::Role, true, kScott, [](GrantListModel&) {},
+         {"GRANT \"CONNECT\" TO \"SCOTT\" ", "GRANT \"RESOURCE\" TO \"SCOTT\" ", "ALTER USER \"SCOTT\"  DEFAULT ROLE  ALL"}, true},
+        {"a copy for a role: no default roles", GrantMember::Role, false, kScott, [](GrantListModel&) {},
          {"GRANT \"CONNECT\" TO \"SCOTT\" ", "GRANT \"RESOURCE\" TO \"SCOTT\" "}, true},
         {"privileges: bare names, the grantee quoted", GrantMember::System, true, kPrivs,
          [](GrantListModel& m) {
@@ -159,7 +164,7 @@ TEST(GrantListModel, ColumnsAndSortingFollowTheMemberAndKeepTheStatementsWhole)
     EXPECT_EQ(GrantListModel(GrantMember::System, true).CheckKeys(), QStringList({"Admin"}));
     EXPECT_EQ(GrantListModel(GrantMember::Consumer, false).CheckKeys(), QStringList());
 
-    GrantListModel m(GrantMember::Role, true);
+    GrantListModel m(GrantMember::Role, false);
     m.SetGranted(kScott, false);
     m.Add({"DBA"}, true, true);
     m.Remove({RowOf(m, "CONNECT")});
