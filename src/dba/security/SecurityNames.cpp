@@ -2,6 +2,12 @@
 
 QString SecurityNames::Quoted(const QString& text) { return u'"' + text + u'"'; }
 
+QString SecurityNames::InLiteral(const QString& text)
+{
+    QString t = text;
+    return t.replace(u'\'', QStringLiteral("''"));
+}
+
 QString SecurityNames::Refusal(const QStringList& names, const QStringList& passwords)
 {
     for (const QString& n : names)

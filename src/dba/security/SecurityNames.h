@@ -9,6 +9,8 @@
 class SecurityNames {
 public:
     static QString Quoted(const QString& text);
+    // A name inside a PL/SQL string literal: its single quotes doubled.
+    static QString InLiteral(const QString& text);
     // Why the texts cannot be written, or "" when they can.
     static QString Refusal(const QStringList& names, const QStringList& passwords = {});
 };

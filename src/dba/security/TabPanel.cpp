@@ -1,5 +1,7 @@
 #include "dba/security/TabPanel.h"
 
+#include "objects/PanelFetch.h"
+
 #include <QHash>
 
 namespace TabPanels {
@@ -26,4 +28,12 @@ TabPanel* Create(const QString& key, QWidget* parent)
     const auto it = Makers().constFind(key);
     return it == Makers().constEnd() ? nullptr : (*it)(parent);
 }
+
+const QString& BusyText()
+{
+    static const QString text = QStringLiteral("Another statement of this session is still running.");
+    return text;
+}
+
+QString Failure(const PanelFetch& fetch) { return fetch.ran ? fetch.error : BusyText(); }
 } // namespace TabPanels

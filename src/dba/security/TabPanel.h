@@ -10,6 +10,7 @@
 
 class QWidget;
 class WorkerThread;
+struct PanelFetch;
 
 // What a tab panel of the user and role manager is given: the manager's database object, the
 // worker its queries run on (so the window stays live), the kind "USER" or "ROLE" and the
@@ -51,4 +52,8 @@ using Factory = std::function<TabPanel*(QWidget* parent)>;
 void Register(const QString& key, Factory factory);
 bool Has(const QString& key);
 TabPanel* Create(const QString& key, QWidget* parent);
+// What the manager and its panels say when a fetch could not start: another statement runs.
+const QString& BusyText();
+// Why a fetch brought nothing: the server's text, or BusyText().
+QString Failure(const PanelFetch& fetch);
 } // namespace TabPanels

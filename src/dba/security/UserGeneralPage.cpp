@@ -1,5 +1,6 @@
 #include "dba/security/UserGeneralPage.h"
 
+#include "dba/security/TabPanel.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -175,7 +176,7 @@ bool UserGeneralPage::LoadUserDefinition(const OraDatabasePtr& db, WorkerThread&
                                        {{QStringLiteral("username"), user}}});
     }
     if (!f.ok || f.rows.isEmpty()) {
-        const QString text = !f.ran ? QStringLiteral("Another statement of this session is still running.")
+        const QString text = !f.ran ? TabPanels::BusyText()
                            : f.ok   ? QStringLiteral("The user %1 does not exist.").arg(user)
                                     : f.error;
         Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), this);

@@ -1,6 +1,7 @@
 #include "dba/security/ucRoleDetails.h"
 
 #include "common/ColorThemes.h"
+#include "dba/security/TabPanel.h"
 #include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
@@ -109,7 +110,7 @@ void ucRoleDetails::LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, c
                                                    {{QStringLiteral("username"), role}}});
     }
     if (!f.ok) {
-        Dialogs::Get().MsgBox(f.error.isEmpty() ? QStringLiteral("Another statement of this session is still running.") : f.error,
+        Dialogs::Get().MsgBox(f.error.isEmpty() ? TabPanels::BusyText() : f.error,
                               Mb::OKOnly, QString(), this);
         return;
     }

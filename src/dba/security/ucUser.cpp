@@ -12,6 +12,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/UserDdlScript.h"
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/UserList.h"
 #include "dba/security/UserStatements.h"
@@ -41,7 +42,6 @@
 
 namespace {
 const QString kToolbarImages = QStringLiteral("ilucObjToolbar");
-const QString kBusyText = QStringLiteral("Another statement of this session is still running.");
 
 void Say(const QString& text, QWidget* parent) { Dialogs::Get().MsgBox(PasswordMask::Mask(text), Mb::OKOnly, QString(), parent); }
 } // namespace
@@ -332,6 +332,8 @@ void ucUser::BuildTabs()
         const int i = TabStrip1->addTab(PanelHost::Caption(key));
         TabStrip1->setTabData(i, key);
     }
+    if (Editing())
+        TabStrip1->setTabData(TabStrip1->addTab(QStringLiteral("Script")), QStringLiteral("Script"));
     m_pages->setCurrentWidget(IsUser() ? static_cast<QWidget*>(General) : static_cast<QWidget*>(ucRoleDetails1));
 }
 
@@ -349,6 +351,8 @@ void ucUser::ShowTab(const QString& key)
     QWidget* page = nullptr;
     if (key == QLatin1String("General"))
         page = IsUser() ? static_cast<QWidget*>(General) : static_cast<QWidget*>(ucRoleDetails1);
+    else if (key == QLatin1String("Script"))
+        page = rtScript;
     else if (TabPanel* p = m_panels->Panel(key))
         page = p->Widget();
     if (page)
@@ -372,7 +376,31 @@ void ucUser::SelectTab(const QString& key)
     BusyScope busy(*this);
     WaitCursor wait;
     m_panels->Select(key);
+    if (key == QLatin1String("Script"))
+        LoadScriptTab();
     ShowTab(key);
+}
+
+void ucUser::LoadScriptTab()
+{
+    if (!rtScript) {
+        rtScript = new rtCM(m_pages);
+        rtScript->setObjectName(QStringLiteral("rtScript"));
+        rtScript->SetLocked(true);
+        m_pages->addWidget(rtScript);
+    }
+    // the whole selection: one extended meanwhile on another tab is shown too
+    const QStringList names = SelectedNames();
+    if (!Editing() || m_scriptMarker == names.join(u'\n'))
+        return;
+    m_scriptMarker = names.join(u'\n');
+    BusyScope busy(*this);
+    WaitCursor wait;
+    QString error;
+    const QString text = UserDdlScript::Build(IsUser(), names, [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
+    rtScript->SetText(text);
+    if (text.isEmpty() && !error.isEmpty())
+        Say(error, this);
 }
 
 void ucUser::LoadUserList(const QString& filter)
@@ -388,7 +416,7 @@ void ucUser::LoadUserList(const QString& filter)
                             PanelQuery{UserList::Query(role, bDetailedList), {{QStringLiteral("object"), UserList::Pattern(filter)}}});
     }
     if (!f.ok) {
-        Say(f.ran ? f.error : kBusyText, this);
+        Say(TabPanels::Failure(f), this);
         return;
     }
     const QStringList columns = UserList::Columns(role, bDetailedList);
@@ -468,7 +496,8 @@ bool ucUser::SelectName(const QString& name)
 
 void ucUser::LoadSelectedRow()
 {
-    if (Busy() || lvUsers->rows() < 1 || bKeyHeld)
+    // the script shows the whole selection, also while it is being extended
+    if (Busy() || lvUsers->rows() < 1 || (bKeyHeld && m_panels->Current() != QLatin1String("Script")))
         return;
     if (QWidget* e = frmScript->ExistingEditor())
         static_cast<rtCM*>(e)->SetText(QString());
@@ -487,6 +516,9 @@ void ucUser::LoadDetails(const QString& name)
     WaitCursor wait;
     LoadGeneral(name);
     m_panels->Load(name);
+    m_scriptMarker.clear();
+    if (m_panels->Current() == QLatin1String("Script"))
+        LoadScriptTab();
 }
 
 void ucUser::LoadGeneral(const QString& name)
@@ -527,6 +559,8 @@ void ucUser::RefreshClick()
 
 void ucUser::ResetDefinition()
 {
+    BusyScope busy(*this);
+    WaitCursor wait;
     General->ResetUserDefinition();
     ucRoleDetails1->Reset();
     m_panels->Reset();
@@ -629,7 +663,7 @@ void ucUser::Apply()
                 if (f.ok)
                     return QString();
                 if (!f.ran)
-                    return kBusyText;
+                    return TabPanels::BusyText();
                 return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
             },
             [log](const QString& text) { log->SetText(PasswordMask::Mask(text)); }, AlterScriptRunner::LogMarks(), policy);

@@ -13,6 +13,7 @@ class KeyedToolbar;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class rtCM;
 class ScriptPane;
 class ucMyGrid3;
 class ucRoleDetails;
@@ -77,6 +78,8 @@ public:
     ScriptPane* frmScript = nullptr;
     UserGeneralPage* General = nullptr;
     ucRoleDetails* ucRoleDetails1 = nullptr;
+    // the Script tab's DDL of the selected users or roles; made at the tab's first visit
+    rtCM* rtScript = nullptr;
     int ColorIndex = -1;
 
 signals:
@@ -102,6 +105,8 @@ private:
     void PanelCreated(const QString& key, TabPanel* panel);
     void AfterRun(bool anyRan);
     void ResetDefinition();
+    // The Script tab's DDL, built again when it was built for another selection.
+    void LoadScriptTab();
     void HeaderMenu();
     void SetBusy(bool busy);
     int RowOf(const QString& name) const;
@@ -127,4 +132,5 @@ private:
     QWidget* m_tabArea = nullptr;
     QWidget* m_buttons = nullptr;
     QList<int> m_splitSizes;
+    QString m_scriptMarker;
 };

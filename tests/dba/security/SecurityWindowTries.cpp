@@ -17,6 +17,8 @@
 #include "platform/ProgramFolder.h"
 #include "schema/frmCreateUser.h"
 #include "schema/batch/BatchDialogs.h"
+#include "GrantTabDriving.h"
+#include "controls/editor/rtCM.h"
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -177,6 +180,102 @@ TEST_F(SecurityWindowTries, AsANewUser)
     roles->Apply();
     EXPECT_EQ(Rows(Logon("system/manager"), "select password_required from dba_roles where role = 'GUARDED'"), QStringList{"NO"});
     PictureFolder::Shot(*frame, "security_10_roles.png");
+    w->close();
+}
+
+
+// The grant, quota and script tabs as a new user meets them: as SYSTEM on APPUSER, roles
+// CONNECT (default) and RESOURCE (admin, not default), then CREATE VIEW and 10M on USERS;
+// APPUSER logs on; the consumer groups the demo cannot have; the DDL script; and New As
+// APPUSER gives APPUSER2 the same grants and quota.
+TEST_F(SecurityWindowTries, GrantsQuotasAndTheScriptAsANewUser)
+{
+    OraDatabasePtr system = Logon("system/manager");
+    system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY \"Apple5Tree\" DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP");
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
+    ucUser* users = w->UserManager();
+    ASSERT_TRUE(users->SelectName("APPUSER"));
+
+    users->SelectTab("Role");
+    auto* roles = dynamic_cast<ucGrantList*>(users->Panels()->Panel("Role"));
+    ASSERT_NE(roles, nullptr);
+    EXPECT_TRUE(GrantEntry(roles, "CONNECT", false, true));
+    EXPECT_TRUE(GrantEntry(roles, "RESOURCE", true, false));
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_1_roles.png");
+    users->ShowSQL();
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_2_roles_sql.png");
+    std::printf("roles: %s\n", qPrintable(users->ScriptText()));
+    users->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    QString text;
+    EXPECT_EQ(ErrorCode([] { Logon("appuser/Apple5Tree"); }, &text), 0) << qPrintable(text);
+
+    users->SelectTab("System");
+    auto* sys = dynamic_cast<ucGrantList*>(users->Panels()->Panel("System"));
+    ASSERT_NE(sys, nullptr);
+    EXPECT_TRUE(GrantEntry(sys, "CREATE VIEW", false, false));
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_3_system.png");
+    users->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+
+    users->SelectTab("Quota");
+    auto* quota = dynamic_cast<ucUserQuota*>(users->Panels()->Panel("Quota"));
+    ASSERT_NE(quota, nullptr);
+    EXPECT_TRUE(TypeQuota(quota, "USERS", "10M"));
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_4_quota.png");
+    users->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+
+    users->SelectTab("Consumer");
+    auto* groups = dynamic_cast<ucGrantList*>(users->Panels()->Panel("Consumer"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->Notice(), "ORA-00942: table or view does not exist");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_5_consumer.png");
+
+    users->SelectTab("Script");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_6_script.png");
+    const QString script = users->rtScript->Text();
+    std::printf("script: %s\n", qPrintable(script));
+    EXPECT_TRUE(script.contains("IDENTIFIED BY \"********\"")) << qPrintable(script);
+    EXPECT_FALSE(script.contains("Apple5Tree"));
+    EXPECT_TRUE(script.contains("QUOTA 10240K ON \"USERS\"")) << qPrintable(script);
+
+    users->SelectTab("General");
+    InCreateWindow(users, "newas", [](ucUser* u) {
+        u->General->txtUsername->setText("APPUSER2");
+        u->General->txtPassword->setText("Pear6Bush");
+        u->General->txtPassword2->setText("Pear6Bush");
+    }, "grants_7_new_as.png");
+    for (const QString& q : {QString("select granted_role || ' ' || admin_option || ' ' || default_role from dba_role_privs where grantee = '%1' order by 1"),
+                             QString("select privilege || ' ' || admin_option from dba_sys_privs where grantee = '%1' order by 1"),
+                             QString("select tablespace_name || ' ' || max_bytes from dba_ts_quotas where username = '%1' order by 1")})
+        EXPECT_EQ(Rows(system, q.arg("APPUSER2")), Rows(system, q.arg("APPUSER"))) << qPrintable(q);
+    EXPECT_EQ(Rows(system, "select max_bytes from dba_ts_quotas where username = 'APPUSER2'"), QStringList({"10485760"}));
+
+    // a role's tabs: no default roles, no quota; its script
+    w->TabClick("roles");
+    ucUser* roleManager = w->RoleManager();
+    ASSERT_NE(roleManager, nullptr);
+    const QStringList keys = roleManager->TabKeys();
+    EXPECT_FALSE(keys.contains("Quota"));
+    EXPECT_TRUE(keys.contains("Consumer"));
+    EXPECT_EQ(keys.last(), "Script");
+    ASSERT_TRUE(roleManager->SelectName("RESOURCE"));
+    roleManager->SelectTab("System");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_8_role_system.png");
+    roleManager->SelectTab("Script");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_9_role_script.png");
+    EXPECT_TRUE(roleManager->rtScript->Text().startsWith("-- <<< Create Role >>>\r\nCREATE ROLE \"RESOURCE\"  NOT IDENTIFIED;\r\n"))
+        << qPrintable(roleManager->rtScript->Text());
     w->close();
 }
 

@@ -259,7 +259,7 @@ TEST_F(UserManager, ATabPanelIsMadeOnItsFirstClickAndScriptedForTheChosenUser)
                     {{OraValue("DEMO"), OraValue("OPEN"), OraValue("USERS"), OraValue("TEMP"), OraValue("DEFAULT"), OraValue(),
                       OraValue(), OraValue("2025-01-01"), OraValue()}});
     ucUser* u = Manager("USER", "EDIT");
-    EXPECT_EQ(u->TabKeys(), QStringList({"General", "Role"}));
+    EXPECT_EQ(u->TabKeys(), QStringList({"General", "Role", "Script"}));
     ASSERT_TRUE(u->SelectName("DEMO"));
     EXPECT_EQ(fakes.Take(), QStringList());
     u->SelectTab("Role");

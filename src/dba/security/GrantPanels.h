@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the user and role manager's Role, System, Consumer and Quota tabs.
+void RegisterGrantPanels();
