@@ -42,6 +42,10 @@ TEST(EmbeddedProfileLimits, DefaultProfileHoldsSeventeenLimits)
     EXPECT_TRUE(rows.contains("FAILED_LOGIN_ATTEMPTS|PASSWORD|10|NO"));
     EXPECT_TRUE(rows.contains("PRIVATE_SGA|KERNEL|UNLIMITED|NO"));
 
+    // The profile manager's own query.
+    system->Parameters().Add("profile", OraValue(QStringLiteral("DEFAULT")), OraParamDir::Input);
+    EXPECT_EQ(Rows(system, "select resource_name, limit from dba_profiles where profile = :profile").size(), 17);
+
     Rows(system, "ALTER PROFILE default LIMIT FAILED_LOGIN_ATTEMPTS 4");
     EXPECT_EQ(Rows(system, "SELECT \"LIMIT\" FROM DBA_PROFILES WHERE profile = 'DEFAULT' AND resource_name IN"
                            " ('FAILED_LOGIN_ATTEMPTS', 'PASSWORD_LOCK_TIME') ORDER BY resource_name"),
@@ -257,4 +261,11 @@ TEST(EmbeddedObjectGrants, RolesPublicAndTheCascadeOfARevoke)
     // U1's UPDATE and what came of it stay.
     Rows(demo, "REVOKE SELECT ON employees FROM u1");
     EXPECT_EQ(Rows(system, sql), QStringList({"DEMO|U1|UPDATE|YES", "U1|READERS|UPDATE|NO"}));
+
+    // A DBA takes back what the owner granted; anyone else only what it granted itself.
+    EXPECT_EQ(ErrorCode([&] { Rows(u1, "REVOKE UPDATE ON demo.employees FROM u1"); }), 1749);
+    auto u2again = Logon("u2/p2");
+    EXPECT_EQ(ErrorCode([&] { Rows(u2again, "REVOKE UPDATE ON demo.employees FROM readers"); }), 1927);
+    Rows(system, "REVOKE UPDATE ON demo.employees FROM u1");
+    EXPECT_EQ(Rows(system, sql), QStringList());
 }
