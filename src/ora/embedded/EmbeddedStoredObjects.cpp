@@ -695,9 +695,10 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
         const QString g = Name(written);
         if (g == user)
             throw OraError::Server(1749, QStringLiteral("you may not GRANT/REVOKE privileges to/from yourself"));
-        const bool role = g == QLatin1String("PUBLIC") || EmbeddedAccountDdl::IsRole(db, g);
-        if (!role && !EmbeddedAccountDdl::IsUser(db, g))
+        const bool role = EmbeddedAccountDdl::IsRole(db, g);
+        if (g != QLatin1String("PUBLIC") && !role && !EmbeddedAccountDdl::IsUser(db, g))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(g));
+        // PUBLIC may hold the grant option; a role never.
         if (role && grant && !m.captured(7).isEmpty())
             throw OraError::Server(1926, QStringLiteral("cannot GRANT to a role WITH GRANT OPTION"));
         grantees << g;
