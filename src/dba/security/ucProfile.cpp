@@ -374,6 +374,7 @@ void ucProfile::TabClick(const QString& key)
     const QString name = item ? item->text(0) : QString();
     // the users are read again only for another profile than last time
     if (name != m_users->marker) {
+        BusyScope busy(*this);
         m_users->marker = name;
         m_users->Refresh(name);
     }

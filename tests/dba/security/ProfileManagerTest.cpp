@@ -10,6 +10,7 @@
 #include "dba/security/ProfileLimitPages.h"
 #include "dba/security/ucAssignedTo.h"
 #include "dba/security/ucProfile.h"
+#include "objects/RecordingOpeners.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
@@ -188,6 +189,28 @@ TEST_F(ProfileManager, SearchReloadsOnlyForAnAnswer)
     // the reload shows the first profile
     EXPECT_EQ(driver->LastStatement().Bound("profile").ToInvariantString(), "DEFAULT");
     EXPECT_EQ(p->LoadedName(), "DEFAULT");
+}
+
+TEST_F(ProfileManager, DeleteHandsTheSelectedProfilesToTheBatchDialogAndReloads)
+{
+    RecordingOpeners openers;
+    ucProfile* p = Manager();
+    const int loads = Runs(kList);
+    p->ToolbarClick("delete"); // none selected: the dialog opens with none
+    p->lvProfiles->selectAll();
+    p->ToolbarClick("delete");
+    ASSERT_EQ(openers.calls.size(), 2);
+    EXPECT_EQ(openers.calls[0].request.names, "");
+    const DialogRequest& r = openers.calls[1].request;
+    EXPECT_EQ(openers.calls[1].opener, "ShowDropObjects");
+    EXPECT_EQ(r.objectType, "PROFILE");
+    EXPECT_EQ(r.operation, "DROP");
+    EXPECT_EQ(r.names, "DEFAULT\tlower_p\t");
+    EXPECT_FALSE(r.closeAfterRun);
+    EXPECT_FALSE(r.allObjects);
+    EXPECT_TRUE(r.noLoad);
+    EXPECT_EQ(r.database, db);
+    EXPECT_EQ(Runs(kList), loads + 2);
 }
 
 TEST_F(ProfileManager, TheUsersTabReadsAProfilesUsersOnceAndGivesThemDefaultThroughTheExecuteDialog)
