@@ -8,6 +8,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "dba/security/ProfileLimitPages.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/SecurityRun.h"
 #include "dba/security/UserList.h"
 #include "dba/security/ucAssignedTo.h"
 #include "objects/PanelFetch.h"
@@ -484,15 +485,7 @@ void ucProfile::Apply()
         // one statement: a limit typed with a ";" at its end is not cut off
         r = AlterScriptRunner::Run(
             {sql},
-            [this](const QString& st) {
-                WaitCursor wait;
-                const PanelFetch f = PanelFetch::Execute(Worker(), oraDatabase, st);
-                if (f.ok)
-                    return QString();
-                if (!f.ran)
-                    return kBusyText;
-                return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-            },
+            [this](const QString& st) { return SecurityRun::Execute(Worker(), oraDatabase, st); },
             [log](const QString& text) { log->SetText(text); }, AlterScriptRunner::LogMarks());
     }
     if (r.failedAt >= 0) {
