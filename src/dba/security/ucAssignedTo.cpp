@@ -5,6 +5,7 @@
 #include "common/DisplayRoutines.h"
 #include "common/MainWindowHost.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/AssignedUsers.h"
 #include "objects/PanelFetch.h"
@@ -127,7 +128,7 @@ void ucAssignedTo::LoadAssignedUsers()
             vbGrid->SetColumnSortType(c + 1, UserList::IsDateColumn(h) ? 200 : 0);
             // the name's width leaves room for its icon
             const int width = h == QLatin1String("Username") ? 174
-                            : h.endsWith(QLatin1String("Option")) || h == QLatin1String("Default Role") ? 80
+                            : h.endsWith(QLatin1String("Option")) || h == QLatin1String("Default Role") ? 96
                             : h.endsWith(QLatin1String("Tablespace")) ? 150
                                                                         : 120;
             vbGrid->SetColWidth(c + 1, width);
@@ -148,6 +149,8 @@ void ucAssignedTo::LoadAssignedUsers()
         vbGrid->SetRowTag(r + 1, rows[r].icon);
     }
     vbGrid->SetRedraw(true);
+    // a selection left from before the load would point at other users
+    vbGrid->Grid()->clearSelection();
 }
 
 void ucAssignedTo::ToolbarClick(const QString& key)

@@ -2,8 +2,8 @@
 // profile LOCK3 that locks an account after three failed logons, made in the Create Profile
 // window after a look at its SQL; APPUSER given it on the Users tab; three wrong passwords,
 // then the right one refused with ORA-28000; APPUSER unlocked on the window's Users tab, his
-// icon on the profile's list back to open. The pictures are kept for a look by eye when
-// TVK_SCREENSHOTS names a folder.
+// icon on the profile's list back to open; a role's users, one of them revoked. The pictures
+// are kept for a look by eye when TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/ProfileLimitPages.h"
@@ -103,9 +103,6 @@ TEST_F(ProfileWindowTries, AsANewUser)
         OraDatabasePtr system = Logon("system/manager");
         system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY \"Apple5Tree\"");
         system->ExecuteSQL("GRANT CREATE SESSION TO APPUSER");
-        system->ExecuteSQL("CREATE ROLE APP_READER");
-        system->ExecuteSQL("GRANT APP_READER TO APPUSER");
-        system->ExecuteSQL("GRANT APP_READER TO SCOTT");
     }
     frmSecurity* w = Open();
     ASSERT_NE(w, nullptr);
@@ -207,6 +204,22 @@ TEST_F(ProfileWindowTries, AsANewUser)
     EXPECT_EQ(users->vbGrid->RowTag(RowOf(users->vbGrid, "APPUSER")), "USER");
     PictureFolder::Shot(*frame, "profiles_11_unlocked.png");
 
+    w->close();
+}
+
+TEST_F(ProfileWindowTries, TheRoleManagersAssignedUsers)
+{
+    {
+        OraDatabasePtr system = Logon("system/manager");
+        system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY \"Apple5Tree\"");
+        system->ExecuteSQL("CREATE ROLE APP_READER");
+        system->ExecuteSQL("CREATE ROLE APP_WRITER");
+        system->ExecuteSQL("GRANT APP_READER TO APPUSER");
+        system->ExecuteSQL("GRANT APP_READER TO SCOTT");
+        system->ExecuteSQL("GRANT APP_READER TO APP_WRITER");
+    }
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
     // the role manager's Assigned To Users tab: SCOTT's grant taken back in the Execute dialog
     w->TabClick("roles");
     ucUser* roles = w->RoleManager();
@@ -215,8 +228,10 @@ TEST_F(ProfileWindowTries, AsANewUser)
     Pump(100);
     auto* granted = qobject_cast<ucAssignedTo*>(roles->Panels()->Panel("Assign")->Widget());
     ASSERT_NE(granted, nullptr);
-    EXPECT_EQ(granted->vbGrid->rows(), 2);
-    PictureFolder::Shot(*frame, "profiles_12_role_users.png");
+    // the role's creator holds it too; the role it is granted to is no user
+    EXPECT_EQ(granted->vbGrid->rows(), 3);
+    EXPECT_EQ(RowOf(granted->vbGrid, "APP_WRITER"), 0);
+    PictureFolder::Shot(*frame, "roles_1_role_users.png");
     granted->vbGrid->SetRow(RowOf(granted->vbGrid, "SCOTT"));
     bool revoked = false;
     ModalAnswer execute([&](QWidget* modal) {
@@ -224,18 +239,20 @@ TEST_F(ProfileWindowTries, AsANewUser)
         if (!d || revoked)
             return;
         revoked = true;
-        PictureFolder::Shot(*d, "profiles_13_revoke_dialog.png");
+        PictureFolder::Shot(*d, "roles_2_revoke_dialog.png");
         d->Execute();
         Pump(100);
-        PictureFolder::Shot(*d, "profiles_14_revoked.png");
+        PictureFolder::Shot(*d, "roles_3_revoked.png");
         d->close();
     });
     granted->ToolbarClick("remove");
     Pump(200);
     ASSERT_TRUE(revoked);
-    EXPECT_EQ(Rows(Logon("system/manager"), "select grantee from dba_role_privs where granted_role = 'APP_READER'"), QStringList{"APPUSER"});
-    EXPECT_EQ(granted->vbGrid->rows(), 1);
-    PictureFolder::Shot(*frame, "profiles_15_role_users_after.png");
+    EXPECT_EQ(Rows(Logon("system/manager"), "select grantee from dba_role_privs where granted_role = 'APP_READER'"), QStringList({"APPUSER", "APP_WRITER", "SYSTEM"}));
+    EXPECT_EQ(granted->vbGrid->rows(), 2);
+    EXPECT_EQ(RowOf(granted->vbGrid, "SCOTT"), 0);
+    EXPECT_TRUE(granted->vbGrid->SelectedRows().isEmpty()); // nothing left chosen for the next removal
+    PictureFolder::Shot(*frame, "roles_4_role_users_after.png");
     w->close();
 }
 
