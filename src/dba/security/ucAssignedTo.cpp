@@ -129,8 +129,8 @@ void ucAssignedTo::LoadAssignedUsers()
             // the name's width leaves room for its icon
             const int width = h == QLatin1String("Username") ? 174
                             : h.endsWith(QLatin1String("Option")) || h == QLatin1String("Default Role") ? 96
-                            : h.endsWith(QLatin1String("Tablespace")) ? 150
-                                                                        : 120;
+                            : h.endsWith(QLatin1String("Tablespace")) || UserList::IsDateColumn(h) ? 150
+                                                                                                   : 120;
             vbGrid->SetColWidth(c + 1, width);
         }
         vbGrid->SetColumnVisible(int(columns.size()), false);
