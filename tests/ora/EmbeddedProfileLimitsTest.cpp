@@ -42,6 +42,10 @@ TEST(EmbeddedProfileLimits, DefaultProfileHoldsSeventeenLimits)
     EXPECT_TRUE(rows.contains("FAILED_LOGIN_ATTEMPTS|PASSWORD|10|NO"));
     EXPECT_TRUE(rows.contains("PRIVATE_SGA|KERNEL|UNLIMITED|NO"));
 
+    // The profile manager's own query.
+    system->Parameters().Add("profile", OraValue(QStringLiteral("DEFAULT")), OraParamDir::Input);
+    EXPECT_EQ(Rows(system, "select resource_name, limit from dba_profiles where profile = :profile").size(), 17);
+
     Rows(system, "ALTER PROFILE default LIMIT FAILED_LOGIN_ATTEMPTS 4");
     EXPECT_EQ(Rows(system, "SELECT \"LIMIT\" FROM DBA_PROFILES WHERE profile = 'DEFAULT' AND resource_name IN"
                            " ('FAILED_LOGIN_ATTEMPTS', 'PASSWORD_LOCK_TIME') ORDER BY resource_name"),
@@ -150,6 +154,12 @@ TEST(EmbeddedProfileLimits, AnOldPasswordWarnsInItsGraceTimeThenExpires)
     auto session = OraSession::Create();
     session->OpenDatabase("DEMO", "ager/first1");
     EXPECT_EQ(session->LastServerErr(), 0);
+    // The end of the life time from the start, moved by ALTER PROFILE.
+    const QString expiry = "SELECT round(expiry_date - created, 2) FROM DBA_USERS WHERE username = 'AGER'";
+    EXPECT_EQ(Rows(system, expiry), QStringList{"30"});
+    Rows(system, "ALTER PROFILE aging LIMIT PASSWORD_LIFE_TIME 20.5");
+    EXPECT_EQ(Rows(system, expiry), QStringList{"20.5"});
+    Rows(system, "ALTER PROFILE aging LIMIT PASSWORD_LIFE_TIME 30");
 
     clock.Days(31);
     auto inGrace = OraSession::Create();
@@ -159,6 +169,9 @@ TEST(EmbeddedProfileLimits, AnOldPasswordWarnsInItsGraceTimeThenExpires)
     EXPECT_EQ(Rows(db, "SELECT 1 FROM dual"), QStringList{"1"});
     EXPECT_EQ(db->LastServerErr(), 0);
     EXPECT_EQ(Status(system, "AGER"), "EXPIRED(GRACE)");
+    // In the grace time, its end.
+    EXPECT_EQ(Rows(system, "SELECT to_char(expiry_date, 'YYYY-MM-DD HH24:MI:SS') FROM DBA_USERS WHERE username = 'AGER'"),
+              QStringList{clock.now.addDays(5).toString("yyyy-MM-dd HH:mm:ss")});
 
     clock.Days(5);
     QString text;
@@ -245,16 +258,27 @@ TEST(EmbeddedObjectGrants, RolesPublicAndTheCascadeOfARevoke)
         int code;
     } refused[] = {
         {"GRANT SELECT ON departments TO readers WITH GRANT OPTION", 1926},
-        {"GRANT SELECT ON departments TO public WITH GRANT OPTION", 1926},
         {"GRANT SELECT ON departments TO nobody_here", 1917},
         {"GRANT READ ON DIRECTORY data_dir TO u1", 942},
         {"REVOKE READ ON DIRECTORY \"DATA_DIR\" FROM u1", 942},
     };
     for (const auto& r : refused)
         EXPECT_EQ(ErrorCode([&] { Rows(demo, QString::fromLatin1(r.sql)); }), r.code) << r.sql;
+    // PUBLIC, unlike a role, may hold the grant option.
+    Rows(demo, "GRANT SELECT ON departments TO public WITH GRANT OPTION");
+    EXPECT_EQ(Rows(system, "SELECT grantee, grantable FROM DBA_TAB_PRIVS WHERE owner = 'DEMO' AND table_name = 'DEPARTMENTS'"
+                           " AND grantee = 'PUBLIC'"),
+              QStringList{"PUBLIC|YES"});
 
     // Taking SELECT from U1 takes what U1 passed on with it, and what U2 passed on in turn;
     // U1's UPDATE and what came of it stay.
     Rows(demo, "REVOKE SELECT ON employees FROM u1");
     EXPECT_EQ(Rows(system, sql), QStringList({"DEMO|U1|UPDATE|YES", "U1|READERS|UPDATE|NO"}));
+
+    // A DBA takes back what the owner granted; anyone else only what it granted itself.
+    EXPECT_EQ(ErrorCode([&] { Rows(u1, "REVOKE UPDATE ON demo.employees FROM u1"); }), 1749);
+    auto u2again = Logon("u2/p2");
+    EXPECT_EQ(ErrorCode([&] { Rows(u2again, "REVOKE UPDATE ON demo.employees FROM readers"); }), 1927);
+    Rows(system, "REVOKE UPDATE ON demo.employees FROM u1");
+    EXPECT_EQ(Rows(system, sql), QStringList());
 }

@@ -210,6 +210,17 @@ std::optional<double> EmbeddedSecurityDdl::Limit(sqlite3* db, const QString& pre
     return ok ? std::optional<double>(n) : std::nullopt;
 }
 
+QString EmbeddedSecurityDdl::LimitSql(const QString& profile, const QString& resource)
+{
+    QString start;
+    for (const auto& l : kDefaultLimits)
+        if (resource == QLatin1String(l.resource))
+            start = QLatin1String(l.limit);
+    const QString own = QStringLiteral("(SELECT limit_value FROM tvkcat.profiles WHERE profile = %1 AND resource_name = '%2')");
+    return QStringLiteral("CASE WHEN coalesce(%1, 'DEFAULT') = 'DEFAULT' THEN coalesce(%2, '%3') ELSE %1 END")
+        .arg(own.arg(profile, resource), own.arg(QStringLiteral("'DEFAULT'"), resource), start);
+}
+
 bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
 {
     const auto match = [&sql](const char* pattern) {

@@ -695,9 +695,10 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
         const QString g = Name(written);
         if (g == user)
             throw OraError::Server(1749, QStringLiteral("you may not GRANT/REVOKE privileges to/from yourself"));
-        const bool role = g == QLatin1String("PUBLIC") || EmbeddedAccountDdl::IsRole(db, g);
-        if (!role && !EmbeddedAccountDdl::IsUser(db, g))
+        const bool role = EmbeddedAccountDdl::IsRole(db, g);
+        if (g != QLatin1String("PUBLIC") && !role && !EmbeddedAccountDdl::IsUser(db, g))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(g));
+        // PUBLIC may hold the grant option; a role never.
         if (role && grant && !m.captured(7).isEmpty())
             throw OraError::Server(1926, QStringLiteral("cannot GRANT to a role WITH GRANT OPTION"));
         grantees << g;
@@ -718,10 +719,18 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
                       << QStringLiteral("INSERT INTO tvkcat.tab_privs VALUES (%1, %2, %3, %4, %5, %6, %7)")
                              .arg(Quote(user), Quote(g), Quote(owner), Quote(object), Quote(p), Quote(grantable), Quote(type));
             } else {
-                if (Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3"
-                             " AND privilege = ?4 AND grantor = ?5", {g, owner, object, p, user}).isEmpty())
-                    throw OraError::Server(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
-                stmts << QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(user));
+                const auto granted = [&](const QString& by) {
+                    return !Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3"
+                                     " AND privilege = ?4 AND grantor = ?5", {g, owner, object, p, by}).isEmpty();
+                };
+                // A DBA (GRANT ANY OBJECT PRIVILEGE) takes back what the owner granted, too.
+                QString grantor = user;
+                if (!granted(user)) {
+                    if (!dba || !granted(owner))
+                        throw OraError::Server(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
+                    grantor = owner;
+                }
+                stmts << QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(grantor));
             }
         }
     Exec(db, QStringLiteral("SAVEPOINT tvk_grant"));
