@@ -160,7 +160,7 @@ void EmbeddedSqlEmitter::PutQuoted(const QString& name)
 }
 
 namespace {
-// Words SQLite reserves that Oracle takes as names (USER_CONSTRAINTS.DEFERRABLE, DBA_PROFILES.LIMIT): quoted.
+// Words SQLite reserves that Oracle takes as names (USER_CONSTRAINTS.DEFERRABLE): quoted.
 bool EngineReserved(QStringView name)
 {
     if (name.size() < 5 || name.size() > 13)
