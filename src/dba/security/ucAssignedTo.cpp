@@ -145,7 +145,7 @@ void ucAssignedTo::LoadAssignedUsers()
     vbGrid->setRows(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].cells.size(); ++c)
-            vbGrid->SetTextMatrix(r + 1, c + 1, rows[r].cells[c]);
+            vbGrid->CellDetails(r + 1, c + 1, rows[r].cells[c], QString(), -1, -1, 5);
         vbGrid->SetRowTag(r + 1, rows[r].icon);
     }
     vbGrid->SetRedraw(true);
@@ -174,6 +174,8 @@ void ucAssignedTo::Assign()
     d->oraDatabase = m_db;
     d->setWindowTitle(m_db->Connect() + u'@' + m_db->DatabaseName() + QStringLiteral(" - ")
                       + (role ? QStringLiteral("Assign User to Role") : QStringLiteral("Assign User to Profile")));
+    // one session, one worker: the dialog's statements queue behind the owner's
+    d->UseSessionWorker(&Worker());
     d->frmScript->hide();
     d->InitObject({role ? QStringLiteral("ROLE") : QStringLiteral("PROFILE"), QString(), QString()});
     d->cmbProfile->setCurrentText(m_name);

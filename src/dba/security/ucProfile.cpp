@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -406,7 +407,14 @@ void ucProfile::ToolbarClick(const QString& key)
             names << lvProfiles->topLevelItem(i)->data(0, Qt::UserRole).toString();
     QString filter;
     if (key == QLatin1String("new")) {
+        // the window works on this manager's session, so on its worker too, lent for the showing
+        frmCreateProfile* w = frmCreateProfile::Shared();
+        QPointer<ucProfile> editor = w->ucProfile1 ? dynamic_cast<ucProfile*>(w->ucProfile1) : nullptr;
+        if (editor)
+            editor->SetWorker(&Worker());
         frmCreateProfile::ShowShared(oraDatabase);
+        if (editor)
+            editor->SetWorker(nullptr);
     } else if (key == QLatin1String("delete")) {
         DialogRequest r;
         r.database = oraDatabase;
