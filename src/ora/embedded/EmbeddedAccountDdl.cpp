@@ -341,6 +341,8 @@ void ApplyUserClauses(const EmbeddedAccountDdl::Session& s, const QString& user,
             EmbeddedSql::Run(s.db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.ts_quotas VALUES (?1, ?2, ?3)"),
                              {user, q.first, QString::number(q.second)});
     }
+    if (c.id || c.profile)
+        EmbeddedPasswordLimits::RefreshExpiry(s.db, QStringLiteral("tvkcat."), user);
     if (c.defaultRoles) {
         const DefaultRoles& d = *c.defaultRoles;
         set(QStringLiteral("default_roles = ?2"), {d.mode});

@@ -324,6 +324,7 @@ void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPas
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         throw OraError::Server(600, QStringLiteral("internal error code, arguments: [password]"));
+    EmbeddedPasswordLimits::RefreshExpiry(c.db, QString(), user.toUpper());
 }
 
 void EmbeddedInstance::CreateUser(const QString& user, const QString& password, bool expired)

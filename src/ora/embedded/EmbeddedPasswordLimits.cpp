@@ -191,6 +191,22 @@ void EmbeddedPasswordLimits::PasswordChanging(sqlite3* db, const QString& p, con
     SetAccountLimits(db, p, user, QStringLiteral("password_changed = ?2, grace_end = NULL"), {DateText(now)});
 }
 
+void EmbeddedPasswordLimits::RefreshExpiry(sqlite3* db, const QString& p, const QString& user)
+{
+    const QVector<QStringList> rows = EmbeddedSql::Rows(
+        db, QStringLiteral("SELECT u.name, u.profile, coalesce(a.password_changed, u.created), u.expiry_date FROM %1users u"
+                           " LEFT JOIN %1account_limits a ON a.user_name = u.name"
+                           " WHERE u.expired = 0 AND a.grace_end IS NULL AND (?1 = '' OR u.name = ?1)").arg(p),
+        {user});
+    for (const QStringList& r : rows) {
+        const std::optional<double> life = EmbeddedSecurityDdl::Limit(db, p, r[1], QStringLiteral("PASSWORD_LIFE_TIME"));
+        const QDateTime changed = DateAt(r[2]);
+        const QString expiry = life && changed.isValid() ? DateText(DaysLater(changed, *life)) : QString();
+        if (expiry != r[3])
+            SetUserRow(db, p, r[0], QStringLiteral("expiry_date = nullif(?2, '')"), {expiry});
+    }
+}
+
 void EmbeddedPasswordLimits::LockSet(sqlite3* db, const QString& p, const QString& user, bool locked)
 {
     SetAccountLimits(db, p, user, locked ? QStringLiteral("timed_lock = 0") : QStringLiteral("timed_lock = 0, failed_logins = 0"));

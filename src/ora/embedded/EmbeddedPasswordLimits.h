@@ -35,6 +35,10 @@ public:
     static void PasswordChanging(sqlite3* db, const QString& prefix, const QString& user, const QString& newPassword);
     // ACCOUNT LOCK or UNLOCK: a lock so set is no timed one, an unlock forgets the failures.
     static void LockSet(sqlite3* db, const QString& prefix, const QString& user, bool locked);
+    // DBA_USERS' EXPIRY_DATE of the user (every user when empty) as its profile's life time
+    // gives it now: the last password change (or creation) plus PASSWORD_LIFE_TIME. An
+    // expired password, or one in its grace time, keeps the date it has.
+    static void RefreshExpiry(sqlite3* db, const QString& prefix, const QString& user = QString());
     // On a new session's own connection: ORA-02391 when the user has SESSIONS_PER_USER
     // sessions already, every program's counted.
     static void CheckSessions(sqlite3* db, const QString& user);

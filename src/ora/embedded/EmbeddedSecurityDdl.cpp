@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedPasswordLimits.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedUserDdl.h"
 
@@ -210,17 +211,6 @@ std::optional<double> EmbeddedSecurityDdl::Limit(sqlite3* db, const QString& pre
     return ok ? std::optional<double>(n) : std::nullopt;
 }
 
-QString EmbeddedSecurityDdl::LimitSql(const QString& profile, const QString& resource)
-{
-    QString start;
-    for (const auto& l : kDefaultLimits)
-        if (resource == QLatin1String(l.resource))
-            start = QLatin1String(l.limit);
-    const QString own = QStringLiteral("(SELECT limit_value FROM tvkcat.profiles WHERE profile = %1 AND resource_name = '%2')");
-    return QStringLiteral("CASE WHEN coalesce(%1, 'DEFAULT') = 'DEFAULT' THEN coalesce(%2, '%3') ELSE %1 END")
-        .arg(own.arg(profile, resource), own.arg(QStringLiteral("'DEFAULT'"), resource), start);
-}
-
 bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
 {
     const auto match = [&sql](const char* pattern) {
@@ -243,6 +233,7 @@ bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
             for (const QStringList& l : limits)
                 EmbeddedSql::Run(s.db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.profiles VALUES (?1, ?2, ?3, ?4)"),
                                  {profile, l[0], l[1], l[2]});
+            EmbeddedPasswordLimits::RefreshExpiry(s.db, QStringLiteral("tvkcat."));
         } catch (...) {
             EmbeddedSql::Exec(s.db, QStringLiteral("ROLLBACK TO tvk_profile; RELEASE tvk_profile"));
             throw;
@@ -259,6 +250,7 @@ bool EmbeddedSecurityDdl::Run(const Session& s, const QString& sql)
             throw OraError::Server(2380, QStringLiteral("profile %1 does not exist").arg(profile));
         EmbeddedUserDdl::ProfileDropping(s.db, profile, !m.captured(2).isEmpty());
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.profiles WHERE profile = ?1"), {profile});
+        EmbeddedPasswordLimits::RefreshExpiry(s.db, QStringLiteral("tvkcat."));
         return true;
     }
     return false;

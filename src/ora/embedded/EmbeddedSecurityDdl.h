@@ -26,7 +26,4 @@ public:
     // profile): a number, nullopt for UNLIMITED. prefix is "tvkcat." on a session, empty on
     // the catalogue itself.
     static std::optional<double> Limit(sqlite3* db, const QString& prefix, const QString& profile, const QString& resource);
-    // The same as an SQL expression over a session's catalogue, for the profile the
-    // expression profile names: the limit's text (UNLIMITED, a number).
-    static QString LimitSql(const QString& profile, const QString& resource);
 };

@@ -1,7 +1,6 @@
 #include "ora/embedded/EmbeddedUserViews.h"
 
 #include "ora/core/SqlQuote.h"
-#include "ora/embedded/EmbeddedSecurityDdl.h"
 
 QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
 {
@@ -14,11 +13,6 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
                                           " || CASE WHEN %1 THEN 'LOCKED(TIMED)' ELSE 'LOCKED' END ELSE '' END")
                                .arg(timed, grace);
     const QString accountStatus = QStringLiteral("coalesce(nullif(%1, ''), 'OPEN')").arg(status);
-    // Set when the password expired or its grace time began; else the end of its life time.
-    const QString life = EmbeddedSecurityDdl::LimitSql(QStringLiteral("users.profile"), QStringLiteral("PASSWORD_LIFE_TIME"));
-    const QString expiry = QStringLiteral("to_date(coalesce(expiry_date, CASE WHEN %1 GLOB '[0-9.]*' THEN datetime(coalesce(%2, created),"
-                                          " '+' || CAST(round((%1) * 86400) AS INTEGER) || ' seconds') END))")
-                               .arg(life, limits.arg(QStringLiteral("password_changed")));
     const QString maintained = QStringLiteral("CASE WHEN name IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END");
     const QString tail = QStringLiteral("'NO' AS COMMON, %1 AS ORACLE_MAINTAINED, 'NO' AS INHERITED, 'USING_NLS_COMP' AS DEFAULT_COLLATION,"
                                         " 'NO' AS IMPLICIT, 'NO' AS ALL_SHARD").arg(maintained);
@@ -27,10 +21,10 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_USERS\" AS SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED, %1"
                           " FROM tvkcat.users").arg(tail);
     out << QStringLiteral("CREATE TEMP VIEW \"USER_USERS\" AS SELECT name AS USERNAME, user_id AS USER_ID, %1 AS ACCOUNT_STATUS,"
-                          " lock_date AS LOCK_DATE, %4 AS EXPIRY_DATE, default_tablespace AS DEFAULT_TABLESPACE,"
+                          " lock_date AS LOCK_DATE, expiry_date AS EXPIRY_DATE, default_tablespace AS DEFAULT_TABLESPACE,"
                           " temporary_tablespace AS TEMPORARY_TABLESPACE, temporary_tablespace AS LOCAL_TEMP_TABLESPACE, created AS CREATED,"
                           " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, external_name AS EXTERNAL_NAME, 'N' AS PROXY_ONLY_CONNECT, %2"
-                          " FROM tvkcat.users WHERE name = %3").arg(accountStatus, tail, me, expiry);
+                          " FROM tvkcat.users WHERE name = %3").arg(accountStatus, tail, me);
     // A user sees its own grants and PUBLIC's.
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT tvk_text(grantee) AS USERNAME, tvk_text(granted_role) AS GRANTED_ROLE,"
                           " CASE admin_option WHEN 1 THEN 'YES' ELSE 'NO' END AS ADMIN_OPTION, 'NO' AS DELEGATE_OPTION,"
@@ -46,11 +40,11 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
         return out;
     out << QStringLiteral("CREATE TEMP VIEW \"DBA_USERS\" AS SELECT name AS USERNAME, user_id AS USER_ID,"
                           " CASE authentication WHEN 'EXTERNAL' THEN 'EXTERNAL' WHEN 'GLOBAL' THEN 'GLOBAL' END AS PASSWORD,"
-                          " %1 AS ACCOUNT_STATUS, lock_date AS LOCK_DATE, %3 AS EXPIRY_DATE, default_tablespace AS DEFAULT_TABLESPACE,"
+                          " %1 AS ACCOUNT_STATUS, lock_date AS LOCK_DATE, expiry_date AS EXPIRY_DATE, default_tablespace AS DEFAULT_TABLESPACE,"
                           " temporary_tablespace AS TEMPORARY_TABLESPACE, temporary_tablespace AS LOCAL_TEMP_TABLESPACE, created AS CREATED,"
                           " tvk_text(profile) AS PROFILE, 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, external_name AS EXTERNAL_NAME,"
                           " CASE authentication WHEN 'PASSWORD' THEN '11G 12C ' END AS PASSWORD_VERSIONS, 'N' AS EDITIONS_ENABLED,"
-                          " authentication AS AUTHENTICATION_TYPE, 'N' AS PROXY_ONLY_CONNECT, %2 FROM tvkcat.users").arg(accountStatus, tail, expiry);
+                          " authentication AS AUTHENTICATION_TYPE, 'N' AS PROXY_ONLY_CONNECT, %2 FROM tvkcat.users").arg(accountStatus, tail);
     out << QStringLiteral("CREATE TEMP VIEW \"DBA_ROLES\" AS SELECT tvk_text(role) AS ROLE,"
                           " CASE authentication WHEN 'NONE' THEN 'NO' WHEN 'PASSWORD' THEN 'YES' ELSE authentication END AS PASSWORD_REQUIRED,"
                           " authentication AS AUTHENTICATION_TYPE, 'NO' AS COMMON,"
