@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
+#include "dba/security/ucProfile.h"
 #include "dba/security/ucUser.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
@@ -38,7 +39,7 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
     TabStrip1->setExpanding(false);
     const struct {
         const char *caption, *key, *image;
-    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}};
+    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}, {"Profiles", "profiles", "PROFILE"}};
     for (const auto& t : tabs) {
         const int i = TabStrip1->addTab(IconRegistry::Instance().Icon(QStringLiteral("liProfile"), QString::fromLatin1(t.image)),
                                         QString::fromLatin1(t.caption));
@@ -69,6 +70,8 @@ frmSecurity::~frmSecurity()
     ucUser1->SetWorker(nullptr);
     if (m_role)
         m_role->SetWorker(nullptr);
+    if (m_profile)
+        m_profile->SetWorker(nullptr);
 }
 
 void frmSecurity::Show()
@@ -119,13 +122,34 @@ void frmSecurity::TabClick(const QString& key)
     } else if (key == QLatin1String("roles")) {
         stack->setCurrentWidget(m_role);
         Step([&] { m_role->InitObject(QStringLiteral("ROLE"), QStringLiteral("EDIT")); });
+    } else if (key == QLatin1String("profiles")) {
+        Step([&] { CreateProfileEditor(); });
+        stack->setCurrentWidget(m_profile);
+        Step([&] { m_profile->InitObject(); });
     }
+}
+
+void frmSecurity::CreateProfileEditor()
+{
+    if (m_profile)
+        return;
+    auto* stack = static_cast<QStackedWidget*>(ucUser1->parentWidget());
+    m_profile = new ucProfile(stack);
+    m_profile->SetWorker(m_worker.get());
+    m_profile->SetDatabase(oraDatabase);
+    m_profile->ColorIndex = ColorIndex;
+    stack->addWidget(m_profile);
+    connect(m_profile, &ucProfile::Idle, this, [this] {
+        if (m_closePending)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
+    Step([&] { ColorThemes::ApplyFormColor(this); });
 }
 
 void frmSecurity::closeEvent(QCloseEvent* e)
 {
     // a running Apply ends after its statement; the window closes then
-    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy())) {
+    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy()) || (m_profile && m_profile->Busy())) {
         ucUser1->RequestStop();
         if (m_role)
             m_role->RequestStop();
@@ -145,6 +169,8 @@ void frmSecurity::closeEvent(QCloseEvent* e)
         ucUser1->SetDatabase(nullptr);
         if (m_role)
             m_role->SetDatabase(nullptr);
+        if (m_profile)
+            m_profile->SetDatabase(nullptr);
         oraSession.reset();
         oraDatabase.reset();
     }

@@ -7,12 +7,14 @@
 #include <memory>
 
 class QTabBar;
+class ucProfile;
 class ucUser;
 class WorkerThread;
 
-// The User Security window: Users and Roles tabs over a user manager and a role manager that
-// share the window's session and its one worker. The role manager comes with the first tab
-// click. The window offers no reconnect: its managers keep the session they were given.
+// The User Security window: Users, Roles and Profiles tabs over a user manager, a role manager
+// and a profile manager that share the window's session and its one worker. The role manager
+// comes with the first tab click, the profile manager with its tab's first click. The
+// window offers no reconnect: its managers keep the session they were given.
 class frmSecurity : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ public:
     void TabClick(const QString& key);
     ucUser* UserManager() const { return ucUser1; }
     ucUser* RoleManager() const { return m_role; }
+    ucProfile* ProfileManager() const { return m_profile; }
     WorkerThread* Worker() const { return m_worker.get(); }
 
     QTabBar* TabStrip1 = nullptr;
@@ -38,11 +41,13 @@ protected:
 
 private:
     void CreateRoleEditor();
+    void CreateProfileEditor();
     void Place();
 
     std::unique_ptr<WorkerThread> m_worker;
     ucUser* ucUser1 = nullptr;
     ucUser* m_role = nullptr;
+    ucProfile* m_profile = nullptr;
     bool m_closed = false;
     bool m_closePending = false;
 };

@@ -27,6 +27,8 @@ public:
     void ShowSQL() override;
     void Execute();
     void SortBy(int column);
+    // The opener's session worker, where the dialog's statements queue; none: its own.
+    void UseSessionWorker(WorkerThread* worker) { UseWorker(worker); }
 
     QString sMode = QStringLiteral("PROFILE");
     bool isExecute = false;
