@@ -501,6 +501,9 @@ void ucProfile::Apply()
         Say(r.error);
     } else {
         Say(QStringLiteral("Command Success"));
+        // what ran is now the loaded state, so a second Apply does not send it again
+        if (!isCreateNew && r.ran > 0)
+            LoadProfileLimits(m_loaded);
     }
 }
 

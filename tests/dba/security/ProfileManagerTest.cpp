@@ -124,14 +124,24 @@ TEST_F(ProfileManager, AProfileLoadsOntoThePagesAndIsAlteredUnderItsOwnName)
     dialogs.Answer(Mb::No);
     p->Apply(); // declined: nothing runs
     EXPECT_EQ(Sent().size(), 1);
+    // the profile as the server now has it, which the manager reads back after the run
+    driver->OnQuery(kLimits, QStringList{"RESOURCE_NAME", "LIMIT"},
+                    {{OraValue("SESSIONS_PER_USER"), OraValue("2")},
+                     {OraValue("IDLE_TIME"), OraValue("15")},
+                     {OraValue("FAILED_LOGIN_ATTEMPTS"), OraValue("UNLIMITED")},
+                     {OraValue("PASSWORD_LOCK_TIME"), OraValue("UNLIMITED")}});
+    const int reads = Runs(kLimits);
     dialogs.Answer(Mb::Yes);
     p->Apply();
     EXPECT_EQ(dialogs.Last().text, "Command Success");
     EXPECT_EQ(p->ScriptText(), "\r\nSQL>" + alter + "\r\nCommand executed successfully\r\n");
     EXPECT_TRUE(p->cmdApply->isEnabled());
-    // the remembered values stay until the profile is loaded again
-    p->ShowSQL();
-    EXPECT_EQ(p->ScriptText(), alter);
+    EXPECT_EQ(Runs(kLimits), reads + 1);
+    // what ran is the loaded state now: a second Apply has nothing to send
+    EXPECT_EQ(p->Pages->box[ProfileLimits::IndexOf("IDLE_TIME")]->currentText(), "15");
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "No change to apply !");
+    EXPECT_EQ(Sent().size(), 2);
 }
 
 TEST_F(ProfileManager, ANewProfileTakesItsTypedNameUpperCasedAndAllSixteenLimits)
