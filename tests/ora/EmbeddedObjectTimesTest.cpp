@@ -1,11 +1,13 @@
 // Each object of the demo instance has its own creation and last DDL times, as on the
 // server: made by its CREATE, moved by each later DDL on it, gone with its DROP.
+#include "ora/embedded/EmbeddedInstance.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QMap>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -163,6 +165,37 @@ TEST(EmbeddedObjectTimes, KeyIndexesAreListedAsObjects)
     // A key's index is one the system named; the others are the user's.
     EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = '" + key + "'"), QStringList({"Y"}));
     EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMP_NAME_IX'"), QStringList({"N"}));
+}
+
+// A partition shows the times of its table or index; a stored object shows its own number and
+// times, and one whose times the catalogue never kept (written there by an older program) is
+// listed all the same, with none.
+TEST(EmbeddedObjectTimes, PartitionsAndStoredObjectsShowTheTimesOfTheirObject)
+{
+    OraDatabasePtr db = Logon();
+    for (const Object& o : {Object{"SALES", "TABLE"}, Object{"SALES_DATE_IX", "INDEX"}}) {
+        const QString own = Times(db, o.name, o.type);
+        ASSERT_FALSE(own.section('|', 0, 0).isEmpty()) << o.name;
+        EXPECT_EQ(Rows(db, QStringLiteral("SELECT DISTINCT CREATED, LAST_DDL_TIME FROM USER_OBJECTS WHERE OBJECT_NAME = '%1'"
+                                          " AND SUBOBJECT_NAME IS NOT NULL").arg(QLatin1String(o.name))),
+                  QStringList{own})
+            << o.name;
+    }
+    db->ExecuteSQL("CREATE SEQUENCE TIME_NUMBERED");
+    const QStringList numbered = Rows(db, "SELECT OBJECT_ID, DATA_OBJECT_ID, STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'TIME_NUMBERED'");
+    ASSERT_EQ(numbered.size(), 1);
+    EXPECT_FALSE(numbered[0].section('|', 0, 0).isEmpty());
+    EXPECT_EQ(numbered[0].section('|', 1), "|VALID");
+
+    sqlite3* cat = nullptr;
+    ASSERT_EQ(sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat), SQLITE_OK);
+    sqlite3_busy_timeout(cat, 10000);
+    const int rc = sqlite3_exec(cat, "INSERT INTO objects VALUES ('DEMO', 'TIME_UNKEPT', 'SEQUENCE', 'VALID', datetime('now'))",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(cat);
+    ASSERT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(Rows(db, "SELECT OBJECT_TYPE, STATUS, OBJECT_ID, CREATED, LAST_DDL_TIME FROM USER_OBJECTS WHERE OBJECT_NAME = 'TIME_UNKEPT'"),
+              QStringList{"SEQUENCE|VALID|||"});
 }
 
 // Disabling or enabling a constraint is a change of that constraint alone: its LAST_CHANGE

@@ -86,9 +86,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
              id(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), tableOrView),
              dataId(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), "TABLE"), tableOrView,
              id(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'")), dataId(QStringLiteral("'%S'"), indexName, "INDEX")));
-    objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, %2, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
-                   .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")),
-                        id(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
+    // The stored objects (sequences, synonyms, code, ...) can be many: their times are joined.
+    objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, ot.object_id, NULL, o.type, ot.created AS CREATED,"
+                              " ot.last_ddl_time AS LAST_DDL_TIME, o.status, 'N', 'N' FROM tvkcat.objects o")
+               + EmbeddedObjectTimes::Join(QStringLiteral("ot"), QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type"));
     objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     objects += QStringLiteral(" UNION ALL ") + EmbeddedPartitionViews::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));

@@ -760,6 +760,12 @@ QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QStrin
 {
     QString o = owner.isEmpty() ? m_user : owner;
     QString n = name;
+    // A name is followed only through a synonym of its owner's or a public one: without
+    // either, the dictionary is not searched for what holds it (a scan of every object).
+    if (EmbeddedSql::Rows(m_db, QStringLiteral("SELECT 1 FROM tvkcat.synonyms WHERE owner IN (?1, 'PUBLIC') AND synonym_name = ?2"),
+                          {o, n})
+            .isEmpty())
+        return {};
     bool through = false;
     for (int depth = 0; depth < 32; ++depth) {
         const QString held = ObjectHoldingName(o, n);

@@ -54,7 +54,8 @@ void EngineFunction(sqlite3_context* c, int, sqlite3_value** v)
 template <bool Upper>
 void NameFunction(sqlite3_context* c, int, sqlite3_value** v)
 {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
+    const int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_NULL) {
         sqlite3_result_null(c);
         return;
     }
@@ -70,7 +71,12 @@ void NameFunction(sqlite3_context* c, int, sqlite3_value** v)
             lower = true;
     }
     if (plain && !(Upper && lower)) {
-        sqlite3_result_value(c, v[0]);
+        // A text is copied into the result's own buffer, which the engine keeps from row to
+        // row; passing the value on would allocate a copy for every row.
+        if (type == SQLITE_TEXT)
+            sqlite3_result_text(c, reinterpret_cast<const char*>(p), n, SQLITE_TRANSIENT);
+        else
+            sqlite3_result_value(c, v[0]);
         return;
     }
     const QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);

@@ -191,3 +191,9 @@ QString EmbeddedObjectTimes::Column(const QString& column, const QString& owner,
     return QStringLiteral("(SELECT t.%1 FROM tvkcat.object_times t WHERE t.owner = %2 AND t.name = %3 AND t.type = %4)")
         .arg(column, owner, name, type);
 }
+
+QString EmbeddedObjectTimes::Join(const QString& alias, const QString& owner, const QString& name, const QString& type)
+{
+    return QStringLiteral(" LEFT JOIN tvkcat.object_times %1 ON %1.owner = %2 AND %1.name = %3 AND %1.type = %4")
+        .arg(alias, owner, name, type);
+}

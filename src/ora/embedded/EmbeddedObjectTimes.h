@@ -46,4 +46,9 @@ public:
     // kept from its making to its drop, also through a rename); owner, name and type are SQL
     // expressions. It keeps the catalog's DATE type.
     static QString Column(const QString& column, const QString& owner, const QString& name, const QString& type);
+    // The same times as a LEFT JOIN of the catalog's row, named alias, for a view that reads
+    // several of them per row: a correlated subquery opens and closes its cursor on every row,
+    // which costs more than the rest of a large listing. The key is unique, so each row keeps
+    // its one match or NULLs, as the subqueries give.
+    static QString Join(const QString& alias, const QString& owner, const QString& name, const QString& type);
 };

@@ -152,11 +152,10 @@ QString EmbeddedPartitionViews::Objects()
         // A partition split in subpartitions keeps its data in them.
         " p.object_id, CASE WHEN p.subpartition_name = '' AND EXISTS (SELECT 1 FROM tvkcat.partitions s WHERE s.owner = p.owner"
         " AND s.object_name = p.object_name AND s.type = p.type AND s.partition_name = p.partition_name"
-        " AND s.subpartition_name <> '') THEN NULL ELSE p.object_id END, p.type || CASE p.subpartition_name WHEN '' THEN ' PARTITION' ELSE ' SUBPARTITION' END, %1, %2, 'VALID', 'N', 'N'"
-        " FROM tvkcat.partitions p")
-        .arg(EmbeddedObjectTimes::Column(QStringLiteral("created"), QStringLiteral("p.owner"), QStringLiteral("p.object_name"), QStringLiteral("p.type")),
-             EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), QStringLiteral("p.owner"), QStringLiteral("p.object_name"),
-                                         QStringLiteral("p.type")));
+        " AND s.subpartition_name <> '') THEN NULL ELSE p.object_id END, p.type || CASE p.subpartition_name WHEN '' THEN ' PARTITION' ELSE ' SUBPARTITION' END,"
+        " pt.created, pt.last_ddl_time, 'VALID', 'N', 'N' FROM tvkcat.partitions p")
+        // a partition has the times of its table or index
+        + EmbeddedObjectTimes::Join(QStringLiteral("pt"), QStringLiteral("p.owner"), QStringLiteral("p.object_name"), QStringLiteral("p.type"));
 }
 
 QString EmbeddedPartitionViews::Partitioned(const QString& owner, const QString& name, const char* type)
