@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
+#include "dba/security/ucRole.h"
 #include "dba/security/ucUser.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
@@ -38,7 +39,7 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
     TabStrip1->setExpanding(false);
     const struct {
         const char *caption, *key, *image;
-    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}};
+    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}, {"Role Editor", "roleeditor", "ROLE"}};
     for (const auto& t : tabs) {
         const int i = TabStrip1->addTab(IconRegistry::Instance().Icon(QStringLiteral("liProfile"), QString::fromLatin1(t.image)),
                                         QString::fromLatin1(t.caption));
@@ -69,6 +70,8 @@ frmSecurity::~frmSecurity()
     ucUser1->SetWorker(nullptr);
     if (m_role)
         m_role->SetWorker(nullptr);
+    if (m_roleEditor)
+        m_roleEditor->SetWorker(nullptr);
 }
 
 void frmSecurity::Show()
@@ -104,6 +107,26 @@ void frmSecurity::CreateRoleEditor()
     Step([&] { ColorThemes::ApplyFormColor(this); });
 }
 
+void frmSecurity::OpenRoleEditorTab()
+{
+    if (m_roleEditor)
+        return;
+    WaitCursor wait;
+    auto* stack = static_cast<QStackedWidget*>(ucUser1->parentWidget());
+    m_roleEditor = new ucRole(stack);
+    m_roleEditor->SetWorker(m_worker.get());
+    m_roleEditor->SetDatabase(oraDatabase);
+    m_roleEditor->ColorIndex = ColorIndex;
+    stack->addWidget(m_roleEditor);
+    stack->setCurrentWidget(m_roleEditor);
+    connect(m_roleEditor, &ucRole::Idle, this, [this] {
+        if (m_closePending)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
+    Step([&] { m_roleEditor->InitObject(); });
+    Step([&] { ColorThemes::ApplyFormColor(this); });
+}
+
 void frmSecurity::TabClick(const QString& key)
 {
     Step([&] { CreateRoleEditor(); });
@@ -119,16 +142,21 @@ void frmSecurity::TabClick(const QString& key)
     } else if (key == QLatin1String("roles")) {
         stack->setCurrentWidget(m_role);
         Step([&] { m_role->InitObject(QStringLiteral("ROLE"), QStringLiteral("EDIT")); });
+    } else if (key == QLatin1String("roleeditor")) {
+        Step([&] { OpenRoleEditorTab(); });
+        stack->setCurrentWidget(m_roleEditor);
     }
 }
 
 void frmSecurity::closeEvent(QCloseEvent* e)
 {
     // a running Apply ends after its statement; the window closes then
-    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy())) {
+    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy()) || (m_roleEditor && m_roleEditor->Busy())) {
         ucUser1->RequestStop();
         if (m_role)
             m_role->RequestStop();
+        if (m_roleEditor)
+            m_roleEditor->RequestStop();
         m_closePending = true;
         e->ignore();
         return;
@@ -145,6 +173,8 @@ void frmSecurity::closeEvent(QCloseEvent* e)
         ucUser1->SetDatabase(nullptr);
         if (m_role)
             m_role->SetDatabase(nullptr);
+        if (m_roleEditor)
+            m_roleEditor->SetDatabase(nullptr);
         oraSession.reset();
         oraDatabase.reset();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QTabBar;
+class ucRole;
 class ucUser;
 class WorkerThread;
 
@@ -28,6 +29,7 @@ public:
     void TabClick(const QString& key);
     ucUser* UserManager() const { return ucUser1; }
     ucUser* RoleManager() const { return m_role; }
+    ucRole* RoleEditor() const { return m_roleEditor; }
     WorkerThread* Worker() const { return m_worker.get(); }
 
     QTabBar* TabStrip1 = nullptr;
@@ -38,11 +40,14 @@ protected:
 
 private:
     void CreateRoleEditor();
+    // The role editor tab's editor, made at its first selection.
+    void OpenRoleEditorTab();
     void Place();
 
     std::unique_ptr<WorkerThread> m_worker;
     ucUser* ucUser1 = nullptr;
     ucUser* m_role = nullptr;
+    ucRole* m_roleEditor = nullptr;
     bool m_closed = false;
     bool m_closePending = false;
 };
