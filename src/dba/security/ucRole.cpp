@@ -480,6 +480,7 @@ void ucRole::LoadRoleList(const QString& filter)
     }
     const QSignalBlocker block(lvRoles);
     lvRoles->clear();
+    lvRoles->setColumnCount(bDetailedList ? 2 : 1);
     if (bDetailedList) {
         lvRoles->setHeaderLabels({QStringLiteral("Role"), QStringLiteral("Authentication")});
         lvRoles->setHeaderHidden(false);

@@ -242,3 +242,237 @@ TEST_F(RoleObjectTreeScripted, ATypeIsReadOnceAnEmptyTypeAgain)
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_EQ(t.Find("main-SCOTT-VIEW")->childCount(), 1);
 }
+
+namespace {
+class RoleEditorScripted : public ScriptedFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedFixture::SetUp();
+        driver->OnQuery(kList, QStringList{"ROLE", "PASSWORD_REQUIRED"},
+                        {{OraValue("APPROLE"), OraValue("YES")}, {OraValue("CONNECT"), OraValue("NO")}, {OraValue("EXTROLE"), OraValue("EXTERNAL")}});
+        driver->OnQuery(RoleObjectTree::UsersQuery(), QStringList{"USERNAME"}, {{OraValue("DEMO")}});
+        driver->OnQuery(kPrivileges, QStringList{"NAME"}, {{OraValue("CREATE SESSION")}, {OraValue("CREATE VIEW")}});
+        driver->OnQuery(kRoles, QStringList{"ROLE"}, {{OraValue("APPROLE")}, {OraValue("CONNECT")}, {OraValue("RESOURCE")}});
+        driver->OnQuery(kRole, QStringList{"ROLE", "PASSWORD_REQUIRED"}, {{OraValue("APPROLE"), OraValue("YES")}});
+        driver->OnQuery(kGranted, QStringList{"GRANTED_ROLE", "ADMIN_OPTION"}, {{OraValue("RESOURCE"), OraValue("NO")}});
+        driver->OnQuery(kSystem, QStringList{"PRIVILEGE", "ADMIN_OPTION"}, {{OraValue("CREATE SESSION"), OraValue("YES")}});
+        driver->OnQuery(kObjects, QStringList{"PRIVILEGE", "OWNER", "TABLE_NAME", "GRANTABLE", "TYPE"},
+                        {{OraValue("SELECT"), OraValue("DEMO"), OraValue("EMP"), OraValue("NO"), OraValue("TABLE")}});
+        driver->OnQuery(kGrantees, QStringList{"USERNAME", "ADMIN_OPTION", "DEFAULT_ROLE", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE",
+                                               "TEMPORARY_TABLESPACE", "LOCK_DATE", "EXPIRY_DATE", "CREATED"},
+                        {{OraValue("APPUSER"), OraValue("NO"), OraValue("YES"), OraValue("OPEN"), OraValue("USERS"), OraValue("TEMP"),
+                          OraValue(), OraValue(), OraValue("2026-01-01")},
+                         {OraValue("LOCKUSR"), OraValue("NO"), OraValue("YES"), OraValue("EXPIRED & LOCKED"), OraValue("USERS"),
+                          OraValue("TEMP"), OraValue("2026-02-01"), OraValue(), OraValue("2026-01-01")}});
+    }
+    ucRole* Editor()
+    {
+        auto* r = new ucRole(&window);
+        r->SetDatabase(db);
+        r->InitObject();
+        return r;
+    }
+    QStringList Sent() const
+    {
+        QStringList out;
+        for (const QString& s : driver->Statements())
+            if (!s.startsWith("select", Qt::CaseInsensitive))
+                out << s;
+        return out;
+    }
+    int Count(const QString& sql) const { return int(driver->Statements().count(sql)); }
+    // The last call of that text.
+    ScriptedDriver::Call Call(const QString& sql) const
+    {
+        ScriptedDriver::Call found;
+        for (const auto& c : driver->Calls())
+            if (c.sql == sql)
+                found = c;
+        return found;
+    }
+    static QStringList Column(FlexGrid* g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+
+    const QString kList = "select * from dba_roles where role like :object order by 1 ";
+    const QString kPrivileges = "select  name from SYSTEM_PRIVILEGE_MAP order by 1";
+    const QString kRoles = "select  role  from DBA_ROLES order by 1";
+    const QString kRole = "select role, password_required  from dba_roles where role=:username";
+    const QString kGranted = "select granted_role, admin_option from dba_role_privs where grantee=:username";
+    const QString kSystem = "select privilege,admin_option from dba_sys_privs where grantee=:username";
+    const QString kObjects = "select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs where grantee=:username order by 3";
+    const QString kGrantees = "select username,admin_option,default_role, ACCOUNT_STATUS , DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, "
+                              "LOCK_DATE , EXPIRY_DATE , CREATED   from dba_role_privs, dba_users where grantee = username and "
+                              "granted_role =:role order by 1";
+    RecordingDialogs dialogs;
+    QWidget window;
+};
+} // namespace
+
+TEST_F(RoleEditorScripted, ARoleLoadsWithTheQueriesItNamesAndOnlyItsChangesAreSent)
+{
+    ucRole* r = Editor();
+    EXPECT_EQ(driver->Statements(), QStringList({kList, RoleObjectTree::UsersQuery(), kPrivileges, kRoles}));
+    EXPECT_EQ(Call(kList).Bound("object").ToInvariantString(), "%%");
+    EXPECT_EQ(r->RoleNames(), QStringList({"APPROLE", "CONNECT", "EXTROLE"}));
+    EXPECT_EQ(r->lvRole->topLevelItemCount(), 3);
+    EXPECT_EQ(r->lvSystem->topLevelItemCount(), 2);
+    r->InitObject(); // once only
+    EXPECT_EQ(Count(kList), 1);
+
+    ASSERT_TRUE(r->SelectRole("APPROLE"));
+    EXPECT_EQ(driver->Statements().mid(4), QStringList({kRole, kGranted, kSystem, kObjects, kGrantees}));
+    for (const QString& sql : {kGranted, kSystem, kObjects})
+        EXPECT_EQ(Call(sql).Bound("username").ToInvariantString(), "APPROLE");
+    EXPECT_EQ(driver->LastStatement().Bound("role").ToInvariantString(), "APPROLE");
+    EXPECT_TRUE(r->General->optPassword->isChecked());
+    EXPECT_EQ(Column(r->flexRole, 1), QStringList({"RESOURCE"}));
+    EXPECT_EQ(Column(r->flexSystem, 2), QStringList({"Yes"}));
+    EXPECT_EQ(Column(r->flexObject, 3), QStringList({"EMP"}));
+    ASSERT_EQ(r->lvUsers->topLevelItemCount(), 2);
+    EXPECT_EQ(r->lvUsers->topLevelItem(1)->text(3), "EXPIRED & LOCKED");
+    EXPECT_EQ(r->lvUsers->topLevelItem(1)->text(6), "2026-02-01");
+    r->Apply();
+    EXPECT_EQ(dialogs.Last().text, "No change to apply !");
+
+    r->lvRole->setCurrentItem(r->lvRole->findItems("CONNECT", Qt::MatchExactly).value(0));
+    r->AddAvailable(0);
+    r->flexRole->setRow(1); // CONNECT sorts before the loaded RESOURCE
+    r->flexRole->setCol(2);
+    r->GridClick(0);
+    r->flexSystem->setRow(1);
+    r->flexSystem->setCol(1);
+    r->RemoveRow(1);
+    r->General->txtPassword->setText("Sekret1");
+    r->General->txtPassword2->setText("Sekret1");
+    r->ShowSQL();
+    EXPECT_EQ(r->ScriptCaption(), " Script ");
+    EXPECT_EQ(r->ScriptText(), "ALTER ROLE \"APPROLE\" IDENTIFIED BY \"********\";\r\n"
+                               "GRANT \"CONNECT\" TO \"APPROLE\" WITH ADMIN OPTION;\r\n"
+                               "REVOKE CREATE SESSION FROM \"APPROLE\";\r\n");
+
+    driver->OnExecute("ALTER ROLE \"APPROLE\" IDENTIFIED BY \"Sekret1\"");
+    driver->OnError("GRANT \"CONNECT\" TO \"APPROLE\" WITH ADMIN OPTION", 1031, "insufficient privileges");
+    const int loads = Count(kRole);
+    r->Apply();
+    EXPECT_EQ(Sent(), QStringList({"ALTER ROLE \"APPROLE\" IDENTIFIED BY \"Sekret1\"", "GRANT \"CONNECT\" TO \"APPROLE\" WITH ADMIN OPTION"}));
+    EXPECT_EQ(r->ScriptCaption(), " Execution Results ");
+    EXPECT_EQ(r->ScriptText(), "\r\nSQL>ALTER ROLE \"APPROLE\" IDENTIFIED BY \"********\"\r\nCommand executed successfully\r\n"
+                               "\r\nSQL>GRANT \"CONNECT\" TO \"APPROLE\" WITH ADMIN OPTION\r\nORA-01031: insufficient privileges\r\n");
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    for (const auto& d : dialogs.shown)
+        EXPECT_FALSE(d.text.contains("Sekret1")) << qPrintable(d.text);
+    // read again after the run: the grids hold the server's state, nothing is left to send twice
+    EXPECT_EQ(Count(kRole), loads + 1);
+    EXPECT_EQ(Column(r->flexRole, 1), QStringList({"RESOURCE"}));
+    EXPECT_TRUE(r->ScriptShown());
+    EXPECT_TRUE(r->cmdCreate->isEnabled());
+}
+
+TEST_F(RoleEditorScripted, TheRowButtonSitsOverTheCurrentRowAndTheDeleteKeyRemovesIt)
+{
+    ucRole* r = Editor();
+    window.resize(1100, 700);
+    r->resize(1100, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(r->SelectRole("APPROLE"));
+    r->SelectTab("System");
+    QCoreApplication::processEvents();
+    r->lvSystem->setCurrentItem(r->lvSystem->findItems("CREATE VIEW", Qt::MatchExactly).value(0));
+    r->AddAvailable(1);
+    EXPECT_EQ(Column(r->flexSystem, 1), QStringList({"CREATE SESSION", "CREATE VIEW"}));
+    EXPECT_FALSE(r->cmdDelSystem->isVisible());
+    const QRect cell = r->flexSystem->visualRect(r->flexSystem->model()->index(1, 1)); // row 2, the option column
+    QTest::mouseClick(r->flexSystem->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(r->flexSystem->TextMatrix(2, 2), "Yes");
+    ASSERT_TRUE(r->cmdDelSystem->isVisible());
+    const QPoint buttonAt = r->cmdDelSystem->geometry().center();
+    const QPoint rowAt = r->flexSystem->viewport()->mapTo(r->cmdDelSystem->parentWidget(), cell.center());
+    EXPECT_NEAR(buttonAt.y(), rowAt.y(), 3);
+    EXPECT_LT(buttonAt.x(), r->flexSystem->viewport()->mapTo(r->cmdDelSystem->parentWidget(), QPoint()).x());
+    EXPECT_FALSE(r->cmdDelRole->isVisible());
+
+    // the added row goes; the loaded one is hidden and no row is left for the button
+    QTest::keyClick(r->flexSystem, Qt::Key_Delete);
+    EXPECT_EQ(Column(r->flexSystem, 1), QStringList({"CREATE SESSION"}));
+    EXPECT_TRUE(r->cmdDelSystem->isVisible());
+    r->cmdDelSystem->click();
+    EXPECT_EQ(r->flexSystem->RowHeight(1), 0);
+    EXPECT_FALSE(r->cmdDelSystem->isVisible());
+    r->ShowSQL();
+    EXPECT_EQ(r->ScriptText(), "REVOKE CREATE SESSION FROM \"APPROLE\";\r\n");
+    // another tab hides the buttons; the object grid offers no grant option
+    r->SelectTab("Object");
+    EXPECT_EQ(r->flexObject->Cols(), 5);
+    EXPECT_TRUE(r->flexObject->isColumnHidden(3));
+    EXPECT_EQ(r->flexObject->TextMatrix(0, 3), "Object");
+}
+
+TEST_F(RoleEditorScripted, TheToolbarsActOnTheLoadedRoleAndTheListedRoles)
+{
+    ucRole* r = Editor();
+    EXPECT_EQ(r->Toolbar2->Button("assign")->toolTip(), "Assign the selected users to the role");
+    EXPECT_EQ(r->Toolbar2->Button("remove")->toolTip(), "Remove the selected users from the role");
+    EXPECT_FALSE(r->cmdHelp->isVisibleTo(r));
+    EXPECT_FALSE(r->cmdCancel->isVisibleTo(r));
+    ASSERT_TRUE(r->SelectRole("APPROLE"));
+    QStringList executed;
+    QString question;
+    DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& q) {
+        executed << q.statement;
+        question = q.question;
+        return true;
+    });
+    r->UsersToolbarClick("remove"); // nobody selected
+    EXPECT_TRUE(executed.isEmpty());
+    r->General->txtUsername->setText("OTHER"); // never the role acted on
+    for (int i = 0; i < 2; ++i)
+        r->lvUsers->topLevelItem(i)->setSelected(true);
+    const int loads = Count(kRole);
+    r->UsersToolbarClick("remove");
+    DialogOpeners::RegisterExecuteDialog(nullptr);
+    EXPECT_EQ(executed, QStringList({"REVOKE \"APPROLE\" FROM \"APPUSER\";\r\nREVOKE \"APPROLE\" FROM \"LOCKUSR\";\r\n"}));
+    EXPECT_EQ(question, "Revoke the selected users from APPROLE");
+    EXPECT_EQ(Count(kRole), loads + 1);
+    EXPECT_EQ(r->General->txtUsername->text(), "APPROLE");
+
+    dialogs.Answer(QString("APP"));
+    r->ToolbarClick("search");
+    EXPECT_EQ(driver->LastStatement().Bound("object").ToInvariantString(), "%APP%");
+    dialogs.Answer(QString("  "));
+    const int lists = Count(kList);
+    r->ToolbarClick("search"); // blank: nothing
+    EXPECT_EQ(Count(kList), lists);
+    r->ToolbarClick("switch");
+    EXPECT_TRUE(r->DetailedList());
+    EXPECT_EQ(driver->LastStatement().Bound("object").ToInvariantString(), "%%");
+    EXPECT_EQ(r->lvRoles->columnCount(), 2);
+    EXPECT_FALSE(r->lvRoles->isHeaderHidden());
+    EXPECT_EQ(r->lvRoles->topLevelItem(2)->text(1), "EXTERNAL");
+    r->SortRoles(0); // a first click sorts descending, the next ascending
+    EXPECT_EQ(r->lvRoles->topLevelItem(0)->text(0), "EXTROLE");
+    r->SortRoles(0);
+    EXPECT_EQ(r->lvRoles->topLevelItem(0)->text(0), "APPROLE");
+    r->ToolbarClick("switch");
+    EXPECT_TRUE(r->lvRoles->isHeaderHidden());
+    EXPECT_EQ(r->lvRoles->columnCount(), 1);
+
+    RecordingOpeners openers;
+    r->lvRoles->clearSelection();
+    r->ToolbarClick("delete"); // none selected: no dialog
+    EXPECT_TRUE(openers.calls.isEmpty());
+    r->lvRoles->topLevelItem(2)->setSelected(true);
+    r->lvRoles->topLevelItem(0)->setSelected(true);
+    r->ToolbarClick("delete");
+    ASSERT_EQ(openers.calls.size(), 1);
+    EXPECT_EQ(openers.calls[0].request.names, "APPROLE\tEXTROLE\t");
+    EXPECT_EQ(openers.calls[0].request.objectType, "ROLE");
+    // the tabs still show the role loaded before
+    EXPECT_EQ(r->LoadedRole(), "APPROLE");
+}
