@@ -484,11 +484,14 @@ void ucRole::LoadRoleList(const QString& filter)
     if (bDetailedList) {
         lvRoles->setHeaderLabels({QStringLiteral("Role"), QStringLiteral("Authentication")});
         lvRoles->setHeaderHidden(false);
+        lvRoles->header()->setSectionResizeMode(0, QHeaderView::Interactive);
         lvRoles->header()->resizeSection(0, Twips::ToPixelsX(4000));
         lvRoles->header()->resizeSection(1, Twips::ToPixelsX(2000));
     } else {
+        // the names alone: as wide as the list, never a bar to scroll them sideways
         lvRoles->setHeaderLabels({QStringLiteral("Role")});
         lvRoles->setHeaderHidden(true);
+        lvRoles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     m_roleSort = ListViewSort();
     ShowListViewSortIcon(lvRoles, m_roleSort);
@@ -631,8 +634,10 @@ void ucRole::LoadRoleGrantees(const QString& name)
         items << item;
     }
     lvUsers->addTopLevelItems(items);
-    for (int c = 0; c < lvUsers->columnCount(); ++c)
+    for (int c = 0; c < lvUsers->columnCount(); ++c) {
         lvUsers->resizeColumnToContents(c);
+        lvUsers->setColumnWidth(c, lvUsers->columnWidth(c) + 12);
+    }
 }
 
 void ucRole::SortRoles(int column) { SortListViewByColumn(lvRoles, m_roleSort, column); }
