@@ -7,15 +7,20 @@
 #include "dba/security/RoleGrantGrid.h"
 #include "dba/security/RoleObjectTree.h"
 #include "dba/security/RoleScript.h"
+#include "dba/security/UserList.h"
+#include "dba/security/frmSecurity.h"
 #include "dba/security/ucRole.h"
 #include "dba/security/ucRoleDetails.h"
 #include "objects/RecordingOpeners.h"
 #include "common/DialogOpeners.h"
 #include "platform/WorkerThread.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 // The data rows as "name:mark", "h" added for a hidden row, "*" for an option "Yes".
@@ -475,4 +483,51 @@ TEST_F(RoleEditorScripted, TheToolbarsActOnTheLoadedRoleAndTheListedRoles)
     EXPECT_EQ(openers.calls[0].request.objectType, "ROLE");
     // the tabs still show the role loaded before
     EXPECT_EQ(r->LoadedRole(), "APPROLE");
+}
+
+TEST_F(RoleEditorScripted, TheWindowMakesItsEditorAtTheTabAndClosesOnlyAfterTheRunningStatement)
+{
+    driver->OnQuery(UserList::Query(false, false), QStringList{"USERNAME", "ACCOUNT_STATUS"}, {{OraValue("DEMO"), OraValue("OPEN")}});
+    QPointer<frmSecurity> w = new frmSecurity;
+    w->oraDatabase = db;
+    w->LoadWindow();
+    EXPECT_EQ(w->RoleEditor(), nullptr);
+    EXPECT_EQ(Count(kList), 0);
+    w->TabClick("roleeditor");
+    ucRole* r = w->RoleEditor();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Count(kList), 1);
+    w->TabClick("users");
+    w->TabClick("roleeditor"); // made once, its lists read once
+    EXPECT_EQ(w->RoleEditor(), r);
+    EXPECT_EQ(Count(kList), 1);
+
+    ASSERT_TRUE(r->SelectRole("APPROLE"));
+    r->General->optNone->setChecked(true);
+    r->flexRole->setRow(1);
+    r->flexRole->setCol(1);
+    r->RemoveRow(0);
+    std::atomic<bool> started{false}, release{false};
+    driver->OnExecute("ALTER ROLE \"APPROLE\" NOT IDENTIFIED").action = [&](QVector<OraBind>&) {
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    driver->OnExecute("REVOKE \"RESOURCE\" FROM \"APPROLE\"");
+    QTimer closer;
+    bool disabled = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!started || release)
+            return;
+        disabled = !r->cmdCreate->isEnabled() && !r->lvRoles->isEnabled() && !r->TabStrip1->isEnabled();
+        w->close(); // held until the statement ends
+        release = true;
+    });
+    closer.start(5);
+    const int loads = Count(kRole);
+    r->Apply();
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(Sent(), QStringList({"ALTER ROLE \"APPROLE\" NOT IDENTIFIED"}));
+    EXPECT_EQ(Count(kRole), loads); // no reload on the way out
+    EXPECT_TRUE(WaitFor([&] { return w.isNull(); }, 5000));
 }
