@@ -236,3 +236,158 @@ TEST(EmbeddedUsersRoles, ALogonIsCheckedAgainstTheAccountAndItsGrants)
     for (int i = 1; i <= 12; ++i)
         EXPECT_EQ(Rows(Logon(QStringLiteral("many%1/pw%1").arg(i)), "SELECT user FROM dual"), QStringList{QStringLiteral("MANY%1").arg(i)});
 }
+
+TEST(EmbeddedUsersRoles, DefaultRolesAreKeptPerGrantAndEnabledAtLogon)
+{
+    auto system = Logon("system/manager");
+    for (const char* sql : {"CREATE USER dr_user IDENTIFIED BY pw", "GRANT create session TO dr_user", "CREATE ROLE dr_a",
+                            "CREATE ROLE dr_b", "CREATE ROLE \"dr c\"", "CREATE ROLE dr_inner", "CREATE ROLE dr_later",
+                            "GRANT dr_inner TO dr_a", "GRANT dr_a, dr_b, \"dr c\" TO dr_user"})
+        ASSERT_EQ(ErrorCode([&] { system->ExecuteSQL(QString::fromUtf8(sql)); }), 0) << sql;
+    const char* held = "SELECT granted_role || '|' || default_role FROM dba_role_privs WHERE grantee = 'DR_USER' ORDER BY 1";
+    const auto sessionRoles = [] { return Rows(Logon("dr_user/pw"), "SELECT role FROM session_roles ORDER BY 1").join(u';'); };
+
+    RunSteps(system, {
+        {"ALTER USER \"DR_USER\" DEFAULT ROLE ALL EXCEPT \"DR_B\",\"dr c\"", 0, nullptr, held, "DR_A|YES;DR_B|NO;dr c|NO"},
+    });
+    // a default role brings the roles it holds
+    EXPECT_EQ(sessionRoles(), "DR_A;DR_INNER");
+    RunSteps(system, {
+        // granted while the defaults are ALL EXCEPT, a role is a default one
+        {"GRANT dr_later TO dr_user", 0, nullptr, held, "DR_A|YES;DR_B|NO;DR_LATER|YES;dr c|NO"},
+        {"REVOKE dr_later FROM dr_user", 0, nullptr, nullptr, nullptr},
+        {"ALTER USER dr_user DEFAULT ROLE \"dr c\", dr_b", 0, nullptr, held, "DR_A|NO;DR_B|YES;dr c|YES"},
+        // the defaults named one by one, a role granted later is not one of them
+        {"GRANT dr_later TO dr_user", 0, nullptr, held, "DR_A|NO;DR_B|YES;DR_LATER|NO;dr c|YES"},
+    });
+    EXPECT_EQ(sessionRoles(), "DR_B;dr c");
+    RunSteps(system, {
+        {"ALTER USER dr_user DEFAULT ROLE NONE", 0, nullptr, held, "DR_A|NO;DR_B|NO;DR_LATER|NO;dr c|NO"},
+    });
+    EXPECT_EQ(sessionRoles(), "");
+    RunSteps(system, {
+        {"ALTER USER dr_user  DEFAULT ROLE  ALL", 0, nullptr, held, "DR_A|YES;DR_B|YES;DR_LATER|YES;dr c|YES"},
+        // held only through DR_A, or not at all: nothing changes
+        {"ALTER USER dr_user DEFAULT ROLE ALL EXCEPT dr_inner", 1955, "ORA-01955: DEFAULT ROLE 'DR_INNER' not granted to user", held,
+         "DR_A|YES;DR_B|YES;DR_LATER|YES;dr c|YES"},
+        {"ALTER USER dr_user DEFAULT ROLE dr_a, \"DR C\"", 1919, "ORA-01919: role 'DR C' does not exist", held,
+         "DR_A|YES;DR_B|YES;DR_LATER|YES;dr c|YES"},
+    });
+    EXPECT_EQ(sessionRoles(), "DR_A;DR_B;DR_INNER;DR_LATER;dr c");
+}
+
+TEST(EmbeddedUsersRoles, QuotasReadBackFromTheQuotaViews)
+{
+    auto system = Logon("system/manager");
+    const char* quotas = "SELECT tablespace_name || '|' || username || '|' || max_bytes || '|' || max_blocks || '|' || dropped"
+                         " FROM dba_ts_quotas WHERE username = 'QUOTA_USER' ORDER BY 1";
+    RunSteps(system, {
+        {"CREATE USER quota_user IDENTIFIED BY pw QUOTA 10M ON users", 0, nullptr, quotas, "USERS|QUOTA_USER|10485760|2560|NO"},
+        // as the quota tab writes them: every clause of one user in one statement
+        {"ALTER USER \"QUOTA_USER\"  QUOTA 1500K ON \"USERS\"  QUOTA UNLIMITED ON \"SYSTEM\" ", 0, nullptr, quotas,
+         "SYSTEM|QUOTA_USER|-1|-1|NO;USERS|QUOTA_USER|1536000|375|NO"},
+        // kept in whole blocks of the tablespace, a part taking one more
+        {"ALTER USER quota_user QUOTA 5000 ON users", 0, nullptr, quotas, "SYSTEM|QUOTA_USER|-1|-1|NO;USERS|QUOTA_USER|8192|2|NO"},
+        {"ALTER USER quota_user QUOTA 3 G ON users", 0, nullptr, quotas, "SYSTEM|QUOTA_USER|-1|-1|NO;USERS|QUOTA_USER|3221225472|786432|NO"},
+        {"ALTER USER quota_user QUOTA 0 ON system", 0, nullptr, quotas, "USERS|QUOTA_USER|3221225472|786432|NO"},
+        // a refused statement changes no quota
+        {"ALTER USER quota_user QUOTA 1M ON users QUOTA 5M ON nosuch", 959, "ORA-00959: tablespace 'NOSUCH' does not exist", quotas,
+         "USERS|QUOTA_USER|3221225472|786432|NO"},
+        {"ALTER USER quota_user QUOTA 5M ON temp", 30041, "ORA-30041: Cannot grant quota on the tablespace", nullptr, nullptr},
+        {"ALTER USER quota_user QUOTA 99999999999E ON users", 1426, "ORA-01426: numeric overflow", quotas,
+         "USERS|QUOTA_USER|3221225472|786432|NO"},
+        {"ALTER USER quota_user QUOTA 99999999999999999999 ON users", 1426, nullptr, nullptr, nullptr},
+        {"ALTER USER nosuch QUOTA 1M ON users", 1918, "ORA-01918: user 'NOSUCH' does not exist", nullptr, nullptr},
+    });
+    // A user's own view, and no DBA view for it.
+    system->ExecuteSQL("GRANT create session TO quota_user");
+    auto user = Logon("quota_user/pw");
+    EXPECT_EQ(Rows(user, "SELECT tablespace_name || '|' || max_bytes || '|' || max_blocks FROM user_ts_quotas"),
+              QStringList{"USERS|3221225472|786432"});
+    EXPECT_EQ(ErrorCode([&] { Rows(user, "SELECT count(*) FROM dba_ts_quotas"); }), 942);
+    EXPECT_EQ(ErrorCode([&] { user->ExecuteSQL("ALTER USER quota_user QUOTA UNLIMITED ON users"); }), 1031);
+
+    // A dropped user's quotas go with it: the same name made again has none.
+    user.reset();
+    system->ExecuteSQL("DROP USER quota_user");
+    system->ExecuteSQL("CREATE USER quota_user IDENTIFIED BY pw");
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM dba_ts_quotas WHERE username = 'QUOTA_USER'"), QStringList{"0"});
+    system->ExecuteSQL("DROP USER quota_user");
+}
+
+TEST(EmbeddedUsersRoles, AQuotasBytesAreWhatTheUsersSegmentsTake)
+{
+    auto system = Logon("system/manager");
+    for (const char* sql : {"CREATE USER seg_user IDENTIFIED BY pw QUOTA 50M ON users QUOTA 1M ON system", "GRANT connect, resource TO seg_user"})
+        system->ExecuteSQL(QString::fromUtf8(sql));
+    const char* used = "SELECT tablespace_name || '|' || bytes || '|' || blocks FROM dba_ts_quotas WHERE username = 'SEG_USER' ORDER BY 1";
+    EXPECT_EQ(Rows(system, used), (QStringList{"SYSTEM|0|0", "USERS|0|0"}));
+
+    auto user = Logon("seg_user/pw");
+    user->ExecuteSQL("CREATE TABLE filled (id NUMBER PRIMARY KEY, text VARCHAR2(400))");
+    user->ExecuteSQL("INSERT INTO filled SELECT level, rpad('x', 400, 'x') FROM dual CONNECT BY level <= 300");
+    user->ExecuteSQL("COMMIT");
+    // a DBA's session measures the schemas there were at its logon
+    system = Logon("system/manager");
+    const QString segments = Rows(system, "SELECT sum(bytes) || '|' || sum(blocks) FROM dba_segments"
+                                          " WHERE owner = 'SEG_USER' AND tablespace_name = 'USERS'").value(0);
+    ASSERT_GT(segments.section(u'|', 0, 0).toLongLong(), 100000) << segments.toStdString();
+    EXPECT_EQ(Rows(system, used), (QStringList{"SYSTEM|0|0", "USERS|" + segments}));
+    EXPECT_EQ(Rows(user, "SELECT tablespace_name || '|' || bytes || '|' || blocks || '|' || max_bytes FROM user_ts_quotas ORDER BY 1"),
+              (QStringList{"SYSTEM|0|0|1048576", "USERS|" + segments + "|52428800"}));
+
+    // Without a quota the segments still count in the user's own view; the DBA's shows quotas only.
+    system->ExecuteSQL("ALTER USER seg_user QUOTA 0 ON users");
+    EXPECT_EQ(Rows(system, used), QStringList{"SYSTEM|0|0"});
+    EXPECT_EQ(Rows(user, "SELECT tablespace_name || '|' || bytes || '|' || blocks || '|' || max_bytes || '|' || max_blocks"
+                         " FROM user_ts_quotas ORDER BY 1"),
+              (QStringList{"SYSTEM|0|0|1048576|256", "USERS|" + segments + "|0|0"}));
+    user.reset();
+    system->ExecuteSQL("DROP USER seg_user CASCADE");
+}
+
+TEST(EmbeddedUsersRoles, TheSystemPrivilegeMapHoldsTheNamesGrantTakes)
+{
+    auto demo = Logon();
+    const QStringList names = Rows(demo, "SELECT name FROM system_privilege_map ORDER BY 1");
+    ASSERT_GT(names.size(), 200);
+    EXPECT_EQ(Rows(demo, "SELECT count(DISTINCT privilege) || '|' || max(privilege) || '|' || max(property) FROM system_privilege_map"),
+              QStringList{QStringLiteral("%1|-3|0").arg(names.size())});
+    EXPECT_EQ(Rows(demo, "SELECT privilege FROM sys.system_privilege_map WHERE name IN ('CREATE SESSION', 'CREATE TABLE', 'SYSDBA')"
+                         " ORDER BY 1 DESC"),
+              (QStringList{"-5", "-40", "-83"}));
+
+    // Every name it lists but the administrative ones (no password file) is granted in one statement.
+    auto system = Logon("system/manager");
+    system->ExecuteSQL("CREATE ROLE map_role");
+    QStringList grantable;
+    for (const QString& n : names)
+        if (!QStringList{"SYSBACKUP", "SYSDBA", "SYSDG", "SYSKM", "SYSOPER", "SYSRAC"}.contains(n))
+            grantable << n;
+    grantable.removeAll(QStringLiteral("UNLIMITED TABLESPACE")); // ORA-01931 for a role
+    system->ExecuteSQL("GRANT " + grantable.join(QStringLiteral(", ")) + " TO map_role");
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'MAP_ROLE'"), QStringList{QString::number(grantable.size())});
+    // the system tab's list: what the grantee lacks
+    system->ExecuteSQL("REVOKE create session, create table FROM map_role");
+    EXPECT_EQ(Rows(system, "SELECT name from SYSTEM_PRIVILEGE_MAP minus select privilege from dba_sys_privs where grantee='MAP_ROLE' order by 1"),
+              (QStringList{"CREATE SESSION", "CREATE TABLE", "SYSBACKUP", "SYSDBA", "SYSDG", "SYSKM", "SYSOPER", "SYSRAC",
+                           "UNLIMITED TABLESPACE"}));
+    system->ExecuteSQL("DROP ROLE map_role");
+}
+
+TEST(EmbeddedUsersRoles, AGrantOrRevokeNamingNoPrivilegeIsRefused)
+{
+    auto system = Logon("system/manager");
+    system->ExecuteSQL("CREATE USER empty_grants IDENTIFIED BY pw");
+    const char* privs = "SELECT count(*) FROM dba_sys_privs WHERE grantee = 'EMPTY_GRANTS'";
+    RunSteps(system, {
+        {"GRANT TO empty_grants", 990, "ORA-00990: missing or invalid privilege", privs, "0"},
+        {"GRANT create session, TO empty_grants", 990, "ORA-00990: missing or invalid privilege", privs, "0"},
+        {"GRANT create session,, create table TO empty_grants", 990, nullptr, privs, "0"},
+        {"GRANT , create session TO empty_grants", 990, nullptr, privs, "0"},
+        {"REVOKE FROM empty_grants", 990, nullptr, nullptr, nullptr},
+        {"GRANT create session, create table TO empty_grants", 0, nullptr, privs, "2"},
+        {"REVOKE create session, FROM empty_grants", 990, nullptr, privs, "2"},
+    });
+    system->ExecuteSQL("DROP USER empty_grants");
+}

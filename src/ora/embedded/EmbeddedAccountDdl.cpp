@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -171,10 +172,19 @@ qint64 QuotaSize(Reader& r)
     const auto m = size.match(text);
     if (!m.hasMatch())
         r.Invalid();
-    qint64 bytes = m.captured(1).toLongLong();
-    const int shift = int(QStringLiteral(" KMGTPE").indexOf(m.captured(2).toUpper(), 1));
-    for (int k = 0; k < shift && shift > 0; ++k)
-        bytes *= 1024;
+    bool ok = false;
+    qint64 bytes = m.captured(1).toLongLong(&ok);
+    // K is one step of 1024, E six; bytes without a unit
+    const QString unit = m.captured(2).toUpper();
+    const int shift = unit.isEmpty() ? 0 : int(QStringLiteral("KMGTPE").indexOf(unit)) + 1;
+    for (int k = 0; ok && k < shift; ++k) {
+        ok = bytes <= std::numeric_limits<qint64>::max() / 1024;
+        if (ok)
+            bytes *= 1024;
+    }
+    // a size past what the catalogue holds must not wrap into another quota
+    if (!ok)
+        throw AccountError(1426, QStringLiteral("numeric overflow"));
     return bytes;
 }
 

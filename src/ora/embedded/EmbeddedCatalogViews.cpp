@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedQuotaViews.h"
 #include "ora/embedded/EmbeddedUserViews.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedSessionHistoryView.h"
@@ -342,6 +343,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("MVIEW_LOGS"), EmbeddedMviewViews::MviewLogs(), QStringLiteral("LOG_OWNER"));
     view(QStringLiteral("SNAPSHOT_LOGS"), EmbeddedMviewViews::SnapshotLogs(), QStringLiteral("LOG_OWNER"));
     out << EmbeddedUserViews::Statements(user, dba);
+    out << EmbeddedQuotaViews::Statements(user, dba);
 
     const QString esc = QString(banner).replace(QLatin1String("'"), QLatin1String("''"));
     out << QStringLiteral("CREATE TEMP VIEW \"V$VERSION\" AS SELECT '%1' AS BANNER, '%1' AS BANNER_FULL, 0 AS CON_ID"

@@ -18,6 +18,7 @@
 #include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedSystemGrants.h"
+#include "ora/embedded/EmbeddedQuotaViews.h"
 #include "ora/embedded/EmbeddedRedoLog.h"
 #include "ora/embedded/EmbeddedStorageAlter.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
@@ -1601,6 +1602,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedAccessView::Refresh(m_db);
     if (EmbeddedStorageViews::Reads(upper))
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dictionary);
+    if (EmbeddedQuotaViews::Reads(upper))
+        EmbeddedQuotaViews::Refresh(m_db, m_user, m_dictionary);
     if (EmbeddedRedoLog::Reads(upper))
         EmbeddedRedoLog::Refresh(m_db, m_user);
     if (EmbeddedStatisticsViews::Reads(upper))

@@ -153,6 +153,22 @@ QString EmbeddedSegments::Contents(const QString& tablespace)
     return QString();
 }
 
+QStringList EmbeddedSegments::Tablespaces()
+{
+    QStringList out;
+    for (const Tablespace& t : kTablespaces)
+        out << QLatin1String(t.name);
+    return out;
+}
+
+qint64 EmbeddedSegments::BlockSize(const QString& tablespace)
+{
+    for (const Tablespace& t : kTablespaces)
+        if (tablespace == QLatin1String(t.name))
+            return QString::fromLatin1(t.row).section(u',', 0, 0).toLongLong();
+    return 0;
+}
+
 std::optional<EmbeddedSegments::CreatedTable> EmbeddedSegments::ReadCreateTable(const QString& sql, const QString& schema,
                                                                                bool dba)
 {

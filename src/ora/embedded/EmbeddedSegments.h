@@ -45,6 +45,10 @@ public:
     static void CheckTablespace(const QString& name, bool dba);
     // PERMANENT or TEMPORARY for a tablespace of the instance; empty for any other name.
     static QString Contents(const QString& tablespace);
+    // The instance's tablespaces, and one's BLOCK_SIZE as DBA_TABLESPACES shows it (0 for any
+    // other name).
+    static QStringList Tablespaces();
+    static qint64 BlockSize(const QString& tablespace);
 
     // The join that gives a view the record of a segment as s (owner and name are SQL
     // expressions), and a column of it with the value shown when none was written.

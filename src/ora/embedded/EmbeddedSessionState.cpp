@@ -55,7 +55,7 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
     Run1(db, "CREATE TEMP TABLE tvk_session_roles (role TEXT)");
     for (const QString& role : EmbeddedPrivileges::LogonRoles(db, QStringLiteral("tvkcat."), user))
         Run1(db, "INSERT INTO temp.tvk_session_roles VALUES (?1)", role);
-    Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT role AS ROLE FROM temp.tvk_session_roles");
+    Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT tvk_text(role) AS ROLE FROM temp.tvk_session_roles");
     sqlite3_create_function_v2(db, "tvk_nls_format", 1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** a) {
         const QByteArray f = (sqlite3_value_int(a[0]) ? TimestampFormat(c) : DateFormat(c)).toUtf8();
         sqlite3_result_text(c, f.constData(), int(f.size()), SQLITE_TRANSIENT);

@@ -135,6 +135,60 @@ QVector<EmbeddedStorageViews::Log> EmbeddedStorageViews::Logs(sqlite3* db, const
     return out;
 }
 
+QVector<QVector<QVariant>> EmbeddedStorageViews::Segments(sqlite3* db, const File& f)
+{
+    QVector<QVector<QVariant>> out;
+    const qint64 pageSize = SizeOf(db, f.schema).pageSize;
+    // SQLite's own catalogue of a schema file belongs to the dictionary: the schema's
+    // segments are its tables and indexes.
+    const QString kind = f.id == 1 ? QStringLiteral("1") : QStringLiteral("m.name NOT LIKE 'sqlite_%' OR m.name LIKE 'sqlite_autoindex_%'");
+    const auto segs = Rows(db, QStringLiteral("SELECT upper(m.name), CASE m.type WHEN 'index' THEN 'INDEX' ELSE 'TABLE' END,"
+                                              " count(*), sum(s.pgsize), min(s.pageno) FROM dbstat('%1') s"
+                                              " JOIN \"%1\".sqlite_master m ON m.name = s.name"
+                                              " WHERE m.type IN ('table', 'index') AND (%2) GROUP BY m.name, m.type ORDER BY m.name")
+                                  .arg(f.schema, kind));
+    // A schema's index is named as the dictionary names it, a key's as its key; its extents as its
+    // record says. The catalogue's own keep SQLite's names.
+    QHash<QString, QString> indexNames;
+    for (const auto& r : f.id == 1 ? QVector<QVector<QVariant>>() : Rows(db, QStringLiteral("SELECT upper(il.name), %2 FROM \"%1\".sqlite_master m"
+                                                 " JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
+                                      .arg(f.schema, EmbeddedTableKeys::IndexName(SqlQuote::Literal(f.owner)))))
+        indexNames.insert(r.value(0).toString(), r.value(1).toString());
+    QHash<QString, QVector<QVariant>> records;
+    for (const auto& r : Rows(db, QStringLiteral("SELECT name || '|' || type, initial_extent, next_extent, min_extents,"
+                                                 " max_extents, pct_increase, buffer_pool FROM tvkcat.segments WHERE owner = %1")
+                                      .arg(SqlQuote::Literal(f.owner))))
+        records.insert(r.value(0).toString(), r.mid(1));
+    // A partitioned table or index has no segment of its own: each partition is one.
+    QStringList partitioned;
+    const QVector<EmbeddedPartitions::Segment> pieces =
+        f.id == 1 ? QVector<EmbeddedPartitions::Segment>()
+                  : EmbeddedPartitions::Segments(db, f.owner, QStringLiteral("\"%1\"").arg(f.schema), pageSize, partitioned);
+    for (const auto& p : pieces) {
+        const QVector<QVariant> r = records.value(p.name + u'"' + p.partition + u'|' + p.type, QVector<QVariant>(6));
+        const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
+        const qint64 blocks = pageSize ? p.bytes / pageSize : 0;
+        const QString shown = EmbeddedNames::Decoded(p.name);
+        out.append({f.owner, shown, p.partition, p.type, f.tablespace, f.id, 0, p.bytes, blocks, 1,
+                    value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
+                    value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
+    }
+    for (const auto& s : segs) {
+        const QString type = s[1].toString();
+        const QString name = type == QLatin1String("INDEX") ? indexNames.value(s[0].toString(), s[0].toString()) : s[0].toString();
+        if (partitioned.contains(name + u'|' + type))
+            continue;
+        const QString shown = EmbeddedNames::Decoded(name); // a quoted name as created
+        const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
+        const QVector<QVariant> r = records.value(name + u'|' + type, QVector<QVariant>(6));
+        const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
+        out.append({f.owner, shown, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1,
+                    value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
+                    value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
+    }
+    return out;
+}
+
 bool EmbeddedStorageViews::Reads(const QString& upperSql)
 {
     static const QRegularExpression re(QStringLiteral(
@@ -173,54 +227,10 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
                        0, 0});
         if (!dba)
             continue;
-        // SQLite's own catalogue of a schema file belongs to the dictionary: the schema's
-        // segments are its tables and indexes.
-        const QString kind = f.id == 1 ? QStringLiteral("1") : QStringLiteral("m.name NOT LIKE 'sqlite_%' OR m.name LIKE 'sqlite_autoindex_%'");
-        const auto segs = Rows(db, QStringLiteral("SELECT upper(m.name), CASE m.type WHEN 'index' THEN 'INDEX' ELSE 'TABLE' END,"
-                                                  " count(*), sum(s.pgsize), min(s.pageno) FROM dbstat('%1') s"
-                                                  " JOIN \"%1\".sqlite_master m ON m.name = s.name"
-                                                  " WHERE m.type IN ('table', 'index') AND (%2) GROUP BY m.name, m.type ORDER BY m.name")
-                                      .arg(f.schema, kind));
-        // A schema's index is named as the dictionary names it, a key's as its key; its extents as its
-        // record says. The catalogue's own keep SQLite's names.
-        QHash<QString, QString> indexNames;
-        for (const auto& r : f.id == 1 ? QVector<QVector<QVariant>>() : Rows(db, QStringLiteral("SELECT upper(il.name), %2 FROM \"%1\".sqlite_master m"
-                                                     " JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
-                                          .arg(f.schema, EmbeddedTableKeys::IndexName(SqlQuote::Literal(f.owner)))))
-            indexNames.insert(r.value(0).toString(), r.value(1).toString());
-        QHash<QString, QVector<QVariant>> records;
-        for (const auto& r : Rows(db, QStringLiteral("SELECT name || '|' || type, initial_extent, next_extent, min_extents,"
-                                                     " max_extents, pct_increase, buffer_pool FROM tvkcat.segments WHERE owner = %1")
-                                          .arg(SqlQuote::Literal(f.owner))))
-            records.insert(r.value(0).toString(), r.mid(1));
-        // A partitioned table or index has no segment of its own: each partition is one.
-        QStringList partitioned;
-        const QVector<EmbeddedPartitions::Segment> pieces =
-            f.id == 1 ? QVector<EmbeddedPartitions::Segment>()
-                      : EmbeddedPartitions::Segments(db, f.owner, QStringLiteral("\"%1\"").arg(f.schema), pageSize, partitioned);
-        for (const auto& p : pieces) {
-            const QVector<QVariant> r = records.value(p.name + u'"' + p.partition + u'|' + p.type, QVector<QVariant>(6));
-            const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
-            const qint64 blocks = pageSize ? p.bytes / pageSize : 0;
-            const QString shown = EmbeddedNames::Decoded(p.name);
-            segments.append({f.owner, shown, p.partition, p.type, f.tablespace, f.id, 0, p.bytes, blocks, 1,
-                             value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
-                             value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
-            extents.append({f.owner, shown, p.partition, p.type, f.tablespace, 0, f.id, 0, p.bytes, blocks, f.id});
-        }
-        for (const auto& s : segs) {
-            const QString type = s[1].toString();
-            const QString name = type == QLatin1String("INDEX") ? indexNames.value(s[0].toString(), s[0].toString()) : s[0].toString();
-            if (partitioned.contains(name + u'|' + type))
-                continue;
-            const QString shown = EmbeddedNames::Decoded(name); // a quoted name as created
-            const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
-            const QVector<QVariant> r = records.value(name + u'|' + type, QVector<QVariant>(6));
-            const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
-            segments.append({f.owner, shown, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1,
-                             value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
-                             value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
-            extents.append({f.owner, shown, QVariant(), type, f.tablespace, 0, f.id, first, bytes, blocks, f.id});
+        for (const QVector<QVariant>& seg : Segments(db, f)) {
+            segments.append(seg);
+            // one extent each, where the segment begins
+            extents.append({seg[0], seg[1], seg[2], seg[3], seg[4], 0, seg[5], seg[6], seg[7], seg[8], seg[5]});
         }
     }
     if (dba) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 struct sqlite3;
@@ -31,6 +32,9 @@ public:
         qint64 pageSize = 0, pages = 0, maxPages = 0, freePages = 0;
     };
     static Size SizeOf(sqlite3* db, const QString& schema);
+
+    // A file's segments as DBA_SEGMENTS rows (its columns in order).
+    static QVector<QVector<QVariant>> Segments(sqlite3* db, const File& f);
 
     // The redo log groups: each file's write-ahead log that exists now, numbered as its file.
     struct Log {

@@ -51,8 +51,11 @@ bool EmbeddedSystemGrants::Run(const EmbeddedAccountDdl::Session& s, const QStri
     const char* to = grant ? "TO" : "FROM";
     int split = -1;
     for (int i = 1; i < end && split < 0; ++i) {
-        if (t[i].kind == Kind::Word && t[i].text == QLatin1String("ON"))
-            return false; // an object's privileges
+        // ON an object: an object's privileges; ON COMMIT REFRESH is a system privilege
+        const bool itemStart = i == 1 || (t[i - 1].kind == Kind::Punct && t[i - 1].text == QLatin1String(","));
+        if (t[i].kind == Kind::Word && t[i].text == QLatin1String("ON")
+            && !(itemStart && EmbeddedLexer::IsWordAt(t, i + 1, "COMMIT") && EmbeddedLexer::IsWordAt(t, i + 2, "REFRESH")))
+            return false;
         if (t[i].kind == Kind::Word && t[i].text == QLatin1String(to))
             split = i;
     }
@@ -93,6 +96,9 @@ bool EmbeddedSystemGrants::Run(const EmbeddedAccountDdl::Session& s, const QStri
             throw OraError::Server(990, QStringLiteral("missing or invalid privilege"), at);
         }
     }
+    // nothing named, or a list ending in a comma
+    if ((items.isEmpty() && !allPrivileges) || (t[split - 1].kind == Kind::Punct && t[split - 1].text == QLatin1String(",")))
+        throw OraError::Server(990, QStringLiteral("missing or invalid privilege"), t[split].pos);
     if (allPrivileges)
         for (const QString& p : EmbeddedPrivileges::SystemPrivileges())
             if (!EmbeddedPrivileges::IsAdministrative(p))

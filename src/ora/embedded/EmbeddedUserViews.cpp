@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedUserViews.h"
 
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedPrivilegeMap.h"
 
 QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
 {
@@ -29,6 +30,7 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
     // What the session may do now: its user's, PUBLIC's and its enabled roles' privileges.
     out << QStringLiteral("CREATE TEMP VIEW \"SESSION_PRIVS\" AS SELECT DISTINCT privilege AS PRIVILEGE FROM tvkcat.sys_privs"
                           " WHERE grantee IN (%1, 'PUBLIC') OR grantee IN (SELECT role FROM temp.tvk_session_roles)").arg(me);
+    out << EmbeddedPrivilegeMap::ViewStatement();
     if (!dba)
         return out;
     out << QStringLiteral("CREATE TEMP VIEW \"DBA_USERS\" AS SELECT name AS USERNAME, user_id AS USER_ID,"
