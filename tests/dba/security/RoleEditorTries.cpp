@@ -148,12 +148,11 @@ TEST_F(RoleEditorTries, AsANewUser)
     PictureFolder::Shot(*frame, "roleeditor_3_role_tab.png");
 
     editor->SelectTab("System");
-    if (QTreeWidgetItem* view = editor->lvSystem->findItems("CREATE VIEW", Qt::MatchExactly).value(0)) {
-        editor->lvSystem->setCurrentItem(view);
-        editor->AddAvailable(1);
-    } else {
-        editor->GrantGrid(1).Add({"CREATE VIEW"});
-    }
+    QTreeWidgetItem* view = editor->lvSystem->findItems("CREATE VIEW", Qt::MatchExactly).value(0);
+    ASSERT_NE(view, nullptr);
+    editor->lvSystem->setCurrentItem(view);
+    editor->lvSystem->scrollToItem(view);
+    editor->AddAvailable(1);
     Pump(100);
     PictureFolder::Shot(*frame, "roleeditor_4_system_tab.png");
 
