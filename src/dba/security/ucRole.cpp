@@ -62,6 +62,29 @@ const QStringList kUserFields = {QStringLiteral("USERNAME"),           QStringLi
 constexpr int kObjectTypeCol = 4;
 
 QString YesOrEmpty(const QString& v) { return v == QLatin1String("YES") ? QStringLiteral("Yes") : QString(); }
+
+// A grant tab's page: two columns of equal width under their labels.
+QGridLayout* PageGrid(QWidget* page)
+{
+    auto* g = new QGridLayout(page);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->setHorizontalSpacing(10);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    return g;
+}
+
+// The small button laid over the current row's fixed cell, hidden until a row is chosen.
+QToolButton* RowButton(QWidget* page, const QString& name)
+{
+    auto* b = new QToolButton(page);
+    b->setObjectName(name);
+    b->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucEditGrid"), QStringLiteral("DEL")));
+    b->setToolTip(QStringLiteral("Remove this row"));
+    b->setAutoRaise(true);
+    b->hide();
+    return b;
+}
 } // namespace
 
 // Disables the editor while its worker runs; the last one to end says so.
@@ -226,43 +249,25 @@ WorkerThread& ucRole::Worker()
 
 QWidget* ucRole::BuildRolePage(int grid, const QString& header, const QString& granted)
 {
+    const bool roles = grid == 0;
     auto* page = new QWidget(m_pages);
-    auto* g = new QGridLayout(page);
-    g->setContentsMargins(8, 8, 8, 8);
-    g->setHorizontalSpacing(10);
+    page->setObjectName(roles ? QStringLiteral("frmDetails1") : QStringLiteral("frmDetails2"));
+    QGridLayout* g = PageGrid(page);
     auto* available = new QTreeWidget(page);
+    available->setObjectName(roles ? QStringLiteral("lvRole") : QStringLiteral("lvSystem"));
     available->setRootIsDecorated(false);
     available->setUniformRowHeights(true);
     available->setHeaderLabels({header});
     auto* flex = new FlexGrid(page);
-    auto* del = new QToolButton(page);
-    del->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucEditGrid"), QStringLiteral("DEL")));
-    del->setToolTip(QStringLiteral("Remove this row"));
-    del->setAutoRaise(true);
-    del->hide();
+    flex->setObjectName(roles ? QStringLiteral("flexRole") : QStringLiteral("flexSystem"));
+    QToolButton* del = RowButton(page, roles ? QStringLiteral("cmdDelRole") : QStringLiteral("cmdDelSystem"));
     g->addWidget(new QLabel(QStringLiteral("Available:"), page), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Granted:"), page), 0, 1);
     g->addWidget(available, 1, 0);
     g->addWidget(flex, 1, 1);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(1, 1);
-    if (grid == 0) {
-        page->setObjectName(QStringLiteral("frmDetails1"));
-        lvRole = available;
-        lvRole->setObjectName(QStringLiteral("lvRole"));
-        flexRole = flex;
-        flexRole->setObjectName(QStringLiteral("flexRole"));
-        cmdDelRole = del;
-        cmdDelRole->setObjectName(QStringLiteral("cmdDelRole"));
-    } else {
-        page->setObjectName(QStringLiteral("frmDetails2"));
-        lvSystem = available;
-        lvSystem->setObjectName(QStringLiteral("lvSystem"));
-        flexSystem = flex;
-        flexSystem->setObjectName(QStringLiteral("flexSystem"));
-        cmdDelSystem = del;
-        cmdDelSystem->setObjectName(QStringLiteral("cmdDelSystem"));
-    }
+    (roles ? lvRole : lvSystem) = available;
+    (roles ? flexRole : flexSystem) = flex;
+    (roles ? cmdDelRole : cmdDelSystem) = del;
     m_grids[grid] = std::make_unique<RoleGrantGrid>(flex, 1, 2);
     PrepareGrid(grid, {granted, QStringLiteral("Admin Option")});
     connect(available, &QTreeWidget::itemDoubleClicked, this, [this, grid](QTreeWidgetItem*, int) { AddAvailable(grid); });
@@ -273,9 +278,7 @@ QWidget* ucRole::BuildObjectPage()
 {
     auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("frmDetails3"));
-    auto* g = new QGridLayout(page);
-    g->setContentsMargins(8, 8, 8, 8);
-    g->setHorizontalSpacing(10);
+    QGridLayout* g = PageGrid(page);
     lbObject = new QLabel(QStringLiteral("Object:"), page);
     lbObject->setObjectName(QStringLiteral("lbObject"));
     TreeObject = new QTreeWidget(page);
@@ -286,12 +289,7 @@ QWidget* ucRole::BuildObjectPage()
     listPriv->setObjectName(QStringLiteral("listPriv"));
     flexObject = new FlexGrid(page);
     flexObject->setObjectName(QStringLiteral("flexObject"));
-    cmdDelObject = new QToolButton(page);
-    cmdDelObject->setObjectName(QStringLiteral("cmdDelObject"));
-    cmdDelObject->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucEditGrid"), QStringLiteral("DEL")));
-    cmdDelObject->setToolTip(QStringLiteral("Remove this row"));
-    cmdDelObject->setAutoRaise(true);
-    cmdDelObject->hide();
+    cmdDelObject = RowButton(page, QStringLiteral("cmdDelObject"));
     g->addWidget(lbObject, 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Granted:"), page), 0, 1);
     g->addWidget(TreeObject, 1, 0);
@@ -300,8 +298,6 @@ QWidget* ucRole::BuildObjectPage()
     g->addWidget(flexObject, 1, 1, 3, 1);
     g->setRowStretch(1, 1);
     g->setRowStretch(3, 1);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(1, 1);
     m_grids[2] = std::make_unique<RoleGrantGrid>(flexObject, 3, -1, kObjectTypeCol);
     PrepareGrid(2, {QStringLiteral("Privilege"), QStringLiteral("Schema"), QStringLiteral("Object"), QStringLiteral("Type")});
     flexObject->setColumnHidden(kObjectTypeCol - 1, true);
@@ -356,7 +352,7 @@ QWidget* ucRole::BuildUsersPage()
 void ucRole::PrepareGrid(int grid, const QStringList& headers)
 {
     FlexGrid* g = m_grids[grid]->Grid();
-    QToolButton* del = grid == 0 ? cmdDelRole : grid == 1 ? cmdDelSystem : cmdDelObject;
+    QToolButton* del = RowButtonOf(grid);
     g->setCols(int(headers.size()) + 1);
     g->setRows(1);
     g->setFixedRows(1);
@@ -394,8 +390,7 @@ void ucRole::FitColumns(int grid)
 void ucRole::PlaceButton(int grid)
 {
     FlexGrid* g = m_grids[grid]->Grid();
-    QToolButton* del = grid == 0 ? cmdDelRole : grid == 1 ? cmdDelSystem : cmdDelObject;
-    SortedGridItems::PlaceRowButton(*del, *g);
+    SortedGridItems::PlaceRowButton(*RowButtonOf(grid), *g);
     FlexGridRoutines::HighlightCurrentGridRow(g, g->BackColor(), g->ForeColor());
 }
 
@@ -404,6 +399,8 @@ void ucRole::HideRowDeleteButtons()
     for (QToolButton* b : {cmdDelObject, cmdDelSystem, cmdDelRole})
         b->hide();
 }
+
+QToolButton* ucRole::RowButtonOf(int grid) const { return grid == 0 ? cmdDelRole : grid == 1 ? cmdDelSystem : cmdDelObject; }
 
 RoleGrantGrid& ucRole::GrantGrid(int grid) const { return *m_grids[qBound(0, grid, 2)]; }
 
@@ -784,8 +781,7 @@ void ucRole::GridClick(int grid)
 
 void ucRole::RemoveRow(int grid)
 {
-    QToolButton* del = grid == 0 ? cmdDelRole : grid == 1 ? cmdDelSystem : cmdDelObject;
-    del->hide();
+    RowButtonOf(grid)->hide();
     RoleGrantGrid& g = *m_grids[grid];
     if (!g.HasDataRow())
         return;

@@ -112,6 +112,7 @@ private:
     void PrepareGrid(int grid, const QStringList& headers);
     void FitColumns(int grid);
     void PlaceButton(int grid);
+    QToolButton* RowButtonOf(int grid) const;
     void HideRowDeleteButtons();
     void FillAvailable(QTreeWidget* list, const QString& sql);
     void LoadRoleGrantees(const QString& name);
