@@ -71,7 +71,10 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     editor->flexRole->setCol(2);
     editor->GridClick(0);
     EXPECT_EQ(editor->flexRole->TextMatrix(row, 2), "Yes");
-    editor->GrantGrid(1).Add({"CREATE VIEW"});
+    QTreeWidgetItem* view = Item(editor->lvSystem, "CREATE VIEW");
+    ASSERT_NE(view, nullptr);
+    editor->lvSystem->setCurrentItem(view);
+    editor->AddAvailable(1);
 
     QTreeWidgetItem* tables = editor->ObjectTree().Find("main-DEMO-TABLE");
     ASSERT_NE(tables, nullptr);
