@@ -482,6 +482,7 @@ void ucRole::LoadRoleList(const QString& filter)
         lvRoles->setHeaderLabels({QStringLiteral("Role"), QStringLiteral("Authentication")});
         lvRoles->setHeaderHidden(false);
         lvRoles->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+        lvRoles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         lvRoles->header()->resizeSection(0, Twips::ToPixelsX(4000));
         lvRoles->header()->resizeSection(1, Twips::ToPixelsX(2000));
     } else {
@@ -489,6 +490,7 @@ void ucRole::LoadRoleList(const QString& filter)
         lvRoles->setHeaderLabels({QStringLiteral("Role")});
         lvRoles->setHeaderHidden(true);
         lvRoles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        lvRoles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     m_roleSort = ListViewSort();
     ShowListViewSortIcon(lvRoles, m_roleSort);
