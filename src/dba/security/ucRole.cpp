@@ -4,6 +4,7 @@
 #include "common/DebugLog.h"
 #include "common/DialogOpeners.h"
 #include "common/DisplayRoutines.h"
+#include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
 #include "common/ObjectDialog.h"
 #include "common/PasswordMask.h"
@@ -220,6 +221,7 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
     connect(cmdShowSQL, &QPushButton::clicked, this, &ucRole::ShowSQL);
     connect(cmdRefresh, &QPushButton::clicked, this, &ucRole::RoleClick);
     connect(cmdCreate, &QPushButton::clicked, this, &ucRole::Apply);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { HelpPages::ShowHelpPage(QStringLiteral("crRole.html")); });
 
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
