@@ -16,6 +16,7 @@
 #include "dba/security/RoleGrantGrid.h"
 #include "dba/security/RoleObjectTree.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/SecurityRun.h"
 #include "dba/security/SortedGridItems.h"
 #include "dba/security/UserList.h"
 #include "dba/security/ucRoleDetails.h"
@@ -51,9 +52,12 @@ const QString kRoleToolbarImages = QStringLiteral("ilucObjToolbar");
 const QString kRoleBusyText = QStringLiteral("Another statement of this session is still running.");
 const QString kRoleGridsQuery = QStringLiteral("select granted_role, admin_option from dba_role_privs where grantee=:username");
 const QString kSystemGridQuery = QStringLiteral("select privilege,admin_option from dba_sys_privs where grantee=:username");
-// the type tells a directory, whose grants name it without a schema
+// the type tells a directory, whose grants name it without a schema; a server before 12.1 has
+// no TYPE there, and its rows come without one
 const QString kObjectGridQuery =
     QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs where grantee=:username order by 3");
+const QString kObjectGridQueryUntyped =
+    QStringLiteral("select PRIVILEGE,owner, table_name, grantable from dba_tab_privs where grantee=:username order by 3");
 const QString kGranteesQuery =
     QStringLiteral("select username,admin_option,default_role, ACCOUNT_STATUS , DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, LOCK_DATE ,"
                    " EXPIRY_DATE , CREATED   from dba_role_privs, dba_users where grantee = username and granted_role =:role order by 1");
@@ -185,7 +189,8 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
         const int i = TabStrip1->addTab(QString::fromLatin1(t.caption));
         TabStrip1->setTabData(i, QString::fromLatin1(t.key));
     }
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // a click, the wheel or the arrow keys: the page follows the tab
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0)
             SelectTab(TabStrip1->tabData(i).toString());
     });
@@ -226,6 +231,7 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_listBox->setMinimumWidth(Twips::ToPixelsX(2000));
+    connect(m_split, &QSplitter::splitterMoved, this, [this](int, int) { HideRowDeleteButtons(); });
     connect(m_split, &BrowserSplitter::DoubleClicked, this, [this] {
         if (!bDetailedList)
             m_split->MoveBar(Twips::ToPixelsX(2500) - m_split->x());
@@ -426,6 +432,13 @@ void ucRole::SetEnabledAll(bool on)
 
 void ucRole::Say(const QString& text) { Dialogs::Get().MsgBox(PasswordMask::Mask(text), Mb::OKOnly, QString(), this); }
 
+void ucRole::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // the row buttons would stay where their rows were
+    HideRowDeleteButtons();
+}
+
 QList<QWidget*> ucRole::GetControls() { return ColorThemes::GetControls(this); }
 
 void ucRole::InitObject()
@@ -477,6 +490,11 @@ void ucRole::LoadRoleList(const QString& filter)
                             PanelQuery{QStringLiteral("select * from dba_roles where role like :object order by 1 "),
                                        {{QStringLiteral("object"), UserList::Pattern(filter)}}});
     }
+    // a failed read leaves the list as it was
+    if (!f.ok) {
+        Say(f.ran ? f.error : kRoleBusyText);
+        return;
+    }
     const QSignalBlocker block(lvRoles);
     lvRoles->clear();
     lvRoles->setColumnCount(bDetailedList ? 2 : 1);
@@ -494,16 +512,14 @@ void ucRole::LoadRoleList(const QString& filter)
         lvRoles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         lvRoles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    m_roleSort = ListViewSort();
+    // the new items are not sorted: the arrow goes, the order to flip stays
+    m_roleSort.sorted = false;
     ShowListViewSortIcon(lvRoles, m_roleSort);
-    if (!f.ok) {
-        Say(f.ran ? f.error : kRoleBusyText);
-        return;
-    }
     const IconRegistry& icons = IconRegistry::Instance();
     QList<QTreeWidgetItem*> items;
-    for (const QStringList& r : f.rows) {
-        const QString role = r.value(0), required = r.value(1);
+    // the role and whether it needs a password (read by name: later releases put ROLE_ID second)
+    for (const UserList::Row& r : UserList::Rows(true, true, f.fields, f.rows)) {
+        const QString role = r.cells.value(0), required = r.cells.value(1);
         auto* item = new QTreeWidgetItem(QStringList{role});
         item->setIcon(0, icons.Icon(kRoleToolbarImages, required.toUpper() == QLatin1String("NO") ? QStringLiteral("ROLE") : QStringLiteral("ROLEP")));
         item->setData(0, Qt::UserRole, role);
@@ -590,7 +606,9 @@ void ucRole::LoadRoleDetails(const QString& name)
     const QString* queries[] = {&kRoleGridsQuery, &kSystemGridQuery, &kObjectGridQuery};
     QVector<QStringList> rows[3];
     for (int grid = 0; grid < 3; ++grid) {
-        const PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{*queries[grid], {{QStringLiteral("username"), name}}});
+        PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{*queries[grid], {{QStringLiteral("username"), name}}});
+        if (grid == 2 && !f.ok && f.error.startsWith(QLatin1String("ORA-00904")))
+            f = PanelFetch::Run(Worker(), m_db, PanelQuery{kObjectGridQueryUntyped, {{QStringLiteral("username"), name}}});
         if (!f.ok) {
             // a half-loaded role would be scripted against another's grants
             ClearRole();
@@ -609,11 +627,19 @@ void ucRole::LoadRoleDetails(const QString& name)
     LoadRoleGrantees(name);
 }
 
+void ucRole::ReloadGrantees()
+{
+    // only who holds the role changed: the edits on the other tabs stay
+    BusyScope busy(*this);
+    WaitCursor wait;
+    LoadRoleGrantees(m_loaded);
+}
+
 void ucRole::LoadRoleGrantees(const QString& name)
 {
     const PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{kGranteesQuery, {{QStringLiteral("role"), name}}});
     lvUsers->clear();
-    m_userSort = ListViewSort();
+    m_userSort.sorted = false;
     ShowListViewSortIcon(lvUsers, m_userSort);
     if (!f.ok) {
         Say(f.ran ? f.error : kRoleBusyText);
@@ -700,7 +726,7 @@ void ucRole::UsersToolbarClick(const QString& key)
     const QString role = m_loaded;
     if (key == QLatin1String("assign")) {
         OpenAssignRoleDialog(role);
-        RoleClick();
+        ReloadGrantees();
     } else if (key == QLatin1String("remove")) {
         QString statements;
         for (int i = 0; i < lvUsers->topLevelItemCount(); ++i)
@@ -718,7 +744,7 @@ void ucRole::UsersToolbarClick(const QString& key)
             Say(QStringLiteral("The Execute dialog is not part of this program."));
         else
             DialogOpeners::ShowExecuteDialog(r);
-        RoleClick();
+        ReloadGrantees();
     }
 }
 
@@ -887,15 +913,7 @@ void ucRole::Apply()
         rtCM* log = frmScript->Editor(ColorIndex);
         r = AlterScriptRunner::Run(
             statements,
-            [this](const QString& st) {
-                WaitCursor wait;
-                const PanelFetch f = PanelFetch::Execute(Worker(), m_db, st);
-                if (f.ok)
-                    return QString();
-                if (!f.ran)
-                    return kRoleBusyText;
-                return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-            },
+            [this](const QString& st) { return SecurityRun::Execute(Worker(), m_db, st); },
             [log](const QString& t) { log->SetText(PasswordMask::Mask(t)); }, AlterScriptRunner::LogMarks(), policy);
     }
     if (r.failedAt >= 0) {

@@ -103,6 +103,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class BusyScope;
@@ -116,6 +117,7 @@ private:
     void HideRowDeleteButtons();
     void FillAvailable(QTreeWidget* list, const QString& sql);
     void LoadRoleGrantees(const QString& name);
+    void ReloadGrantees();
     void ClearRole();
     void OpenAssignRoleDialog(const QString& role);
     void ShowPane(const QString& caption, const QString& text);

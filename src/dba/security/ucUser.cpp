@@ -12,6 +12,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/SecurityRun.h"
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/UserList.h"
 #include "dba/security/UserStatements.h"
@@ -623,15 +624,7 @@ void ucUser::Apply()
         rtCM* log = frmScript->Editor(ColorIndex);
         r = AlterScriptRunner::Run(
             s.Statements(),
-            [this](const QString& st) {
-                WaitCursor wait;
-                const PanelFetch f = PanelFetch::Execute(Worker(), m_db, st);
-                if (f.ok)
-                    return QString();
-                if (!f.ran)
-                    return kBusyText;
-                return f.error.isEmpty() ? QStringLiteral("The statement failed without a message from the server.") : f.error;
-            },
+            [this](const QString& st) { return SecurityRun::Execute(Worker(), m_db, st); },
             [log](const QString& text) { log->SetText(PasswordMask::Mask(text)); }, AlterScriptRunner::LogMarks(), policy);
     }
     if (r.failedAt >= 0) {

@@ -405,6 +405,14 @@ TEST_F(RoleEditorScripted, TheRowButtonSitsOverTheCurrentRowAndTheDeleteKeyRemov
     EXPECT_NEAR(buttonAt.y(), rowAt.y(), 3);
     EXPECT_LT(buttonAt.x(), r->flexSystem->viewport()->mapTo(r->cmdDelSystem->parentWidget(), QPoint()).x());
     EXPECT_FALSE(r->cmdDelRole->isVisible());
+    window.resize(1000, 650); // the rows move: the button goes until the next click
+    r->resize(1000, 650);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r->cmdDelSystem->isVisible());
+    QTest::mouseClick(r->flexSystem->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      r->flexSystem->visualRect(r->flexSystem->model()->index(1, 0)).center());
+    EXPECT_TRUE(r->cmdDelSystem->isVisible());
+    EXPECT_EQ(r->flexSystem->TextMatrix(2, 2), "Yes"); // a click in the name column switches nothing
 
     // the added row goes; the loaded one is hidden and no row is left for the button
     QTest::keyClick(r->flexSystem, Qt::Key_Delete);
@@ -442,13 +450,16 @@ TEST_F(RoleEditorScripted, TheToolbarsActOnTheLoadedRoleAndTheListedRoles)
     r->General->txtUsername->setText("OTHER"); // never the role acted on
     for (int i = 0; i < 2; ++i)
         r->lvUsers->topLevelItem(i)->setSelected(true);
-    const int loads = Count(kRole);
+    r->General->optNone->setChecked(true); // an edit not applied yet
+    const int loads = Count(kRole), users = Count(kGrantees);
     r->UsersToolbarClick("remove");
     DialogOpeners::RegisterExecuteDialog(nullptr);
     EXPECT_EQ(executed, QStringList({"REVOKE \"APPROLE\" FROM \"APPUSER\";\r\nREVOKE \"APPROLE\" FROM \"LOCKUSR\";\r\n"}));
     EXPECT_EQ(question, "Revoke the selected users from APPROLE");
-    EXPECT_EQ(Count(kRole), loads + 1);
-    EXPECT_EQ(r->General->txtUsername->text(), "APPROLE");
+    // who holds the role is read again, and nothing else: the edit stays
+    EXPECT_EQ(Count(kGrantees), users + 1);
+    EXPECT_EQ(Count(kRole), loads);
+    EXPECT_TRUE(r->General->optNone->isChecked());
 
     dialogs.Answer(QString("APP"));
     r->ToolbarClick("search");
@@ -530,4 +541,36 @@ TEST_F(RoleEditorScripted, TheWindowMakesItsEditorAtTheTabAndClosesOnlyAfterTheR
     EXPECT_EQ(Sent(), QStringList({"ALTER ROLE \"APPROLE\" NOT IDENTIFIED"}));
     EXPECT_EQ(Count(kRole), loads); // no reload on the way out
     EXPECT_TRUE(WaitFor([&] { return w.isNull(); }, 5000));
+}
+
+TEST_F(RoleEditorScripted, TheListReadsTheIdentificationByNameAndKeepsItsRowsWhenARereadFails)
+{
+    // a later release: ROLE_ID stands second
+    driver->OnQuery(kList, QStringList{"ROLE", "ROLE_ID", "PASSWORD_REQUIRED"},
+                    {{OraValue("APPROLE"), OraValue("101"), OraValue("YES")}, {OraValue("CONNECT"), OraValue("2"), OraValue("NO")}});
+    // and a server without DBA_TAB_PRIVS.TYPE: the object grants are read without it
+    driver->OnError(kObjects, 904, "\"TYPE\": invalid identifier");
+    const QString untyped = "select PRIVILEGE,owner, table_name, grantable from dba_tab_privs where grantee=:username order by 3";
+    driver->OnQuery(untyped, QStringList{"PRIVILEGE", "OWNER", "TABLE_NAME", "GRANTABLE"},
+                    {{OraValue("SELECT"), OraValue("DEMO"), OraValue("EMP"), OraValue("NO")}});
+    ucRole* r = Editor();
+    r->ToolbarClick("switch");
+    ASSERT_EQ(r->lvRoles->topLevelItemCount(), 2);
+    EXPECT_EQ(r->lvRoles->topLevelItem(0)->text(1), "YES");
+    EXPECT_EQ(r->lvRoles->topLevelItem(1)->text(1), "NO");
+    ASSERT_TRUE(r->SelectRole("APPROLE"));
+    EXPECT_EQ(r->LoadedRole(), "APPROLE");
+    EXPECT_EQ(Column(r->flexObject, 3), QStringList({"EMP"}));
+
+    r->SortRoles(0);
+    EXPECT_EQ(r->lvRoles->topLevelItem(0)->text(0), "CONNECT");
+    driver->OnError(kList, 1031, "insufficient privileges");
+    r->ToolbarClick("refresh");
+    EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
+    EXPECT_EQ(r->RoleNames(), QStringList({"CONNECT", "APPROLE"}));
+
+    // the wheel or the keys change the tab: the page follows
+    r->TabStrip1->setCurrentIndex(3);
+    EXPECT_EQ(r->CurrentTab(), "Object");
+    EXPECT_TRUE(r->TreeObject->isVisibleTo(r));
 }
