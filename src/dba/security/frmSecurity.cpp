@@ -52,7 +52,8 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
     ucUser1 = new ucUser(stack);
     ucUser1->SetWorker(m_worker.get());
     stack->addWidget(ucUser1);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // a click, the wheel or the arrow keys: the editor follows the tab
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0)
             TabClick(TabStrip1->tabData(i).toString());
     });

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -509,8 +510,12 @@ TEST_F(RoleEditorScripted, TheWindowMakesItsEditorAtTheTabAndClosesOnlyAfterTheR
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(Count(kList), 1);
     w->TabClick("users");
-    w->TabClick("roleeditor"); // made once, its lists read once
+    // the wheel or the arrow keys change the tab as a click does: made once, its lists read once
+    for (int i = 0; i < w->TabStrip1->count(); ++i)
+        if (w->TabStrip1->tabData(i).toString() == "roleeditor")
+            w->TabStrip1->setCurrentIndex(i);
     EXPECT_EQ(w->RoleEditor(), r);
+    EXPECT_EQ(static_cast<QStackedWidget*>(r->parentWidget())->currentWidget(), r);
     EXPECT_EQ(Count(kList), 1);
 
     ASSERT_TRUE(r->SelectRole("APPROLE"));
