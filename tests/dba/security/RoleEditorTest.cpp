@@ -86,8 +86,9 @@ TEST(RoleGrantGrid, EditsAreKeptByLoadMarkWhateverMovesAboveThem)
     for (const Step& s : steps) {
         s.act();
         EXPECT_EQ(Picture(g), s.picture) << s.what;
-        if (s.current > 0)
+        if (s.current > 0) {
             EXPECT_EQ(f.Row(), s.current) << s.what;
+        }
     }
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "This item is already selected !");
