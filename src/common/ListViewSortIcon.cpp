@@ -28,3 +28,15 @@ void ShowListViewSortIcon(QTreeWidget* listView, const ListViewSort& sort, int c
                                  : IconRegistry::Instance().Icon(QStringLiteral("ImageListSortIconIndicator"), p + 1));
     }
 }
+
+void SortListViewByColumn(QTreeWidget* listView, ListViewSort& sort, int column)
+{
+    if (!listView)
+        return;
+    sort.sortKey = column;
+    sort.sortOrder = sort.sortOrder == 1 ? 0 : 1;
+    sort.sorted = true;
+    listView->sortItems(column, sort.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ShowListViewSortIcon(listView, sort);
+    listView->setSortingEnabled(false);
+}

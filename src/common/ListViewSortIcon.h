@@ -18,3 +18,6 @@ QList<int> SortIconPictures(int headerCount, const ListViewSort& sort, int colum
 // Puts the sort arrow into the sorted column's header and clears the others; each header
 // keeps its text and alignment.
 void ShowListViewSortIcon(QTreeWidget* listView, const ListViewSort& sort, int column = -1);
+// A click on a header: that column becomes the sort key and the order flips (a first click
+// sorts descending); the list is sorted once and marked, and stays unsorted for later items.
+void SortListViewByColumn(QTreeWidget* listView, ListViewSort& sort, int column);

@@ -257,7 +257,16 @@ int FlexGrid::RowHeight(int r) const
 {
     if (r == 0)
         return Twips::FromPixelsY(horizontalHeader()->height());
+    if (r < Rows() && isRowHidden(r - 1))
+        return 0;
     return Twips::FromPixelsY(verticalHeader()->defaultSectionSize());
+}
+
+void FlexGrid::setRowHeightTwips(int r, int twips)
+{
+    if (r < 1 || r >= Rows())
+        return;
+    setRowHidden(r - 1, twips <= 0);
 }
 
 qint64 FlexGrid::CellBackColor() const

@@ -69,7 +69,11 @@ public:
     // A column alignment as Qt's flags.
     static Qt::Alignment QtAlignment(int alignment);
     void setColAlignment(int c, int alignment);
+    // 0 for a row hidden by setRowHeightTwips.
     int RowHeight(int r) const;
+    // 0 hides a row below the header, which keeps its cells and data; any other height
+    // shows it again at the grid's one row height.
+    void setRowHeightTwips(int r, int twips);
 
     // The current cell's back colour (OLE colour; -1 the grid's own).
     qint64 CellBackColor() const;

@@ -4,6 +4,7 @@
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
 #include "dba/security/ucProfile.h"
+#include "dba/security/ucRole.h"
 #include "dba/security/ucUser.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
@@ -39,7 +40,10 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
     TabStrip1->setExpanding(false);
     const struct {
         const char *caption, *key, *image;
-    } tabs[] = {{"Users", "users", "USER"}, {"Roles", "roles", "ROLE"}, {"Profiles", "profiles", "PROFILE"}};
+    } tabs[] = {{"Users", "users", "USER"},
+                {"Roles", "roles", "ROLE"},
+                {"Profiles", "profiles", "PROFILE"},
+                {"Role Editor", "roleeditor", "ROLE"}};
     for (const auto& t : tabs) {
         const int i = TabStrip1->addTab(IconRegistry::Instance().Icon(QStringLiteral("liProfile"), QString::fromLatin1(t.image)),
                                         QString::fromLatin1(t.caption));
@@ -52,7 +56,8 @@ frmSecurity::frmSecurity(QWidget* parent) : QWidget(parent), m_worker(std::make_
     ucUser1 = new ucUser(stack);
     ucUser1->SetWorker(m_worker.get());
     stack->addWidget(ucUser1);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // a click, the wheel or the arrow keys: the editor follows the tab
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0)
             TabClick(TabStrip1->tabData(i).toString());
     });
@@ -72,6 +77,8 @@ frmSecurity::~frmSecurity()
         m_role->SetWorker(nullptr);
     if (m_profile)
         m_profile->SetWorker(nullptr);
+    if (m_roleEditor)
+        m_roleEditor->SetWorker(nullptr);
 }
 
 void frmSecurity::Show()
@@ -107,6 +114,26 @@ void frmSecurity::CreateRoleEditor()
     Step([&] { ColorThemes::ApplyFormColor(this); });
 }
 
+void frmSecurity::OpenRoleEditorTab()
+{
+    if (m_roleEditor)
+        return;
+    WaitCursor wait;
+    auto* stack = static_cast<QStackedWidget*>(ucUser1->parentWidget());
+    m_roleEditor = new ucRole(stack);
+    m_roleEditor->SetWorker(m_worker.get());
+    m_roleEditor->SetDatabase(oraDatabase);
+    m_roleEditor->ColorIndex = ColorIndex;
+    stack->addWidget(m_roleEditor);
+    stack->setCurrentWidget(m_roleEditor);
+    connect(m_roleEditor, &ucRole::Idle, this, [this] {
+        if (m_closePending)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
+    Step([&] { m_roleEditor->InitObject(); });
+    Step([&] { ColorThemes::ApplyFormColor(this); });
+}
+
 void frmSecurity::TabClick(const QString& key)
 {
     Step([&] { CreateRoleEditor(); });
@@ -126,6 +153,9 @@ void frmSecurity::TabClick(const QString& key)
         Step([&] { CreateProfileEditor(); });
         stack->setCurrentWidget(m_profile);
         Step([&] { m_profile->InitObject(); });
+    } else if (key == QLatin1String("roleeditor")) {
+        Step([&] { OpenRoleEditorTab(); });
+        stack->setCurrentWidget(m_roleEditor);
     }
 }
 
@@ -149,10 +179,13 @@ void frmSecurity::CreateProfileEditor()
 void frmSecurity::closeEvent(QCloseEvent* e)
 {
     // a running Apply ends after its statement; the window closes then
-    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy()) || (m_profile && m_profile->Busy())) {
+    if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy()) || (m_profile && m_profile->Busy()) ||
+        (m_roleEditor && m_roleEditor->Busy())) {
         ucUser1->RequestStop();
         if (m_role)
             m_role->RequestStop();
+        if (m_roleEditor)
+            m_roleEditor->RequestStop();
         m_closePending = true;
         e->ignore();
         return;
@@ -171,6 +204,8 @@ void frmSecurity::closeEvent(QCloseEvent* e)
             m_role->SetDatabase(nullptr);
         if (m_profile)
             m_profile->SetDatabase(nullptr);
+        if (m_roleEditor)
+            m_roleEditor->SetDatabase(nullptr);
         oraSession.reset();
         oraDatabase.reset();
     }

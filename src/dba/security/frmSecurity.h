@@ -8,6 +8,7 @@
 
 class QTabBar;
 class ucProfile;
+class ucRole;
 class ucUser;
 class WorkerThread;
 
@@ -31,6 +32,7 @@ public:
     ucUser* UserManager() const { return ucUser1; }
     ucUser* RoleManager() const { return m_role; }
     ucProfile* ProfileManager() const { return m_profile; }
+    ucRole* RoleEditor() const { return m_roleEditor; }
     WorkerThread* Worker() const { return m_worker.get(); }
 
     QTabBar* TabStrip1 = nullptr;
@@ -42,12 +44,15 @@ protected:
 private:
     void CreateRoleEditor();
     void CreateProfileEditor();
+    // The role editor tab's editor, made at its first selection.
+    void OpenRoleEditorTab();
     void Place();
 
     std::unique_ptr<WorkerThread> m_worker;
     ucUser* ucUser1 = nullptr;
     ucUser* m_role = nullptr;
     ucProfile* m_profile = nullptr;
+    ucRole* m_roleEditor = nullptr;
     bool m_closed = false;
     bool m_closePending = false;
 };

@@ -132,13 +132,7 @@ void frmAssignProfile::Execute()
 
 void frmAssignProfile::SortBy(int column)
 {
-    m_sort.sortKey = column;
-    m_sort.sortOrder = m_sort.sortOrder == 1 ? 0 : 1;
-    m_sort.sorted = true;
-    lvUsers->sortItems(column, m_sort.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    ShowListViewSortIcon(lvUsers, m_sort);
-    // the order stays; items added later are not sorted in
-    lvUsers->setSortingEnabled(false);
+    SortListViewByColumn(lvUsers, m_sort, column);
 }
 
 void frmAssignProfile::closeEvent(QCloseEvent* event)

@@ -1,0 +1,121 @@
+// The role editor on the demo instance: what it applies is what the dictionary and the role
+// manager then show, and a second Apply finds nothing left to do.
+#include "controls/flexgrid/FlexGrid.h"
+#include "dba/security/RoleGrantGrid.h"
+#include "dba/security/RoleObjectTree.h"
+#include "dba/security/ucRole.h"
+#include "dba/security/ucRoleDetails.h"
+#include "dba/security/ucUser.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+class RoleEditorDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
+        system->ExecuteSQL("CREATE ROLE APPROLE IDENTIFIED BY Gate9");
+    }
+    void TearDown() override
+    {
+        ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
+    }
+    QTreeWidgetItem* Item(QTreeWidget* list, const QString& text)
+    {
+        const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    int RowOf(FlexGrid* g, const QString& text)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == text)
+                return r;
+        return 0;
+    }
+    QStringList Grants()
+    {
+        return Rows(system, "select granted_role, admin_option from dba_role_privs where grantee = 'APPROLE'")
+             + Rows(system, "select privilege, admin_option from dba_sys_privs where grantee = 'APPROLE'")
+             + Rows(system, "select privilege, owner, table_name, grantable from dba_tab_privs where grantee = 'APPROLE'");
+    }
+    RecordingDialogs dialogs;
+    QWidget window;
+    OraDatabasePtr system = Logon("system/manager");
+};
+} // namespace
+
+TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
+{
+    auto* editor = new ucRole(&window);
+    editor->SetDatabase(system);
+    editor->InitObject();
+    ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    EXPECT_EQ(editor->LoadedRole(), "APPROLE");
+    EXPECT_TRUE(editor->General->optPassword->isChecked());
+    EXPECT_FALSE(editor->General->txtUsername->isEnabled());
+
+    QTreeWidgetItem* connect = Item(editor->lvRole, "CONNECT");
+    ASSERT_NE(connect, nullptr);
+    editor->lvRole->setCurrentItem(connect);
+    editor->AddAvailable(0);
+    const int row = RowOf(editor->flexRole, "CONNECT");
+    ASSERT_GT(row, 0);
+    editor->flexRole->setRow(row);
+    editor->flexRole->setCol(2);
+    editor->GridClick(0);
+    EXPECT_EQ(editor->flexRole->TextMatrix(row, 2), "Yes");
+    QTreeWidgetItem* view = Item(editor->lvSystem, "CREATE VIEW");
+    ASSERT_NE(view, nullptr);
+    editor->lvSystem->setCurrentItem(view);
+    editor->AddAvailable(1);
+
+    QTreeWidgetItem* tables = editor->ObjectTree().Find("main-DEMO-TABLE");
+    ASSERT_NE(tables, nullptr);
+    tables->parent()->setExpanded(true);
+    tables->setExpanded(true);
+    QTreeWidgetItem* employees = editor->ObjectTree().Find("main-DEMO-TABLE-EMPLOYEES");
+    ASSERT_NE(employees, nullptr) << tables->childCount();
+    editor->TreeObject->setCurrentItem(employees);
+    ASSERT_FALSE(editor->listPriv->findItems("SELECT", Qt::MatchExactly).isEmpty());
+    editor->AddObjectPrivilege("SELECT");
+    editor->General->optExternal->setChecked(true);
+
+    editor->ShowSQL();
+    EXPECT_EQ(editor->ScriptText(), "ALTER ROLE \"APPROLE\" IDENTIFIED EXTERNALLY;\r\n"
+                                    "GRANT \"CONNECT\" TO \"APPROLE\" WITH ADMIN OPTION;\r\n"
+                                    "GRANT CREATE VIEW TO \"APPROLE\" ;\r\n"
+                                    "GRANT SELECT ON \"DEMO\".\"EMPLOYEES\"  TO \"APPROLE\" ;\r\n");
+    editor->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Grants(), QStringList({"CONNECT|YES", "CREATE VIEW|NO", "SELECT|DEMO|EMPLOYEES|NO"}));
+    EXPECT_EQ(Rows(system, "select password_required from dba_roles where role = 'APPROLE'"), QStringList{"EXTERNAL"});
+    // read again: nothing is sent twice
+    EXPECT_EQ(editor->flexRole->RowData(RowOf(editor->flexRole, "CONNECT")), 1);
+    editor->Apply();
+    EXPECT_EQ(dialogs.Last().text, "No change to apply !");
+
+    // the role manager reads the same role
+    auto* manager = new ucUser(&window);
+    manager->SetDatabase(system);
+    manager->InitObject("ROLE", "EDIT");
+    ASSERT_TRUE(manager->SelectName("APPROLE"));
+    EXPECT_TRUE(manager->ucRoleDetails1->optExternal->isChecked());
+
+    // the admin option off, the object privilege taken back
+    editor->flexRole->setRow(RowOf(editor->flexRole, "CONNECT"));
+    editor->flexRole->setCol(2);
+    editor->GridClick(0);
+    editor->flexObject->setRow(1);
+    editor->flexObject->setCol(1);
+    editor->RemoveRow(2);
+    editor->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Grants(), QStringList({"CONNECT|NO", "CREATE VIEW|NO"}));
+}

@@ -1,0 +1,223 @@
+// The role editor as a new user meets it, on DEMO: as SYSTEM, Database Security > Role
+// Editor; the roles, the detailed list sorted by a header; a role made with the Create Role
+// window, given CONNECT with its admin option, CREATE VIEW and SELECT on DEMO.EMPLOYEES and
+// identified externally; Show SQL, Apply, APPUSER assigned; the Roles tab reads the same.
+// The pictures are kept for a look by eye when TVK_SCREENSHOTS names a folder.
+#include "common/ImageLists.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "dba/security/RoleGrantGrid.h"
+#include "dba/security/RoleObjectTree.h"
+#include "dba/security/SecurityWindowKinds.h"
+#include "dba/security/frmSecurity.h"
+#include "dba/security/ucRole.h"
+#include "dba/security/ucRoleDetails.h"
+#include "dba/security/ucUser.h"
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "platform/ProgramFolder.h"
+#include "schema/batch/BatchDialogs.h"
+#include "schema/batch/frmAssignProfile.h"
+#include "schema/frmCreateUser.h"
+#include "support/EventWait.h"
+#include "support/ModalAnswer.h"
+#include "support/PictureFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoleEditorTries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::Seed();
+        ImageLists::Register();
+        RegisterSecurityWindowKinds();
+        RegisterBatchDialogs();
+        system = Logon("system/manager");
+        ErrorCode([&] { system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY Apple5Tree"); });
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(1400, 900);
+        frame->show();
+        logon = new LoginForm(frame.get());
+        Pump(300);
+    }
+    void TearDown() override
+    {
+        for (const auto& d : dialogs.shown)
+            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\r\n", " / ")));
+    }
+    frmSecurity* Open()
+    {
+        frame->gServername = "DEMO";
+        frame->gUsername = "SYSTEM";
+        frame->gPassword = "manager";
+        frame->Item("mnuUserSecurity")->trigger();
+        frmSecurity* w = nullptr;
+        WaitFor([&] {
+            for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
+                if (auto* t = qobject_cast<frmSecurity*>(s->widget()))
+                    w = t;
+            if (!w && logon->isVisible())
+                logon->connect->click();
+            return w != nullptr;
+        }, 20000);
+        Pump(300);
+        return w;
+    }
+    static int RowOf(FlexGrid* g, const QString& text)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == text)
+                return r;
+        return 0;
+    }
+    RecordingDialogs dialogs;
+    OraDatabasePtr system;
+    std::unique_ptr<MDIForm1> frame;
+    LoginForm* logon = nullptr;
+};
+
+TEST_F(RoleEditorTries, AsANewUser)
+{
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    int tab = -1;
+    for (int i = 0; i < w->TabStrip1->count(); ++i)
+        if (w->TabStrip1->tabData(i).toString() == "roleeditor")
+            tab = i;
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(w->TabStrip1->tabText(tab), "Role Editor");
+    w->TabClick("roleeditor");
+    ucRole* editor = w->RoleEditor();
+    ASSERT_NE(editor, nullptr);
+    Pump(300);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->RoleNames().contains("CONNECT"));
+    PictureFolder::Shot(*frame, "roleeditor_1_roles.png");
+
+    editor->ToolbarClick("switch");
+    editor->SortRoles(0);
+    Pump(200);
+    PictureFolder::Shot(*frame, "roleeditor_2_detailed_sorted.png");
+    editor->ToolbarClick("switch");
+
+    // a role made with the Create Role window
+    bool made = false;
+    {
+        ModalAnswer answer([&](QWidget* d) {
+            auto* create = qobject_cast<frmCreateUser*>(d);
+            if (!create || made)
+                return;
+            made = true;
+            auto* u = static_cast<ucUser*>(create->ucUser1->Widget());
+            u->ucRoleDetails1->txtUsername->setText("APPROLE");
+            u->cmdCreate->click();
+            Pump(100);
+            create->close();
+        });
+        editor->tbRoles->Button("new")->click();
+        Pump(200);
+    }
+    EXPECT_TRUE(made);
+    ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    Pump(100);
+
+    editor->SelectTab("Role");
+    editor->lvRole->setCurrentItem(editor->lvRole->findItems("CONNECT", Qt::MatchExactly).value(0));
+    editor->AddAvailable(0);
+    editor->flexRole->setRow(RowOf(editor->flexRole, "CONNECT"));
+    editor->flexRole->setCol(2);
+    editor->GridClick(0);
+    Pump(100);
+    PictureFolder::Shot(*frame, "roleeditor_3_role_tab.png");
+
+    editor->SelectTab("System");
+    QTreeWidgetItem* view = editor->lvSystem->findItems("CREATE VIEW", Qt::MatchExactly).value(0);
+    ASSERT_NE(view, nullptr);
+    editor->lvSystem->setCurrentItem(view);
+    editor->lvSystem->scrollToItem(view);
+    editor->AddAvailable(1);
+    Pump(100);
+    PictureFolder::Shot(*frame, "roleeditor_4_system_tab.png");
+
+    editor->SelectTab("Object");
+    QTreeWidgetItem* tables = editor->ObjectTree().Find("main-DEMO-TABLE");
+    ASSERT_NE(tables, nullptr);
+    tables->parent()->setExpanded(true);
+    tables->setExpanded(true);
+    Pump(100);
+    QTreeWidgetItem* employees = editor->ObjectTree().Find("main-DEMO-TABLE-EMPLOYEES");
+    ASSERT_NE(employees, nullptr);
+    editor->TreeObject->setCurrentItem(employees);
+    editor->TreeObject->scrollToItem(employees);
+    editor->AddObjectPrivilege("SELECT");
+    Pump(100);
+    PictureFolder::Shot(*frame, "roleeditor_5_object_tab.png");
+
+    editor->SelectTab("General");
+    editor->General->optExternal->setChecked(true);
+    editor->ShowSQL();
+    Pump(100);
+    std::printf("script: %s\n", qPrintable(editor->ScriptText()));
+    EXPECT_TRUE(editor->ScriptText().startsWith("ALTER ROLE \"APPROLE\" IDENTIFIED EXTERNALLY;\r\nGRANT \"CONNECT\""));
+    PictureFolder::Shot(*frame, "roleeditor_6_show_sql.png");
+    editor->Apply();
+    Pump(200);
+    PictureFolder::Shot(*frame, "roleeditor_7_applied.png");
+    std::printf("results: %s\n", qPrintable(editor->ScriptText()));
+
+    bool assigned = false;
+    {
+        ModalAnswer answer([&](QWidget* d) {
+            auto* assign = qobject_cast<frmAssignProfile*>(d);
+            if (!assign || assigned)
+                return;
+            assigned = true;
+            std::printf("assign dialog preselects: %s\n", qPrintable(assign->cmbProfile->currentText()));
+            for (QTreeWidgetItem* i : assign->lvUsers->findItems("APPUSER", Qt::MatchExactly))
+                i->setSelected(true);
+            Pump(100);
+            PictureFolder::Shot(*assign, "roleeditor_8_assign.png");
+            assign->Execute();
+            Pump(300);
+            assign->close();
+        });
+        editor->SelectTab("assign");
+        editor->Toolbar2->Button("assign")->click();
+        Pump(200);
+    }
+    EXPECT_TRUE(assigned);
+    EXPECT_FALSE(editor->lvUsers->findItems("APPUSER", Qt::MatchExactly).isEmpty());
+    PictureFolder::Shot(*frame, "roleeditor_9_assigned_users.png");
+
+    w->TabClick("roles");
+    ucUser* roles = w->RoleManager();
+    ASSERT_NE(roles, nullptr);
+    ASSERT_TRUE(roles->SelectName("APPROLE"));
+    Pump(200);
+    EXPECT_TRUE(roles->ucRoleDetails1->optExternal->isChecked());
+    PictureFolder::Shot(*frame, "roleeditor_10_roles_tab.png");
+    EXPECT_EQ(Rows(system, "select granted_role, admin_option from dba_role_privs where grantee = 'APPROLE'"),
+              QStringList{"CONNECT|YES"});
+    EXPECT_EQ(Rows(system, "select grantee from dba_role_privs where granted_role = 'APPROLE' and grantee = 'APPUSER'"),
+              QStringList{"APPUSER"});
+    w->close();
+}
+
+} // namespace
