@@ -1,9 +1,14 @@
 // The role editor on the demo instance: what it applies is what the dictionary and the role
 // manager then show, and a second Apply finds nothing left to do.
 #include "controls/flexgrid/FlexGrid.h"
+#include "dba/security/GrantListModel.h"
+#include "dba/security/GrantPanels.h"
+#include "dba/security/PanelHost.h"
 #include "dba/security/RoleGrantGrid.h"
 #include "dba/security/RoleObjectTree.h"
 #include "dba/security/ucRole.h"
+#include "dba/security/TabPanel.h"
+#include "dba/security/ucGrantList.h"
 #include "dba/security/ucRoleDetails.h"
 #include "dba/security/ucUser.h"
 #include "support/RecordingDialogs.h"
@@ -20,11 +25,14 @@ class RoleEditorDemo : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterGrantPanels();
         ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
         system->ExecuteSQL("CREATE ROLE APPROLE IDENTIFIED BY Gate9");
     }
     void TearDown() override
     {
+        for (const char* k : {"Role", "System", "Consumer", "Quota"})
+            TabPanels::Register(k, nullptr);
         ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
     }
     QTreeWidgetItem* Item(QTreeWidget* list, const QString& text)
@@ -44,6 +52,20 @@ protected:
         return Rows(system, "select granted_role, admin_option from dba_role_privs where grantee = 'APPROLE'")
              + Rows(system, "select privilege, admin_option from dba_sys_privs where grantee = 'APPROLE'")
              + Rows(system, "select privilege, owner, table_name, grantable from dba_tab_privs where grantee = 'APPROLE'");
+    }
+    // A grant tab of the role manager as it shows the role: each granted row and its admin box.
+    static QStringList ManagerTab(ucUser* manager, const QString& key)
+    {
+        manager->SelectTab(key);
+        auto* tab = dynamic_cast<ucGrantList*>(manager->Panels()->Panel(key));
+        if (!tab)
+            return {"no " + key + " tab"};
+        QStringList out;
+        for (int i : tab->Model().Shown()) {
+            const GrantRow& row = tab->Model().Rows()[i];
+            out << row.name + "|" + (row.admin.shown ? "admin" : "");
+        }
+        return out;
     }
     RecordingDialogs dialogs;
     QWidget window;
@@ -107,6 +129,8 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     manager->InitObject("ROLE", "EDIT");
     ASSERT_TRUE(manager->SelectName("APPROLE"));
     EXPECT_TRUE(manager->ucRoleDetails1->optExternal->isChecked());
+    EXPECT_EQ(ManagerTab(manager, "Role"), QStringList{"CONNECT|admin"});
+    EXPECT_EQ(ManagerTab(manager, "System"), QStringList{"CREATE VIEW|"});
 
     // the admin option off, the object privilege taken back
     editor->flexRole->setRow(RowOf(editor->flexRole, "CONNECT"));
