@@ -42,7 +42,8 @@ QTreeWidget* OneColumnList(const QString& header, const QString& name, QWidget* 
 // Disables the panel while its worker runs a query.
 class ObjectTabBusy {
 public:
-    explicit ObjectTabBusy(QWidget* w) : m_w(w), m_was(w->isEnabled()) { m_w->setEnabled(false); }
+    // the panel's own state: a host that disables it meanwhile keeps its own
+    explicit ObjectTabBusy(QWidget* w) : m_w(w), m_was(!w->testAttribute(Qt::WA_ForceDisabled)) { m_w->setEnabled(false); }
     ~ObjectTabBusy() { m_w->setEnabled(m_was); }
     ObjectTabBusy(const ObjectTabBusy&) = delete;
     ObjectTabBusy& operator=(const ObjectTabBusy&) = delete;
@@ -204,7 +205,7 @@ void ucUserObjects::SizeColumns()
     const int widths[] = {120, 100, 180, 80};
     for (int c = 0; c < m_model->columnCount(); ++c)
         vbGrid->setColumnWidth(c, widths[c]);
-    vbGrid->horizontalHeader()->setStretchLastSection(!IsUser());
+    vbGrid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QList<QWidget*> ucUserObjects::GetControls() { return findChildren<QWidget*>(); }

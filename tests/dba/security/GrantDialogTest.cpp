@@ -3,6 +3,8 @@
 #include "common/DialogOpeners.h"
 #include "controls/editor/rtCM.h"
 #include "dba/security/frmGrant.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
 #include "schema/LookupCombo.h"
 #include "support/RecordingDialogs.h"
@@ -179,4 +181,32 @@ TEST_F(GrantDialog, TheWindowManagersCloseActsAsClose)
         EXPECT_FALSE(d->isVisible());
         EXPECT_FALSE(d->HasDatabase());
     }
+}
+
+TEST_F(GrantDialog, TheObjectPanelsOpenerShowsItModelessOnTheirDatabase)
+{
+    frmGrant::Register();
+    DialogRequest r;
+    r.database = db;
+    r.schema = "DEMO";
+    r.objectType = "VIEW";
+    r.names = "EMP_DETAILS";
+    ASSERT_TRUE(DialogOpeners::Open("ShowGrantDialog", r));
+    frmGrant* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = qobject_cast<frmGrant*>(w); g && g->isVisible())
+            shown = g;
+    ASSERT_NE(shown, nullptr);
+    dialogs_ << shown;
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(shown->oraDatabase, db);
+    EXPECT_EQ(shown->cmbType->currentText(), "VIEW");
+    EXPECT_EQ(shown->cmbObject->currentText(), "EMP_DETAILS");
+    EXPECT_EQ(shown->listPriv->count(), 8);
+    // closing lets the opener's database object go, never closes it
+    shown->cmdCancel->click();
+    EXPECT_FALSE(shown->HasDatabase());
+    EXPECT_NO_THROW(db->CreateDynaset(kGrantees, 0));
+    DialogOpeners::Register("ShowGrantDialog", nullptr);
+    DialogOpeners::Register("GrantObjects", nullptr);
 }
