@@ -137,8 +137,14 @@ TEST_F(ObjectGrantTries, AsANewUser)
     Pump(100);
     PictureFolder::Shot(*frame, "grants_4_applied.png");
 
-    // DBA > Grant Objects Privileges: modal, on a session of its own
+    // DBA > Grant Objects Privileges: modal, on a session of its own; one that cannot be
+    // opened is told under the main window's caption
     ASSERT_TRUE(frame->Item("mnuGrant")->isEnabled());
+    w->password = "wrong";
+    frame->Item("mnuGrant")->trigger();
+    EXPECT_EQ(dialogs.Last().title, frame->windowTitle());
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-01017")) << qPrintable(dialogs.Last().text);
+    w->password = "manager";
     bool seen = false;
     QString ranOn;
     ModalAnswer answer([&](QWidget* modal) {

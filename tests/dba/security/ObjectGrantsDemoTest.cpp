@@ -3,6 +3,7 @@
 #include "common/DialogOpeners.h"
 #include "controls/editor/rtCM.h"
 #include "dba/security/ObjectGrantModel.h"
+#include "dba/security/UserGeneralPage.h"
 #include "dba/security/frmGrant.h"
 #include "dba/security/ucUser.h"
 #include "dba/security/ucUserObjects.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -139,4 +141,23 @@ TEST_F(ObjectGrantsDemo, TheDialogGrantsToPublicAndAUserAndAGrantRunsTwice)
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_TRUE(d->rTxtScript->Text().endsWith("ORA-00942: table or view does not exist\r\n"));
     delete d.data();
+}
+
+TEST_F(ObjectGrantsDemo, ACopiedUserIsGrantedTheTemplatesObjectPrivileges)
+{
+    auto* u = new ucUser(&window);
+    u->SetDatabase(system);
+    u->InitObject("USER", "NEW");
+    u->CopyUser("SCOTT");
+    u->General->txtUsername->setText("SCOTT2");
+    u->General->txtPassword->setText("Tiger2");
+    u->General->txtPassword2->setText("Tiger2");
+    u->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    const auto held = [&](const QString& grantee) {
+        return Rows(system, "select privilege || ' ' || owner || '.' || table_name || ' ' || grantable from dba_tab_privs "
+                            "where grantee = '" + grantee + "' order by 1");
+    };
+    EXPECT_FALSE(held("SCOTT").isEmpty());
+    EXPECT_EQ(held("SCOTT2"), held("SCOTT"));
 }
