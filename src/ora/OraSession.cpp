@@ -37,12 +37,19 @@ OraDatabasePtr OraSession::OpenDatabase(const QString& connect, const QString& u
     try {
         const auto route = OraDriverRouter::Resolve(connect);
         auto conn = route.driver->Connect(route.descriptor, user, password);
+        // A logon that succeeds with the server's warning (the password will expire) keeps it
+        // as the last server error, of the session and of the database.
+        const std::optional<OraError> warning = conn->TakeWarning();
         if (m_inTrans)
             conn->Begin();
         auto db = std::make_shared<OraDatabase>(shared_from_this(), std::move(conn), connect, user.trimmed().toUpper());
         m_databases.push_back(db);
         m_lastErr = 0;
         m_lastErrText.clear();
+        if (warning) {
+            db->SetServerError(*warning);
+            SetServerError(*warning);
+        }
         return db;
     } catch (const OraError& e) {
         SetServerError(e);

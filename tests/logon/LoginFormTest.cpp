@@ -412,6 +412,12 @@ TEST_F(Broker, CancelledPasswordChangeReportsTheExpiryAndAsksAgainNextTime)
 
 TEST_F(Broker, RefusedNewPasswordFailsTheLogonWithTheServersText)
 {
+    {
+        // SCOTT's profile keeps its passwords from coming back.
+        auto system = OraSession::Create()->OpenDatabase("DEMO", "system/manager");
+        system->ExecuteSQL("CREATE PROFILE no_reuse LIMIT PASSWORD_REUSE_TIME 30");
+        system->ExecuteSQL("ALTER USER scott PROFILE no_reuse");
+    }
     WhenShown<frmChangePassword>([](frmChangePassword* d) {
         d->txtPass1->setText("tiger"); // the same password is refused
         d->txtPass2->setText("tiger");

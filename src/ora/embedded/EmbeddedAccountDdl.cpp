@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedPasswordLimits.h"
 #include "ora/embedded/EmbeddedPrivileges.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -309,6 +310,7 @@ void ApplyUserClauses(const EmbeddedAccountDdl::Session& s, const QString& user,
     if (c.id) {
         const Identification& id = *c.id;
         if (id.method == QLatin1String("PASSWORD")) {
+            EmbeddedPasswordLimits::PasswordChanging(s.db, QStringLiteral("tvkcat."), user, id.password);
             // a new password opens an expired account
             set(QStringLiteral("authentication = 'PASSWORD', hash = ?2, external_name = NULL, expired = 0, expiry_date = NULL"),
                 {EmbeddedInstance::HashPassword(id.password)});
@@ -330,6 +332,7 @@ void ApplyUserClauses(const EmbeddedAccountDdl::Session& s, const QString& user,
         set(*c.lock ? QStringLiteral("lock_date = CASE locked WHEN 1 THEN lock_date ELSE datetime('now','localtime') END, locked = 1")
                     : QStringLiteral("locked = 0, lock_date = NULL"),
             {});
+        EmbeddedPasswordLimits::LockSet(s.db, QStringLiteral("tvkcat."), user, *c.lock);
     }
     for (const auto& q : c.quotas) {
         if (q.second == 0)

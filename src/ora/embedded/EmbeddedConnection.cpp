@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedDropDdl.h"
 #include "ora/embedded/EmbeddedParameters.h"
 #include "ora/embedded/EmbeddedPrivileges.h"
+#include "ora/embedded/EmbeddedPasswordLimits.h"
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedSystemGrants.h"
 #include "ora/embedded/EmbeddedRedoLog.h"
@@ -197,7 +198,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     if (!trusted) {
         inst.EnsureCreated();
-        inst.CheckLogon(m_user, password);
+        m_warning = inst.CheckLogon(m_user, password);
     }
     const QString file = inst.SchemaFile(m_user);
     if (!QFile::exists(file))
@@ -296,6 +297,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         // A schema another program changed without taking its objects' times (an older one).
         EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
         EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
+        if (!trusted)
+            EmbeddedPasswordLimits::CheckSessions(m_db, m_user);
     } catch (...) {
         // A logon that fails keeps nothing open.
         m_files.reset();

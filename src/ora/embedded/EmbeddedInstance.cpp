@@ -12,6 +12,7 @@
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedPasswordLimits.h"
 #include "ora/embedded/EmbeddedProgram.h"
 #include "ora/embedded/EmbeddedPublisher.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
@@ -126,6 +127,12 @@ void EmbeddedInstance::EnsureCreated()
     }
     if (!QFile::exists(CatalogFile()))
         Create(folder);
+    {
+        // A catalogue an older program made gains the tables added since.
+        Catalog c;
+        c.db = OpenCatalog();
+        Exec(c.db, EmbeddedPasswordLimits::CatalogTables());
+    }
     m_createdFor = folder;
 }
 
@@ -207,6 +214,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());
         Exec(c.db, EmbeddedSecurityDdl::CatalogTables());
+        Exec(c.db, EmbeddedPasswordLimits::CatalogTables());
         Exec(c.db, EmbeddedPrivileges::CatalogTables());
         EmbeddedPrivileges::SeedRoles(c.db);
         Exec(c.db, EmbeddedMviews::CatalogTables());
@@ -271,23 +279,25 @@ bool EmbeddedInstance::VerifyPassword(const QString& hash, const QString& passwo
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
 }
 
-void EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
+std::optional<OraError> EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Catalog c;
     c.db = OpenCatalog();
     const QString name = user.toUpper();
-    const QVector<QStringList> rows = EmbeddedSql::Rows(c.db, QStringLiteral("SELECT hash, expired, locked, authentication FROM users WHERE name = ?1"), {name});
+    const QVector<QStringList> rows = EmbeddedSql::Rows(c.db, QStringLiteral("SELECT hash, authentication FROM users WHERE name = ?1"), {name});
     // Only a password user logs on here: the instance has no operating system or directory to ask.
     const QStringList u = rows.value(0);
-    if (rows.isEmpty() || u.value(3) != QLatin1String("PASSWORD") || !VerifyPassword(u.value(0), password))
+    if (rows.isEmpty() || u.value(1) != QLatin1String("PASSWORD"))
         throw LogonDenied();
-    if (u.value(2) == QLatin1String("1"))
-        throw OraError::Server(28000, QStringLiteral("The account is locked."));
-    if (u.value(1) == QLatin1String("1"))
-        throw OraError::Server(28001, QStringLiteral("the password has expired"));
+    if (!VerifyPassword(u.value(0), password)) {
+        EmbeddedPasswordLimits::FailedLogon(c.db, QString(), name);
+        throw LogonDenied();
+    }
+    std::optional<OraError> warning = EmbeddedPasswordLimits::GoodLogon(c.db, QString(), name);
     if (!EmbeddedPrivileges::Holds(c.db, QString(), name, EmbeddedPrivileges::LogonRoles(c.db, QString(), name), QStringLiteral("CREATE SESSION")))
         throw OraError::Server(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(name));
+    return warning;
 }
 
 void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword)
@@ -301,10 +311,9 @@ void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPas
     }
     if (newPassword.isEmpty())
         throw OraError::Server(988, QStringLiteral("missing or invalid password(s)"));
-    if (newPassword == oldPassword)
-        throw OraError::Server(28007, QStringLiteral("the password cannot be reused"));
     Catalog c;
     c.db = OpenCatalog();
+    EmbeddedPasswordLimits::PasswordChanging(c.db, QString(), user.toUpper(), newPassword);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(c.db, "UPDATE users SET hash = ?, expired = 0, expiry_date = NULL WHERE name = ?", -1, &st, nullptr);
     const QByteArray h = HashPassword(newPassword).toLatin1();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ora/core/OraError.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 #include <memory>
 #include <mutex>
@@ -68,8 +72,10 @@ public:
 
     // Checks a logon: ORA-01017 for a wrong user or password (or one the instance cannot
     // identify: external, global), ORA-28000 when locked, ORA-28001 when it expired, ORA-01045
-    // when the user's grants and default roles give no CREATE SESSION.
-    void CheckLogon(const QString& user, const QString& password);
+    // when the user's grants and default roles give no CREATE SESSION; the profile's password
+    // limits hold (EmbeddedPasswordLimits). Returns the warning of a logon in the password's
+    // grace time (ORA-28002).
+    std::optional<OraError> CheckLogon(const QString& user, const QString& password);
     void ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword);
     // A password user with its schema, granted nothing.
     void CreateUser(const QString& user, const QString& password, bool expired);

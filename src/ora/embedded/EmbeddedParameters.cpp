@@ -63,6 +63,8 @@ const Def kDefs[] = {
     {"recyclebin", String, "on", true, "DEFERRED", true, false, "ON|OFF", 0, 0, "recyclebin processing"},
     {"undo_management", String, "AUTO", false, "FALSE", false, false, "MANUAL|AUTO", 0, 0,
      "instance runs in SMU mode if TRUE, else in RBU mode"},
+    // Of the profiles' kernel limits only SESSIONS_PER_USER is held, and only while this is TRUE.
+    {"resource_limit", Boolean, "FALSE", false, "IMMEDIATE", true, false, "TRUE|FALSE", 0, 0, "master switch for resource limit"},
 };
 
 std::mutex g_mutex;

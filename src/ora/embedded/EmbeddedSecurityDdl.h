@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct sqlite3;
 
-// Profiles of the demo instance: CREATE and DROP PROFILE, kept in the catalogue and shown by
-// DBA_PROFILES beside the DEFAULT profile every instance has.
+// Profiles of the demo instance: CREATE, ALTER and DROP PROFILE, kept in the catalogue and
+// shown by DBA_PROFILES, the DEFAULT profile's seventeen limits among them.
 class EmbeddedSecurityDdl {
 public:
     struct Session {
@@ -19,4 +21,9 @@ public:
     static QStringList Views(bool dba);
     // True when the statement was one of these and ran; throws the server's error.
     static bool Run(const Session& s, const QString& sql);
+
+    // The limit that holds for a user of the profile (DEFAULT resolved through the DEFAULT
+    // profile): a number, nullopt for UNLIMITED. prefix is "tvkcat." on a session, empty on
+    // the catalogue itself.
+    static std::optional<double> Limit(sqlite3* db, const QString& prefix, const QString& profile, const QString& resource);
 };

@@ -166,7 +166,7 @@ bool EngineReserved(QStringView name)
     if (name.size() < 5 || name.size() > 13)
         return false;
     static const char* const words[] = {"DEFERRABLE", "AUTOINCREMENT", "COLLATE", "CONSTRAINT", "ESCAPE", "EXCEPT", "FOREIGN",
-                                        "ISNULL", "NOTNULL", "NOTHING", "REFERENCES", "RETURNING", "TRANSACTION", "RAISE"};
+                                        "ISNULL", "NOTNULL", "NOTHING", "REFERENCES", "RETURNING", "TRANSACTION", "RAISE", "LIMIT"};
     for (const char* w : words)
         if (qsizetype(std::strlen(w)) == name.size() && name.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
             return true;

@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedAccountDdl.h"
 #include "ora/embedded/EmbeddedCodeDdl.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -364,6 +365,29 @@ QString Name(const QString& written)
     return w.startsWith(QLatin1Char('"')) ? w.mid(1, w.size() - 2) : w.toUpper();
 }
 
+// After a REVOKE: what a grantee passed on with the grant option goes too, down the chain,
+// once it holds the privilege with the option from nobody any more.
+void RevokeGrantedOn(sqlite3* db, const QString& owner, const QString& object, const QStringList& grantees, const QStringList& privs)
+{
+    for (const QString& p : privs) {
+        QStringList pending = grantees, seen;
+        while (!pending.isEmpty()) {
+            const QString g = pending.takeFirst();
+            if (g == owner || seen.contains(g))
+                continue;
+            seen << g;
+            if (!Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3 AND privilege = ?4"
+                          " AND grantable = 'YES'", {g, owner, object, p}).isEmpty())
+                continue;
+            for (const QStringList& r : Rows(db, "SELECT grantee FROM tvkcat.tab_privs WHERE grantor = ?1 AND owner = ?2 AND table_name = ?3"
+                                                 " AND privilege = ?4", {g, owner, object, p}))
+                pending << r[0];
+            Exec(db, QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE grantor = %1 AND owner = %2 AND table_name = %3 AND privilege = %4")
+                         .arg(Quote(g), Quote(owner), Quote(object), Quote(p)));
+        }
+    }
+}
+
 } // namespace
 
 const char* EmbeddedStoredObjects::CatalogTables()
@@ -613,6 +637,11 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
         QStringLiteral("^\\s*(GRANT|REVOKE)\\s+(.+?)\\s+ON\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)\\s+"
                        "(TO|FROM)\\s+(.+?)(\\s+WITH\\s+GRANT\\s+OPTION)?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // The demo keeps no directory objects.
+    static const QRegularExpression directory(QStringLiteral("^\\s*(?:GRANT|REVOKE)\\s+.+?\\s+ON\\s+DIRECTORY\\s+(?:\"[^\"]+\"|[\\w$#]+)\\s+(?:TO|FROM)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (directory.match(sql).hasMatch())
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     const QRegularExpressionMatch m = re.match(sql);
     if (!m.hasMatch())
         return false;
@@ -666,8 +695,11 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
         const QString g = Name(written);
         if (g == user)
             throw OraError::Server(1749, QStringLiteral("you may not GRANT/REVOKE privileges to/from yourself"));
-        if (g != QLatin1String("PUBLIC") && Rows(db, "SELECT 1 FROM tvkcat.users WHERE name = ?1", {g}).isEmpty())
+        const bool role = g == QLatin1String("PUBLIC") || EmbeddedAccountDdl::IsRole(db, g);
+        if (!role && !EmbeddedAccountDdl::IsUser(db, g))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(g));
+        if (role && grant && !m.captured(7).isEmpty())
+            throw OraError::Server(1926, QStringLiteral("cannot GRANT to a role WITH GRANT OPTION"));
         grantees << g;
     }
     QStringList stmts;
@@ -686,15 +718,25 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
                       << QStringLiteral("INSERT INTO tvkcat.tab_privs VALUES (%1, %2, %3, %4, %5, %6, %7)")
                              .arg(Quote(user), Quote(g), Quote(owner), Quote(object), Quote(p), Quote(grantable), Quote(type));
             } else {
-                if (Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3"
-                             " AND privilege = ?4 AND grantor = ?5", {g, owner, object, p, user}).isEmpty())
-                    throw OraError::Server(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
-                stmts << QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(user));
+                const auto granted = [&](const QString& by) {
+                    return !Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3"
+                                     " AND privilege = ?4 AND grantor = ?5", {g, owner, object, p, by}).isEmpty();
+                };
+                // A DBA (GRANT ANY OBJECT PRIVILEGE) takes back what the owner granted, too.
+                QString grantor = user;
+                if (!granted(user)) {
+                    if (!dba || !granted(owner))
+                        throw OraError::Server(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
+                    grantor = owner;
+                }
+                stmts << QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(grantor));
             }
         }
     Exec(db, QStringLiteral("SAVEPOINT tvk_grant"));
     try {
         Exec(db, stmts.join(QStringLiteral("; ")));
+        if (!grant)
+            RevokeGrantedOn(db, owner, object, grantees, privs);
         EmbeddedObjectTimes::Touched(db, owner, object, type);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO tvk_grant; RELEASE tvk_grant", nullptr, nullptr, nullptr);

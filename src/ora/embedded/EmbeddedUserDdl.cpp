@@ -116,7 +116,7 @@ void DropUser(const EmbeddedUserDdl::Session& s, const QString& user, bool casca
     QStringList sweep;
     for (const QStringList& r : EmbeddedSql::Rows(s.db, QStringLiteral("SELECT m.name, p.name FROM tvkcat.sqlite_master m,"
                                                                        " pragma_table_info(m.name, 'tvkcat') p WHERE m.type = 'table'"
-                                                                       " AND p.name IN ('owner', 'grantee', 'grantor', 'log_owner')")))
+                                                                       " AND p.name IN ('owner', 'grantee', 'grantor', 'log_owner', 'user_name')")))
         sweep << QStringLiteral("DELETE FROM tvkcat.\"%1\" WHERE \"%2\" = ?1").arg(r.value(0), r.value(1));
     sweep << QStringLiteral("DELETE FROM tvkcat.role_privs WHERE granted_role = ?1") << QStringLiteral("DELETE FROM tvkcat.users WHERE name = ?1");
     for (const QString& statement : sweep)

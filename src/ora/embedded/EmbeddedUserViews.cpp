@@ -4,8 +4,15 @@
 
 QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
 {
-    const QString status = QStringLiteral("CASE WHEN locked = 1 THEN CASE WHEN expired = 1 THEN 'EXPIRED & LOCKED' ELSE 'LOCKED' END"
-                                          " WHEN expired = 1 THEN 'EXPIRED' ELSE 'OPEN' END");
+    // A lock the failed logons set is a timed one; a password past its life time is in its grace time.
+    const QString limits = QStringLiteral("(SELECT %1 FROM tvkcat.account_limits a WHERE a.user_name = name)");
+    const QString timed = limits.arg(QStringLiteral("timed_lock = 1"));
+    const QString grace = limits.arg(QStringLiteral("grace_end IS NOT NULL"));
+    const QString status = QStringLiteral("CASE WHEN expired = 1 THEN 'EXPIRED' WHEN %2 THEN 'EXPIRED(GRACE)' ELSE '' END"
+                                          " || CASE WHEN locked = 1 THEN CASE WHEN expired = 1 OR %2 THEN ' & ' ELSE '' END"
+                                          " || CASE WHEN %1 THEN 'LOCKED(TIMED)' ELSE 'LOCKED' END ELSE '' END")
+                               .arg(timed, grace);
+    const QString accountStatus = QStringLiteral("coalesce(nullif(%1, ''), 'OPEN')").arg(status);
     const QString maintained = QStringLiteral("CASE WHEN name IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END");
     const QString tail = QStringLiteral("'NO' AS COMMON, %1 AS ORACLE_MAINTAINED, 'NO' AS INHERITED, 'USING_NLS_COMP' AS DEFAULT_COLLATION,"
                                         " 'NO' AS IMPLICIT, 'NO' AS ALL_SHARD").arg(maintained);
@@ -17,7 +24,7 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
                           " lock_date AS LOCK_DATE, expiry_date AS EXPIRY_DATE, default_tablespace AS DEFAULT_TABLESPACE,"
                           " temporary_tablespace AS TEMPORARY_TABLESPACE, temporary_tablespace AS LOCAL_TEMP_TABLESPACE, created AS CREATED,"
                           " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, external_name AS EXTERNAL_NAME, 'N' AS PROXY_ONLY_CONNECT, %2"
-                          " FROM tvkcat.users WHERE name = %3").arg(status, tail, me);
+                          " FROM tvkcat.users WHERE name = %3").arg(accountStatus, tail, me);
     // A user sees its own grants and PUBLIC's.
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT tvk_text(grantee) AS USERNAME, tvk_text(granted_role) AS GRANTED_ROLE,"
                           " CASE admin_option WHEN 1 THEN 'YES' ELSE 'NO' END AS ADMIN_OPTION, 'NO' AS DELEGATE_OPTION,"
@@ -37,7 +44,7 @@ QStringList EmbeddedUserViews::Statements(const QString& user, bool dba)
                           " temporary_tablespace AS TEMPORARY_TABLESPACE, temporary_tablespace AS LOCAL_TEMP_TABLESPACE, created AS CREATED,"
                           " tvk_text(profile) AS PROFILE, 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, external_name AS EXTERNAL_NAME,"
                           " CASE authentication WHEN 'PASSWORD' THEN '11G 12C ' END AS PASSWORD_VERSIONS, 'N' AS EDITIONS_ENABLED,"
-                          " authentication AS AUTHENTICATION_TYPE, 'N' AS PROXY_ONLY_CONNECT, %2 FROM tvkcat.users").arg(status, tail);
+                          " authentication AS AUTHENTICATION_TYPE, 'N' AS PROXY_ONLY_CONNECT, %2 FROM tvkcat.users").arg(accountStatus, tail);
     out << QStringLiteral("CREATE TEMP VIEW \"DBA_ROLES\" AS SELECT tvk_text(role) AS ROLE,"
                           " CASE authentication WHEN 'NONE' THEN 'NO' WHEN 'PASSWORD' THEN 'YES' ELSE authentication END AS PASSWORD_REQUIRED,"
                           " authentication AS AUTHENTICATION_TYPE, 'NO' AS COMMON,"
