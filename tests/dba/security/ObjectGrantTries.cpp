@@ -185,6 +185,6 @@ TEST_F(ObjectGrantTries, AsANewUser)
     EXPECT_TRUE(seen);
     EXPECT_EQ(ranOn, "Trelvic/GRANT OBJECT PRIVILEGES");
     EXPECT_EQ(Grants("PUBLIC", "DEPARTMENTS"), QStringList({"SELECT|NO"}));
-    std::printf("APP_READER on DEPARTMENTS: %s\n", qPrintable(Grants("APP_READER", "DEPARTMENTS").join(", ")));
+    EXPECT_EQ(Grants("APP_READER", "DEPARTMENTS"), QStringList({"SELECT|NO"}));
     w->close();
 }

@@ -161,3 +161,77 @@ TEST_F(ObjectGrantsDemo, ACopiedUserIsGrantedTheTemplatesObjectPrivileges)
     EXPECT_FALSE(held("SCOTT").isEmpty());
     EXPECT_EQ(held("SCOTT2"), held("SCOTT"));
 }
+
+TEST_F(ObjectGrantsDemo, ARolesObjectTabGrantsWithoutOptionAndARevokeTakesBackWhatWasPassedOn)
+{
+    system->ExecuteSQL("CREATE ROLE APP_READER");
+    auto* roles = new ucUser(&window);
+    roles->SetDatabase(system);
+    roles->InitObject("ROLE", "EDIT");
+    ucUserObjects* p = ObjectTab(*roles, "APP_READER");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->chkAdmin->isHidden());
+    p->cmbUser->setEditText("DEMO");
+    p->ListSchemaObjects();
+    Pick(p->lvObjects, {"EMPLOYEES"});
+    Pick(p->lvPrivileges, {"SELECT"});
+    p->AddSelectedGrants();
+    roles->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Grants("APP_READER", "EMPLOYEES"), QStringList({"SELECT|NO"}));
+
+    // APPUSER passes UPDATE on; switching his option off takes back what he passed on
+    system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY \"Apple5Tree\"");
+    system->ExecuteSQL("GRANT CREATE SESSION TO APPUSER");
+    system->ExecuteSQL("GRANT UPDATE ON \"DEMO\".\"EMPLOYEES\" TO \"APPUSER\" WITH GRANT OPTION");
+    Logon("appuser/Apple5Tree")->ExecuteSQL("GRANT UPDATE ON \"DEMO\".\"EMPLOYEES\" TO \"SCOTT\"");
+    ASSERT_EQ(Grants("SCOTT", "EMPLOYEES"), QStringList({"UPDATE|NO"}));
+    auto* users = new ucUser(&window);
+    users->SetDatabase(system);
+    users->InitObject("USER", "EDIT");
+    p = ObjectTab(*users, "APPUSER");
+    ASSERT_NE(p, nullptr);
+    p->vbGrid->selectRow(RowOf(*p, "UPDATE", "EMPLOYEES"));
+    p->chkAdmin->click();
+    users->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Grants("APPUSER", "EMPLOYEES"), QStringList({"UPDATE|NO"}));
+    EXPECT_EQ(Grants("SCOTT", "EMPLOYEES"), QStringList());
+}
+
+TEST_F(ObjectGrantsDemo, TheServersRefusalsOfTheDialogsGrants)
+{
+    system->ExecuteSQL("CREATE ROLE APP_READER");
+    struct Case {
+        const char* type;
+        const char* schema;
+        const char* object;
+        const char* grantee;
+        const char* privilege;
+        bool option;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"TABLE", "DEMO", "DEPARTMENTS", "APP_READER", "SELECT", true, "ORA-01926: cannot GRANT to a role WITH GRANT OPTION"},
+        {"DIRECTORY", "SYS", "DATA_DIR", "SCOTT", "READ", false, "ORA-00942: table or view does not exist"},
+    };
+    for (const Case& c : cases) {
+        DialogRequest r;
+        r.database = system;
+        r.schema = c.schema;
+        r.objectType = c.type;
+        r.names = c.object;
+        QPointer<frmGrant> d = frmGrant::Open(r);
+        for (int i = 0; i < d->lvUsers->topLevelItemCount(); ++i)
+            d->lvUsers->topLevelItem(i)->setSelected(d->lvUsers->topLevelItem(i)->text(0) == c.grantee);
+        for (int i = 0; i < d->listPriv->count(); ++i)
+            d->listPriv->item(i)->setSelected(d->listPriv->item(i)->text() == c.privilege);
+        d->chkAdmin->setChecked(c.option);
+        d->cmdCreate->click();
+        EXPECT_EQ(dialogs.Last().text, c.error) << c.type;
+        const QString on = QString(c.type) == "DIRECTORY" ? QString("DIRECTORY \"%1\"").arg(c.object)
+                                                          : QString("\"%1\".\"%2\"").arg(c.schema, c.object);
+        EXPECT_TRUE(d->rTxtScript->Text().contains("SQL>GRANT " + QString(c.privilege) + " ON " + on + " TO")) << c.type;
+        delete d.data();
+    }
+}
