@@ -6,6 +6,7 @@
 #include "common/DisplayRoutines.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
+#include "dba/security/DisabledScope.h"
 #include "dba/security/GrantScript.h"
 #include "dba/security/ObjectPrivilegeTable.h"
 #include "objects/PanelFetch.h"
@@ -39,7 +40,7 @@ const QString kGrantImages = QStringLiteral("ilucObjToolbar");
 frmGrant::frmGrant(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmGrant"), QStringLiteral("Grant"), parent)
 {
     setWindowTitle(QStringLiteral("Grant Object Privileges"));
-    auto* page = new QWidget;
+    auto* page = m_page = new QWidget;
     auto* pl = new QHBoxLayout(page);
     pl->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
@@ -98,30 +99,22 @@ frmGrant::frmGrant(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmGrant"
             LoadObjectList();
     });
     cmbSchema->SetLoader([this]() -> std::optional<QStringList> {
-        const PanelFetch f = PanelFetch::Run(Runner().Worker(), oraDatabase,
-                                             PanelQuery{QStringLiteral("select username from sys.all_users order by 1"), {}});
-        if (!f.ok)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : f.rows)
-            names << r.value(0);
-        return names;
+        const DisabledScope busy(m_page);
+        return PanelFetch::Run(Runner().Worker(), oraDatabase,
+                               PanelQuery{QStringLiteral("select username from sys.all_users order by 1"), {}})
+            .FirstColumn();
     });
     cmbObject->SetLoader([this]() -> std::optional<QStringList> {
         const QString schema = cmbSchema->currentText(), type = cmbType->currentText();
         if (schema.isEmpty() || type.isEmpty())
             return std::nullopt;
-        const PanelFetch f = PanelFetch::Run(
-            Runner().Worker(), oraDatabase,
-            PanelQuery{QStringLiteral("select object_name from all_objects where owner=:owner and object_type=:type order by 1"),
-                       {{QStringLiteral("owner"), schema}, {QStringLiteral("type"), type}}});
         // a failing read is not told: the list stays empty
-        if (!f.ok)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : f.rows)
-            names << r.value(0);
-        return names;
+        const DisabledScope busy(m_page);
+        return PanelFetch::Run(
+                   Runner().Worker(), oraDatabase,
+                   PanelQuery{QStringLiteral("select object_name from all_objects where owner=:owner and object_type=:type order by 1"),
+                              {{QStringLiteral("owner"), schema}, {QStringLiteral("type"), type}}})
+            .FirstColumn();
     });
 }
 
@@ -154,7 +147,7 @@ void frmGrant::LoadGrantees()
 {
     PanelFetch f;
     {
-        WaitCursor wait;
+        const DisabledScope busy(m_page);
         f = PanelFetch::Run(Runner().Worker(), oraDatabase,
                             PanelQuery{QStringLiteral("select username, 'USER' from all_users  union select role, 'ROLE' "
                                                       "from dba_roles order by 2 desc,1"),

@@ -56,4 +56,5 @@ private:
     void ReleaseConnection();
 
     bool bLoading = false;
+    QWidget* m_page = nullptr; // the controls over the buttons
 };

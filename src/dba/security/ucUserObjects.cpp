@@ -1,11 +1,11 @@
 #include "dba/security/ucUserObjects.h"
 
+#include "dba/security/DisabledScope.h"
 #include "dba/security/ObjectGrantModel.h"
 #include "dba/security/ObjectPrivilegeTable.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
 
@@ -39,20 +39,6 @@ QTreeWidget* OneColumnList(const QString& header, const QString& name, QWidget* 
     return l;
 }
 
-// Disables the panel while its worker runs a query.
-class ObjectTabBusy {
-public:
-    // the panel's own state: a host that disables it meanwhile keeps its own
-    explicit ObjectTabBusy(QWidget* w) : m_w(w), m_was(!w->testAttribute(Qt::WA_ForceDisabled)) { m_w->setEnabled(false); }
-    ~ObjectTabBusy() { m_w->setEnabled(m_was); }
-    ObjectTabBusy(const ObjectTabBusy&) = delete;
-    ObjectTabBusy& operator=(const ObjectTabBusy&) = delete;
-
-private:
-    QWidget* m_w;
-    bool m_was;
-    WaitCursor m_wait;
-};
 } // namespace
 
 ucUserObjects::ucUserObjects(QWidget* parent) : QWidget(parent)
@@ -186,16 +172,11 @@ void ucUserObjects::InitObjects(const TabPanelContext& context)
     cmbUser->SetLoader([this, db]() -> std::optional<QStringList> {
         PanelFetch f;
         {
-            ObjectTabBusy busy(this);
+            DisabledScope busy(this);
             f = PanelFetch::Run(Worker(), db, PanelQuery{QStringLiteral("select username from all_users order by 1"), {}});
         }
         // a failing read is not told; the next drop-down reads again
-        if (!f.ok)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : f.rows)
-            names << r.value(0);
-        return names;
+        return f.FirstColumn();
     });
     SizeColumns();
 }
@@ -236,7 +217,7 @@ void ucUserObjects::LoadGrantedPrivileges(bool asNew)
     chkAdmin->setChecked(true);
     PanelFetch f;
     {
-        ObjectTabBusy busy(this);
+        DisabledScope busy(this);
         f = PanelFetch::Run(Worker(), m_context.database,
                             PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs "
                                                       "where grantee=:username order by 3"),
@@ -261,7 +242,7 @@ void ucUserObjects::ListSchemaObjects()
     const QString type = cmbType->currentText();
     PanelFetch f;
     {
-        ObjectTabBusy busy(this);
+        DisabledScope busy(this);
         f = PanelFetch::Run(Worker(), m_context.database,
                             PanelQuery{QStringLiteral("select distinct object_name from all_objects where owner=:owner and "
                                                       "object_type= :type order by 1"),
