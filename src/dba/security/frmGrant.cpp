@@ -110,6 +110,7 @@ frmGrant::frmGrant(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmGrant"
             return std::nullopt;
         // a failing read is not told: the list stays empty
         const DisabledScope busy(m_page);
+        m_boundObjectList = true;
         return PanelFetch::Run(
                    Runner().Worker(), oraDatabase,
                    PanelQuery{QStringLiteral("select object_name from all_objects where owner=:owner and object_type=:type order by 1"),
@@ -177,9 +178,9 @@ void frmGrant::LoadObjectList()
 {
     if (cmbSchema->currentText().isEmpty() || cmbType->currentText().isEmpty())
         return;
-    const QString shown = cmbObject->currentText();
+    // a name of another schema or type goes with its list
     cmbObject->clear();
-    cmbObject->setEditText(shown);
+    cmbObject->setEditText(QString());
     cmbObject->LoadList();
 }
 
@@ -232,8 +233,18 @@ void frmGrant::Grant()
 
 void frmGrant::ReleaseConnection()
 {
-    if (oraDatabase)
+    if (oraDatabase && ownSession) {
         ClearParameters(oraDatabase);
+    } else if (oraDatabase && m_boundObjectList && !Runner().Worker().IsRunning()) {
+        // the opener's session: only the binds of the object list, never under its running statement
+        QStringList keep = ParameterNames(oraDatabase);
+        keep.removeIf([](const QString& n) {
+            return n.compare(QLatin1String("owner"), Qt::CaseInsensitive) == 0
+                   || n.compare(QLatin1String("type"), Qt::CaseInsensitive) == 0;
+        });
+        RemoveParametersNotIn(oraDatabase, keep);
+    }
+    m_boundObjectList = false;
     oraDatabase.reset();
     oraSession.reset();
 }
@@ -287,6 +298,7 @@ void frmGrant::Register()
     });
     DialogOpeners::Register(QStringLiteral("GrantObjects"), [](const DialogRequest& r) {
         frmGrant* d = Open(r);
+        d->ownSession = true;
         ModalWindow::Run(d);
     });
 }

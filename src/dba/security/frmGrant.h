@@ -40,6 +40,8 @@ public:
     OraSessionPtr oraSession;
     OraDatabasePtr oraDatabase;
     QString sType, sUser, sObject;
+    // The session was opened for the dialog (the main window's): its binds all go at Close.
+    bool ownSession = false;
 
     QComboBox* cmbType = nullptr;
     LookupCombo *cmbSchema = nullptr, *cmbObject = nullptr;
@@ -57,4 +59,5 @@ private:
 
     bool bLoading = false;
     QWidget* m_page = nullptr; // the controls over the buttons
+    bool m_boundObjectList = false; // "owner" and "type" bound on the database object
 };

@@ -218,10 +218,18 @@ void ucUserObjects::LoadGrantedPrivileges(bool asNew)
     PanelFetch f;
     {
         DisabledScope busy(this);
+        // the type tells a directory, which is granted without its schema; a server before
+        // 12c has no TYPE column and shows no directory grants here
+        const QVector<QPair<QString, QString>> binds{{QStringLiteral("username"), gGrantedTo}};
         f = PanelFetch::Run(Worker(), m_context.database,
                             PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs "
                                                       "where grantee=:username order by 3"),
-                                       {{QStringLiteral("username"), gGrantedTo}}});
+                                       binds});
+        if (!f.ok && f.error.startsWith(QLatin1String("ORA-00904")))
+            f = PanelFetch::Run(Worker(), m_context.database,
+                                PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable from dba_tab_privs "
+                                                          "where grantee=:username order by 3"),
+                                           binds});
     }
     if (!f.ok) {
         m_model->Clear();
@@ -229,7 +237,6 @@ void ucUserObjects::LoadGrantedPrivileges(bool asNew)
         return;
     }
     m_model->Load(f.rows, asNew);
-    m_sortColumn = -1;
     vbGrid->horizontalHeader()->setSortIndicatorShown(false);
 }
 
@@ -314,9 +321,11 @@ void ucUserObjects::SetGrantOption(bool checked)
 
 void ucUserObjects::SortBy(int column)
 {
-    m_sortDescending = column == m_sortColumn && !m_sortDescending;
-    m_sortColumn = column;
-    const Qt::SortOrder order = m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    // each column turns its own order
+    const Qt::SortOrder order = m_sortOrders.value(column, Qt::DescendingOrder) == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    m_sortOrders.insert(column, order);
     m_model->sort(column, order);
     vbGrid->horizontalHeader()->setSortIndicatorShown(true);
     vbGrid->horizontalHeader()->setSortIndicator(column, order);

@@ -2,6 +2,7 @@
 
 #include "dba/security/TabPanel.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -44,7 +45,7 @@ public:
     void RemoveSelectedGrants();
     // The grant option box clicked: the selected rows take its state.
     void SetGrantOption(bool checked);
-    // The granted grid sorted by a column, each click turning the order.
+    // The granted grid sorted by a column: ascending, then each click on it turns its order.
     void SortBy(int column);
 
     const ObjectGrantModel& Granted() const { return *m_model; }
@@ -77,6 +78,5 @@ private:
     QString gGrantedTo;
     QString sGranteeType = QStringLiteral("USER");
     bool bShown = false;
-    int m_sortColumn = -1;
-    bool m_sortDescending = false;
+    QHash<int, Qt::SortOrder> m_sortOrders; // by column, the order of its last sort
 };

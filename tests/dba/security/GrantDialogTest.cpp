@@ -1,11 +1,14 @@
 // The Grant Object Privileges dialog on a scripted server: its lists, its script, and how a
 // Grant run ends, also twice in one opening.
+#include "common/BindParameters.h"
 #include "common/DialogOpeners.h"
 #include "controls/editor/rtCM.h"
 #include "dba/security/frmGrant.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraValue.h"
+#include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
@@ -15,10 +18,13 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
+#include <QThread>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 const QString kGrantees = "select username, 'USER' from all_users  union select role, 'ROLE' from dba_roles order by 2 desc,1";
@@ -93,6 +99,13 @@ TEST_F(GrantDialog, OpensOnTheOpenersObjectWithTheTypesPrivilegesAndPublicFirst)
     EXPECT_EQ(driver->LastStatement().Bound("owner").ToString(), "DEMO");
     EXPECT_EQ(driver->LastStatement().Bound("type").ToString(), "TABLE");
     EXPECT_EQ(d->cmbObject->currentText(), "DEPARTMENTS");
+    // another type: its privileges, and the object list read anew without the old name
+    d->cmbType->setCurrentText("VIEW");
+    emit d->cmbType->activated(d->cmbType->currentIndex());
+    EXPECT_EQ(driver->LastStatement().Bound("type").ToString(), "VIEW");
+    EXPECT_EQ(d->cmbObject->currentText(), "");
+    EXPECT_EQ(d->cmbObject->count(), 2);
+    EXPECT_EQ(d->listPriv->count(), 8);
 
     // a type the table does not hold offers nothing
     frmGrant* other = Open("PACKAGE BODY", "PKG");
@@ -209,4 +222,43 @@ TEST_F(GrantDialog, TheObjectPanelsOpenerShowsItModelessOnTheirDatabase)
     EXPECT_NO_THROW(db->CreateDynaset(kGrantees, 0));
     DialogOpeners::Register("ShowGrantDialog", nullptr);
     DialogOpeners::Register("GrantObjects", nullptr);
+}
+
+TEST_F(GrantDialog, CloseLeavesTheOpenersBindsAndNeverTouchesThemDuringItsStatement)
+{
+    WorkerThread opener;
+    RebindParameter(db, "username", OraValue("SCOTT"), 1);
+    DialogRequest r;
+    r.database = db;
+    r.schema = "DEMO";
+    r.objectType = "TABLE";
+    r.sessionWorker = &opener;
+    frmGrant* d = frmGrant::Open(r);
+    dialogs_ << d;
+    d->cmbObject->LoadList(); // binds owner and type
+    EXPECT_EQ(ParameterNames(db).size(), 3);
+    // the opener's statement runs: nothing is touched
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(opener.Start([&] {
+        while (!release)
+            QThread::msleep(5);
+    }));
+    d->cmdCancel->click();
+    EXPECT_EQ(ParameterNames(db).size(), 3);
+    release = true;
+    opener.Wait();
+    // once idle, only the dialog's own binds go
+    frmGrant* again = frmGrant::Open(r);
+    dialogs_ << again;
+    again->cmbObject->LoadList();
+    again->cmdCancel->click();
+    EXPECT_EQ(ParameterNames(db), QStringList({"username"}));
+
+    // a session opened for the dialog loses every bind
+    r.sessionWorker = nullptr;
+    frmGrant* own = frmGrant::Open(r);
+    dialogs_ << own;
+    own->ownSession = true;
+    own->cmdCancel->click();
+    EXPECT_TRUE(ParameterNames(db).isEmpty());
 }

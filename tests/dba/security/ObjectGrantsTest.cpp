@@ -60,6 +60,12 @@ TEST(ObjectGrantRows, EditsByGranteeKindGiveTheirStatements)
         {"a directory has no schema in its name", true,
          [](ObjectGrantRows& r) { r.Add("READ", "SYS", "DATA_DIR", "DIRECTORY", false); },
          {"GRANT READ ON DIRECTORY \"DATA_DIR\" TO \"APPUSER\" "}},
+        {"a loaded directory row taken out", true,
+         [](ObjectGrantRows& r) {
+             r.Load({{"READ", "SYS", "DATA_DIR", "NO", "DIRECTORY"}}, false);
+             r.Remove({0});
+         },
+         {"REVOKE READ ON DIRECTORY \"DATA_DIR\" FROM \"APPUSER\""}},
         {"sorted by privilege, descending", true,
          [](ObjectGrantRows& r) {
              r.Remove({0, 1});

@@ -21,6 +21,8 @@
 namespace {
 const QString kObjects = "select distinct object_name from all_objects where owner=:owner and object_type= :type order by 1";
 const QString kGranted = "select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs where grantee=:username order by 3";
+const QString kGrantedBefore12c =
+    "select PRIVILEGE,owner, table_name, grantable from dba_tab_privs where grantee=:username order by 3";
 const QString kGrantees = "select username, 'USER' from all_users  union select role, 'ROLE' from dba_roles order by 2 desc,1";
 
 QVector<QVector<OraValue>> Cells(const QList<QStringList>& rows)
@@ -213,7 +215,8 @@ TEST_F(ObjectTab, ASortOrdersTheScriptAndAFailingLoadEmptiesTheGrid)
     p->vbGrid->selectAll();
     p->RemoveSelectedGrants();
     p->SortBy(0);
-    p->SortBy(0); // descending
+    p->SortBy(1);
+    p->SortBy(0); // its own order turns: descending
     EXPECT_EQ(p->GetSQL(QString()).statements,
               QStringList({"REVOKE UPDATE ON \"DEMO\".\"EMPLOYEES\" FROM \"SCOTT\"",
                            "REVOKE SELECT ON \"DEMO\".\"EMPLOYEES\" FROM \"SCOTT\""}));
@@ -222,4 +225,19 @@ TEST_F(ObjectTab, ASortOrdersTheScriptAndAFailingLoadEmptiesTheGrid)
     EXPECT_EQ(p->Granted().rowCount(), 0);
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_TRUE(p->GetSQL(QString()).IsEmpty());
+}
+
+TEST_F(ObjectTab, AServerWithoutTheTypeColumnIsReadWithoutIt)
+{
+    driver->OnError(kGranted, 904, "\"TYPE\": invalid identifier");
+    driver->OnQuery(kGrantedBefore12c, {"PRIVILEGE", "OWNER", "TABLE_NAME", "GRANTABLE"},
+                    Cells({{"SELECT", "DEMO", "EMPLOYEES", "YES"}}));
+    auto p = Panel("USER");
+    p->Refresh("SCOTT", false);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(Shown(*p), QStringList({"SELECT DEMO.EMPLOYEES+"}));
+    EXPECT_EQ(driver->LastStatement().Bound("username").ToString(), "SCOTT");
+    p->vbGrid->selectRow(0);
+    p->RemoveSelectedGrants();
+    EXPECT_EQ(p->GetSQL(QString()).statements, QStringList({"REVOKE SELECT ON \"DEMO\".\"EMPLOYEES\" FROM \"SCOTT\""}));
 }
