@@ -127,7 +127,10 @@ void frmGrant::InitObject()
     ShowPage();
     bLoading = true;
     cmbType->setCurrentIndex(0);
-    if (!sType.isEmpty())
+    // a listed type is chosen; another stays as given, offering no privilege
+    if (const int listed = cmbType->findText(sType, Qt::MatchExactly | Qt::MatchCaseSensitive); listed >= 0)
+        cmbType->setCurrentIndex(listed);
+    else if (!sType.isEmpty())
         cmbType->setEditText(sType);
     cmbSchema->clear();
     cmbSchema->setEditText(sUser);

@@ -83,6 +83,7 @@ TEST_F(GrantDialog, OpensOnTheOpenersObjectWithTheTypesPrivilegesAndPublicFirst)
     EXPECT_EQ(d->windowTitle(), "Grant Object Privileges");
     EXPECT_EQ(d->chkAdmin->text(), "Grant Option");
     EXPECT_EQ(d->cmbType->currentText(), "TABLE");
+    EXPECT_EQ(d->cmbType->currentIndex(), 12); // the list's own entry, not a text over DIRECTORY
     EXPECT_EQ(d->cmbSchema->currentText(), "DEMO");
     EXPECT_EQ(d->cmbObject->currentText(), "DEPARTMENTS");
     ASSERT_EQ(d->listPriv->count(), 11);
@@ -109,6 +110,7 @@ TEST_F(GrantDialog, OpensOnTheOpenersObjectWithTheTypesPrivilegesAndPublicFirst)
 
     // a type the table does not hold offers nothing
     frmGrant* other = Open("PACKAGE BODY", "PKG");
+    EXPECT_EQ(other->cmbType->currentText(), "PACKAGE BODY");
     EXPECT_EQ(other->listPriv->count(), 0);
     EXPECT_EQ(other->cmbObject->count(), 0);
 }
