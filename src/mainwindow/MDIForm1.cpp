@@ -1104,10 +1104,8 @@ const QString kProcWindowOpener = QStringLiteral("CreateProcWin");
 const std::pair<const char*, const char*> kOnConnectionItems[] = {
     {"mnuAddConst", "AddConstraint"}, {"mnuCreateMView", "AddMView"}, {"mnuCreateMViewLog", "AddMViewLog"}};
 
-// DBA items whose windows or dialogs the program does not have yet: the grant window.
-const char* const kUnbuiltItems[] = {
-    "mnuGrant",
-};
+// The Grant Object Privileges dialog, modal on a session of its own.
+const QString kGrantOpener = QStringLiteral("GrantObjects");
 
 // The DBA menu's batch commands: menu item, operation, object type ("": the dialog's own).
 struct BatchItem {
@@ -1779,6 +1777,29 @@ void MDIForm1::DropDBObject(const QString& lServername, const QString& lUsername
     }
 }
 
+void MDIForm1::GrantObjects(const QString& objectType)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    DialogRequest r;
+    r.servername = child->servername;
+    r.username = child->username.toUpper();
+    r.objectType = objectType;
+    r.schema = r.username;
+    try {
+        WaitCursor wait;
+        GetConnection(r.session, r.database, child->servername, r.username, child->password,
+                      QStringLiteral("GRANT OBJECT PRIVILEGES"));
+    } catch (const std::exception& e) {
+        // a session that cannot be opened is told, not passed over
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, windowTitle());
+        return;
+    }
+    Step([&] { DialogOpeners::Open(kGrantOpener, r); });
+}
+
 void MDIForm1::BatchCommand(const QString& operation, const QString& type)
 {
     if (ChildWindow* child = ActiveForm())
@@ -1823,10 +1844,8 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
         if (name == QLatin1String(e.first))
             return !DialogOpeners::Has(QString::fromLatin1(e.second));
     }
-    for (const char* item : kUnbuiltItems) {
-        if (name == QLatin1String(item))
-            return true;
-    }
+    if (name == QLatin1String("mnuGrant"))
+        return !DialogOpeners::Has(kGrantOpener);
     for (const BatchItem& b : kBatchItems) {
         if (name == QLatin1String(b.item))
             return !DialogOpeners::Has(kBatchOpener);
@@ -1928,6 +1947,7 @@ void MDIForm1::ConnectLaterCommands()
         const QString operation = QString::fromLatin1(b.operation), type = QString::fromLatin1(b.type);
         on(QString::fromLatin1(b.item), [this, operation, type] { BatchCommand(operation, type); });
     }
+    on(QStringLiteral("mnuGrant"), [this] { GrantObjects(QString()); });
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });
     on(QStringLiteral("mnuAbout"), [this] { ShowAbout(); });

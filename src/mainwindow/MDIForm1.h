@@ -157,6 +157,9 @@ public:
     // The DBA menu's Add Constraint, Create Materialized View and Create Materialized View Log
     // (item names) on the active child window's connection.
     void OnConnectionCommand(const QString& item);
+    // The Grant Object Privileges dialog, modal on a session of its own for the active
+    // window's logon, preset with the type ("" from the DBA menu) and the logon's schema.
+    void GrantObjects(const QString& objectType);
     // Opens a new batch dialog modeless on a session of its own for the operation and type
     // (none: the dialog's own default), the owner (none: the user) and one object; nothing
     // without an active child window; a failure is shown.

@@ -155,3 +155,14 @@ PanelFetch PanelFetch::ExecuteInSchema(WorkerThread& worker, const OraDatabasePt
         f.error = serverText;
     return f;
 }
+
+std::optional<QStringList> PanelFetch::FirstColumn() const
+{
+    if (!ok)
+        return std::nullopt;
+    QStringList values;
+    values.reserve(rows.size());
+    for (const QStringList& r : rows)
+        values << r.value(0);
+    return values;
+}

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class OraDynaset;
 
@@ -38,4 +39,7 @@ struct PanelFetch {
                                       const QString& schema);
 
     OraSqlStmtPtr statementObject; // of Execute and ExecuteInSchema, when the statement ran
+    // The first column of the rows, or nullopt when the query did not run through (what a
+    // drop-down list's load gives).
+    std::optional<QStringList> FirstColumn() const;
 };

@@ -832,6 +832,7 @@ void ucTableDetail::SubBarClick(const QString& key)
         r.username = username;
         r.servername = servername;
         r.password = password;
+        r.sessionWorker = &m_run.Worker();
         DialogOpeners::Open(QStringLiteral("ShowGrantDialog"), r);
     } else if (key == QLatin1String("copy")) {
         CopyTextToClipboard(rtbFrame->Text());

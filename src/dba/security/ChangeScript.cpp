@@ -3,6 +3,17 @@
 namespace {
 const QString kScriptSep = QStringLiteral(";\r\n");
 const QString kScriptCrLf = QStringLiteral("\r\n");
+
+QString WithoutNotes(QString statement)
+{
+    while (statement.startsWith(QLatin1String("-- "))) {
+        const int end = int(statement.indexOf(kScriptCrLf));
+        if (end < 0)
+            return QString();
+        statement.remove(0, end + 2);
+    }
+    return statement;
+}
 } // namespace
 
 bool ChangeScript::IsEmpty() const { return Statements().isEmpty(); }
@@ -26,6 +37,8 @@ QStringList ChangeScript::Statements() const
 {
     QStringList out = own;
     for (const ScriptSection& sec : sections)
-        out += sec.statements;
+        for (const QString& s : sec.statements)
+            if (const QString sent = WithoutNotes(s); !sent.isEmpty())
+                out << sent;
     return out;
 }

@@ -5,7 +5,8 @@
 #include <QVector>
 
 // One tab's part of a change script: its heading ("Granted Roles", "User Quota", ...) and its
-// statements as they are sent. Blocks are anonymous PL/SQL blocks ending in "END;".
+// statements as they are sent. Blocks are anonymous PL/SQL blocks ending in "END;". A
+// statement may begin with comment lines ("-- " to CR LF): shown in the script, never sent.
 struct ScriptSection {
     QString heading;
     QStringList statements;

@@ -7,14 +7,19 @@
 #include "common/ProgramState.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "dba/security/ObjectGrantModel.h"
 #include "dba/security/SecurityWindowKinds.h"
 #include "dba/security/UserGeneralPage.h"
+#include "dba/security/frmGrant.h"
 #include "dba/security/frmSecurity.h"
 #include "dba/security/ucRoleDetails.h"
 #include "dba/security/ucUser.h"
+#include "dba/security/ucUserObjects.h"
 #include "logon/LoginForm.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
+#include "controls/editor/rtCM.h"
+#include "schema/LookupCombo.h"
 #include "schema/frmCreateUser.h"
 #include "schema/batch/BatchDialogs.h"
 #include "GrantTabDriving.h"
@@ -27,11 +32,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -280,3 +291,121 @@ TEST_F(SecurityWindowTries, GrantsQuotasAndTheScriptAsANewUser)
 }
 
 } // namespace
+
+namespace {
+void PickItems(QTreeWidget* list, const QStringList& texts)
+{
+    list->clearSelection();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setSelected(texts.contains(list->topLevelItem(i)->text(0)));
+}
+
+int GrantRow(const ucUserObjects& p, const QString& privilege)
+{
+    for (int r = 0; r < p.Granted().rowCount(); ++r)
+        if (p.Granted().index(r, 0).data().toString() == privilege)
+            return r;
+    return -1;
+}
+
+QStringList TabPrivs(const OraDatabasePtr& db, const QString& grantee, const QString& object)
+{
+    return Rows(db, "select privilege, grantable from dba_tab_privs where grantee = '" + grantee + "' and table_name = '"
+                        + object + "' order by 1");
+}
+} // namespace
+
+// Object privileges as a new user meets them: APPUSER's Object tab gets SELECT and UPDATE on
+// DEMO.EMPLOYEES, UPDATE with the grant option, applied; then DBA > Grant Objects Privileges
+// on a session of its own: SELECT on DEMO.DEPARTMENTS to PUBLIC and a role, shown, then run.
+TEST_F(SecurityWindowTries, ObjectPrivilegesAsANewUser)
+{
+    const OraDatabasePtr system = Logon("system/manager");
+    system->ExecuteSQL("CREATE USER APPUSER IDENTIFIED BY \"Apple5Tree\"");
+    system->ExecuteSQL("CREATE ROLE APP_READER");
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
+    ucUser* users = w->UserManager();
+    users->ToolbarClick("refresh");
+    ASSERT_TRUE(users->SelectName("APPUSER"));
+    users->SelectTab("Object");
+    auto* p = dynamic_cast<ucUserObjects*>(users->Panels()->Panel("Object"));
+    ASSERT_NE(p, nullptr);
+    Pump(200);
+    PictureFolder::Shot(*frame, "grants_1_object_tab.png");
+
+    // the schema typed and Enter pressed, as a user does
+    p->cmbUser->lineEdit()->setText("DEMO");
+    QTest::keyClick(p->cmbUser->lineEdit(), Qt::Key_Return);
+    Pump(100);
+    PickItems(p->lvObjects, {"EMPLOYEES"});
+    PickItems(p->lvPrivileges, {"SELECT", "UPDATE"});
+    p->chkAdmin->setChecked(false);
+    p->cmdAdd->click();
+    p->vbGrid->selectRow(GrantRow(*p, "UPDATE"));
+    p->chkAdmin->click();
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_2_added.png");
+    users->ShowSQL();
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_3_show_sql.png");
+    std::printf("Object tab script: %s\n", qPrintable(users->ScriptText()));
+    users->Apply();
+    Pump(200);
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(TabPrivs(system, "APPUSER", "EMPLOYEES"), QStringList({"SELECT|NO", "UPDATE|YES"}));
+    users->SelectTab("Object");
+    Pump(100);
+    PictureFolder::Shot(*frame, "grants_4_applied.png");
+
+    // DBA > Grant Objects Privileges: modal, on a session of its own; one that cannot be
+    // opened is told under the main window's caption
+    ASSERT_TRUE(frame->Item("mnuGrant")->isEnabled());
+    w->password = "wrong";
+    frame->Item("mnuGrant")->trigger();
+    EXPECT_EQ(dialogs.Last().title, frame->windowTitle());
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-01017")) << qPrintable(dialogs.Last().text);
+    w->password = "manager";
+    bool seen = false;
+    QString ranOn;
+    ModalAnswer answer([&](QWidget* modal) {
+        auto* g = qobject_cast<frmGrant*>(modal);
+        if (!g || seen)
+            return;
+        seen = true;
+        EXPECT_EQ(g->cmbSchema->currentText(), "SYSTEM");
+        EXPECT_EQ(g->cmbType->currentText(), "DIRECTORY");
+        EXPECT_NE(g->oraDatabase, nullptr);
+        ranOn = Rows(g->oraDatabase, "select module || '/' || action from v$session where sid = "
+                                     "(select sid from v$mystat where rownum <= 1)").value(0);
+        g->cmbType->setCurrentText("TABLE");
+        emit g->cmbType->activated(g->cmbType->currentIndex());
+        g->cmbSchema->setEditText("DEMO");
+        emit g->cmbSchema->activated(0);
+        g->cmbObject->setEditText("DEPARTMENTS");
+        for (int i = 0; i < g->lvUsers->topLevelItemCount(); ++i) {
+            const QString t = g->lvUsers->topLevelItem(i)->text(0);
+            g->lvUsers->topLevelItem(i)->setSelected(t == "PUBLIC" || t == "APP_READER");
+        }
+        for (int i = 0; i < g->listPriv->count(); ++i)
+            g->listPriv->item(i)->setSelected(g->listPriv->item(i)->text() == "SELECT");
+        Pump(100);
+        PictureFolder::Shot(*g, "grants_5_dialog.png");
+        g->cmdShowSQL->click();
+        Pump(100);
+        PictureFolder::Shot(*g, "grants_6_dialog_sql.png");
+        std::printf("Dialog script: %s\n", qPrintable(g->rTxtScript->Text()));
+        g->cmdCreate->click();
+        Pump(100);
+        PictureFolder::Shot(*g, "grants_7_dialog_run.png");
+        std::printf("Dialog log: %s\n", qPrintable(g->rTxtScript->Text()));
+        g->cmdCancel->click();
+    });
+    frame->Item("mnuGrant")->trigger();
+    Pump(200);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ranOn, "Trelvic/GRANT OBJECT PRIVILEGES");
+    EXPECT_EQ(TabPrivs(system, "PUBLIC", "DEPARTMENTS"), QStringList({"SELECT|NO"}));
+    EXPECT_EQ(TabPrivs(system, "APP_READER", "DEPARTMENTS"), QStringList({"SELECT|NO"}));
+    w->close();
+}

@@ -2,6 +2,7 @@
 // SQL and Apply (a statement failing part way, a marker password that never shows), the
 // reload after a run, and the window's place in the main window's menus.
 #include "common/DebugLog.h"
+#include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 #include "common/ProgramState.h"
 #include "common/WindowKinds.h"
@@ -347,6 +348,8 @@ TEST(SecurityWindowKind, RegisteredWithoutReconnect)
     EXPECT_TRUE(frame.Item("mnuUserSecurity")->isEnabled());
     EXPECT_TRUE(frame.Item("mnuCreateUser")->isEnabled());
     EXPECT_TRUE(frame.Item("mnuCreateRole")->isEnabled());
+    EXPECT_TRUE(frame.Item("mnuGrant")->isEnabled());
+    EXPECT_TRUE(PanelHost::TabKeys("USER", "EDIT").contains("Object"));
     // its managers keep the session they were given: Reconnect As stays off for it
     EXPECT_FALSE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).reconnect);
     EXPECT_TRUE(MenuEnabling::For(MenuEnabling::ClassOfType("frmSecurity")).dbaToolsReports);
@@ -354,6 +357,9 @@ TEST(SecurityWindowKind, RegisteredWithoutReconnect)
     SecurityEditorPanels::SetUserFactory(nullptr);
     ObjectDialogs::Unregister("frmCreateUser");
     ObjectDialogs::Unregister("frmCreateRole");
+    TabPanels::Register("Object", nullptr);
+    DialogOpeners::Register("ShowGrantDialog", nullptr);
+    DialogOpeners::Register("GrantObjects", nullptr);
 }
 
 TEST_F(UserManager, TheWindowMakesItsRoleManagerAtTheFirstTabClickAndKeepsBothLists)
