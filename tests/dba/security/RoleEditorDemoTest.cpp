@@ -9,7 +9,9 @@
 #include "dba/security/ucRole.h"
 #include "dba/security/TabPanel.h"
 #include "dba/security/ucGrantList.h"
+#include "dba/security/ObjectGrantModel.h"
 #include "dba/security/ucRoleDetails.h"
+#include "dba/security/ucUserObjects.h"
 #include "dba/security/ucUser.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -26,12 +28,13 @@ protected:
     void SetUp() override
     {
         RegisterGrantPanels();
+        TabPanels::Register("Object", [](QWidget* parent) { return static_cast<TabPanel*>(new ucUserObjects(parent)); });
         ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
         system->ExecuteSQL("CREATE ROLE APPROLE IDENTIFIED BY Gate9");
     }
     void TearDown() override
     {
-        for (const char* k : {"Role", "System", "Consumer", "Quota"})
+        for (const char* k : {"Role", "System", "Consumer", "Quota", "Object"})
             TabPanels::Register(k, nullptr);
         ErrorCode([&] { system->ExecuteSQL("DROP ROLE APPROLE"); });
     }
@@ -131,6 +134,14 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     EXPECT_TRUE(manager->ucRoleDetails1->optExternal->isChecked());
     EXPECT_EQ(ManagerTab(manager, "Role"), QStringList{"CONNECT|admin"});
     EXPECT_EQ(ManagerTab(manager, "System"), QStringList{"CREATE VIEW|"});
+    manager->SelectTab("Object");
+    auto* objects = dynamic_cast<ucUserObjects*>(manager->Panels()->Panel("Object"));
+    ASSERT_NE(objects, nullptr);
+    QStringList shown;
+    for (const ObjectGrantRow& row : objects->Granted().Rows().Rows())
+        if (!row.Hidden())
+            shown << row.privilege + "|" + row.schema + "|" + row.object;
+    EXPECT_EQ(shown, QStringList{"SELECT|DEMO|EMPLOYEES"});
 
     // the admin option off, the object privilege taken back
     editor->flexRole->setRow(RowOf(editor->flexRole, "CONNECT"));

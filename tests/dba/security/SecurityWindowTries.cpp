@@ -300,7 +300,7 @@ void PickItems(QTreeWidget* list, const QStringList& texts)
         list->topLevelItem(i)->setSelected(texts.contains(list->topLevelItem(i)->text(0)));
 }
 
-int GrantRow(const ucUserObjects& p, const QString& privilege)
+int ObjectTabRow(const ucUserObjects& p, const QString& privilege)
 {
     for (int r = 0; r < p.Granted().rowCount(); ++r)
         if (p.Granted().index(r, 0).data().toString() == privilege)
@@ -342,7 +342,7 @@ TEST_F(SecurityWindowTries, ObjectPrivilegesAsANewUser)
     PickItems(p->lvPrivileges, {"SELECT", "UPDATE"});
     p->chkAdmin->setChecked(false);
     p->cmdAdd->click();
-    p->vbGrid->selectRow(GrantRow(*p, "UPDATE"));
+    p->vbGrid->selectRow(ObjectTabRow(*p, "UPDATE"));
     p->chkAdmin->click();
     Pump(100);
     PictureFolder::Shot(*frame, "grants_2_added.png");
