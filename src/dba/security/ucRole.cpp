@@ -14,6 +14,7 @@
 #include "dba/security/RoleGrantGrid.h"
 #include "dba/security/RoleObjectTree.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/TabbedScriptArea.h"
 #include "dba/security/SecurityButtonRow.h"
 #include "dba/security/SortedGridItems.h"
 #include "dba/security/ToolbarTips.h"
@@ -140,19 +141,11 @@ ucRole::ucRole(QWidget* parent)
     auto* dl = new QVBoxLayout(detail);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(6);
-    m_top = new QStackedWidget(detail);
-    m_tabArea = new QWidget(m_top);
-    auto* tl = new QVBoxLayout(m_tabArea);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    TabStrip1 = new QTabBar(m_tabArea);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
-    tl->addWidget(TabStrip1);
-    m_pages = new QStackedWidget(m_tabArea);
-    m_pages->setFrameShape(QFrame::StyledPanel);
-    tl->addWidget(m_pages, 1);
+    m_top = new TabbedScriptArea(detail);
+    m_tabArea = m_top->TabArea();
+    TabStrip1 = m_top->Tabs();
+    m_pages = m_top->Pages();
+    frmScript = m_top->Script();
     General = new ucRoleDetails(m_pages);
     General->InitObjects(QStringLiteral("EDIT"));
     m_pages->addWidget(General);
@@ -172,10 +165,6 @@ ucRole::ucRole(QWidget* parent)
         if (i >= 0)
             SelectTab(TabStrip1->tabData(i).toString());
     });
-    m_top->addWidget(m_tabArea);
-    frmScript = new ScriptPane(m_top);
-    m_top->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] { m_top->setCurrentWidget(m_tabArea); });
     dl->addWidget(m_top, 1);
 
     auto* row = new SecurityButtonRow(detail);
@@ -806,24 +795,13 @@ RoleEdits ucRole::Edits() const
     return e;
 }
 
-rtCM* ucRole::ShowPane(const QString& caption, const QString& text)
-{
-    frmScript->setTitle(caption);
-    rtCM* e = frmScript->Editor(ColorIndex);
-    e->SetText(text);
-    m_top->setCurrentWidget(frmScript);
-    return e;
-}
+rtCM* ucRole::ShowPane(const QString& caption, const QString& text) { return m_top->ShowScript(caption, text, ColorIndex); }
 
-QString ucRole::ScriptCaption() const { return frmScript->title(); }
+QString ucRole::ScriptCaption() const { return m_top->ScriptCaption(); }
 
-QString ucRole::ScriptText() const
-{
-    rtCM* e = frmScript->ExistingEditor();
-    return e ? e->Text() : QString();
-}
+QString ucRole::ScriptText() const { return m_top->ScriptText(); }
 
-bool ucRole::ScriptShown() const { return m_top->currentWidget() == frmScript; }
+bool ucRole::ScriptShown() const { return m_top->ScriptShown(); }
 
 void ucRole::ShowSQL()
 {

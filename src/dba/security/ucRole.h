@@ -24,6 +24,7 @@ class RoleGrantGrid;
 class RoleObjectTree;
 class rtCM;
 class ScriptPane;
+class TabbedScriptArea;
 class WorkerThread;
 class ucRoleDetails;
 
@@ -138,7 +139,7 @@ private:
     ListViewSort m_roleSort, m_userSort;
     BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;
-    QStackedWidget* m_top = nullptr;
+    TabbedScriptArea* m_top = nullptr; // the tabs, or the script pane over them
     QStackedWidget* m_pages = nullptr;
     QWidget* m_tabArea = nullptr;
     QWidget* m_buttons = nullptr;

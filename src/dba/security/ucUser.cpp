@@ -10,6 +10,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
+#include "dba/security/TabbedScriptArea.h"
 #include "dba/security/ToolbarTips.h"
 #include "dba/security/SecurityButtonRow.h"
 #include "dba/security/UserDdlScript.h"
@@ -112,27 +113,15 @@ ucUser::ucUser(QWidget* parent)
     auto* dl = new QVBoxLayout(detail);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(6);
-    m_top = new QStackedWidget(detail);
-    m_tabArea = new QWidget(m_top);
-    auto* tl = new QVBoxLayout(m_tabArea);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    TabStrip1 = new QTabBar(m_tabArea);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
-    tl->addWidget(TabStrip1);
-    m_pages = new QStackedWidget(m_tabArea);
-    m_pages->setFrameShape(QFrame::StyledPanel);
-    tl->addWidget(m_pages, 1);
+    m_top = new TabbedScriptArea(detail);
+    m_tabArea = m_top->TabArea();
+    TabStrip1 = m_top->Tabs();
+    m_pages = m_top->Pages();
+    frmScript = m_top->Script();
     General = new UserGeneralPage(m_pages);
     ucRoleDetails1 = new ucRoleDetails(m_pages);
     m_pages->addWidget(General);
     m_pages->addWidget(ucRoleDetails1);
-    m_top->addWidget(m_tabArea);
-    frmScript = new ScriptPane(m_top);
-    m_top->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] { m_top->setCurrentWidget(m_tabArea); });
     dl->addWidget(m_top, 1);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
@@ -557,24 +546,13 @@ bool ucUser::BuildScript(ChangeScript& script, QString& refusal)
     return true;
 }
 
-rtCM* ucUser::ShowPane(const QString& caption, const QString& text)
-{
-    frmScript->setTitle(caption);
-    rtCM* e = frmScript->Editor(ColorIndex);
-    e->SetText(text);
-    m_top->setCurrentWidget(frmScript);
-    return e;
-}
+rtCM* ucUser::ShowPane(const QString& caption, const QString& text) { return m_top->ShowScript(caption, text, ColorIndex); }
 
-QString ucUser::ScriptCaption() const { return frmScript->title(); }
+QString ucUser::ScriptCaption() const { return m_top->ScriptCaption(); }
 
-QString ucUser::ScriptText() const
-{
-    QWidget* e = frmScript->ExistingEditor();
-    return e ? static_cast<rtCM*>(e)->Text() : QString();
-}
+QString ucUser::ScriptText() const { return m_top->ScriptText(); }
 
-bool ucUser::ScriptShown() const { return m_top->currentWidget() == frmScript; }
+bool ucUser::ScriptShown() const { return m_top->ScriptShown(); }
 
 void ucUser::ShowSQL()
 {

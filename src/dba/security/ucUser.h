@@ -16,6 +16,7 @@ class QStackedWidget;
 class QTabBar;
 class rtCM;
 class ScriptPane;
+class TabbedScriptArea;
 class ucMyGrid3;
 class ucRoleDetails;
 class UserGeneralPage;
@@ -127,7 +128,7 @@ private:
     SecurityEditorRun m_run;
     BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;
-    QStackedWidget* m_top = nullptr;   // the tabs, or the script pane over them
+    TabbedScriptArea* m_top = nullptr; // the tabs, or the script pane over them
     QStackedWidget* m_pages = nullptr; // a page per tab
     QWidget* m_tabArea = nullptr;
     QWidget* m_buttons = nullptr;
