@@ -3,12 +3,12 @@
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
 #include "common/DisplayRoutines.h"
-#include "common/MainWindowHost.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/AssignedUsers.h"
 #include "dba/security/TabPanel.h"
+#include "dba/security/ToolbarTips.h"
 #include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
@@ -19,7 +19,6 @@
 #include "schema/ScriptPane.h"
 #include "schema/batch/frmAssignProfile.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -42,8 +41,7 @@ ucAssignedTo::ucAssignedTo(QWidget* parent) : QWidget(parent)
     Toolbar2->AddButton(QStringLiteral("remove"), IconRegistry::Instance().Icon(kImages, QStringLiteral("DROP")),
                         QStringLiteral("Remove the selected users from the profile"));
     connect(Toolbar2, &KeyedToolbar::ButtonClick, this, &ucAssignedTo::ToolbarClick);
-    Toolbar2->setMouseTracking(true);
-    Toolbar2->installEventFilter(this);
+    ToolbarTips::Watch(Toolbar2);
     l->addWidget(Toolbar2);
     vbGrid = new ucMyGrid3(this);
     vbGrid->setObjectName(QStringLiteral("vbGrid"));
@@ -202,15 +200,4 @@ void ucAssignedTo::Remove()
     request.sessionWorker = &Worker();
     DialogOpeners::ShowExecuteDialog(request);
     LoadAssignedUsers();
-}
-
-bool ucAssignedTo::eventFilter(QObject* watched, QEvent* event)
-{
-    // the tip of the button under the mouse in the main window's status bar
-    if (event->type() == QEvent::MouseMove && watched == Toolbar2)
-        if (MainWindowHost* host = MainWindowHost::Get()) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            host->MouseMove(Toolbar2, p.x(), p.y());
-        }
-    return QWidget::eventFilter(watched, event);
 }

@@ -43,9 +43,6 @@ public:
     KeyedToolbar* Toolbar2 = nullptr;
     ucMyGrid3* vbGrid = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     WorkerThread& Worker();
 

@@ -1,15 +1,14 @@
 #include "dba/security/ucProfile.h"
 
 #include "common/ColorThemes.h"
-#include "common/DebugLog.h"
 #include "common/DialogOpeners.h"
-#include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "dba/security/ProfileLimitPages.h"
 #include "dba/security/SecurityNames.h"
-#include "dba/security/SecurityRun.h"
+#include "dba/security/SecurityButtonRow.h"
 #include "dba/security/TabPanel.h"
+#include "dba/security/ToolbarTips.h"
 #include "dba/security/UserList.h"
 #include "dba/security/ucAssignedTo.h"
 #include "objects/PanelFetch.h"
@@ -26,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -42,31 +40,15 @@ const QString kListQuery = QStringLiteral("select distinct profile from dba_prof
 const QString kLimitsQuery = QStringLiteral("select resource_name, limit from dba_profiles where profile = :profile");
 } // namespace
 
-// Disables the manager while its worker runs; the last one to end says so.
-class ucProfile::BusyScope {
-public:
-    explicit BusyScope(ucProfile& p) : m_p(p)
-    {
-        if (m_p.m_busy++ == 0)
-            for (QWidget* w : m_p.Parts())
-                w->setEnabled(false);
-    }
-    ~BusyScope()
-    {
-        if (--m_p.m_busy == 0) {
-            for (QWidget* w : m_p.Parts())
-                w->setEnabled(true);
-            emit m_p.Idle();
-        }
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    ucProfile& m_p;
-};
-
-ucProfile::ucProfile(QWidget* parent) : QWidget(parent)
+ucProfile::ucProfile(QWidget* parent)
+    : QWidget(parent),
+      m_run({this,
+             [this](bool busy) {
+                 for (QWidget* w : Parts())
+                     w->setEnabled(!busy);
+             },
+             [this] { emit Idle(); }, [this](const QString& caption, const QString& text) { return ShowScript(caption, text); },
+             QStringLiteral("profile manager"), false, false})
 {
     setObjectName(QStringLiteral("ucProfile1"));
     auto* outer = new QVBoxLayout(this);
@@ -99,8 +81,7 @@ ucProfile::ucProfile(QWidget* parent) : QWidget(parent)
                             QString::fromLatin1(b.tip));
     }
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, &ucProfile::ToolbarClick);
-    Toolbar1->setMouseTracking(true);
-    Toolbar1->installEventFilter(this);
+    ToolbarTips::Watch(Toolbar1);
     lb->addWidget(Toolbar1);
     lvProfiles = new QTreeWidget(m_listBox);
     lvProfiles->setObjectName(QStringLiteral("lvProfiles"));
@@ -161,24 +142,12 @@ ucProfile::ucProfile(QWidget* parent) : QWidget(parent)
     m_pages->addWidget(Pages->fmPassword);
     dl->addWidget(m_pages, 1);
 
-    m_buttons = new QWidget(m_detail);
-    auto* bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), m_buttons);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdRefresh = new QPushButton(QStringLiteral("Refresh"), m_buttons);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdApply = new QPushButton(QStringLiteral("Apply"), m_buttons);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    cmdClose = new QPushButton(QStringLiteral("Close"), m_buttons);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton* b : {cmdShowSQL, cmdRefresh, cmdApply, cmdClose})
-        b->setMinimumWidth(90);
-    bl->addWidget(cmdShowSQL);
-    bl->addWidget(cmdRefresh);
-    bl->addStretch(1);
-    bl->addWidget(cmdApply);
-    bl->addWidget(cmdClose);
+    auto* row = new SecurityButtonRow(m_detail);
+    m_buttons = row;
+    cmdShowSQL = row->Left(QStringLiteral("Show SQL"), QStringLiteral("cmdShowSQL"));
+    cmdRefresh = row->Left(QStringLiteral("Refresh"), QStringLiteral("cmdRefresh"));
+    cmdApply = row->Right(QStringLiteral("Apply"), QStringLiteral("cmdApply"));
+    cmdClose = row->Right(QStringLiteral("Close"), QStringLiteral("cmdClose"));
     cmdRefresh->hide();
     dl->addWidget(m_buttons);
     ml->addWidget(m_detail, 1);
@@ -259,7 +228,7 @@ void ucProfile::LoadProfileList(const QString& filter)
         return;
     PanelFetch f;
     {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         WaitCursor wait;
         f = PanelFetch::Run(Worker(), oraDatabase, PanelQuery{kListQuery, {{QStringLiteral("object"), UserList::Pattern(filter)}}});
     }
@@ -323,7 +292,7 @@ void ucProfile::LoadProfileLimits(const QString& name)
         return;
     PanelFetch f;
     {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         f = PanelFetch::Run(Worker(), oraDatabase, PanelQuery{kLimitsQuery, {{QStringLiteral("profile"), name}}});
     }
     if (!f.ok) {
@@ -376,7 +345,7 @@ void ucProfile::TabClick(const QString& key)
     const QString name = item ? item->text(0) : QString();
     // the users are read again only for another profile than last time
     if (name != m_users->marker) {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         m_users->marker = name;
         m_users->Refresh(name);
     }
@@ -437,11 +406,13 @@ void ucProfile::ToolbarClick(const QString& key)
     ReloadProfiles(filter);
 }
 
-void ucProfile::ShowScript(const QString& caption, const QString& text)
+rtCM* ucProfile::ShowScript(const QString& caption, const QString& text)
 {
     ucScript1->setTitle(caption);
-    ucScript1->Editor(ColorIndex)->SetText(text);
+    rtCM* e = ucScript1->Editor(ColorIndex);
+    e->SetText(text);
     m_top->setCurrentWidget(ucScript1);
+    return e;
 }
 
 void ucProfile::HideScript() { m_top->setCurrentIndex(0); }
@@ -480,31 +451,11 @@ void ucProfile::Apply()
         return;
     }
     const QString sql = BuildProfileSQL();
-    // what would run shows before the question
-    if (!sql.isEmpty())
-        ShowScript(QStringLiteral(" Script "), sql);
-    if (!DialogOpeners::ConfirmSelected(sql, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
-        return;
-    ShowScript(QStringLiteral(" Execution Results "), QString());
-    AlterScriptRunner::Result r;
-    {
-        BusyScope busy(*this);
-        rtCM* log = ucScript1->Editor(ColorIndex);
-        // one statement: a limit typed with a ";" at its end is not cut off
-        r = AlterScriptRunner::Run(
-            {sql},
-            [this](const QString& st) { return SecurityRun::Execute(Worker(), oraDatabase, st); },
-            [log](const QString& text) { log->SetText(text); }, AlterScriptRunner::LogMarks());
-    }
-    if (r.failedAt >= 0) {
-        WriteDebugLog(QStringLiteral("Error: profile manager Apply: ") + r.error);
-        Say(r.error);
-    } else {
-        Say(QStringLiteral("Command Success"));
-        // what ran is now the loaded state, so a second Apply does not send it again
-        if (!isCreateNew && r.ran > 0)
-            LoadProfileLimits(m_loaded);
-    }
+    // one statement: a limit typed with a ";" at its end is not cut off
+    const AlterScriptRunner::Result r = m_run.Apply(Worker(), oraDatabase, sql.isEmpty() ? QStringList() : QStringList{sql}, sql);
+    // what ran is now the loaded state, so a second Apply does not send it again
+    if (r.failedAt < 0 && !isCreateNew && r.ran > 0)
+        LoadProfileLimits(m_loaded);
 }
 
 bool ucProfile::eventFilter(QObject* watched, QEvent* event)
@@ -516,11 +467,5 @@ bool ucProfile::eventFilter(QObject* watched, QEvent* event)
                 Qt::SingleShotConnection);
         return true;
     }
-    // the tip of the button under the mouse in the main window's status bar
-    if (event->type() == QEvent::MouseMove && watched == Toolbar1)
-        if (MainWindowHost* host = MainWindowHost::Get()) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            host->MouseMove(Toolbar1, p.x(), p.y());
-        }
     return QWidget::eventFilter(watched, event);
 }

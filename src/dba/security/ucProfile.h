@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dba/security/ProfileLimits.h"
+#include "dba/security/SecurityEditorRun.h"
 #include "ora/OraPtr.h"
 #include "schema/SecurityEditorPanels.h"
 
@@ -17,6 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
+class rtCM;
 class ScriptPane;
 class ucAssignedTo;
 class WorkerThread;
@@ -39,7 +41,7 @@ public:
     void OnCloseWin(std::function<void()> closeWin) override { m_closeWin = std::move(closeWin); }
     // The window's worker; without one the manager keeps its own.
     void SetWorker(WorkerThread* worker) { m_worker = worker; }
-    bool Busy() const { return m_busy > 0; }
+    bool Busy() const { return m_run.Busy(); }
 
     void InitObject() { InitControl(); }
     void InitControl();
@@ -55,7 +57,7 @@ public:
     QString BuildProfileSQL() const;
     void ShowSQL();
     void Apply();
-    void ShowScript(const QString& caption, const QString& text);
+    rtCM* ShowScript(const QString& caption, const QString& text);
     void HideScript();
     // The profile whose limits are on the pages ("" before a load), which Apply alters.
     QString LoadedName() const { return m_loaded; }
@@ -85,7 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class BusyScope;
+    using BusyScope = SecurityEditorRun::Scope;
     WorkerThread& Worker();
     QList<QWidget*> Parts() const;
     void CreateUsersPanel();
@@ -96,7 +98,7 @@ private:
     bool isCreateNew = false;
     bool m_loadedOnce = false;
     QString m_loaded;
-    int m_busy = 0;
+    SecurityEditorRun m_run;
     WorkerThread* m_worker = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;
     std::function<void()> m_closeWin;

@@ -1,11 +1,9 @@
 #include "dba/security/ucRole.h"
 
 #include "common/ColorThemes.h"
-#include "common/DebugLog.h"
 #include "common/DialogOpeners.h"
 #include "common/DisplayRoutines.h"
 #include "common/HelpPages.h"
-#include "common/MainWindowHost.h"
 #include "common/ObjectDialog.h"
 #include "common/PasswordMask.h"
 #include "controls/editor/rtCM.h"
@@ -16,8 +14,10 @@
 #include "dba/security/RoleGrantGrid.h"
 #include "dba/security/RoleObjectTree.h"
 #include "dba/security/SecurityNames.h"
-#include "dba/security/SecurityRun.h"
+#include "dba/security/TabbedScriptArea.h"
+#include "dba/security/SecurityButtonRow.h"
 #include "dba/security/SortedGridItems.h"
+#include "dba/security/ToolbarTips.h"
 #include "dba/security/UserList.h"
 #include "dba/security/ucRoleDetails.h"
 #include "objects/BrowserSplitter.h"
@@ -39,7 +39,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -92,29 +91,10 @@ QToolButton* RowButton(QWidget* page, const QString& name)
 }
 } // namespace
 
-// Disables the editor while its worker runs; the last one to end says so.
-class ucRole::BusyScope {
-public:
-    explicit BusyScope(ucRole& r) : m_r(r)
-    {
-        if (m_r.m_busy++ == 0)
-            m_r.SetEnabledAll(false);
-    }
-    ~BusyScope()
-    {
-        if (--m_r.m_busy == 0) {
-            m_r.SetEnabledAll(true);
-            emit m_r.Idle();
-        }
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    ucRole& m_r;
-};
-
-ucRole::ucRole(QWidget* parent) : QWidget(parent)
+ucRole::ucRole(QWidget* parent)
+    : QWidget(parent),
+      m_run({this, [this](bool busy) { SetEnabledAll(!busy); }, [this] { emit Idle(); },
+             [this](const QString& caption, const QString& text) { return ShowPane(caption, text); }, QStringLiteral("role editor")})
 {
     setObjectName(QStringLiteral("ucRole1"));
     auto* outer = new QVBoxLayout(this);
@@ -142,8 +122,7 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
         tbRoles->AddButton(QString::fromLatin1(b.key), IconRegistry::Instance().Icon(kRoleToolbarImages, QString::fromLatin1(b.image)),
                            QString::fromLatin1(b.tip));
     connect(tbRoles, &KeyedToolbar::ButtonClick, this, &ucRole::ToolbarClick);
-    tbRoles->setMouseTracking(true);
-    tbRoles->installEventFilter(this);
+    ToolbarTips::Watch(tbRoles);
     lb->addWidget(tbRoles);
     lvRoles = new QTreeWidget(m_listBox);
     lvRoles->setObjectName(QStringLiteral("lvRoles"));
@@ -162,19 +141,11 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
     auto* dl = new QVBoxLayout(detail);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(6);
-    m_top = new QStackedWidget(detail);
-    m_tabArea = new QWidget(m_top);
-    auto* tl = new QVBoxLayout(m_tabArea);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    TabStrip1 = new QTabBar(m_tabArea);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
-    tl->addWidget(TabStrip1);
-    m_pages = new QStackedWidget(m_tabArea);
-    m_pages->setFrameShape(QFrame::StyledPanel);
-    tl->addWidget(m_pages, 1);
+    m_top = new TabbedScriptArea(detail);
+    m_tabArea = m_top->TabArea();
+    TabStrip1 = m_top->Tabs();
+    m_pages = m_top->Pages();
+    frmScript = m_top->Script();
     General = new ucRoleDetails(m_pages);
     General->InitObjects(QStringLiteral("EDIT"));
     m_pages->addWidget(General);
@@ -194,34 +165,18 @@ ucRole::ucRole(QWidget* parent) : QWidget(parent)
         if (i >= 0)
             SelectTab(TabStrip1->tabData(i).toString());
     });
-    m_top->addWidget(m_tabArea);
-    frmScript = new ScriptPane(m_top);
-    m_top->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] { m_top->setCurrentWidget(m_tabArea); });
     dl->addWidget(m_top, 1);
 
-    m_buttons = new QWidget(detail);
-    auto* bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    const auto button = [&](QPushButton*& b, const char* caption, const char* name) {
-        b = new QPushButton(QString::fromLatin1(caption), m_buttons);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(90);
-    };
-    button(cmdShowSQL, "Show SQL", "cmdShowSQL");
-    button(cmdRefresh, "Refresh", "cmdRefresh");
-    button(cmdHelp, "Help", "cmdHelp");
-    button(cmdCancel, "Close", "cmdCancel");
-    button(cmdCreate, "Apply", "cmdCreate");
+    auto* row = new SecurityButtonRow(detail);
+    m_buttons = row;
+    cmdShowSQL = row->Left(QStringLiteral("Show SQL"), QStringLiteral("cmdShowSQL"));
+    cmdRefresh = row->Left(QStringLiteral("Refresh"), QStringLiteral("cmdRefresh"));
+    cmdHelp = row->Right(QStringLiteral("Help"), QStringLiteral("cmdHelp"));
+    cmdCancel = row->Right(QStringLiteral("Close"), QStringLiteral("cmdCancel"));
+    cmdCreate = row->Right(QStringLiteral("Apply"), QStringLiteral("cmdCreate"));
     // the host window has its own help and close
     cmdHelp->hide();
     cmdCancel->hide();
-    bl->addWidget(cmdShowSQL);
-    bl->addWidget(cmdRefresh);
-    bl->addStretch(1);
-    bl->addWidget(cmdHelp);
-    bl->addWidget(cmdCancel);
-    bl->addWidget(cmdCreate);
     dl->addWidget(m_buttons);
     connect(cmdShowSQL, &QPushButton::clicked, this, &ucRole::ShowSQL);
     connect(cmdRefresh, &QPushButton::clicked, this, &ucRole::RoleClick);
@@ -313,7 +268,7 @@ QWidget* ucRole::BuildObjectPage()
     connect(TreeObject, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
         if (RoleObjectTree::Image(node) != RoleObjectTree::kTypeImage)
             return;
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         m_tree->Expand(node);
     });
     connect(TreeObject, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) { HideRowDeleteButtons(); });
@@ -340,8 +295,7 @@ QWidget* ucRole::BuildUsersPage()
     Toolbar2->AddButton(QStringLiteral("remove"), IconRegistry::Instance().Icon(kRoleToolbarImages, QStringLiteral("DROP")),
                         QStringLiteral("Remove the selected users from the role"));
     connect(Toolbar2, &KeyedToolbar::ButtonClick, this, &ucRole::UsersToolbarClick);
-    Toolbar2->setMouseTracking(true);
-    Toolbar2->installEventFilter(this);
+    ToolbarTips::Watch(Toolbar2);
     v->addWidget(Toolbar2);
     lvUsers = new QTreeWidget(page);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
@@ -412,17 +366,6 @@ QToolButton* ucRole::RowButtonOf(int grid) const { return grid == 0 ? cmdDelRole
 
 RoleGrantGrid& ucRole::GrantGrid(int grid) const { return *m_grids[qBound(0, grid, 2)]; }
 
-bool ucRole::eventFilter(QObject* watched, QEvent* event)
-{
-    // the tip of the button under the mouse in the main window's status bar
-    if (event->type() == QEvent::MouseMove && (watched == tbRoles || watched == Toolbar2))
-        if (MainWindowHost* host = MainWindowHost::Get()) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            host->MouseMove(static_cast<KeyedToolbar*>(watched), p.x(), p.y());
-        }
-    return QWidget::eventFilter(watched, event);
-}
-
 void ucRole::SetEnabledAll(bool on)
 {
     for (QWidget* w : {static_cast<QWidget*>(tbRoles), static_cast<QWidget*>(lvRoles), static_cast<QWidget*>(TabStrip1),
@@ -446,7 +389,7 @@ void ucRole::InitObject()
     if (bInitialized)
         return;
     bInitialized = true;
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     m_tree->SetSource(m_db, &Worker());
     LoadRoleList(QString());
     m_tree->Load();
@@ -484,7 +427,7 @@ void ucRole::LoadRoleList(const QString& filter)
         return;
     PanelFetch f;
     {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         WaitCursor wait;
         f = PanelFetch::Run(Worker(), m_db,
                             PanelQuery{QStringLiteral("select * from dba_roles where role like :object order by 1 "),
@@ -596,7 +539,7 @@ void ucRole::LoadRoleDetails(const QString& name)
 {
     if (!m_db || name.isEmpty())
         return;
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     General->LoadDetail(m_db, Worker(), name);
     if (!General->Record().loaded || General->RoleName() != name) {
@@ -630,7 +573,7 @@ void ucRole::LoadRoleDetails(const QString& name)
 void ucRole::ReloadGrantees()
 {
     // only who holds the role changed: the edits on the other tabs stay
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     LoadRoleGrantees(m_loaded);
 }
@@ -852,22 +795,13 @@ RoleEdits ucRole::Edits() const
     return e;
 }
 
-void ucRole::ShowPane(const QString& caption, const QString& text)
-{
-    frmScript->setTitle(caption);
-    frmScript->Editor(ColorIndex)->SetText(text);
-    m_top->setCurrentWidget(frmScript);
-}
+rtCM* ucRole::ShowPane(const QString& caption, const QString& text) { return m_top->ShowScript(caption, text, ColorIndex); }
 
-QString ucRole::ScriptCaption() const { return frmScript->title(); }
+QString ucRole::ScriptCaption() const { return m_top->ScriptCaption(); }
 
-QString ucRole::ScriptText() const
-{
-    rtCM* e = frmScript->ExistingEditor();
-    return e ? e->Text() : QString();
-}
+QString ucRole::ScriptText() const { return m_top->ScriptText(); }
 
-bool ucRole::ScriptShown() const { return m_top->currentWidget() == frmScript; }
+bool ucRole::ScriptShown() const { return m_top->ScriptShown(); }
 
 void ucRole::ShowSQL()
 {
@@ -895,36 +829,11 @@ void ucRole::Apply()
     if (!General->DataValidation())
         return;
     const QString text = RoleScript::Text(statements);
-    // what would run shows before the question
-    if (!statements.isEmpty())
-        ShowPane(QStringLiteral(" Script "), PasswordMask::Mask(text));
-    if (!DialogOpeners::ConfirmSelected(text, QStringLiteral("No change to apply !"), QStringLiteral("Apply Changes ?"), this))
-        return;
-    ShowPane(QStringLiteral(" Execution Results "), QString());
-    for (QString& s : statements)
-        s = s.trimmed();
-    m_stopRequested = false;
-    AlterScriptRunner::Result r;
-    {
-        BusyScope busy(*this);
-        AlterScriptRunner::Policy policy;
-        policy.stopRequested = [this] { return m_stopRequested; };
-        policy.shown = [](const QString& st) { return PasswordMask::Mask(st); };
-        rtCM* log = frmScript->Editor(ColorIndex);
-        r = AlterScriptRunner::Run(
-            statements,
-            [this](const QString& st) { return SecurityRun::Execute(Worker(), m_db, st); },
-            [log](const QString& t) { log->SetText(PasswordMask::Mask(t)); }, AlterScriptRunner::LogMarks(), policy);
-    }
-    if (r.failedAt >= 0) {
-        WriteDebugLog(QStringLiteral("Error: role editor Apply: ") + PasswordMask::Mask(statements.value(r.failedAt)) + QStringLiteral(": ")
-                      + r.error);
-        Say(r.error);
-    } else if (!r.stopped) {
-        Say(QStringLiteral("Command Success"));
-    }
+    for (QString& st : statements)
+        st = st.trimmed();
+    const AlterScriptRunner::Result r = m_run.Apply(Worker(), m_db, statements, text);
     // what ran is the server's now: read again, so that nothing is sent twice
-    if (r.ran > 0 && !m_stopRequested) {
+    if (r.ran > 0 && !m_run.StopRequested()) {
         const QString role = m_loaded;
         LoadRoleList(QString());
         LoadRoleDetails(role);

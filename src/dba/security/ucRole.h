@@ -2,6 +2,7 @@
 
 #include "common/ListViewSortIcon.h"
 #include "dba/security/RoleScript.h"
+#include "dba/security/SecurityEditorRun.h"
 #include "ora/OraPtr.h"
 
 #include <QWidget>
@@ -21,7 +22,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class RoleGrantGrid;
 class RoleObjectTree;
+class rtCM;
 class ScriptPane;
+class TabbedScriptArea;
 class WorkerThread;
 class ucRoleDetails;
 
@@ -43,9 +46,9 @@ public:
     // The one-time set-up: the role list, the object tree, the available lists, the grids.
     void InitObject();
     QList<QWidget*> GetControls();
-    bool Busy() const { return m_busy > 0; }
+    bool Busy() const { return m_run.Busy(); }
     // A close asked for meanwhile: an Apply ends after its running statement.
-    void RequestStop() { m_stopRequested = true; }
+    void RequestStop() { m_run.RequestStop(); }
 
     void LoadRoleList(const QString& filter = QString());
     // The selected role loaded, the script emptied (a click in the list, Refresh).
@@ -102,11 +105,10 @@ signals:
     void Idle();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class BusyScope;
+    using BusyScope = SecurityEditorRun::Scope;
     QWidget* BuildRolePage(int grid, const QString& header, const QString& granted);
     QWidget* BuildObjectPage();
     QWidget* BuildUsersPage();
@@ -120,7 +122,7 @@ private:
     void ReloadGrantees();
     void ClearRole();
     void OpenAssignRoleDialog(const QString& role);
-    void ShowPane(const QString& caption, const QString& text);
+    rtCM* ShowPane(const QString& caption, const QString& text);
     void SetEnabledAll(bool on);
     void Say(const QString& text);
     void Layout();
@@ -133,12 +135,11 @@ private:
     QString m_loaded;
     bool bInitialized = false;
     bool bDetailedList = false;
-    bool m_stopRequested = false;
-    int m_busy = 0;
+    SecurityEditorRun m_run;
     ListViewSort m_roleSort, m_userSort;
     BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;
-    QStackedWidget* m_top = nullptr;
+    TabbedScriptArea* m_top = nullptr; // the tabs, or the script pane over them
     QStackedWidget* m_pages = nullptr;
     QWidget* m_tabArea = nullptr;
     QWidget* m_buttons = nullptr;

@@ -1,10 +1,8 @@
 #include "dba/security/ucUser.h"
 
 #include "common/ColorThemes.h"
-#include "common/DebugLog.h"
 #include "common/DialogOpeners.h"
 #include "common/HelpPages.h"
-#include "common/MainWindowHost.h"
 #include "common/PasswordMask.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -12,7 +10,9 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/security/RoleStatements.h"
 #include "dba/security/SecurityNames.h"
-#include "dba/security/SecurityRun.h"
+#include "dba/security/TabbedScriptArea.h"
+#include "dba/security/ToolbarTips.h"
+#include "dba/security/SecurityButtonRow.h"
 #include "dba/security/UserDdlScript.h"
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/UserList.h"
@@ -32,7 +32,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -47,29 +46,10 @@ const QString kToolbarImages = QStringLiteral("ilucObjToolbar");
 void Say(const QString& text, QWidget* parent) { Dialogs::Get().MsgBox(PasswordMask::Mask(text), Mb::OKOnly, QString(), parent); }
 } // namespace
 
-// Disables the manager while its worker runs; the last one to end says so.
-class ucUser::BusyScope {
-public:
-    explicit BusyScope(ucUser& u) : m_u(u)
-    {
-        if (m_u.m_busy++ == 0)
-            m_u.SetBusy(true);
-    }
-    ~BusyScope()
-    {
-        if (--m_u.m_busy == 0) {
-            m_u.SetBusy(false);
-            emit m_u.Idle();
-        }
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    ucUser& m_u;
-};
-
-ucUser::ucUser(QWidget* parent) : QWidget(parent)
+ucUser::ucUser(QWidget* parent)
+    : QWidget(parent),
+      m_run({this, [this](bool busy) { SetBusy(busy); }, [this] { emit Idle(); },
+             [this](const QString& caption, const QString& text) { return ShowPane(caption, text); }, QStringLiteral("user manager")})
 {
     setObjectName(QStringLiteral("ucUser1"));
     auto* outer = new QVBoxLayout(this);
@@ -97,8 +77,7 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
         tbUsers->AddButton(QString::fromLatin1(b.key), IconRegistry::Instance().Icon(kToolbarImages, QString::fromLatin1(b.image)),
                            QString::fromLatin1(b.tip));
     connect(tbUsers, &KeyedToolbar::ButtonClick, this, &ucUser::ToolbarClick);
-    tbUsers->setMouseTracking(true);
-    tbUsers->installEventFilter(this);
+    ToolbarTips::Watch(tbUsers);
     lb->addWidget(tbUsers);
     lvUsers = new ucMyGrid3(m_listBox);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
@@ -134,51 +113,27 @@ ucUser::ucUser(QWidget* parent) : QWidget(parent)
     auto* dl = new QVBoxLayout(detail);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(6);
-    m_top = new QStackedWidget(detail);
-    m_tabArea = new QWidget(m_top);
-    auto* tl = new QVBoxLayout(m_tabArea);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(0);
-    TabStrip1 = new QTabBar(m_tabArea);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
-    tl->addWidget(TabStrip1);
-    m_pages = new QStackedWidget(m_tabArea);
-    m_pages->setFrameShape(QFrame::StyledPanel);
-    tl->addWidget(m_pages, 1);
+    m_top = new TabbedScriptArea(detail);
+    m_tabArea = m_top->TabArea();
+    TabStrip1 = m_top->Tabs();
+    m_pages = m_top->Pages();
+    frmScript = m_top->Script();
     General = new UserGeneralPage(m_pages);
     ucRoleDetails1 = new ucRoleDetails(m_pages);
     m_pages->addWidget(General);
     m_pages->addWidget(ucRoleDetails1);
-    m_top->addWidget(m_tabArea);
-    frmScript = new ScriptPane(m_top);
-    m_top->addWidget(frmScript);
-    connect(frmScript, &ScriptPane::CloseClicked, this, [this] { m_top->setCurrentWidget(m_tabArea); });
     dl->addWidget(m_top, 1);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
             SelectTab(TabStrip1->tabData(i).toString());
     });
 
-    m_buttons = new QWidget(detail);
-    auto* bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), m_buttons);
-    cmdShowSQL->setObjectName(QStringLiteral("cmdShowSQL"));
-    cmdRefresh = new QPushButton(QStringLiteral("Refresh"), m_buttons);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdHelp = new QPushButton(QStringLiteral("Help"), m_buttons);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdCreate = new QPushButton(QStringLiteral("Apply"), m_buttons);
-    cmdCreate->setObjectName(QStringLiteral("cmdCreate"));
-    for (QPushButton* b : {cmdShowSQL, cmdRefresh, cmdHelp, cmdCreate})
-        b->setMinimumWidth(90);
-    bl->addWidget(cmdShowSQL);
-    bl->addWidget(cmdRefresh);
-    bl->addStretch(1);
-    bl->addWidget(cmdHelp);
-    bl->addWidget(cmdCreate);
+    auto* row = new SecurityButtonRow(detail);
+    m_buttons = row;
+    cmdShowSQL = row->Left(QStringLiteral("Show SQL"), QStringLiteral("cmdShowSQL"));
+    cmdRefresh = row->Left(QStringLiteral("Refresh"), QStringLiteral("cmdRefresh"));
+    cmdHelp = row->Right(QStringLiteral("Help"), QStringLiteral("cmdHelp"));
+    cmdCreate = row->Right(QStringLiteral("Apply"), QStringLiteral("cmdCreate"));
     dl->addWidget(m_buttons);
     connect(cmdShowSQL, &QPushButton::clicked, this, &ucUser::ShowSQL);
     connect(cmdRefresh, &QPushButton::clicked, this, &ucUser::RefreshClick);
@@ -234,19 +189,13 @@ bool ucUser::eventFilter(QObject* watched, QEvent* event)
 {
     // closing the host during a run: the run ends after its statement, then the host closes
     if (event->type() == QEvent::Close && watched == parentWidget() && Busy()) {
-        m_stopRequested = true;
+        m_run.RequestStop();
         m_closePending = true;
         event->ignore();
         return true;
     }
     if (event->type() == QEvent::Resize && watched == lvUsers)
         FitNameColumn();
-    // the tip of the button under the mouse in the main window's status bar
-    if (event->type() == QEvent::MouseMove && watched == tbUsers)
-        if (MainWindowHost* host = MainWindowHost::Get()) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            host->MouseMove(tbUsers, p.x(), p.y());
-        }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -374,7 +323,7 @@ void ucUser::SelectTab(const QString& key)
 {
     if (Busy())
         return;
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     m_panels->Select(key);
     if (key == QLatin1String("Script"))
@@ -395,7 +344,7 @@ void ucUser::LoadScriptTab()
     if (!Editing() || m_scriptMarker == names.join(u'\n'))
         return;
     m_scriptMarker = names.join(u'\n');
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     QString error;
     const QString text = UserDdlScript::Build(IsUser(), names, [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
@@ -411,7 +360,7 @@ void ucUser::LoadUserList(const QString& filter)
     const bool role = !IsUser();
     PanelFetch f;
     {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         WaitCursor wait;
         f = PanelFetch::Run(Worker(), m_db,
                             PanelQuery{UserList::Query(role, bDetailedList), {{QStringLiteral("object"), UserList::Pattern(filter)}}});
@@ -513,7 +462,7 @@ void ucUser::LoadDetails(const QString& name)
 {
     if (!m_db)
         return;
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     LoadGeneral(name);
     m_panels->Load(name);
@@ -535,7 +484,7 @@ void ucUser::CopyUser(const QString& name)
     if (!m_db || name.isEmpty())
         return;
     {
-        BusyScope busy(*this);
+        BusyScope busy(m_run);
         WaitCursor wait;
         LoadGeneral(name);
         m_panels->Copy(name);
@@ -560,7 +509,7 @@ void ucUser::RefreshClick()
 
 void ucUser::ResetDefinition()
 {
-    BusyScope busy(*this);
+    BusyScope busy(m_run);
     WaitCursor wait;
     General->ResetUserDefinition();
     ucRoleDetails1->Reset();
@@ -597,23 +546,13 @@ bool ucUser::BuildScript(ChangeScript& script, QString& refusal)
     return true;
 }
 
-void ucUser::ShowPane(const QString& caption, const QString& text)
-{
-    frmScript->setTitle(caption);
-    rtCM* e = frmScript->Editor(ColorIndex);
-    e->SetText(text);
-    m_top->setCurrentWidget(frmScript);
-}
+rtCM* ucUser::ShowPane(const QString& caption, const QString& text) { return m_top->ShowScript(caption, text, ColorIndex); }
 
-QString ucUser::ScriptCaption() const { return frmScript->title(); }
+QString ucUser::ScriptCaption() const { return m_top->ScriptCaption(); }
 
-QString ucUser::ScriptText() const
-{
-    QWidget* e = frmScript->ExistingEditor();
-    return e ? static_cast<rtCM*>(e)->Text() : QString();
-}
+QString ucUser::ScriptText() const { return m_top->ScriptText(); }
 
-bool ucUser::ScriptShown() const { return m_top->currentWidget() == frmScript; }
+bool ucUser::ScriptShown() const { return m_top->ScriptShown(); }
 
 void ucUser::ShowSQL()
 {
@@ -640,40 +579,14 @@ void ucUser::Apply()
         Say(refusal, this);
         return;
     }
-    const QString text = s.Text();
-    // what would run shows before the question
-    if (!s.IsEmpty())
-        ShowPane(QStringLiteral(" Script "), PasswordMask::Mask(text));
-    if (!DialogOpeners::ConfirmSelected(s.IsEmpty() ? QString() : text, QStringLiteral("No change to apply !"),
-                                        QStringLiteral("Apply Changes ?"), this))
-        return;
-    ShowPane(QStringLiteral(" Execution Results "), QString());
-    m_stopRequested = false;
-    AlterScriptRunner::Result r;
-    {
-        BusyScope busy(*this);
-        AlterScriptRunner::Policy policy;
-        policy.stopRequested = [this] { return m_stopRequested; };
-        policy.shown = [](const QString& st) { return PasswordMask::Mask(st); };
-        rtCM* log = frmScript->Editor(ColorIndex);
-        r = AlterScriptRunner::Run(
-            s.Statements(),
-            [this](const QString& st) { return SecurityRun::Execute(Worker(), m_db, st); },
-            [log](const QString& text) { log->SetText(PasswordMask::Mask(text)); }, AlterScriptRunner::LogMarks(), policy);
-    }
-    if (r.failedAt >= 0) {
-        WriteDebugLog(QStringLiteral("Error: user manager Apply: ") + s.Statements().value(r.failedAt) + QStringLiteral(": ") + r.error);
-        Say(r.error, this);
-    } else if (!r.stopped) {
-        Say(QStringLiteral("Command Success"), this);
-    }
+    const AlterScriptRunner::Result r = m_run.Apply(Worker(), m_db, s.Statements(), s.Text());
     AfterRun(r.ran > 0);
 }
 
 void ucUser::AfterRun(bool anyRan)
 {
     // a window closing meanwhile goes at once
-    if (!anyRan || m_closePending || m_stopRequested)
+    if (!anyRan || m_closePending || m_run.StopRequested())
         return;
     if (!Editing()) {
         // what was created exists now: a second Create starts from a new one

@@ -2,6 +2,7 @@
 
 #include "dba/security/ChangeScript.h"
 #include "dba/security/PanelHost.h"
+#include "dba/security/SecurityEditorRun.h"
 #include "objects/BrowserSplitter.h"
 #include "schema/SecurityEditorPanels.h"
 
@@ -15,6 +16,7 @@ class QStackedWidget;
 class QTabBar;
 class rtCM;
 class ScriptPane;
+class TabbedScriptArea;
 class ucMyGrid3;
 class ucRoleDetails;
 class UserGeneralPage;
@@ -40,9 +42,9 @@ public:
     void SetWorker(WorkerThread* worker);
     WorkerThread& Worker();
     // True while a load or an Apply runs.
-    bool Busy() const { return m_busy > 0; }
+    bool Busy() const { return m_run.Busy(); }
     // A close asked for meanwhile: an Apply ends after its running statement.
-    void RequestStop() { m_stopRequested = true; }
+    void RequestStop() { m_run.RequestStop(); }
 
     void LoadUserList(const QString& filter = QString());
     void LoadSelectedRow();
@@ -91,13 +93,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class BusyScope;
+    using BusyScope = SecurityEditorRun::Scope;
     bool IsUser() const { return m_kind == QLatin1String("USER"); }
     bool Editing() const { return m_mode == QLatin1String("EDIT"); }
     bool CheckDefinition();
     // The General page, of a user or of a role.
     void LoadGeneral(const QString& name);
-    void ShowPane(const QString& caption, const QString& text);
+    rtCM* ShowPane(const QString& caption, const QString& text);
     // The list beside the tabs takes at most 80 % of the manager's width.
     void LimitListWidth();
     void BuildTabs();
@@ -122,12 +124,11 @@ private:
     bool bInitialized = false;
     bool bDetailedList = false;
     bool bKeyHeld = false;
-    bool m_stopRequested = false;
     bool m_closePending = false;
-    int m_busy = 0;
+    SecurityEditorRun m_run;
     BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;
-    QStackedWidget* m_top = nullptr;   // the tabs, or the script pane over them
+    TabbedScriptArea* m_top = nullptr; // the tabs, or the script pane over them
     QStackedWidget* m_pages = nullptr; // a page per tab
     QWidget* m_tabArea = nullptr;
     QWidget* m_buttons = nullptr;

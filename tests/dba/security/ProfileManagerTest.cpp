@@ -60,14 +60,6 @@ protected:
         dialogs.manager = p;
         return p;
     }
-    QStringList Sent() const
-    {
-        QStringList out;
-        for (const QString& s : driver->Statements())
-            if (!s.startsWith("select", Qt::CaseInsensitive))
-                out << s;
-        return out;
-    }
     int Runs(const QString& sql) const { return int(driver->Statements().count(sql)); }
     static void Pick(ucProfile* p, const QString& name)
     {

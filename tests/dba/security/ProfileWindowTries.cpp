@@ -20,6 +20,7 @@
 #include "schema/batch/BatchDialogs.h"
 #include "schema/batch/frmAssignProfile.h"
 #include "schema/batch/frmExecute.h"
+#include "SecurityWindowTry.h"
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
@@ -40,43 +41,8 @@
 
 namespace {
 
-class ProfileWindowTries : public ::testing::Test {
+class ProfileWindowTries : public SecurityWindowTry {
 protected:
-    void SetUp() override
-    {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterSecurityWindowKinds();
-        RegisterBatchDialogs();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1400, 900);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(300);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\r\n", " / ")));
-    }
-    frmSecurity* Open()
-    {
-        frame->gServername = "DEMO";
-        frame->gUsername = "SYSTEM";
-        frame->gPassword = "manager";
-        frame->Item("mnuUserSecurity")->trigger();
-        frmSecurity* w = nullptr;
-        WaitFor([&] {
-            for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
-                if (auto* t = qobject_cast<frmSecurity*>(s->widget()))
-                    w = t;
-            if (!w && logon->isVisible())
-                logon->connect->click();
-            return w != nullptr;
-        }, 20000);
-        Pump(300);
-        return w;
-    }
     static bool Pick(ucProfile* p, const QString& name)
     {
         const auto items = p->lvProfiles->findItems(name, Qt::MatchExactly);
@@ -92,9 +58,6 @@ protected:
                 return r;
         return 0;
     }
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };
 
 TEST_F(ProfileWindowTries, AsANewUser)

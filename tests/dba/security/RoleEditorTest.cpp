@@ -16,6 +16,7 @@
 #include "platform/WorkerThread.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/HeldStatement.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QLineEdit>
@@ -283,14 +284,6 @@ protected:
         r->InitObject();
         return r;
     }
-    QStringList Sent() const
-    {
-        QStringList out;
-        for (const QString& s : driver->Statements())
-            if (!s.startsWith("select", Qt::CaseInsensitive))
-                out << s;
-        return out;
-    }
     int Count(const QString& sql) const { return int(driver->Statements().count(sql)); }
     // The last call of that text.
     ScriptedDriver::Call Call(const QString& sql) const
@@ -524,23 +517,12 @@ TEST_F(RoleEditorScripted, TheWindowMakesItsEditorAtTheTabAndClosesOnlyAfterTheR
     r->flexRole->setRow(1);
     r->flexRole->setCol(1);
     r->RemoveRow(0);
-    std::atomic<bool> started{false}, release{false};
-    driver->OnExecute("ALTER ROLE \"APPROLE\" NOT IDENTIFIED").action = [&](QVector<OraBind>&) {
-        started = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    };
-    driver->OnExecute("REVOKE \"RESOURCE\" FROM \"APPROLE\"");
-    QTimer closer;
     bool disabled = false;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!started || release)
-            return;
+    const HeldStatement held(*driver, "ALTER ROLE \"APPROLE\" NOT IDENTIFIED", [&] {
         disabled = !r->cmdCreate->isEnabled() && !r->lvRoles->isEnabled() && !r->TabStrip1->isEnabled();
         w->close(); // held until the statement ends
-        release = true;
     });
-    closer.start(5);
+    driver->OnExecute("REVOKE \"RESOURCE\" FROM \"APPROLE\"");
     const int loads = Count(kRole);
     r->Apply();
     EXPECT_TRUE(disabled);

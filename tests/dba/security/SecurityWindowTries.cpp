@@ -24,6 +24,7 @@
 #include "schema/batch/BatchDialogs.h"
 #include "GrantTabDriving.h"
 #include "controls/editor/rtCM.h"
+#include "SecurityWindowTry.h"
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
@@ -48,44 +49,8 @@
 
 namespace {
 
-class SecurityWindowTries : public ::testing::Test {
+class SecurityWindowTries : public SecurityWindowTry {
 protected:
-    void SetUp() override
-    {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterSecurityWindowKinds();
-        RegisterBatchDialogs();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1400, 900);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(300);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\r\n", " / ")));
-    }
-    frmSecurity* Open()
-    {
-        EXPECT_TRUE(frame->Item("mnuUserSecurity")->isEnabled());
-        frame->gServername = "DEMO";
-        frame->gUsername = "SYSTEM";
-        frame->gPassword = "manager";
-        frame->Item("mnuUserSecurity")->trigger();
-        frmSecurity* w = nullptr;
-        WaitFor([&] {
-            for (QMdiSubWindow* s : frame->findChildren<QMdiSubWindow*>())
-                if (auto* t = qobject_cast<frmSecurity*>(s->widget()))
-                    w = t;
-            if (!w && logon->isVisible())
-                logon->connect->click();
-            return w != nullptr;
-        }, 20000);
-        Pump(300);
-        return w;
-    }
     // Runs fill on the Create window once it is up, then presses Create and closes it.
     void InCreateWindow(ucUser* manager, const QString& key, const std::function<void(ucUser*)>& fill, const QString& shot)
     {
@@ -110,9 +75,6 @@ protected:
         manager->tbUsers->Button(key)->click();
         Pump(200);
     }
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };
 
 TEST_F(SecurityWindowTries, AsANewUser)

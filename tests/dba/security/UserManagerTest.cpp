@@ -25,6 +25,7 @@
 #include "schema/LookupCombo.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/HeldStatement.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QAction>
@@ -164,14 +165,6 @@ protected:
         u->SetDatabase(db);
         u->InitObject(kind, mode);
         return u;
-    }
-    QStringList Sent() const
-    {
-        QStringList out;
-        for (const QString& s : driver->Statements())
-            if (!s.startsWith("select", Qt::CaseInsensitive))
-                out << s;
-        return out;
     }
     int Loads(const QString& sql) const { return int(driver->Statements().count(sql)); }
     const QString kUserQuery = "select USERNAME,ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE,  PROFILE, LOCK_DATE, "
@@ -394,24 +387,13 @@ TEST_F(UserManager, ClosingDuringApplyEndsAfterTheRunningStatement)
     u->General->cmbProfile->setEditText("APP");
     u->General->cmbDefault->setEditText("DATA");
     u->General->optLock->setChecked(true);
-    std::atomic<bool> started{false}, release{false};
-    driver->OnExecute("ALTER USER \"SCOTT\" PROFILE \"APP\"").action = [&](QVector<OraBind>&) {
-        started = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    };
-    driver->OnExecute("ALTER USER \"SCOTT\" DEFAULT TABLESPACE \"DATA\"");
-    driver->OnExecute("ALTER USER \"SCOTT\"  ACCOUNT LOCK");
-    QTimer closer;
     bool disabled = false;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!started || release)
-            return;
+    const HeldStatement held(*driver, "ALTER USER \"SCOTT\" PROFILE \"APP\"", [&] {
         disabled = !u->cmdCreate->isEnabled() && !u->lvUsers->isEnabled();
         w->close(); // held until the statement ends
-        release = true;
     });
-    closer.start(5);
+    driver->OnExecute("ALTER USER \"SCOTT\" DEFAULT TABLESPACE \"DATA\"");
+    driver->OnExecute("ALTER USER \"SCOTT\"  ACCOUNT LOCK");
     const int loads = Loads(UserList::Query(false, false)) + Loads(kUserQuery);
     u->Apply();
     EXPECT_TRUE(disabled);

@@ -23,6 +23,16 @@ protected:
         return session->OpenDatabase(QStringLiteral("SCRIPT"), QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     }
 
+    // What was sent besides the queries, in order.
+    QStringList Sent() const
+    {
+        QStringList out;
+        for (const QString& s : driver->Statements())
+            if (!s.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+                out << s;
+        return out;
+    }
+
     std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
     std::unique_ptr<ScriptedDriver::Guard> guard;
     OraSessionPtr session;
