@@ -89,6 +89,17 @@ QToolButton* RowButton(QWidget* page, const QString& name)
     b->hide();
     return b;
 }
+// A flat list of many selectable rows whose header sorts.
+QTreeWidget* SortableList(const QString& name, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->header()->setSectionsClickable(true);
+    return list;
+}
 } // namespace
 
 ucRole::ucRole(QWidget* parent)
@@ -124,12 +135,7 @@ ucRole::ucRole(QWidget* parent)
     connect(tbRoles, &KeyedToolbar::ButtonClick, this, &ucRole::ToolbarClick);
     ToolbarTips::Watch(tbRoles);
     lb->addWidget(tbRoles);
-    lvRoles = new QTreeWidget(m_listBox);
-    lvRoles->setObjectName(QStringLiteral("lvRoles"));
-    lvRoles->setRootIsDecorated(false);
-    lvRoles->setUniformRowHeights(true);
-    lvRoles->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvRoles->header()->setSectionsClickable(true);
+    lvRoles = SortableList(QStringLiteral("lvRoles"), m_listBox);
     lb->addWidget(lvRoles, 1);
     connect(lvRoles->header(), &QHeaderView::sectionClicked, this, &ucRole::SortRoles);
     connect(lvRoles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
@@ -297,15 +303,10 @@ QWidget* ucRole::BuildUsersPage()
     connect(Toolbar2, &KeyedToolbar::ButtonClick, this, &ucRole::UsersToolbarClick);
     ToolbarTips::Watch(Toolbar2);
     v->addWidget(Toolbar2);
-    lvUsers = new QTreeWidget(page);
-    lvUsers->setObjectName(QStringLiteral("lvUsers"));
-    lvUsers->setRootIsDecorated(false);
-    lvUsers->setUniformRowHeights(true);
-    lvUsers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvUsers = SortableList(QStringLiteral("lvUsers"), page);
     lvUsers->setHeaderLabels({QStringLiteral("Username"), QStringLiteral("Admin Option"), QStringLiteral("Default Role"),
                               QStringLiteral("Status"), QStringLiteral("Default Tablespace"), QStringLiteral("Temp Tablespace"),
                               QStringLiteral("Lock Date"), QStringLiteral("Expiry Date"), QStringLiteral("Create Date")});
-    lvUsers->header()->setSectionsClickable(true);
     connect(lvUsers->header(), &QHeaderView::sectionClicked, this, &ucRole::SortUsers);
     v->addWidget(lvUsers, 1);
     return page;

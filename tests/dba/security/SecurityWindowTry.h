@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "schema/batch/BatchDialogs.h"
 #include "support/EventWait.h"
+#include "support/MainWindowTry.h"
 #include "support/RecordingDialogs.h"
 
 #include <QAction>
@@ -22,24 +23,17 @@
 // The User Security window tried as a new user meets it on DEMO: the main window up, then
 // Open() logs on as SYSTEM through the logon window and gives the security window. Every
 // message shown is printed at the end, for a look with the pictures.
-class SecurityWindowTry : public ::testing::Test {
+class SecurityWindowTry : public MainWindowTry {
 protected:
     void SetUp() override
     {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterSecurityWindowKinds();
-        RegisterBatchDialogs();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1400, 900);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(300);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\r\n", " / ")));
+        StartMainWindow(
+            [] {
+                ImageLists::Register();
+                RegisterSecurityWindowKinds();
+                RegisterBatchDialogs();
+            },
+            1400, 900);
     }
     frmSecurity* Open()
     {
@@ -61,7 +55,4 @@ protected:
         return w;
     }
 
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };

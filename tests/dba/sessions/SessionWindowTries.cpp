@@ -16,6 +16,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
+#include "support/MainWindowTry.h"
 #include "support/PictureFolder.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
@@ -44,24 +45,21 @@ QString Folder() { return PictureFolder::Path(); }
 
 void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
-class SessionWindowTries : public ::testing::Test {
+class SessionWindowTries : public MainWindowTry {
 protected:
     void SetUp() override
     {
-        ProgramFolder::Seed();
-        // What the program reads at its start: the wait classes give the window its tabs.
-        LoadEventClasses();
-        RegisterSessionWindowKinds();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1500, 900);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(500);
+        StartMainWindow(
+            [] {
+                // What the program reads at its start: the wait classes give the window its tabs.
+                LoadEventClasses();
+                RegisterSessionWindowKinds();
+            },
+            1500, 900, 500);
     }
     void TearDown() override
     {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\n", " / ")));
+        MainWindowTry::TearDown();
         if (sondrel.state() != QProcess::NotRunning) {
             sondrel.kill();
             sondrel.waitForFinished(10000);
@@ -102,9 +100,6 @@ protected:
         return 0;
     }
 
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
     QProcess sondrel;
 };
 

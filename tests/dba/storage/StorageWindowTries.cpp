@@ -18,6 +18,7 @@
 #include "schema/batch/frmDropObjects.h"
 #include "schema/frmCreateDatafile.h"
 #include "support/EventWait.h"
+#include "support/MainWindowTry.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
@@ -40,25 +41,18 @@ namespace {
 
 void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
-class StorageWindowTries : public ::testing::Test {
+class StorageWindowTries : public MainWindowTry {
 protected:
     void SetUp() override
     {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterStorageWindowKinds();
-        RegisterSchemaWindowKinds();
-        RegisterBatchDialogs();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1500, 950);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(300);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\n", " / ")));
+        StartMainWindow(
+            [] {
+                ImageLists::Register();
+                RegisterStorageWindowKinds();
+                RegisterSchemaWindowKinds();
+                RegisterBatchDialogs();
+            },
+            1500, 950);
     }
     frmStorage* Open()
     {
@@ -101,9 +95,6 @@ protected:
                 return r;
         return 0;
     }
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };
 
 TEST_F(StorageWindowTries, AsANewUser)

@@ -19,6 +19,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
+#include "support/MainWindowTry.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -40,23 +41,16 @@ namespace {
 
 void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
-class TopSqlWindowTries : public ::testing::Test {
+class TopSqlWindowTries : public MainWindowTry {
 protected:
     void SetUp() override
     {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterTopSqlWindowKinds();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1500, 950);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(500);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\n", " / ")));
+        StartMainWindow(
+            [] {
+                ImageLists::Register();
+                RegisterTopSqlWindowKinds();
+            },
+            1500, 950, 500);
     }
     frmTopSQL* Open(const QString& user, const QString& password)
     {
@@ -82,9 +76,6 @@ protected:
         w->Details()->WaitForLoad();
         Pump(300);
     }
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };
 
 TEST_F(TopSqlWindowTries, AsANewUser)

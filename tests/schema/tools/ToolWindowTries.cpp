@@ -18,6 +18,7 @@
 #include "schema/tools/frmRecycle.h"
 #include "schema/tools/frmViewAllObject.h"
 #include "support/EventWait.h"
+#include "support/MainWindowTry.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
@@ -37,24 +38,17 @@
 
 namespace {
 
-class ToolWindowTries : public ::testing::Test {
+class ToolWindowTries : public MainWindowTry {
 protected:
     void SetUp() override
     {
-        ProgramFolder::Seed();
-        ImageLists::Register();
-        RegisterToolWindowKinds();
-        RegisterBatchDialogs();
-        frame = std::make_unique<MDIForm1>();
-        frame->resize(1500, 950);
-        frame->show();
-        logon = new LoginForm(frame.get());
-        Pump(300);
-    }
-    void TearDown() override
-    {
-        for (const auto& d : dialogs.shown)
-            std::printf("dialog: %s | %s\n", qPrintable(d.title), qPrintable(QString(d.text).replace("\n", " / ")));
+        StartMainWindow(
+            [] {
+                ImageLists::Register();
+                RegisterToolWindowKinds();
+                RegisterBatchDialogs();
+            },
+            1500, 950);
     }
     template <typename W>
     W* Open(const char* item)
@@ -82,9 +76,6 @@ protected:
         return w;
     }
     void Shot(const QString& name) { PictureFolder::Shot(*frame, name); }
-    RecordingDialogs dialogs;
-    std::unique_ptr<MDIForm1> frame;
-    LoginForm* logon = nullptr;
 };
 
 TEST_F(ToolWindowTries, AsANewUser)
