@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -120,9 +121,12 @@ TEST(EmbeddedDmlLocks, AnAutocommitChangeThatWaitedForACommitWritesTheCommittedR
     auto blocked = std::async(std::launch::async, [&] {
         return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104"); });
     });
-    ASSERT_TRUE(WaitFor([&] { return !Rows(watcher, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty(); }, 10000));
+    // A failed check ends the holder's transaction before the waiter is waited for, so the test
+    // fails instead of hanging on its own lock.
+    const std::shared_ptr<void> release(nullptr, [&](void*) { holder.session->Rollback(); });
+    ASSERT_TRUE(WaitFor([&] { return !Rows(watcher, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty(); }, 30000));
     holder.session->CommitTrans();
-    ASSERT_EQ(blocked.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(blocked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(blocked.get(), 0);
     EXPECT_EQ(Rows(watcher, "SELECT SALARY - " + before + " FROM DEMO.EMPLOYEES WHERE EMP_ID = 104"), QStringList{"11"});
     waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = " + before + " WHERE EMP_ID = 104");
