@@ -61,8 +61,6 @@ public:
     // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
     std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql = false);
     std::unique_ptr<OraCursor> RunStatement(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql);
-    // ALTER TRIGGER ... ENABLE | DISABLE | COMPILE, ALTER TABLE ... ENABLE | DISABLE ALL TRIGGERS.
-    bool AlterTrigger(const QString& sql);
     // Maps the connection's last SQLite failure to the server's error.
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
@@ -80,6 +78,13 @@ private:
     // Execute of the statement with its quoted names in the engine's form.
     std::unique_ptr<OraCursor> ExecuteEngineSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
     friend class EmbeddedPlsqlHost;
+    friend class EmbeddedUnitDdl;
+    friend class EmbeddedSynonyms;
+    friend class EmbeddedErrorMap;
+    friend class EmbeddedTransaction;
+    friend class EmbeddedSequenceDdl;
+    friend class EmbeddedTableStatements;
+    friend class EmbeddedStatementRun;
     void Attach();
     // Attaches the schemas read apart that the statement names, itself or by a synonym.
     void Reach(const QString& sql);
@@ -89,15 +94,7 @@ private:
     // The names the session's schemas are attached under, in the order of m_schemas; empty
     // for one read apart (unless asAttachedNow and a statement has attached it for a while).
     QStringList Databases(bool asAttachedNow = true) const;
-    // Unqualified names of the synonyms this user sees, as views of their tables and views;
-    // only given, just the views of that name. Only the views that changed are made again.
-    void RefreshSynonymViews(const QString& only = QString());
-    // Changes whenever a synonym or a name of the user's schema does.
-    QString SynonymStamp();
     QString m_synonymStamp;
-    // What other connections have committed to the catalogue, and the schema's version: while
-    // both stay as they were when the stamp was read outside a transaction, so does the stamp.
-    QString SynonymSources();
     QString m_synonymSources;
     QString m_crossKeyStamp;
     EmbeddedCrossKeys::Statements m_crossKeyStatements;
@@ -109,11 +106,6 @@ private:
     // Whether the user's statement being prepared may reach database.table.
     bool MayReach(const QString& database, const QString& table) const;
     bool ReachesOnlyWhatItNames(const QByteArray& sql);
-    bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
-    // The table or view that owner.name (owner empty: the user's own name, then a public
-    // synonym) reaches through synonyms, as [OWNER, NAME]; empty when no synonym stands in
-    // the way. A chain that ends nowhere or loops raises the server's error.
-    QStringList SynonymTarget(const QString& owner, const QString& name);
     // The session's translator of Oracle SQL, made when first wanted.
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
@@ -122,44 +114,16 @@ private:
     QString TranslatorStamp() const;
     // Fills the dictionary views a statement of the engine reads (in capitals) for now.
     void RefreshViewsFor(const QString& upperSql);
-    // A DML statement whose target is a synonym, written against the synonym's table.
-    QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
-    // CREATE TABLE ... AS query: the columns take the query's types, the rows its values.
-    void CreateTableAsQuery(const QString& sql, const EmbeddedTableDdl::AsQuery& a);
     void Exec(const QString& sql);
     // The type of the object that already holds the name in the schema's one namespace of
     // tables, views, sequences, synonyms and stored code; empty when the name is free.
     QString ObjectHoldingName(const QString& owner, const QString& name);
-    bool CompileStored(const QString& sql);
     void CheckNameFree(const QString& sql);
-    // Keeps a stored unit's source, checks it and records its errors and status.
-    void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
-    // dependencies: the objects the PL/SQL compiler resolved, else the names the text holds.
-    void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                   const QVector<EmbeddedCodeCheck::Error>& errors,
-                   const QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
-    // The statements that replace a unit's ALL_ARGUMENTS rows: the old ones go; a valid
-    // procedure, function or package (not its body) gets those of its headers.
-    QStringList ArgumentStatements(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                   bool valid);
-    EmbeddedArguments::Type ResolveArgumentType(const QString& owner, const QStringList& parts, const QString& attribute);
-    QString StoredText(const QString& owner, const QString& name, const QString& type);
     // The texts of the first row of a catalogue query; empty without a row.
     QStringList FirstRow(const QString& sql);
-    // The unit's compile errors: PL/SQL's through the engine; a trigger's and a type body's
-    // the text's own, then the tables its SQL names in vain.
-    // Whether the PL/SQL engine compiles a unit of the type (else the older text checks do).
-    static bool PlsqlUnitType(const QString& type);
-    // dependencies: where a PL/SQL unit's compilation gives the objects it references.
-    QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                 const QString& text,
-                                                 QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
-    // Triggers run in SQLite; the dictionary keeps their text as written.
-    void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
-    QString ObjectHoldingTrigger(const QString& owner, const QString& name);
     // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
     // records of segments gone.
     EmbeddedPartitions::Session PartitionSession();
@@ -178,33 +142,10 @@ private:
     // Under another schema than the user's only the statements that resolve their names in
     // it run; the others are refused rather than resolved in the user's own.
     void CheckCurrentSchemaHolds(const QString& sql) const;
-    // Drops the SQLite triggers that stand for the trigger name in database db.
-    void DropTriggers(const QString& db, const QString& name);
-    // Runs a column's rename or drop with the owner's invalid views out of SQLite's way.
-    void ApartFromInvalidViews(const QString& owner, const std::function<void()>& change);
-    // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
-    void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
-    void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
 
-    // SQLite ends the whole transaction on some failures (a stopped write, a full disk, an
-    // I/O error) where the server undoes only the statement. After such a failure the session
-    // goes on in a new transaction and the error says the earlier work is gone.
-    OraError AfterFailure(const OraError& e);
-    // Before a statement: the transaction the session works in is there again, or the
-    // statement fails (ORA-02091 when its loss went unreported).
-    void ResumeTransaction();
-    bool RenewSnapshot();
-    // SQLite keeps what a transaction first read of a schema until the transaction ends, so
-    // once another session commits there the transaction could neither see that nor write
-    // the schema. A transaction that has changed data therefore takes the write lock of each
-    // schema whose tables it has read, when nobody else holds it, as it holds those it wrote.
-    void HoldReadSchemas();
     QSet<QByteArray> m_tablesReadIn; // databases whose own tables a statement has read
     QByteArray m_lastTablesReadIn;
     std::unique_ptr<OraCursor> ExecuteOnce(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
-    // After a statement: the first change of the transaction that a deferred foreign key
-    // does not yet allow ("DELETE T"), for the error of a COMMIT that it fails.
-    void NoteDeferredChange(const QString& word, const QString& sql);
     QString m_deferredChange;
 
     // hold: where a text's bytes stay for SQLite to read in place until the next bind.

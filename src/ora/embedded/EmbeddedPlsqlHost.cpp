@@ -1,4 +1,6 @@
 #include "ora/embedded/EmbeddedPlsqlHost.h"
+#include "ora/embedded/EmbeddedSynonyms.h"
+#include "ora/embedded/EmbeddedUnitDdl.h"
 
 #include "ora/embedded/EmbeddedMviews.h"
 
@@ -52,7 +54,7 @@ void EmbeddedPlsqlHost::IdleWait(bool on)
 EmbeddedDialect::Result EmbeddedPlsqlHost::Translate(const QString& sql, const EmbeddedSqlBinder::Outer& outer)
 {
     // Rows change in the table a synonym names, as the session's own DML does.
-    const QString text = m_c.DmlThroughSynonym(sql);
+    const QString text = EmbeddedSynonyms(m_c).DmlThroughSynonym(sql);
     EmbeddedDialect::Result r = m_c.Translator().Translate(text, m_c.m_user, m_c.m_schemas, m_c.TranslatorStamp(), outer);
     if (r.unsupportedRownum)
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (ROWNUM with GROUP BY, DISTINCT or an aggregate in the demo instance)"));
@@ -161,7 +163,7 @@ void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)
         referenced.push_back({d.owner, d.name, d.type});
     // A call is no CREATE: it ends without the warning of compilation errors.
     const std::optional<OraError> warning = m_c.m_warning;
-    m_c.StoreUnit(unit.owner, unit.name, unit.type, unit.text, errors, &referenced);
+    EmbeddedUnitDdl(m_c).StoreUnit(unit.owner, unit.name, unit.type, unit.text, errors, &referenced);
     m_c.m_warning = warning;
 }
 
