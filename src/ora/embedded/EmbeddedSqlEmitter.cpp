@@ -1,4 +1,8 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
+#include "ora/embedded/EmbeddedFunctionEmitter.h"
+#include "ora/embedded/EmbeddedGroupingEmitter.h"
+#include "ora/embedded/EmbeddedHierarchyEmitter.h"
+#include "ora/embedded/EmbeddedRowLimitEmitter.h"
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
@@ -22,41 +26,6 @@ namespace {
 constexpr const char* kSecondRow =
     "CASE WHEN count(*) OVER () > 1 THEN tvk_raise(1427, 'single-row subquery returns more than one row') ELSE ";
 
-OraError Unsupported(const QString& what, int pos)
-{
-    return OraError::Server(3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(what), pos);
-}
-
-// q'[...]' as a plain literal.
-QString PlainLiteral(const QString& t)
-{
-    if (!(t.startsWith(u'q') || t.startsWith(u'Q')))
-        return t;
-    QString body = t.mid(3, t.size() - 5);
-    body.replace(QLatin1String("'"), QLatin1String("''"));
-    return QLatin1Char('\'') + body + QLatin1Char('\'');
-}
-
-// A word of the tree against a literal, the length first: most differ there, and the
-// library's comparison is a call each time.
-template <qsizetype N>
-bool Is(const QString& s, const char (&word)[N])
-{
-    if (s.size() != N - 1)
-        return false;
-    const QChar* d = s.constData();
-    for (qsizetype i = 0; i < N - 1; ++i)
-        if (d[i].unicode() != uchar(word[i]))
-            return false;
-    return true;
-}
-
-// Whether the name is one the binder made a pseudo-column (SYSDATE, ROWNUM, LEVEL ...).
-bool IsPseudo(const QString& text)
-{
-    return !text.isEmpty() && text.front() == u'p' && text.startsWith(QLatin1String("pseudo:"));
-}
-
 // For the short names a statement writes, a plain loop beats the vectorised search's set-up.
 bool Holds(QStringView text, char16_t c)
 {
@@ -66,17 +35,6 @@ bool Holds(QStringView text, char16_t c)
     return false;
 }
 
-// Calls visit on e and, while visit returns true, on its operands; a sub-query is a block of
-// its own and is not entered.
-template <typename Visit>
-void WalkBlock(const EmbeddedSqlTree::Expr& e, const Visit& visit)
-{
-    using Kind = EmbeddedSqlTree::Expr::Kind;
-    if (e.kind == Kind::Subquery || e.kind == Kind::Exists || !visit(e))
-        return;
-    for (const auto& a : e.args)
-        WalkBlock(*a, visit);
-}
 } // namespace
 
 EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas,
@@ -522,7 +480,7 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
 
 void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
 {
-    if (m_sortedOutside != &q && SortedOutside(q, scalar))
+    if (m_sortedOutside != &q && EmbeddedGroupingEmitter(*this).SortedOutside(q, scalar))
         return;
     Mark(q.pos);
     if (!q.with.isEmpty()) {
@@ -547,21 +505,21 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
     const bool limited = q.fetch || q.offset;
     if (q.kind == Query::Kind::Select) {
         // ROWNUM's own limit comes first, then the row limiting clause.
-        const bool nest = limited && RownumLimit(q, nullptr) >= 0;
+        const bool nest = limited && EmbeddedRowLimitEmitter::RownumLimit(q, nullptr) >= 0;
         if (nest)
             Put(QStringLiteral("SELECT * FROM ("));
         Block(q, scalar);
         if (nest)
             Put(QStringLiteral(")"));
         if (limited && m_sortedOutside != &q)
-            RowLimit(q);
+            EmbeddedRowLimitEmitter(*this).RowLimit(q);
         return;
     }
     Member(*q.left);
     Put(QLatin1Char(' ') + (Is(q.setOp, "MINUS") ? QStringLiteral("EXCEPT") : q.setOp) + QLatin1Char(' '));
     // SQLite reads a compound query from the left only.
     if (q.right->kind == Query::Kind::SetOp || !q.right->orderBy.isEmpty() || !q.right->with.isEmpty() || q.right->fetch
-        || q.right->offset || (q.right->kind == Query::Kind::Select && RownumLimit(*q.right, nullptr) >= 0)) {
+        || q.right->offset || (q.right->kind == Query::Kind::Select && EmbeddedRowLimitEmitter::RownumLimit(*q.right, nullptr) >= 0)) {
         Put(QStringLiteral("SELECT * FROM ("));
         QueryText(*q.right);
         Put(QStringLiteral(")"));
@@ -572,122 +530,13 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
         return;
     OrderBy(q.orderBy, &q);
     if (limited)
-        RowLimit(q);
-}
-
-bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
-{
-    if (q.orderBy.isEmpty() || (q.kind == Query::Kind::Select && q.groupingSets.isEmpty()) || q.fetchPercent || q.withTies)
-        return false;
-    const Query* first = &q;
-    while (first->kind == Query::Kind::SetOp)
-        first = first->left.get();
-    // The columns' headings as the engine would give them, and the item behind each.
-    QStringList headings;
-    QVector<const Expr*> items;
-    for (const auto& it : first->items) {
-        if (it.star) {
-            if (it.starNames.isEmpty())
-                return false;
-            for (const QString& n : it.starNames) {
-                headings << (m_input.contains(u'"' + n + u'"') ? n : n.toUpper());
-                items << nullptr;
-            }
-            continue;
-        }
-        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text);
-        headings << (!it.alias.isEmpty() ? it.alias
-                     : plainColumn       ? (it.expr->quoted.value(it.expr->parts.size() - 1) ? it.expr->parts.back() : it.expr->parts.back().toUpper())
-                                         : Heading(m_input.mid(it.pos, it.end - it.pos)));
-        items << it.expr.get();
-    }
-    // Each sort key's column: a place, an alias or a column's name; under ROLLUP, CUBE or
-    // GROUPING SETS a key the list does not show is a column of its own, left out at the end.
-    QVector<int> at;
-    QVector<EmbeddedSqlTree::Item> hidden;
-    const bool sets = q.kind == Query::Kind::Select && !q.groupingSets.isEmpty();
-    for (const auto& o : q.orderBy) {
-        int k = -1;
-        if (o.expr->kind == Expr::Kind::Number) {
-            k = o.expr->text.toInt() - 1;
-        } else if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
-            for (int i = 0; i < headings.size() && k < 0; ++i)
-                if (headings[i].compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
-                    k = i;
-        } else {
-            for (int i = 0; i < items.size() && k < 0; ++i)
-                if (items[i] && Key(*items[i]) == Key(*o.expr))
-                    k = i;
-        }
-        if (k < 0 && sets && o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef) {
-            EmbeddedSqlTree::Item key;
-            key.expr = o.expr;
-            key.pos = o.expr->pos;
-            key.end = o.expr->end;
-            k = int(headings.size() + hidden.size());
-            hidden << key;
-            at << k;
-            continue;
-        }
-        if (k < 0 || k >= headings.size())
-            return false;
-        at << k;
-    }
-    // A column sorts by its key when a block may give a long number there.
-    std::function<bool(const Query&, int)> mayBeLong = [&](const Query& b, int k) {
-        if (b.kind == Query::Kind::SetOp)
-            return mayBeLong(*b.left, k) || mayBeLong(*b.right, k);
-        int i = 0;
-        for (const auto& it : b.items) {
-            const int width = it.star ? int(it.starNames.size()) : 1;
-            if (k < i + width)
-                return it.star || MayBeLong(*it.expr);
-            i += width;
-        }
-        return true;
-    };
-    QVector<bool> keyed;
-    bool any = false;
-    for (const int k : at) {
-        keyed << (q.columnTypes.value(k) == Type::Number && mayBeLong(q, k));
-        any = any || keyed.back();
-    }
-    if (!any && hidden.isEmpty())
-        return false;
-    QStringList columns, shown;
-    for (int i = 0; i < headings.size() + hidden.size(); ++i) {
-        columns << QStringLiteral("tvk_%1").arg(i + 1);
-        if (i < headings.size())
-            shown << columns.back() + QStringLiteral(" AS ") + SqlQuote::Name(headings[i]);
-    }
-    Mark(q.pos);
-    Put(QStringLiteral("WITH tvk_set (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
-    const Query* outer = m_sortedOutside;
-    Query wide;
-    if (!hidden.isEmpty()) {
-        wide = q;
-        wide.items += hidden;
-    }
-    m_sortedOutside = hidden.isEmpty() ? &q : &wide;
-    QueryText(*m_sortedOutside, scalar);
-    m_sortedOutside = outer;
-    Put(QStringLiteral(") SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM tvk_set ORDER BY "));
-    for (int i = 0; i < at.size(); ++i) {
-        const auto& o = q.orderBy[i];
-        const QString column = columns[at[i]];
-        const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
-        Put((i ? QStringLiteral(", ") : QString()) + (keyed[i] ? QStringLiteral("ora_numkey(") + column + u')' : column)
-            + QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
-    }
-    if (q.fetch || q.offset)
-        RowLimit(q);
-    return true;
+        EmbeddedRowLimitEmitter(*this).RowLimit(q);
 }
 
 void EmbeddedSqlEmitter::Member(const Query& q)
 {
     const bool plain = q.orderBy.isEmpty() && q.with.isEmpty() && !q.fetch && !q.offset;
-    if (q.kind == Query::Kind::Select && plain && RownumLimit(q, nullptr) < 0) {
+    if (q.kind == Query::Kind::Select && plain && EmbeddedRowLimitEmitter::RownumLimit(q, nullptr) < 0) {
         Block(q, false);
     } else if (q.kind == Query::Kind::SetOp && plain) {
         QueryText(q);
@@ -698,62 +547,6 @@ void EmbeddedSqlEmitter::Member(const Query& q)
     }
 }
 
-namespace {
-// The conditions AND joins, in their order.
-void Conjuncts(const EmbeddedSqlTree::Expr* e, QVarLengthArray<const EmbeddedSqlTree::Expr*, 8>& out)
-{
-    if (e->kind == EmbeddedSqlTree::Expr::Kind::And) {
-        Conjuncts(e->args[0].get(), out);
-        Conjuncts(e->args[1].get(), out);
-    } else {
-        out.push_back(e);
-    }
-}
-} // namespace
-
-qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, Conditions* kept)
-{
-    // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
-    // counts only rows that pass, so "ROWNUM > 1" passes none.
-    qint64 limit = -1;
-    QVarLengthArray<const Expr*, 8> conditions;
-    if (q.where)
-        Conjuncts(q.where.get(), conditions);
-    const auto take = [&](qint64 rows) { limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows)); };
-    for (const Expr* c : conditions) {
-        if (c->kind == Expr::Kind::Compare && c->quantifier.isEmpty() && c->args[0]->kind == Expr::Kind::Name
-            && Is(c->args[0]->text, "pseudo:ROWNUM") && c->args[1]->kind == Expr::Kind::Number) {
-            bool ok = false;
-            const qint64 n = c->args[1]->text.toLongLong(&ok);
-            const QString& op = c->text;
-            if (ok && Is(op, "<=")) {
-                take(n);
-                continue;
-            }
-            if (ok && Is(op, "<")) {
-                take(n - 1);
-                continue;
-            }
-            if (ok && Is(op, "=")) {
-                take(n == 1 ? 1 : 0);
-                continue;
-            }
-            if (ok && (Is(op, ">") || Is(op, ">="))) {
-                if (Is(op, ">") ? n >= 1 : n > 1)
-                    take(0);
-                continue;
-            }
-            if (ok && Is(op, "<>")) {
-                if (n >= 1)
-                    take(n - 1);
-                continue;
-            }
-        }
-        if (kept)
-            kept->push_back(c);
-    }
-    return limit;
-}
 
 bool EmbeddedSqlEmitter::Aggregated(const Query& q)
 {
@@ -770,363 +563,21 @@ QString EmbeddedSqlEmitter::Key(const Expr& e) const
     return Heading(QStringView(m_input).mid(e.pos, e.end - e.pos));
 }
 
-// One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
-// GROUPING() of them 1.
-void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
-{
-    if (q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
-        throw Unsupported(QStringLiteral("ROLLUP, CUBE or GROUPING SETS with ROWNUM or nested aggregates"), q.pos);
-    QSet<QString> all;
-    for (const auto& g : q.groupBy)
-        all << Key(*g);
-    for (int s = 0; s < q.groupingSets.size(); ++s) {
-        if (s)
-            Put(QStringLiteral(" UNION ALL "));
-        const auto keys = [&](int set) {
-            QSet<QString> out;
-            for (int i : q.groupingSets[set])
-                out << Key(*q.groupBy[i]);
-            return out;
-        };
-        const QSet<QString> in = keys(s);
-        // GROUP_ID(): how many sets before this one group by the same expressions.
-        int repeats = 0;
-        for (int t = 0; t < s; ++t)
-            repeats += keys(t) == in ? 1 : 0;
-        m_inner.clear();
-        const auto mark = [&](const Expr& e) {
-            if (e.kind == Expr::Kind::Function && Is(e.text, "GROUPING") && e.args.size() == 1) {
-                m_inner.insert(&e, in.contains(Key(*e.args[0])) ? QStringLiteral("0") : QStringLiteral("1"));
-                return false;
-            }
-            // GROUPING_ID(a, b, ...): the GROUPING bits of its arguments, the first the highest.
-            if (e.kind == Expr::Kind::Function && Is(e.text, "GROUPING_ID") && !e.args.isEmpty()) {
-                qint64 bits = 0;
-                for (const auto& x : e.args)
-                    bits = bits * 2 + (in.contains(Key(*x)) ? 0 : 1);
-                m_inner.insert(&e, QString::number(bits));
-                return false;
-            }
-            if (e.kind == Expr::Kind::Function && Is(e.text, "GROUP_ID") && e.args.isEmpty()) {
-                m_inner.insert(&e, QString::number(repeats));
-                return false;
-            }
-            const QString k = Key(e);
-            if (all.contains(k) && !in.contains(k)) {
-                m_inner.insert(&e, QStringLiteral("NULL"));
-                return false;
-            }
-            return true;
-        };
-        for (const auto& it : q.items)
-            if (it.expr)
-                WalkBlock(*it.expr, mark);
-        if (q.having)
-            WalkBlock(*q.having, mark);
-        m_groupSet = &q.groupingSets[s];
-        Block(q, scalar && q.groupingSets.size() == 1);
-        m_groupSet = nullptr;
-    }
-    m_inner.clear();
-    if (q.orderBy.isEmpty() || m_sortedOutside == &q)
-        return;
-    // The compound query sorts by its columns' places.
-    Put(QStringLiteral(" ORDER BY "));
-    for (int i = 0; i < q.orderBy.size(); ++i) {
-        const auto& o = q.orderBy[i];
-        int at = -1;
-        if (o.expr->kind == Expr::Kind::Number)
-            at = o.expr->text.toInt() - 1;
-        for (int j = 0; j < q.items.size() && at < 0; ++j) {
-            const auto& it = q.items[j];
-            if (it.star)
-                continue;
-            if ((o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
-                || (!o.expr->aliasRef && Key(*it.expr) == Key(*o.expr)))
-                at = j;
-        }
-        if (at < 0)
-            throw Unsupported(QStringLiteral("ORDER BY of ROLLUP, CUBE or GROUPING SETS by what the select list does not show"),
-                              o.expr->pos);
-        if (i)
-            Put(QStringLiteral(", "));
-        const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
-        Put(QString::number(at + 1) + QLatin1String(o.desc ? " DESC" : " ASC")
-            + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
-    }
-}
-
-// CONNECT BY as a recursive query: the rows of START WITH (every row without it), then each
-// row's children by the condition, PRIOR naming the parent. Rows come depth first, siblings in
-// the order of ORDER SIBLINGS BY; a child that is its own ancestor (the PRIOR values seen
-// again) is a loop: ORA-01436, or left out under NOCYCLE, where CONNECT_BY_ISCYCLE marks its
-// parent.
-void EmbeddedSqlEmitter::Hierarchy(const Query& q)
-{
-    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || !q.groupingSets.isEmpty() || q.nestedAggregates)
-        throw Unsupported(QStringLiteral("CONNECT BY over a join or with ROLLUP"), q.pos);
-    Conditions kept;
-    const qint64 limit = RownumLimit(q, &kept);
-    const From& f = *q.from[0];
-    const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
-                      : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.constLast())
-                                                    : QStringLiteral("tvk_a");
-    // CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH and a select item's PRIOR travel down the tree as
-    // columns; CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE are worked out for the rows found.
-    QVector<const Expr*> carried;
-    QVector<const Expr*> priors;
-    bool leaf = false, cycle = false;
-    bool selectList = false;
-    const auto collect = [&](const Expr& e) {
-        if ((e.kind == Expr::Kind::Unary && Is(e.text, "CONNECT_BY_ROOT"))
-            || (e.kind == Expr::Kind::Function && Is(e.text, "SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
-            carried << &e;
-            return false;
-        }
-        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR")) {
-            if (!selectList)
-                throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY and the select list"), e.pos);
-            carried << &e;
-            return false;
-        }
-        if (e.kind == Expr::Kind::Name && IsPseudo(e.text)) {
-            leaf = leaf || e.text.endsWith(QLatin1String("ISLEAF"));
-            cycle = cycle || e.text.endsWith(QLatin1String("ISCYCLE"));
-        }
-        return true;
-    };
-    selectList = true;
-    for (const auto& it : q.items)
-        if (it.expr)
-            WalkBlock(*it.expr, collect);
-    selectList = false;
-    if (q.where)
-        WalkBlock(*q.where, collect);
-    for (const auto& o : q.orderBy)
-        if (!o.expr->aliasRef && !q.orderSiblings)
-            WalkBlock(*o.expr, collect);
-    std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR")) {
-            priors << e.args[0].get();
-            return;
-        }
-        for (const auto& x : e.args)
-            findPriors(*x);
-    };
-    findPriors(*q.connectBy);
-    const auto key = [&] {
-        Put(QStringLiteral("char(1)"));
-        for (const Expr* p : priors) {
-            Put(QStringLiteral(" || quote("));
-            Expression(*p);
-            Put(QStringLiteral(") || char(1)"));
-        }
-    };
-    // Over the one row of DUAL without PRIOR (a row generator) each level is one row: the
-    // level alone orders them, and no trail grows with the depth.
-    const bool generator = priors.isEmpty() && f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
-                           && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
-    const auto columns = [&](bool step) {
-        Put(a + QStringLiteral(".*, "));
-        if (step && generator) {
-            Put(QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail, printf('%010d', tvk_p.tvk_level + 1)"));
-        } else {
-            Put(step ? QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail || ") : QStringLiteral("1 AS tvk_level, "));
-            key();
-            Put(step ? QStringLiteral(", tvk_p.tvk_ord || printf('%010d', ") : QStringLiteral(" AS tvk_trail, printf('%010d', "));
-            Put(a + QStringLiteral(".tvk_id)"));
-        }
-        if (!step)
-            Put(QStringLiteral(" AS tvk_ord"));
-        for (int i = 0; i < carried.size(); ++i) {
-            const Expr& c = *carried[i];
-            Put(QStringLiteral(", "));
-            if (c.kind == Expr::Kind::Unary && Is(c.text, "PRIOR")) {
-                // The parent's value; a root has none.
-                if (step)
-                    Expression(c);
-                else
-                    Put(QStringLiteral("NULL"));
-            } else if (c.kind == Expr::Kind::Unary) {
-                if (step)
-                    Put(QStringLiteral("tvk_p.tvk_c%1").arg(i));
-                else
-                    Expression(*c.args[0]);
-            } else {
-                Put(QStringLiteral("ora_concat(") + (step ? QStringLiteral("tvk_p.tvk_c%1").arg(i) : QStringLiteral("NULL")));
-                Put(QStringLiteral(", ora_concat("));
-                Expression(*c.args[1]);
-                // A value holding the separator would make the path ambiguous: ORA-30004.
-                Put(QStringLiteral(", tvk_path_part("));
-                Expression(*c.args[0]);
-                Put(QStringLiteral(", "));
-                Expression(*c.args[1]);
-                Put(QStringLiteral(")))"));
-            }
-            if (!step)
-                Put(QStringLiteral(" AS tvk_c%1").arg(i));
-        }
-    };
-    // The rows of the source that the condition makes children of the row tvk_p.
-    const auto children = [&](bool looping) {
-        Put(QStringLiteral("(SELECT 1 FROM tvk_s ") + a + QStringLiteral(" WHERE "));
-        Expression(*q.connectBy);
-        if (looping) {
-            Put(QStringLiteral(" AND instr(tvk_p.tvk_trail, "));
-            key();
-            Put(QStringLiteral(") > 0"));
-        }
-        Put(QStringLiteral(")"));
-    };
-    Mark(q.pos);
-    Put(QStringLiteral("SELECT "));
-    // The select list reads the tree's rows under the query's own name for the table.
-    for (int i = 0; i < carried.size(); ++i)
-        m_inner.insert(carried[i], a + QStringLiteral(".tvk_c%1").arg(i));
-    m_level = a + QStringLiteral(".tvk_level");
-    m_tree = a;
-    for (int i = 0; i < q.items.size(); ++i) {
-        const auto& it = q.items[i];
-        if (i)
-            Put(QStringLiteral(", "));
-        Mark(it.pos);
-        if (it.star) {
-            if (it.starNames.isEmpty())
-                throw Unsupported(QStringLiteral("* of a table the catalogue does not describe under CONNECT BY"), it.pos);
-            QStringList names;
-            for (const QString& n : it.starNames)
-                names << a + QStringLiteral(".\"") + QString(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
-            Put(names.join(QStringLiteral(", ")));
-            continue;
-        }
-        Expression(*it.expr);
-        const QString heading = !it.alias.isEmpty() ? it.alias
-                                : it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text)
-                                    ? it.expr->parts.back()
-                                    : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
-        PutAs(heading);
-    }
-    m_level.clear();
-    m_tree.clear();
-    Mark(q.fromPos);
-    const QHash<const Expr*, QString> outer = m_inner;
-    m_inner.clear();
-    // ROWNUM numbers the rows WHERE lets through in the tree's order, before grouping or sorting.
-    if (limit >= 0)
-        Put(QStringLiteral(" FROM (SELECT *"));
-    Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER ("));
-    // Siblings come in the order given, the order of any one parent's children among all rows.
-    if (q.orderSiblings) {
-        QVector<EmbeddedSqlTree::Order> siblings;
-        for (const auto& o : q.orderBy) {
-            EmbeddedSqlTree::Order by = o;
-            const int at = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() - 1 : -1;
-            for (int j = 0; j < q.items.size(); ++j) {
-                const auto& it = q.items[j];
-                if (!it.star && (j == at || (o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)))
-                    by.expr = it.expr;
-            }
-            siblings << by;
-        }
-        OrderBy(siblings);
-    }
-    Put(QStringLiteral(") AS tvk_id FROM "));
-    FromItem(f);
-    Put(QStringLiteral("), tvk_h AS (SELECT "));
-    columns(false);
-    Put(QStringLiteral(" FROM tvk_s ") + a);
-    if (q.startWith) {
-        m_level = QStringLiteral("1");
-        Put(QStringLiteral(" WHERE "));
-        Expression(*q.startWith);
-    }
-    m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
-    m_child = a; // beside the parent's row, a plain name is the child's
-    // Over the one row of DUAL each level adds one row: the child's ROWNUM is its LEVEL.
-    m_rownumIsLevel = f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
-                      && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
-    Put(QStringLiteral(" UNION ALL SELECT "));
-    columns(true);
-    Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
-    Expression(*q.connectBy);
-    // Without PRIOR there is nothing to see again: the condition alone ends the tree.
-    if (priors.isEmpty()) {
-        // A generator's rows cost the same at any depth: it stops where the server's memory would.
-        Put(QStringLiteral(" THEN CASE WHEN tvk_p.tvk_level < %1 THEN 1"
-                           " ELSE tvk_raise(30009, 'Not enough memory for CONNECT BY operation') END ELSE 0 END")
-                .arg(generator ? 10000000 : 5000));
-    } else {
-        Put(QStringLiteral(" THEN CASE WHEN instr(tvk_p.tvk_trail, "));
-        key();
-    }
-    if (!priors.isEmpty())
-        Put(q.noCycle ? QStringLiteral(") = 0 THEN 1 ELSE 0 END ELSE 0 END")
-                  : QStringLiteral(") = 0 THEN 1 ELSE tvk_raise(1436, 'CONNECT BY loop in user data') END ELSE 0 END"));
-    Put(QStringLiteral(") SELECT *"));
-    if (leaf) {
-        Put(QStringLiteral(", NOT EXISTS "));
-        children(false);
-        Put(QStringLiteral(" AS tvk_leaf"));
-    }
-    if (cycle) {
-        Put(QStringLiteral(", "));
-        if (priors.isEmpty()) {
-            Put(QStringLiteral("0"));
-        } else {
-            Put(QStringLiteral("EXISTS "));
-            children(true);
-        }
-        Put(QStringLiteral(" AS tvk_cycle"));
-    }
-    m_level.clear();
-    m_child.clear();
-    m_rownumIsLevel = false;
-    Put(QStringLiteral(" FROM tvk_h tvk_p) ") + a);
-    m_inner = outer;
-    m_level = a + QStringLiteral(".tvk_level");
-    m_tree = a;
-    if (!kept.isEmpty()) {
-        Put(QStringLiteral(" WHERE "));
-        for (int i = 0; i < kept.size(); ++i) {
-            if (i)
-                Put(QStringLiteral(" AND "));
-            Expression(*kept[i]);
-        }
-    }
-    if (limit >= 0)
-        Put(QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1").arg(a).arg(limit));
-    if (!q.groupBy.isEmpty()) {
-        Put(QStringLiteral(" GROUP BY "));
-        List(q.groupBy);
-    }
-    if (q.having) {
-        Put(QStringLiteral(" HAVING "));
-        Expression(*q.having);
-    }
-    if (!q.orderBy.isEmpty() && !q.orderSiblings)
-        OrderBy(q.orderBy, &q);
-    else if (!Aggregated(q))
-        Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
-    m_level.clear();
-    m_tree.clear();
-    m_inner.clear();
-}
-
 void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
 {
     // The set is this block's alone, not its sub-queries'.
     const QVector<int>* set = m_groupSet;
     m_groupSet = nullptr;
     if (!q.groupingSets.isEmpty() && !set) {
-        GroupingSets(q, scalar);
+        EmbeddedGroupingEmitter(*this).GroupingSets(q, scalar);
         return;
     }
     if (q.connectBy) {
-        Hierarchy(q);
+        EmbeddedHierarchyEmitter(*this).Hierarchy(q);
         return;
     }
     Conditions kept;
-    const qint64 limit = RownumLimit(q, &kept);
+    const qint64 limit = EmbeddedRowLimitEmitter::RownumLimit(q, &kept);
     // ROWNUM numbers the rows before they are grouped or sorted.
     const bool early = limit >= 0 && (Aggregated(q) || !q.orderBy.isEmpty());
     if (early && (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join))
@@ -1287,75 +738,6 @@ void EmbeddedSqlEmitter::Body(const Query& q, const Conditions& kept, qint64 ear
         Put(QStringLiteral(" HAVING "));
         Expression(*q.having);
     }
-}
-
-// OFFSET and FETCH FIRST: LIMIT and OFFSET, counted over the sorted rows for PERCENT and
-// WITH TIES.
-void EmbeddedSqlEmitter::RowLimit(const Query& q)
-{
-    const auto rows = [&](const EmbeddedSqlTree::ExprPtr& e) {
-        Put(QStringLiteral("max(0, CAST(ora_num("));
-        Expression(*e);
-        Put(QStringLiteral(") AS INTEGER))"));
-    };
-    const auto offset = [&] {
-        if (q.offset)
-            rows(q.offset);
-        else
-            Put(QStringLiteral("0"));
-    };
-    if (!q.fetchPercent && !q.withTies) {
-        Put(QStringLiteral(" LIMIT "));
-        if (q.fetch)
-            rows(q.fetch);
-        else
-            Put(QStringLiteral("-1"));
-        Put(QStringLiteral(" OFFSET "));
-        offset();
-        return;
-    }
-    if (q.kind != Query::Kind::Select || q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
-        throw Unsupported(QStringLiteral("FETCH with PERCENT or WITH TIES over this query"), q.pos);
-    Conditions kept;
-    RownumLimit(q, &kept);
-    // How many of the sorted rows the clause keeps: those ranked within offset + n.
-    Put(QStringLiteral(" LIMIT max(0, (SELECT count(*) FROM (SELECT "));
-    Put(q.withTies ? QStringLiteral("rank() OVER (") : QStringLiteral("row_number() OVER ("));
-    if (!q.orderBy.isEmpty()) {
-        QVector<EmbeddedSqlTree::Order> keys = q.orderBy;
-        for (auto& o : keys) {
-            int at = -1;
-            if (o.expr->kind == Expr::Kind::Number)
-                at = o.expr->text.toInt() - 1;
-            else if (o.expr->aliasRef)
-                for (int i = 0; i < q.items.size(); ++i)
-                    if (q.items[i].alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
-                        at = i;
-            if (o.expr->kind == Expr::Kind::Number || o.expr->aliasRef) {
-                if (at < 0 || at >= q.items.size() || q.items[at].star)
-                    throw Unsupported(QStringLiteral("FETCH WITH TIES by this ORDER BY"), o.expr->pos);
-                o.expr = q.items[at].expr;
-            }
-        }
-        OrderBy(keys);
-    }
-    Put(QStringLiteral(") AS tvk_r, count(*) OVER () AS tvk_c"));
-    Body(q, kept, -1, nullptr);
-    Put(QStringLiteral(") WHERE tvk_r - "));
-    offset();
-    if (q.fetchPercent) {
-        // r - offset <= ceil(count * p / 100)
-        Put(QStringLiteral(" - 1 < tvk_c * CAST(ora_num("));
-        Expression(*q.fetch);
-        Put(QStringLiteral(") AS REAL) / 100.0"));
-    } else {
-        Put(QStringLiteral(" <= "));
-        rows(q.fetch);
-    }
-    Put(QStringLiteral(") - "));
-    offset();
-    Put(QStringLiteral(") OFFSET "));
-    offset();
 }
 
 void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, const Query* owner, bool keyed)
@@ -1618,52 +1000,6 @@ void EmbeddedSqlEmitter::AsText(const Expr& e)
     Expression(e);
     if (date)
         Put(QStringLiteral(")"));
-}
-
-// The function that converts argument i of a call where the function wants another type, as
-// Oracle converts it: a text to a DATE by the session's date format, a DATE to its text; empty
-// where none. A bind of no known type is left to the function.
-QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated)
-{
-    static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD",
-                                               "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
-    const Type t = call.args[i]->type;
-    // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
-    // value they stand beside.
-    int beside = -1;
-    if (Is(fn, "NVL") && i == 1)
-        beside = 0;
-    else if (Is(fn, "NVL2") && i == 2)
-        beside = 1;
-    else if ((Is(fn, "GREATEST") || Is(fn, "LEAST")) && i > 0)
-        beside = 0;
-    else if ((Is(fn, "LAG") || Is(fn, "LEAD")) && i == 2)
-        beside = 0;
-    if (beside >= 0) {
-        const Type other = call.args[beside]->type;
-        if (other == Type::Date && t == Type::Text)
-            return QStringLiteral("ora_text_date");
-        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp || t == Type::Number))
-            return QStringLiteral("to_char");
-        if (other == Type::Number && t == Type::Text)
-            return QStringLiteral("ora_num");
-        return QString();
-    }
-    if (t == Type::Date || t == Type::Timestamp) {
-        const bool parsed = Is(fn, "TO_DATE") && i == 0 && call.args.size() > 1;
-        return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
-    }
-    if (t != Type::Text)
-        return QString();
-    const bool dateArgument = ((Is(fn, "ADD_MONTHS") || Is(fn, "LAST_DAY") || Is(fn, "NEXT_DAY")
-                                || (Is(fn, "TO_DATE") && call.args.size() == 1)) && i == 0)
-                              || Is(fn, "MONTHS_BETWEEN") || (Is(fn, "ORA_EXTRACT") && i == 1);
-    if (dateArgument)
-        return QStringLiteral("ora_text_date");
-    // TRUNC and ROUND of a text are the number's, unless a date format follows.
-    if ((Is(fn, "TRUNC") || Is(fn, "ROUND")) && i == 0)
-        return dated ? QStringLiteral("ora_text_date") : QStringLiteral("ora_num");
-    return QString();
 }
 
 void EmbeddedSqlEmitter::Expression(const Expr& e)
@@ -2058,337 +1394,11 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Function:
-        Function(e);
+        EmbeddedFunctionEmitter(*this).Function(e);
         return;
     }
 }
 
-namespace {
-// How each key of an aggregate's own ORDER BY sorts: a|d, then f|l for where its NULLs go.
-QString SortHow(const QVector<EmbeddedSqlTree::Order>& order)
-{
-    QString how;
-    for (const auto& o : order)
-        how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
-    return how;
-}
-} // namespace
-
-void EmbeddedSqlEmitter::Function(const Expr& e)
-{
-    // The name, and after \x1f the analytic window's frame.
-    const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
-    const QString name = e.text.left(cut);
-    const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
-    const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
-    const bool dated = first == Type::Date || first == Type::Timestamp
-                       || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
-    // One argument, converted as the function takes it.
-    const auto arg = [&](int i) {
-        const QString convert = ArgumentConversion(name, i, e, dated);
-        if (!convert.isEmpty())
-            Put(convert + QLatin1Char('('));
-        Expression(*e.args[i]);
-        if (!convert.isEmpty())
-            Put(QStringLiteral(")"));
-    };
-    const auto call = [&](const QString& fn, int from = 0) {
-        Put(fn);
-        Put(u'(');
-        if (e.distinct)
-            Put(QStringLiteral("DISTINCT "));
-        for (int i = from; i < e.args.size(); ++i) {
-            if (i > from)
-                Put(QStringLiteral(", "));
-            arg(i);
-        }
-        Put(QStringLiteral(")"));
-    };
-    // Text functions give NULL where SQLite's give the empty text.
-    const auto nullIfEmpty = [&](const QString& fn) {
-        Put(QStringLiteral("nullif("));
-        call(fn);
-        Put(QStringLiteral(", '')"));
-    };
-    // DBMS_LOB's readers are the text functions, SUBSTR's arguments in another order.
-    const QString lob = name.startsWith(QLatin1String("SYS.DBMS_LOB.")) ? name.mid(4) : name;
-    if (lob.startsWith(QLatin1String("DBMS_LOB.")) && !e.over) {
-        const QString what = lob.mid(9);
-        const int n = e.args.size();
-        const auto number = [](const char* value) {
-            auto v = std::make_shared<Expr>();
-            v->kind = Expr::Kind::Number;
-            v->text = QLatin1String(value);
-            v->type = Type::Number;
-            return v;
-        };
-        Expr same = e;
-        if (Is(what, "GETLENGTH") && n == 1 && first == Type::Blob) {
-            Put(QStringLiteral("length("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(")"));
-            return;
-        }
-        if (Is(what, "GETLENGTH") && n == 1) {
-            same.text = QStringLiteral("LENGTH");
-        } else if (Is(what, "SUBSTR") && n >= 1 && n <= 3) {
-            same.text = QStringLiteral("SUBSTR");
-            same.args = {e.args[0], n > 2 ? e.args[2] : number("1"), n > 1 ? e.args[1] : number("32767")};
-        } else if (Is(what, "INSTR") && n >= 2 && n <= 4) {
-            same.text = QStringLiteral("INSTR");
-        } else {
-            throw Unsupported(lob, e.pos);
-        }
-        Function(same);
-        return;
-    }
-    if (Is(name, "GROUPING") || Is(name, "GROUPING_ID") || Is(name, "GROUP_ID")) {
-        Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
-        return;
-    }
-    if (Is(name, "LISTAGG")) {
-        if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
-            throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
-        // tvk_listagg(value, delimiter, how each key sorts, keys...)
-        const QString how = SortHow(e.withinOrder);
-        Put(QStringLiteral("tvk_listagg("));
-        Expression(*e.args[0]);
-        Put(QStringLiteral(", "));
-        if (e.args.size() > 1)
-            Expression(*e.args[1]);
-        else
-            Put(QStringLiteral("NULL"));
-        Put(QStringLiteral(", '") + how + QLatin1Char('\''));
-        for (const auto& o : e.withinOrder) {
-            Put(QStringLiteral(", "));
-            Expression(*o.expr);
-        }
-        Put(QStringLiteral(")"));
-        return;
-    }
-    if (e.keep) {
-        // tvk_keep(function, first or last, how each key sorts, value, keys...)
-        const QString how = SortHow(e.withinOrder);
-        Put(QStringLiteral("tvk_keep('%1', '%2', '%3', ").arg(name, QLatin1String(e.keep == 1 ? "f" : "l"), how));
-        if (e.args.isEmpty() || e.args[0]->kind == Expr::Kind::Star)
-            Put(QStringLiteral("1"));
-        else
-            Expression(*e.args[0]);
-        for (const auto& o : e.withinOrder) {
-            Put(QStringLiteral(", "));
-            Expression(*o.expr);
-        }
-        Put(QStringLiteral(")"));
-        return;
-    }
-    if ((Is(name, "DUMP") || Is(name, "VSIZE")) && !e.args.isEmpty()) {
-        // The server's type code of the argument: what its stored bytes look like.
-        const Expr& x = *e.args[0];
-        int code = 1;
-        switch (x.type) {
-        case Type::Number: code = 2; break;
-        case Type::Date: code = x.kind == Expr::Kind::Name && x.scope ? 12 : 13; break;
-        case Type::Raw:
-        case Type::Blob: code = 23; break;
-        case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
-        case Type::Timestamp:
-        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
-        default: break;
-        }
-        Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));
-        List(e.args);
-        Put(QStringLiteral(")"));
-        return;
-    }
-    QString closing; // what closes a call the window's OVER stands inside
-    if (Is(name, "ROUND") || Is(name, "TRUNC")) {
-        if (dated)
-            call(Is(name, "TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
-        else
-            call(Is(name, "TRUNC") ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round"));
-    } else if (Is(name, "TRIM") || Is(name, "LTRIM") || Is(name, "RTRIM")) {
-        // '' is NULL, which makes the result NULL rather than a set of the wrong size.
-        // TRIM's own syntax (any side) takes one character; LTRIM and RTRIM called by name take a set.
-        if (e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
-            && PlainLiteral(e.args[1]->text).chopped(1).mid(1).replace(QLatin1String("''"), QLatin1String("'")).size() > 1)
-            throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
-        // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
-        Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
-        for (int i = 0; i < e.args.size(); ++i) {
-            if (i)
-                Put(QStringLiteral(", "));
-            NumberAsText(*e.args[i]);
-        }
-        Put(QStringLiteral("), '')"));
-    } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
-               || Is(name, "LPAD") || Is(name, "RPAD")) {
-        nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
-    } else if (Is(name, "TREAT") && e.args.size() == 2) {
-        Put(QStringLiteral("tvk_treat("));
-        Expression(*e.args[0]);
-        Put(QStringLiteral(", %1)").arg(SqlQuote::Literal(e.args[1]->text)));
-    } else if (Is(name, "LNNVL") && e.args.size() == 1 && !e.over) {
-        // True where the condition is false or unknown.
-        Put(QStringLiteral("(CASE WHEN "));
-        Expression(*e.args[0]);
-        Put(QStringLiteral(" THEN 0 ELSE 1 END)"));
-    } else if (Is(name, "WIDTH_BUCKET") && e.args.size() == 4 && !e.over) {
-        // Dates measure their range in days.
-        const bool days = first == Type::Date || first == Type::Timestamp;
-        Put(QStringLiteral("tvk_width_bucket("));
-        for (int i = 0; i < 4; ++i) {
-            if (i)
-                Put(QStringLiteral(", "));
-            if (days && i < 3) {
-                Put(QStringLiteral("julianday("));
-                Expression(*e.args[i]);
-                Put(QStringLiteral(")"));
-            } else {
-                arg(i);
-            }
-        }
-        Put(QStringLiteral(")"));
-    } else if (Is(name, "TVK_IS_OF") && !e.args.isEmpty()) {
-        Put(e.negated ? QStringLiteral("(NOT tvk_is_of(") : QStringLiteral("(tvk_is_of("));
-        Expression(*e.args[0]);
-        for (int i = 1; i < e.args.size(); ++i)
-            Put(QStringLiteral(", %1, %2").arg(SqlQuote::Literal(e.args[i]->text)).arg(e.args[i]->distinct ? 1 : 0));
-        Put(QStringLiteral("))"));
-    } else if (Is(name, "CAST") && e.args.size() == 2 && EmbeddedTypeCast::IsUserType(*e.args[1])) {
-        // To an object or collection type: the instance's own encoding of the value.
-        const QString type = SqlQuote::Literal(e.args[1]->text);
-        const Expr& value = *e.args[0];
-        if (value.kind == Expr::Kind::Subquery && value.query) {
-            QStringList columns;
-            for (int i = 1; i <= value.query->columnTypes.size(); ++i)
-                columns << QStringLiteral("tvk_c%1").arg(i);
-            Put(QStringLiteral("(WITH tvk_multiset(%1) AS (").arg(columns.join(QStringLiteral(", "))));
-            QueryText(*value.query);
-            Put(QStringLiteral(") SELECT coalesce(tvk_collect(%1, %2), tvk_empty_collection(%1)) FROM tvk_multiset)")
-                    .arg(type, columns.join(QStringLiteral(", "))));
-        } else {
-            Put(QStringLiteral("tvk_cast_type("));
-            Expression(value);
-            Put(QStringLiteral(", %1)").arg(type));
-        }
-    } else if (Is(name, "CAST") && e.args.size() == 2) {
-        const QString type = e.args[1]->text;
-        static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));
-        const auto sized = text.match(type);
-        const bool padded = Is(sized.captured(1), "CHAR") || Is(sized.captured(1), "NCHAR");
-        const Type from = e.args[0]->type;
-        if (Is(type, "DATE") && from == Type::Text) {
-            // A text converts by the session's date format.
-            Put(QStringLiteral("ora_text_date("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(")"));
-        } else if (Is(type, "DATE") && from == Type::Timestamp) {
-            // The value's form tells DATE from TIMESTAMP in arithmetic: it changes with the type.
-            Put(QStringLiteral("to_date("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(")"));
-        } else if (type.startsWith(QLatin1String("TIMESTAMP")) && !type.contains(QLatin1String("ZONE")) && from == Type::Date) {
-            Put(QStringLiteral("ora_timestamp_literal("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(")"));
-        } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
-            Expression(*e.args[0]);
-        } else if (type.startsWith(QLatin1String("RAW"))) {
-            throw Unsupported(QStringLiteral("CAST to RAW"), e.pos);
-        } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
-            Put(QStringLiteral("ora_cast_text("));
-            if (from == Type::Date || from == Type::Timestamp) {
-                Put(QStringLiteral("to_char("));
-                Expression(*e.args[0]);
-                Put(QStringLiteral(")"));
-            } else {
-                NumberAsText(*e.args[0]);
-            }
-            Put(QStringLiteral(", %1, %2)").arg(sized.captured(2).isEmpty() ? 1 : sized.captured(2).toInt()).arg(padded ? 1 : 0));
-        } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
-                   && !type.startsWith(QLatin1String("NCHAR"))) {
-            // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
-            Put(QStringLiteral("ora_fit("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(", ") + SqlQuote::Literal(type) + u')');
-        } else {
-            Put(QStringLiteral("CAST("));
-            NumberAsText(*e.args[0]);
-            Put(QStringLiteral(" AS ") + type + QLatin1Char(')'));
-        }
-    } else if (Is(name, "COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
-        Put(QStringLiteral("count(*)"));
-    } else if (Is(name, "LENGTH") || Is(name, "UPPER") || Is(name, "LOWER")) {
-        call(QStringLiteral("ora_") + name.toLower());
-    } else if ((Is(name, "SUM") || Is(name, "AVG")) && e.type == Type::Interval) {
-        call(QStringLiteral("ora_interval_") + name.toLower());
-    } else if (Is(name, "SUM") || Is(name, "AVG")) {
-        call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
-    } else if (Is(name, "RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
-        // The value over the sum of the window's values.
-        Put(QStringLiteral("ora_div("));
-        Operand(*e.args[0], Type::Number);
-        Put(QStringLiteral(", "));
-        call(QStringLiteral("ora_sum"));
-        closing = QStringLiteral(")");
-    } else if (Is(name, "DECODE") && e.args.size() >= 3 && !e.over) {
-        // The result chosen takes the first result's type; only the chosen one converts.
-        const Type result = e.args[2]->type;
-        bool mixed = false;
-        for (int i = 4; i <= e.args.size(); i += 2) {
-            const Type t = e.args[i == e.args.size() ? i - 1 : i]->type;
-            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number)
-                    || (result == Type::Date && t == Type::Text);
-        }
-        // to_date leaves a DATE as it is and reads a text by the session's date format.
-        if (mixed)
-            Put(result == Type::Number ? QStringLiteral("ora_num(") : result == Type::Date ? QStringLiteral("to_date(") : QStringLiteral("to_char("));
-        // Only the result chosen is evaluated, as on the server: decode(s, 0, 0, x / s) never divides by 0.
-        const int n = int(e.args.size());
-        Put(QStringLiteral("CASE tvk_decode_pick("));
-        arg(0);
-        for (int i = 1; i + 1 < n; i += 2) {
-            Put(QStringLiteral(", "));
-            arg(i);
-        }
-        Put(QStringLiteral(")"));
-        for (int i = 1, k = 1; i + 1 < n; i += 2, ++k) {
-            Put(QStringLiteral(" WHEN %1 THEN ").arg(k));
-            arg(i + 1);
-        }
-        if (n % 2 == 0) {
-            Put(QStringLiteral(" ELSE "));
-            arg(n - 1);
-        }
-        Put(QStringLiteral(" END"));
-        if (mixed)
-            Put(QStringLiteral(")"));
-    } else if ((Is(name, "MIN") || Is(name, "MAX")) && first == Type::Number) {
-        // Compared as numbers of any length; over a window, by the frame's own kind.
-        call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
-    } else {
-        QString fn = name;
-        if (name.contains(u'.')) {
-            // owner.package.function and package.function as the instance names them
-            fn = QStringLiteral("tvk_md_") + name.section(u'.', -1).toLower();
-            if (!name.startsWith(QLatin1String("DBMS_METADATA.")) && !name.startsWith(QLatin1String("SYS.DBMS_METADATA.")))
-                fn = name;
-        }
-        call(fn);
-    }
-    if (e.over) {
-        Put(QStringLiteral(" OVER ("));
-        if (!e.partition.isEmpty()) {
-            Put(QStringLiteral("PARTITION BY "));
-            List(e.partition);
-        }
-        OrderBy(e.overOrder, nullptr, !frame.contains(QLatin1String("RANGE"), Qt::CaseInsensitive));
-        if (!frame.isEmpty())
-            Put(QLatin1Char(' ') + frame);
-        Put(QStringLiteral(")"));
-    }
-    Put(closing);
-}
 
 // x op ANY/ALL (...): true, false or NULL as Oracle's three-valued logic makes it, also over
 // no rows (ANY false, ALL true).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedEmitterTools.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 // functions; ORDER BY gets Oracle's NULLS defaults; a scalar sub-query of many rows fails
 // with ORA-01427; schema names become the attached databases, sequences their functions.
 // Offsets of the result map back to the statement as written.
-class EmbeddedSqlEmitter {
+class EmbeddedSqlEmitter : private EmbeddedEmitterTools {
 public:
     // ownUpper: the logged-on user in capitals. into: an empty result, which takes the
     // translation where it is kept rather than by a copy. stored: the query of a view kept in
@@ -26,6 +27,10 @@ public:
     static QString Heading(QStringView expressionText);
 
 private:
+    friend class EmbeddedFunctionEmitter;
+    friend class EmbeddedGroupingEmitter;
+    friend class EmbeddedHierarchyEmitter;
+    friend class EmbeddedRowLimitEmitter;
     using Expr = EmbeddedSqlTree::Expr;
     using Query = EmbeddedSqlTree::Query;
     using From = EmbeddedSqlTree::From;
@@ -79,16 +84,9 @@ private:
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
-    void GroupingSets(const Query& q, bool scalar);
-    // A compound query or ROLLUP, CUBE and GROUPING SETS sorted by a NUMBER that may be long:
-    // through a named set whose columns sort by ora_numkey. False, and nothing written, otherwise.
-    bool SortedOutside(const Query& q, bool scalar);
-    void Hierarchy(const Query& q);
     QString Key(const Expr& e) const;
     void Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set);
-    void RowLimit(const Query& q);
     void Quantified(const Expr& e);
-    static qint64 RownumLimit(const Query& q, Conditions* kept);
     static bool Aggregated(const Query& q);
     // owner: the query whose ORDER BY it is, for the select items a place or alias names.
     // keyed: long NUMBERs sort by ora_numkey (not where a RANGE frame reckons with the values).
@@ -102,7 +100,6 @@ private:
     static Type Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values);
     void AsText(const Expr& e);
     static QString WriteConversion(const QString& declared, Type value, bool bind);
-    static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
     // A number literal SQLite would not keep exactly.
     static bool LongNumber(const Expr& e);
     // OWNER.NAME of a NEXTVAL or CURRVAL reference.
@@ -117,7 +114,6 @@ private:
     void NumberAsText(const Expr& e);
     // "(ora_numcmp(a, b)", a text side made a number.
     void NumCmp(const Expr& a, const Expr& b);
-    void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
     void PutPart(const QString& name, bool quoted);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedEmitterTools.h"
+#include "ora/embedded/EmbeddedSqlEmitter.h"
+
+// A query with CONNECT BY as the emitter writes it: a recursive WITH that walks the tree in
+// the server's order.
+class EmbeddedHierarchyEmitter : private EmbeddedEmitterTools {
+public:
+    explicit EmbeddedHierarchyEmitter(EmbeddedSqlEmitter& emitter) : em(emitter) {}
+
+    void Hierarchy(const EmbeddedSqlTree::Query& q);
+
+private:
+    using Expr = EmbeddedSqlTree::Expr;
+    using Query = EmbeddedSqlTree::Query;
+    using From = EmbeddedSqlTree::From;
+    using Type = EmbeddedSqlTree::Type;
+    using Conditions = EmbeddedSqlEmitter::Conditions;
+
+    EmbeddedSqlEmitter& em;
+};

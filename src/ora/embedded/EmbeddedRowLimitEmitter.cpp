@@ -1,0 +1,125 @@
+#include "ora/embedded/EmbeddedRowLimitEmitter.h"
+
+#include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedSqlEmitter.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
+#include "ora/embedded/EmbeddedWordSet.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+qint64 EmbeddedRowLimitEmitter::RownumLimit(const Query& q, Conditions* kept)
+{
+    // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
+    // counts only rows that pass, so "ROWNUM > 1" passes none.
+    qint64 limit = -1;
+    QVarLengthArray<const Expr*, 8> conditions;
+    if (q.where)
+        Conjuncts(q.where.get(), conditions);
+    const auto take = [&](qint64 rows) { limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows)); };
+    for (const Expr* c : conditions) {
+        if (c->kind == Expr::Kind::Compare && c->quantifier.isEmpty() && c->args[0]->kind == Expr::Kind::Name
+            && Is(c->args[0]->text, "pseudo:ROWNUM") && c->args[1]->kind == Expr::Kind::Number) {
+            bool ok = false;
+            const qint64 n = c->args[1]->text.toLongLong(&ok);
+            const QString& op = c->text;
+            if (ok && Is(op, "<=")) {
+                take(n);
+                continue;
+            }
+            if (ok && Is(op, "<")) {
+                take(n - 1);
+                continue;
+            }
+            if (ok && Is(op, "=")) {
+                take(n == 1 ? 1 : 0);
+                continue;
+            }
+            if (ok && (Is(op, ">") || Is(op, ">="))) {
+                if (Is(op, ">") ? n >= 1 : n > 1)
+                    take(0);
+                continue;
+            }
+            if (ok && Is(op, "<>")) {
+                if (n >= 1)
+                    take(n - 1);
+                continue;
+            }
+        }
+        if (kept)
+            kept->push_back(c);
+    }
+    return limit;
+}
+
+// OFFSET and FETCH FIRST: LIMIT and OFFSET, counted over the sorted rows for PERCENT and
+// WITH TIES.
+void EmbeddedRowLimitEmitter::RowLimit(const Query& q)
+{
+    const auto rows = [&](const EmbeddedSqlTree::ExprPtr& e) {
+        em.Put(QStringLiteral("max(0, CAST(ora_num("));
+        em.Expression(*e);
+        em.Put(QStringLiteral(") AS INTEGER))"));
+    };
+    const auto offset = [&] {
+        if (q.offset)
+            rows(q.offset);
+        else
+            em.Put(QStringLiteral("0"));
+    };
+    if (!q.fetchPercent && !q.withTies) {
+        em.Put(QStringLiteral(" LIMIT "));
+        if (q.fetch)
+            rows(q.fetch);
+        else
+            em.Put(QStringLiteral("-1"));
+        em.Put(QStringLiteral(" OFFSET "));
+        offset();
+        return;
+    }
+    if (q.kind != Query::Kind::Select || q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
+        throw Unsupported(QStringLiteral("FETCH with PERCENT or WITH TIES over this query"), q.pos);
+    Conditions kept;
+    RownumLimit(q, &kept);
+    // How many of the sorted rows the clause keeps: those ranked within offset + n.
+    em.Put(QStringLiteral(" LIMIT max(0, (SELECT count(*) FROM (SELECT "));
+    em.Put(q.withTies ? QStringLiteral("rank() OVER (") : QStringLiteral("row_number() OVER ("));
+    if (!q.orderBy.isEmpty()) {
+        QVector<EmbeddedSqlTree::Order> keys = q.orderBy;
+        for (auto& o : keys) {
+            int at = -1;
+            if (o.expr->kind == Expr::Kind::Number)
+                at = o.expr->text.toInt() - 1;
+            else if (o.expr->aliasRef)
+                for (int i = 0; i < q.items.size(); ++i)
+                    if (q.items[i].alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
+                        at = i;
+            if (o.expr->kind == Expr::Kind::Number || o.expr->aliasRef) {
+                if (at < 0 || at >= q.items.size() || q.items[at].star)
+                    throw Unsupported(QStringLiteral("FETCH WITH TIES by this ORDER BY"), o.expr->pos);
+                o.expr = q.items[at].expr;
+            }
+        }
+        em.OrderBy(keys);
+    }
+    em.Put(QStringLiteral(") AS tvk_r, count(*) OVER () AS tvk_c"));
+    em.Body(q, kept, -1, nullptr);
+    em.Put(QStringLiteral(") WHERE tvk_r - "));
+    offset();
+    if (q.fetchPercent) {
+        // r - offset <= ceil(count * p / 100)
+        em.Put(QStringLiteral(" - 1 < tvk_c * CAST(ora_num("));
+        em.Expression(*q.fetch);
+        em.Put(QStringLiteral(") AS REAL) / 100.0"));
+    } else {
+        em.Put(QStringLiteral(" <= "));
+        rows(q.fetch);
+    }
+    em.Put(QStringLiteral(") - "));
+    offset();
+    em.Put(QStringLiteral(") OFFSET "));
+    offset();
+}
