@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedAggregates.h"
+#include "ora/embedded/EmbeddedCatalogFunctions.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
@@ -9,12 +10,14 @@
 #include "ora/embedded/EmbeddedQueryFunctions.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedFunctionValues.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedNumberFormat.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
+#include "ora/embedded/EmbeddedSequenceFunctions.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -34,39 +37,18 @@
 #include <cstring>
 
 namespace {
-// A value kept as a NUMBER: an INTEGER, a REAL, or the BLOB of a number past 15 digits.
-bool KeptAsNumber(sqlite3_value* v)
+// The value helpers every function here takes, by the names they had when they lived here.
+constexpr auto KeptAsNumber = &EmbeddedFunctionValues::KeptAsNumber;
+constexpr auto Text = &EmbeddedFunctionValues::Text;
+constexpr auto IsNull = &EmbeddedFunctionValues::IsNull;
+constexpr auto ResultText = &EmbeddedFunctionValues::ResultText;
+constexpr auto ResultOraText = &EmbeddedFunctionValues::ResultOraText;
+constexpr auto ResultError = &EmbeddedFunctionValues::ResultError;
+void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT
-           || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
+    EmbeddedFunctionValues::Add(db, name, n, f, deterministic);
 }
 
-// A number reads as the server prints it (".5"), as every text function sees it.
-QString Text(sqlite3_value* v)
-{
-    if (KeptAsNumber(v))
-        return EmbeddedOracleOps::TextOf(v);
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
-}
-bool IsNull(sqlite3_value* v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
-void ResultText(sqlite3_context* c, const QString& s)
-{
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
-}
-// Oracle keeps the empty text as NULL.
-void ResultOraText(sqlite3_context* c, const QString& s)
-{
-    if (s.isEmpty())
-        sqlite3_result_null(c);
-    else
-        ResultText(c, s);
-}
 
 void Nvl(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -115,11 +97,6 @@ void DecodePick(sqlite3_context* c, int n, sqlite3_value** a)
         }
     }
     sqlite3_result_int(c, 0);
-}
-void ResultError(sqlite3_context* c, const OraError& e)
-{
-    const QByteArray b = e.Description().toUtf8();
-    sqlite3_result_error(c, b.constData(), b.size());
 }
 // A model with fraction or zone elements formats a timestamp, also one kept without fraction.
 bool TimestampModel(const QString& model)
@@ -782,302 +759,6 @@ void DeleteString(void* p)
 {
     delete static_cast<QString*>(p);
 }
-// A session's sequences: values are taken on a connection of their own, so a ROLLBACK of the
-// session's work never gives one back; CURRVAL is the session's last value of each.
-struct Sequences {
-    sqlite3* own = nullptr;
-    QHash<QString, qint64> current;
-    // The value an identity column's default has just drawn, until its row takes it.
-    QHash<QString, qint64> drawn;
-    ~Sequences() { sqlite3_close(own); }
-};
-void DeleteSequences(void* p)
-{
-    delete static_cast<Sequences*>(p);
-}
-OraError NoSequence()
-{
-    return OraError::Server(2289, QStringLiteral("sequence does not exist"));
-}
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const QByteArray& owner, const QByteArray& name)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
-    return st;
-}
-qint64 TakeNext(sqlite3* catalog, const QByteArray& owner, const QByteArray& name)
-{
-    sqlite3_exec(catalog, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = Prepare(catalog, "SELECT next_value, min_value, max_value, increment_by, cycle_flag, cache_size, last_number"
-                                        " FROM sequences WHERE owner = ?1 AND name = ?2", owner, name);
-    if (!st || sqlite3_step(st) != SQLITE_ROW) {
-        sqlite3_finalize(st);
-        sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw NoSequence();
-    }
-    const auto number = [&](int i) { return EmbeddedNumber::Parse(Text(sqlite3_column_value(st, i))).value_or(EmbeddedNumber()); };
-    qint64 next = sqlite3_column_int64(st, 0);
-    const EmbeddedNumber min = number(1);
-    const EmbeddedNumber max = number(2);
-    const qint64 inc = sqlite3_column_int64(st, 3);
-    const bool up = inc > 0;
-    const bool cycle = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 4))) == "Y";
-    const qint64 cache = qMax<qint64>(1, sqlite3_column_int64(st, 5));
-    qint64 disk = sqlite3_column_int64(st, 6);
-    sqlite3_finalize(st);
-    bool fresh = up ? next >= disk : next <= disk;
-    if (up ? max < EmbeddedNumber(next) : EmbeddedNumber(next) < min) {
-        if (!cycle) {
-            sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw OraError::Server(8004, QStringLiteral("sequence %1.NEXTVAL %2 %3 and cannot be instantiated")
-                                             .arg(QString::fromUtf8(name), up ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
-                                                  up ? QStringLiteral("MAXVALUE") : QStringLiteral("MINVALUE")));
-        }
-        next = (up ? min : max).ToInt64().value_or(0);
-        fresh = true;
-    }
-    if (fresh) {
-        // A new block of values: the disk keeps its end, never past the limit.
-        const EmbeddedNumber end = EmbeddedNumber(next) + EmbeddedNumber(cache) * EmbeddedNumber(inc);
-        const EmbeddedNumber limit = (up ? max : min) + EmbeddedNumber(inc);
-        disk = ((up ? limit < end : end < limit) ? limit : end).ToInt64().value_or(next + inc);
-    }
-    st = Prepare(catalog, "UPDATE sequences SET next_value = ?3, last_number = ?4 WHERE owner = ?1 AND name = ?2", owner, name);
-    sqlite3_bind_int64(st, 3, next + inc);
-    sqlite3_bind_int64(st, 4, disk);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    sqlite3_exec(catalog, rc == SQLITE_DONE ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_DONE)
-        throw OraError::Server(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
-    return next;
-}
-void SequenceStep(sqlite3_context* c, sqlite3_value** a, bool next)
-{
-    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
-    sqlite3* db = sqlite3_context_db_handle(c);
-    const QByteArray owner = Text(a[0]).toUpper().toUtf8();
-    const QByteArray name = Text(a[1]).toUpper().toUtf8();
-    const QString key = QString::fromUtf8(owner + '.' + name);
-    try {
-        if (next) {
-            if (!seq.own) {
-                const char* file = sqlite3_db_filename(db, "tvkcat");
-                if (sqlite3_open_v2(file, &seq.own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                    throw NoSequence();
-                sqlite3_busy_timeout(seq.own, 5000);
-            }
-            seq.current[key] = TakeNext(seq.own, owner, name);
-        } else {
-            // The sequence must exist even when the session has taken a value of it before.
-            sqlite3_stmt* st = Prepare(db, "SELECT 1 FROM tvkcat.sequences WHERE owner = ?1 AND name = ?2", owner, name);
-            const bool exists = st && sqlite3_step(st) == SQLITE_ROW;
-            sqlite3_finalize(st);
-            if (!exists)
-                throw NoSequence();
-            if (!seq.current.contains(key))
-                throw OraError::Server(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session")
-                                                 .arg(QString::fromUtf8(name)));
-        }
-        sqlite3_result_int64(c, seq.current.value(key));
-    } catch (const OraError& e) {
-        ResultError(c, e);
-    }
-}
-void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, true); }
-// tvk_identity(owner, sequence): an identity column's default, NEXTVAL that the row's check
-// below knows as drawn by the default.
-void IdentityValue(sqlite3_context* c, int n, sqlite3_value** a)
-{
-    SequenceStep(c, a, true);
-    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
-    const QString key = (Text(a[0]) + u'.' + Text(a[1])).toUpper();
-    if (seq.current.contains(key))
-        seq.drawn[key] = seq.current.value(key);
-    Q_UNUSED(n);
-}
-// tvk_identity_made(owner, sequence, value): whether the value is the one the default drew
-// for this row, not one the statement gave.
-void IdentityMade(sqlite3_context* c, int, sqlite3_value** a)
-{
-    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
-    const QString key = (Text(a[0]) + u'.' + Text(a[1])).toUpper();
-    const auto it = seq.drawn.find(key);
-    const bool made = it != seq.drawn.end() && sqlite3_value_type(a[2]) == SQLITE_INTEGER && sqlite3_value_int64(a[2]) == *it;
-    if (it != seq.drawn.end())
-        seq.drawn.erase(it);
-    sqlite3_result_int(c, made ? 1 : 0);
-}
-void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
-void TypePart(sqlite3_context* c, int, sqlite3_value** a)
-{
-    // tvk_type(decl, part): 0 name, 1 length in bytes, 2 precision, 3 scale, 4 length in
-    // characters, 5 the length's unit (C or B), as the dictionary says.
-    const QString decl = Text(a[0]).trimmed().toUpper();
-    const int part = sqlite3_value_int(a[1]);
-    if (const auto dt = EmbeddedDateTime::TypeOf(decl)) {
-        if (part == 0)
-            ResultText(c, dt->Name());
-        else if (part == 1)
-            sqlite3_result_int(c, dt->Length());
-        else if (part == 2 && (dt->code == 189 || dt->code == 190))
-            sqlite3_result_int(c, dt->leading);
-        else if (part == 3)
-            sqlite3_result_int(c, dt->fraction);
-        else
-            sqlite3_result_null(c);
-        return;
-    }
-    const int open = decl.indexOf(QLatin1Char('('));
-    QString name = (open < 0 ? decl : decl.left(open)).trimmed();
-    QStringList args = open < 0 ? QStringList()
-                                : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
-    // The ANSI number types are kept as the server's own: NUMBER, or FLOAT of so many bits.
-    static const EmbeddedWordSet ansiNumber{"DEC", "DECIMAL", "NUMERIC", "SMALLINT"};
-    if (ansiNumber.contains(name))
-        name = args.isEmpty() ? QStringLiteral("INTEGER") : QStringLiteral("NUMBER");
-    else if (name == QLatin1String("REAL") || name == QLatin1String("DOUBLE PRECISION")) {
-        args = QStringList{name == QLatin1String("REAL") ? QStringLiteral("63") : QStringLiteral("126")};
-        name = QStringLiteral("FLOAT");
-    } else if (name == QLatin1String("BINARY_DOUBLE") || name == QLatin1String("BINARY_FLOAT")) {
-        if (part == 1) {
-            sqlite3_result_int(c, name == QLatin1String("BINARY_DOUBLE") ? 8 : 4);
-            return;
-        }
-    }
-    const bool number = name == QLatin1String("NUMBER") || name == QLatin1String("INTEGER") || name == QLatin1String("INT");
-    static const QRegularExpression character(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?$"));
-    if (character.match(name).hasMatch() && part != 2 && part != 3) {
-        // An AL32UTF8 database keeps a character in up to 4 bytes, its national set in 2.
-        const bool national = name.startsWith(u'N');
-        const bool fixed = !name.contains(QLatin1String("VAR"));
-        const QString given = args.value(0).trimmed();
-        const int n = given.isEmpty() ? (fixed ? 1 : 4000) : given.section(QLatin1Char(' '), 0, 0).toInt();
-        const bool inChars = national || given.endsWith(QLatin1String("CHAR"));
-        if (part == 0)
-            ResultText(c, name == QLatin1String("VARCHAR") ? QStringLiteral("VARCHAR2") : name == QLatin1String("CHARACTER") ? QStringLiteral("CHAR") : name);
-        else if (part == 1)
-            sqlite3_result_int(c, inChars ? qMin(n * (national ? 2 : 4), fixed ? 2000 : 4000) : n);
-        else if (part == 4)
-            sqlite3_result_int(c, n);
-        else
-            ResultText(c, inChars ? QStringLiteral("C") : QStringLiteral("B"));
-        return;
-    }
-    if (part == 4 || part == 5) {
-        if (part == 4)
-            sqlite3_result_int(c, 0);
-        else
-            sqlite3_result_null(c);
-        return;
-    }
-    switch (part) {
-    case 0:
-        ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
-        return;
-    case 1:
-        if (number || name == QLatin1String("FLOAT"))
-            sqlite3_result_int(c, 22);
-        else if (name == QLatin1String("DATE"))
-            sqlite3_result_int(c, 7);
-        else if (name.contains(QLatin1String("LOB")))
-            sqlite3_result_int(c, 4000);
-        else if (!args.isEmpty())
-            sqlite3_result_int(c, args[0].trimmed().section(QLatin1Char(' '), 0, 0).toInt());
-        else if (name.startsWith(QLatin1String("TIMESTAMP")))
-            sqlite3_result_int(c, 11);
-        else
-            sqlite3_result_int(c, 4000);
-        return;
-    case 2:
-        if (number && !args.isEmpty())
-            sqlite3_result_int(c, args[0].trimmed().toInt());
-        else if (name == QLatin1String("FLOAT")) // binary digits
-            sqlite3_result_int(c, args.isEmpty() ? 126 : args[0].trimmed().toInt());
-        else
-            sqlite3_result_null(c); // INTEGER too: NUMBER(*, 0) to the server
-        return;
-    default:
-        if (number && args.size() > 1)
-            sqlite3_result_int(c, args[1].trimmed().toInt());
-        else if (number && !args.isEmpty())
-            sqlite3_result_int(c, 0);
-        else if (name == QLatin1String("INTEGER") || name == QLatin1String("INT"))
-            sqlite3_result_int(c, 0);
-        else
-            sqlite3_result_null(c);
-    }
-}
-
-// The CHECK constraints written in a CREATE TABLE text, in order: tvk_check(sql, n, 0) gives
-// the n-th condition (from 1) as written, tvk_check(sql, n, 1) its CONSTRAINT name; NULL past the last.
-void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
-{
-    const QString sql = Text(a[0]);
-    const int wanted = sqlite3_value_int(a[1]);
-    const QVector<EmbeddedCheckConditions::Check> checks = EmbeddedCheckConditions::Find(sql);
-    if (wanted < 1 || wanted > checks.size()) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const EmbeddedCheckConditions::Check& check = checks[wanted - 1];
-    if (sqlite3_value_int(a[2]) == 0)
-        ResultText(c, EmbeddedCheckConditions::AsWritten(sql.mid(check.from, check.to - check.from)));
-    else if (check.name.isEmpty())
-        sqlite3_result_null(c);
-    else
-        ResultText(c, check.name);
-}
-
-// tvk_updatable(schema, database, view, column id, 0|1|2): whether UPDATE, INSERT or DELETE
-// through the view may write that column, 'YES' or 'NO'; NULL where the view's query tells too little.
-void UpdatableColumn(sqlite3_context* c, int, sqlite3_value** a)
-{
-    const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[i]))); };
-    QString answer;
-    try {
-        EmbeddedSqlTranslator translator(sqlite3_context_db_handle(c));
-        answer = translator.UpdatableColumns(text(0), text(1), text(2)).value(sqlite3_value_int(a[3])).value(sqlite3_value_int(a[4]));
-    } catch (const OraError&) {
-        // a view that does not compile writes nothing
-    }
-    if (answer.isEmpty())
-        sqlite3_result_null(c);
-    else
-        ResultText(c, answer);
-}
-
-// tvk_written(text, condition): a CHECK condition held as the instance's expression, with the
-// text it was written as.
-void Written(sqlite3_context* c, int, sqlite3_value** a)
-{
-    sqlite3_result_value(c, a[1]);
-}
-
-// tvk_view_status(database, view): INVALID when the view no longer compiles (a table it reads
-// is gone or changed), as the server marks it.
-void ViewStatus(sqlite3_context* c, int, sqlite3_value** a)
-{
-    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\".\"%2\"").arg(Text(a[0]), Text(a[1]).replace(u'"', QLatin1String("\"\"")));
-    sqlite3_stmt* st = nullptr;
-    const bool valid = sqlite3_prepare_v2(sqlite3_context_db_handle(c), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-    sqlite3_finalize(st);
-    ResultText(c, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
-}
-
-// A CLOB's size as the layer counts it: UTF-16 characters of the stored UTF-8.
-void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
-{
-    if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
-    sqlite3_result_int64(c, EmbeddedLobLocator::Utf16Length(p, sqlite3_value_bytes(a[0])));
-}
-
 // REPLACE: a NULL search text leaves the text as it is; a NULL replacement removes.
 void Replace(sqlite3_context* c, int n, sqlite3_value** a)
 {
@@ -1531,11 +1212,6 @@ void ToClob(sqlite3_context* c, int, sqlite3_value** a)
         ResultOraText(c, EmbeddedOracleOps::TextOf(a[0]));
 }
 
-void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
-{
-    sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
-                               nullptr, nullptr, nullptr);
-}
 } // namespace
 
 QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
@@ -1695,20 +1371,11 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "ascii", 1, Ascii);
     Add(db, "tvk_raise", 2, RaiseError, false);
     Add(db, "least", -1, Least);
-    Add(db, "tvk_type", 2, TypePart);
-    Add(db, "tvk_check", 3, CheckPart);
-    Add(db, "tvk_updatable", 5, UpdatableColumn, false);
-    Add(db, "tvk_written", 2, Written);
-    Add(db, "tvk_utf16_length", 1, Utf16Length);
-    Add(db, "tvk_view_status", 2, ViewStatus, false);
+    EmbeddedCatalogFunctions::Register(db);
     sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
     sqlite3_create_function_v2(db, "tvk_sysdate", 0, SQLITE_UTF8, db, Sysdate, nullptr, nullptr, ForgetClock);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
-    auto* sequences = new Sequences;
-    sqlite3_create_function_v2(db, "tvk_nextval", 2, SQLITE_UTF8, sequences, Nextval, nullptr, nullptr, DeleteSequences);
-    sqlite3_create_function_v2(db, "tvk_currval", 2, SQLITE_UTF8, sequences, Currval, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "tvk_identity", 2, SQLITE_UTF8, sequences, IdentityValue, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "tvk_identity_made", 3, SQLITE_UTF8, sequences, IdentityMade, nullptr, nullptr, nullptr);
+    EmbeddedSequenceFunctions::Register(db);
     sqlite3_create_function_v2(db, "tvk_user", 0, SQLITE_UTF8, new QString(user.toUpper()), User, nullptr, nullptr,
                                DeleteString);
 }

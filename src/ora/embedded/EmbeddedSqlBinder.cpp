@@ -1,4 +1,6 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedExprTypes.h"
+#include "ora/embedded/EmbeddedGroupingCheck.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedPivot.h"
@@ -22,121 +24,11 @@ using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
 using Type = Tree::Type;
 
-// The characters of two names of one length, ASCII folded; the others as Qt folds them.
-bool SameFolded(const QString& a, const QString& b)
-{
-    const qsizetype n = a.size();
-    const QChar* p = a.constData();
-    const QChar* q = b.constData();
-    // Names mostly match as written: their equal start goes four characters at a time.
-    qsizetype k = 0;
-    for (; k + 4 <= n; k += 4) {
-        quint64 x, y;
-        std::memcpy(&x, p + k, sizeof x);
-        std::memcpy(&y, q + k, sizeof y);
-        if (x != y)
-            break;
-    }
-    for (; k < n; ++k) {
-        const char16_t x = p[k].unicode(), y = q[k].unicode();
-        if (x == y)
-            continue;
-        if (x >= 0x80 || y >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
-            return false;
-    }
-    return true;
-}
 
-// Names as the catalogue matches them, regardless of case; folding keeps the length, and
-// most names differ in it or in their first letter, without a call.
-inline bool SameName(const QString& a, const QString& b)
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
-    if (n == 0)
-        return true;
-    const char16_t x = a.front().unicode(), y = b.front().unicode();
-    if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20))
-        return false;
-    return SameFolded(a, b);
-}
 
-// Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
-bool Alike(const Expr& a, const Expr& b)
-{
-    if (a.kind != b.kind || a.args.size() != b.args.size())
-        return false;
-    if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
-        return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
-    if (a.text != b.text || a.parts != b.parts)
-        return false;
-    for (int i = 0; i < a.args.size(); ++i)
-        if (!Alike(*a.args[i], *b.args[i]))
-            return false;
-    return true;
-}
 
-// "BASE(n)", built in one go: every text literal and || of a statement gets one.
-QString Sized(QLatin1String base, int n)
-{
-    char text[32];
-    Q_ASSERT(base.size() < qsizetype(sizeof text) - 14);
-    std::memcpy(text, base.data(), size_t(base.size()));
-    char* at = text + base.size();
-    *at++ = '(';
-    at = std::to_chars(at, text + sizeof text - 1, n).ptr;
-    *at++ = ')';
-    return QString::fromLatin1(text, at - text);
-}
 
-// The characters a text literal holds: '' is one quote, q'[...]' its body.
-int LiteralLength(const QString& t)
-{
-    if (t.startsWith(u'q') || t.startsWith(u'Q'))
-        return int(t.size()) - 5;
-    // Inside the quotes every quote is the first of a doubled pair.
-    int pairs = 0;
-    const QChar* c = t.constData();
-    for (qsizetype k = 1; k + 1 < t.size(); ++k) {
-        if (c[k] == u'\'') {
-            ++pairs;
-            ++k;
-        }
-    }
-    return int(t.size()) - 2 - pairs;
-}
 
-// Whether a declared text type is blank-padded, and its length.
-std::optional<std::pair<bool, int>> TextFacets(const QString& declared)
-{
-    const int open = int(declared.indexOf(u'('));
-    if (open < 0)
-        return std::nullopt;
-    const QStringView base = QStringView(declared).left(open).trimmed();
-    const bool fixed = base == u"CHAR" || base == u"NCHAR";
-    if (!fixed && base != u"VARCHAR2" && base != u"NVARCHAR2" && base != u"VARCHAR")
-        return std::nullopt;
-    QStringView inside = QStringView(declared).mid(open + 1);
-    int k = 0;
-    while (k < inside.size() && inside[k].isDigit())
-        ++k;
-    // The digits read in place; other scripts' digits, none at all or past an int are no length.
-    if (k == 0)
-        return std::nullopt;
-    qint64 length = 0;
-    for (int i = 0; i < k; ++i) {
-        const char16_t c = inside[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        length = length * 10 + (c - u'0');
-        if (length > std::numeric_limits<int>::max())
-            return std::nullopt;
-    }
-    return std::make_pair(fixed, int(length));
-}
 
 // The type of a set operator's column that takes either side's values: the same type, or
 // else VARCHAR2 of the longer text and a number without either side's bounds.
@@ -144,18 +36,14 @@ QString Wider(const QString& a, const QString& b)
 {
     if (a == b)
         return a;
-    const auto fa = TextFacets(a), fb = TextFacets(b);
+    const auto fa = EmbeddedBinderTools::TextFacets(a), fb = EmbeddedBinderTools::TextFacets(b);
     if (fa && fb)
-        return Sized(QLatin1String("VARCHAR2"), qMax(fa->second, fb->second));
+        return EmbeddedBinderTools::Sized(QLatin1String("VARCHAR2"), qMax(fa->second, fb->second));
     if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
         return QStringLiteral("NUMBER");
     return QString();
 }
 
-[[noreturn]] void Fail(int code, const QString& message, int pos)
-{
-    throw OraError::Server(code, message, pos);
-}
 
 // NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
 // query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
@@ -168,7 +56,7 @@ bool HoldsNoSequence(const Expr& e)
 void NoSequence(const Expr& e, bool allowed)
 {
     if (e.kind == Expr::Kind::Sequence && !allowed)
-        Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
+        EmbeddedBinderTools::Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
     if (e.query)
         NoSequence(*e.query, false);
     if (e.args.isEmpty())
@@ -221,49 +109,13 @@ QString Invalid(const Expr& e)
     return parts.join(QLatin1Char('.')) + QStringLiteral(": invalid identifier");
 }
 
-[[noreturn]] void Inconsistent(Type expected, Type got, int pos)
-{
-    Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
-}
 
-// Oracle takes only a condition where one is due (WHERE, HAVING, ON, CASE WHEN ...): a bare
-// value there is not read as true or false.
-void NeedCondition(const Expr& e)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::And:
-    case K::Or:
-    case K::Not:
-        for (const auto& a : e.args)
-            NeedCondition(*a);
-        return;
-    case K::List:
-        if (e.args.size() == 1)
-            return NeedCondition(*e.args[0]);
-        break;
-    case K::Compare:
-    case K::Like:
-    case K::In:
-    case K::Between:
-    case K::IsNull:
-    case K::Exists:
-        return;
-    case K::Function:
-        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL") || e.text == QLatin1String("TVK_IS_OF"))
-            return;
-        break;
-    default:
-        break;
-    }
-    Fail(920, QStringLiteral("invalid relational operator"), e.end > e.pos ? e.end : e.pos);
-}
 
 // A number written to a DATE column: the server converts no number to a date.
 void NotADate(const QString& column, Type value, int pos)
 {
     if (value == Type::Number && EmbeddedSqlBinder::TypeOfDeclared(column) == Type::Date)
-        Inconsistent(Type::Date, Type::Number, pos);
+        EmbeddedBinderTools::Inconsistent(Type::Date, Type::Number, pos);
 }
 
 // ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
@@ -272,48 +124,19 @@ void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
     for (const auto& o : orderBy) {
         // A signed position is none either.
         if (o.expr->kind == Expr::Kind::Unary && o.expr->args.value(0) && o.expr->args[0]->kind == Expr::Kind::Number)
-            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
+            EmbeddedBinderTools::Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
         if (o.expr->kind != Expr::Kind::Number || width == 0)
             continue;
         bool whole = false;
         const int n = o.expr->text.toInt(&whole);
         if (!whole || n < 1 || n > width)
-            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
+            EmbeddedBinderTools::Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
     }
 }
 
-// Values that must be of one type family: ORA-00932 at the first that is not. NULL and
-// the unknown fit any.
-void OneFamily(const QVector<Tree::ExprPtr>& args, int from, int step, int end)
-{
-    Type first = Type::Null;
-    for (int i = from; i < end; i += step) {
-        const Type t = args[i]->type;
-        if (t == Type::Null || t == Type::Unknown)
-            continue;
-        if (first == Type::Null)
-            first = t;
-        else if (!Tree::SameFamily(first, t))
-            Inconsistent(first, t, args[i]->pos);
-    }
-}
 
-// A function's name, without the analytic window's frame the parser keeps after it.
-QStringView FunctionName(const Expr& e)
-{
-    return QStringView(e.text).left(e.text.indexOf(u'\x1f'));
-}
 
-bool IsLob(Type t)
-{
-    return t == Type::Clob || t == Type::Blob;
-}
 
-// A DATE or a TIMESTAMP, which never converts to or from a number.
-bool IsDated(Type t)
-{
-    return t == Type::Date || t == Type::Timestamp;
-}
 
 // Whether the expression calls an aggregate of its own block (not a sub-query's).
 // The first column marked (+) in a condition, outside its sub-queries.
@@ -1060,7 +883,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (IsLob(t))
             Inconsistent(Type::Unknown, t, o.expr->pos);
     }
-    CheckGrouping(q, scope);
+    EmbeddedGroupingCheck(*this).CheckGrouping(q, scope);
     if (complete)
         CheckPositions(q.orderBy, types.size());
     if (!complete)
@@ -1220,9 +1043,9 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
     if (e.kind == Expr::Kind::Name)
         BindName(e, scope);
     else
-        BindExprType(e, scope);
+        EmbeddedExprTypes(*this).BindExprType(e, scope);
     if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
-        e.declared = DeclaredOf(e);
+        e.declared = EmbeddedExprTypes::DeclaredOf(e);
 }
 
 EmbeddedSqlTree::Query::ColumnSource EmbeddedSqlBinder::SourceOf(const Expr& e, const Scope& scope)
@@ -1247,435 +1070,6 @@ void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Col
     }
 }
 
-QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::Bind:
-        // A PL/SQL variable of an object or collection type: that type, which TABLE() reads.
-        if (e.declared.contains(u'.'))
-            return e.declared;
-        break;
-    case K::Name:
-        // SYSDATE, LEVEL, ROWNUM ...: declared by their type
-        if (!e.declared.isEmpty() || !e.text.startsWith(QLatin1String("pseudo:")))
-            return e.declared;
-        break;
-    case K::String:
-        return e.type == Type::Null ? QString() : Sized(QLatin1String("CHAR"), qMax(1, LiteralLength(e.text)));
-    case K::Subquery:
-        return e.query->columnDeclared.value(0);
-    case K::Concat: {
-        int length = 0;
-        bool fixed = true;
-        for (const auto& a : e.args) {
-            const auto f = TextFacets(a->declared);
-            if (!f)
-                return QString();
-            length += f->second;
-            fixed = fixed && f->first;
-        }
-        return Sized(QLatin1String(fixed ? "CHAR" : "VARCHAR2"), qMin(length, 4000));
-    }
-    case K::Case: {
-        // Every branch alike, or none known.
-        QString out;
-        for (int i = e.caseOperand ? 2 : 1; i < e.args.size(); i += 2) {
-            const auto& branch = e.args[i];
-            if (branch->type == Type::Null)
-                continue;
-            if (branch->declared.isEmpty() || (!out.isEmpty() && out != branch->declared))
-                return QString();
-            out = branch->declared;
-        }
-        if (e.hasElse && e.args.back()->type != Type::Null && e.args.back()->declared != out)
-            return QString();
-        return out;
-    }
-    case K::Function: {
-        static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
-        if ((e.text == QLatin1String("CAST") || e.text == QLatin1String("TREAT")) && e.args.size() == 2)
-            return e.args[1]->text;
-        // An object's attribute: declared as the type declares it.
-        if (e.text == QLatin1String("TVK_ATTRIBUTE"))
-            return e.declared;
-        // A stored function returning an object or a collection: its type, as the engine claimed it.
-        if ((e.text == QLatin1String("tvk_plsql") || e.text == QLatin1String("tvk_plsql_det")) && e.declared.contains(u'.'))
-            return e.declared;
-        if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
-            return e.args[0]->declared;
-        if (e.text == QLatin1String("SYS_GUID"))
-            return QStringLiteral("RAW(16)");
-        // The interval functions and the sums of intervals: the widest of their kind.
-        if (e.type == Type::Interval) {
-            const bool yearToMonth = e.text == QLatin1String("NUMTOYMINTERVAL") || e.text == QLatin1String("TO_YMINTERVAL")
-                                     || (!e.args.isEmpty() && e.args[0]->declared.startsWith(QLatin1String("INTERVAL YEAR")));
-            return yearToMonth ? QStringLiteral("INTERVAL YEAR(9) TO MONTH") : QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
-        }
-        break;
-    }
-    case K::Unary:
-        if (e.type == Type::Interval)
-            return e.args[0]->declared;
-        break;
-    case K::Binary:
-        if (e.type == Type::Interval && (e.args[0]->type == Type::Interval || e.args[1]->type == Type::Interval)) {
-            for (const auto& a : e.args)
-                if (a->declared.startsWith(QLatin1String("INTERVAL YEAR")))
-                    return QStringLiteral("INTERVAL YEAR(9) TO MONTH");
-            return QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
-        }
-        if (e.type == Type::Interval) {
-            // A TIMESTAMP minus a TIMESTAMP or DATE: days of up to 9 digits, seconds with the
-            // fraction of the finer side (SYSTIMESTAMP's 6, a literal's 9, a DATE's none).
-            int fraction = 0;
-            for (const auto& a : e.args) {
-                const QString& d = a->declared;
-                const int open = int(d.indexOf(u'('));
-                if (a->type != Type::Timestamp)
-                    continue;
-                if (d.startsWith(QLatin1String("TIMESTAMP")) && open > 0)
-                    fraction = qMax(fraction, QStringView(d).mid(open + 1, d.indexOf(u')') - open - 1).toInt());
-                else if (d.startsWith(QLatin1String("TIMESTAMP")))
-                    fraction = qMax(fraction, 6);
-                else
-                    fraction = qMax(fraction, a->text.startsWith(QLatin1String("pseudo:")) ? 6 : 9);
-            }
-            return QStringLiteral("INTERVAL DAY(9) TO SECOND(%1)").arg(fraction);
-        }
-        break;
-    default:
-        break;
-    }
-    if (e.type == Type::Number)
-        return QStringLiteral("NUMBER");
-    if (e.type == Type::Date)
-        return QStringLiteral("DATE");
-    return QString();
-}
-
-void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
-{
-    using K = Expr::Kind;
-    switch (e.kind) {
-    case K::Number:
-        e.type = Type::Number;
-        return;
-    case K::String:
-        e.type = e.text == QLatin1String("''") ? Type::Null : Type::Text;
-        return;
-    case K::Null:
-        e.type = Type::Null;
-        return;
-    case K::Bind:
-        if (e.declared.isEmpty() && m_outer && m_outer->bindType)
-            e.declared = m_outer->bindType(e.text);
-        return;
-    case K::Star:
-        return;
-    case K::Literal:
-        return;
-    case K::Sequence:
-        e.type = Type::Number;
-        if (m_outer && m_outer->sequenceOwner && e.parts.size() == 2) {
-            const QString owner = m_outer->sequenceOwner(e.parts[0]);
-            if (!owner.isEmpty()) {
-                e.parts.prepend(owner);
-                e.quoted.prepend(false);
-            }
-        }
-        if (m_outer && m_outer->table && e.parts.size() >= 2)
-            m_outer->table(e.parts.size() >= 3 ? e.parts[e.parts.size() - 3] : QString(), e.parts[e.parts.size() - 2]);
-        return;
-    case K::Name:
-        BindName(e, scope);
-        return;
-    case K::Subquery:
-    case K::Exists: {
-        BindQuery(*e.query, &scope, false);
-        if (e.kind == K::Exists) {
-            e.type = Type::Boolean;
-            return;
-        }
-        if (!e.rowValue && e.query->columnTypes.size() > 1)
-            Fail(913, QStringLiteral("too many values"), e.pos);
-        e.type = e.query->columnTypes.value(0, Type::Unknown);
-        return;
-    }
-    default:
-        break;
-    }
-    // (a, b) = (SELECT x, y ...): the sub-query gives one row of as many values.
-    const bool rowCompare = e.kind == K::Compare && e.args.size() == 2 && e.args[0]->kind == K::List
-                            && e.args[0]->args.size() > 1 && e.args[1]->kind == K::Subquery;
-    if (rowCompare && e.text != QLatin1String("=") && e.text != QLatin1String("<>"))
-        Fail(1796, QStringLiteral("this operator cannot be used with lists"), e.pos);
-    if (rowCompare)
-        e.args[1]->rowValue = true;
-    for (const auto& a : std::as_const(e.args))
-        BindExpr(*a, scope);
-    if (rowCompare) {
-        const int n = e.args[1]->query->columnTypes.size();
-        if (n < e.args[0]->args.size())
-            Fail(947, QStringLiteral("not enough values"), e.args[1]->pos);
-        if (n > e.args[0]->args.size())
-            Fail(913, QStringLiteral("too many values"), e.args[1]->pos);
-    }
-    QVector<Column> queryColumns;
-    if (e.query)
-        queryColumns = BindQuery(*e.query, &scope);
-    for (const auto& a : std::as_const(e.partition))
-        BindExpr(*a, scope);
-    for (const auto& o : std::as_const(e.overOrder))
-        BindExpr(*o.expr, scope);
-    for (const auto& o : std::as_const(e.withinOrder))
-        BindExpr(*o.expr, scope);
-    switch (e.kind) {
-    case K::Unary:
-        if (e.text == QLatin1String("PRIOR") || e.text == QLatin1String("CONNECT_BY_ROOT")) {
-            if (!scope.hierarchical)
-                Fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
-            e.type = e.args[0]->type;
-            break;
-        }
-        e.type = e.args[0]->type == Type::Interval ? Type::Interval : Type::Number;
-        break;
-    case K::Binary: {
-        const Type l = e.args[0]->type, r = e.args[1]->type;
-        if (IsLob(l) || IsLob(r))
-            Inconsistent(Type::Number, IsLob(l) ? l : r, e.pos);
-        const bool ld = IsDated(l);
-        const bool rd = IsDated(r);
-        if (e.text == QLatin1String("-") && ld && rd)
-            e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
-        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld && r == Type::Interval)
-            e.type = l; // a TIMESTAMP moved by an INTERVAL stays a TIMESTAMP
-        else if (e.text == QLatin1String("+") && rd && l == Type::Interval)
-            e.type = r;
-        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
-            e.type = Type::Date;
-        else if (e.text == QLatin1String("+") && rd)
-            e.type = Type::Date;
-        else if (l == Type::Interval || (r == Type::Interval && e.text != QLatin1String("/")))
-            e.type = Type::Interval; // of one kind together, or by a number
-        else
-            e.type = Type::Number;
-        if ((e.text == QLatin1String("*") || e.text == QLatin1String("/")) && (ld || rd))
-            Inconsistent(Type::Number, ld ? l : r, e.pos);
-        break;
-    }
-    case K::Concat:
-        e.type = e.args[0]->type == Type::Clob || e.args[1]->type == Type::Clob ? Type::Clob : Type::Text;
-        break;
-    case K::Compare:
-        if (e.query && e.query->columnTypes.size() > 1)
-            Fail(913, QStringLiteral("too many values"), e.query->pos);
-        if (e.args.size() == 2 && e.args[0]->type == Type::Unknown && !e.args[0]->declared.isEmpty() && m_outer && m_outer->objects)
-            m_outer->objects(e, ObjectUse::Compare);
-        [[fallthrough]];
-    case K::Between:
-    case K::In: {
-        if (e.kind != K::Compare && !e.args.isEmpty())
-            Objects(*e.args[0], e.kind == K::Between ? ObjectUse::Key : ObjectUse::Equal);
-        for (const auto& a : std::as_const(e.args))
-            if (IsLob(a->type))
-                Inconsistent(Type::Unknown, a->type, a->pos);
-        // A DATE is never a number: neither converts to the other. The values are the
-        // arguments and a sub-query's column; the first dated one meets the first number.
-        const bool column = e.query && e.args.size() == 1 && e.args[0]->kind != K::List;
-        const Type columnType = column ? e.query->columnTypes.value(0, Type::Unknown) : Type::Unknown;
-        Type date = IsDated(columnType) ? columnType : Type::Unknown;
-        for (const auto& a : std::as_const(e.args))
-            if (IsDated(a->type)) {
-                date = a->type;
-                break;
-            }
-        if (date != Type::Unknown) {
-            for (const auto& a : std::as_const(e.args))
-                if (a->type == Type::Number)
-                    Inconsistent(date, Type::Number, a->pos);
-            if (columnType == Type::Number)
-                Inconsistent(date, Type::Number, e.query->pos);
-        }
-    }
-        if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
-            const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
-            if (queryColumns.size() > width)
-                Fail(913, QStringLiteral("too many values"), e.query->pos);
-            if (queryColumns.size() < width)
-                Fail(947, QStringLiteral("not enough values"), e.query->pos);
-        }
-        e.type = Type::Boolean;
-        break;
-    case K::Like:
-        if (e.args[0]->type == Type::Blob)
-            Inconsistent(Type::Unknown, Type::Blob, e.args[0]->pos);
-        e.type = Type::Boolean;
-        break;
-    case K::And:
-    case K::Or:
-    case K::Not:
-    case K::IsNull:
-        e.type = Type::Boolean;
-        break;
-    case K::Case: {
-        // Every branch's result is of one type family.
-        Type result = Type::Null;
-        int first = -1;
-        const int start = e.caseOperand ? 1 : 0;
-        if (!e.caseOperand)
-            for (int i = 0; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
-                NeedCondition(*e.args[i]);
-        QVector<int> results;
-        for (int i = start + 1; i < e.args.size(); i += 2)
-            results << i;
-        if (e.hasElse)
-            results << e.args.size() - 1;
-        for (int i : results) {
-            const Type t = e.args[i]->type;
-            if (t == Type::Null || t == Type::Unknown)
-                continue;
-            if (first < 0) {
-                first = i;
-                result = t;
-            } else if (!Tree::SameFamily(result, t)) {
-                Inconsistent(result, t, e.args[i]->pos);
-            }
-        }
-        // CASE x WHEN v: x and every v compare, so they share a family too.
-        if (e.caseOperand) {
-            QVector<Tree::ExprPtr> compared{e.args[0]};
-            for (int i = 1; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
-                compared << e.args[i];
-            OneFamily(compared, 0, 1, compared.size());
-        }
-        e.type = result;
-        break;
-    }
-    case K::List:
-        e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
-        break;
-    case K::Function: {
-        if (m_outer && m_outer->function && !e.over && m_outer->function(e))
-            break;
-        // Named notation is for stored functions only.
-        if (!e.argNames.isEmpty())
-            Fail(907, QStringLiteral("missing right parenthesis"), e.pos);
-        if (!e.fields.isEmpty())
-            Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.fields.front()), e.pos);
-        if (e.method)
-            Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.text), e.pos);
-        if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
-                                               || scope.clause == Scope::Clause::On))
-            Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
-        if (e.over && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
-                       || scope.clause == Scope::Clause::On))
-            Fail(30483, QStringLiteral("window functions are not allowed here"), e.pos);
-        // These run only over a window (the ranking ones also as aggregates WITHIN GROUP).
-        static const EmbeddedWordSet windowed{"ROW_NUMBER", "RANK", "DENSE_RANK", "CUME_DIST", "PERCENT_RANK", "NTILE", "LAG",
-                                              "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "RATIO_TO_REPORT"};
-        if (!e.over && e.withinOrder.isEmpty() && windowed.contains(e.text))
-            Fail(30484, QStringLiteral("missing window specification for this function"), e.pos);
-        if (e.text == QLatin1String("COUNT") && e.args.isEmpty())
-            Fail(909, QStringLiteral("invalid number of arguments"), e.pos);
-        if (e.text == QLatin1String("COALESCE"))
-            OneFamily(e.args, 0, 1, e.args.size());
-        CheckArguments(e);
-        e.type = FunctionType(e);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// The argument types Oracle refuses outright, before any row is read.
-void EmbeddedSqlBinder::CheckArguments(const Expr& e)
-{
-    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
-                                         "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
-    const QStringView f = FunctionName(e);
-    if (e.args.isEmpty())
-        return;
-    const Expr& a = *e.args[0];
-    // SUM and AVG add up intervals too.
-    const bool adds = f == QLatin1String("SUM") || f == QLatin1String("AVG");
-    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || (a.type == Type::Interval && !adds)))
-        Inconsistent(Type::Number, a.type, a.pos);
-    if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
-        Inconsistent(Type::Unknown, a.type, a.pos);
-    // The others convert to the first's type, and a DATE and a number never convert.
-    const auto besideFirst = [&](const Expr& first, const Expr& other) {
-        if ((IsDated(first.type) && other.type == Type::Number) || (first.type == Type::Number && IsDated(other.type)))
-            Inconsistent(first.type, other.type, other.pos);
-    };
-    if (f == QLatin1String("NVL") && e.args.size() == 2)
-        besideFirst(a, *e.args[1]);
-    if (f == QLatin1String("GREATEST") || f == QLatin1String("LEAST"))
-        for (int i = 1; i < e.args.size(); ++i)
-            besideFirst(a, *e.args[i]);
-    if (f == QLatin1String("DECODE") && e.args.size() >= 4) {
-        for (int i = 4; i < e.args.size(); i += 2)
-            besideFirst(*e.args[2], *e.args[i]);
-        if (e.args.size() % 2 == 0)
-            besideFirst(*e.args[2], *e.args.back());
-    }
-    if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
-        const Type b = e.args[1]->type;
-        if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
-            && !(a.type == b || (a.type == Type::Text && b == Type::Clob) || (a.type == Type::Clob && b == Type::Text)
-                 || (IsDated(a.type) && IsDated(b))))
-            Inconsistent(a.type, b, e.args[1]->pos);
-    }
-}
-
-EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
-{
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB", "WIDTH_BUCKET", "GROUPING_ID", "GROUP_ID", "CARDINALITY"};
-    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
-    static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
-    static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QStringView f = FunctionName(e);
-    if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
-        const Type a = e.args[0]->type;
-        return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
-    }
-    static const EmbeddedWordSet interval{"NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
-    if ((f == QLatin1String("SUM") || f == QLatin1String("AVG")) && !e.args.isEmpty() && e.args[0]->type == Type::Interval)
-        return Type::Interval;
-    if (number.contains(f))
-        return Type::Number;
-    if (interval.contains(f))
-        return Type::Interval;
-    if (text.contains(f))
-        return Type::Text;
-    if (date.contains(f))
-        return Type::Date;
-    if (f == QLatin1String("TO_TIMESTAMP") || f == QLatin1String("TO_TIMESTAMP_TZ"))
-        return Type::Timestamp;
-    if (f == QLatin1String("TO_CLOB"))
-        return Type::Clob;
-    if (f == QLatin1String("SYS_GUID") || f == QLatin1String("HEXTORAW"))
-        return Type::Raw;
-    if (f == QLatin1String("CAST") && e.args.size() == 2)
-        return TypeOfDeclared(e.args[1]->text);
-    if (f == QLatin1String("TVK_IS_OF"))
-        return Type::Boolean;
-    if (f == QLatin1String("TVK_ATTRIBUTE"))
-        return TypeOfDeclared(e.declared);
-    if (firstArg.contains(f)) {
-        for (const auto& a : e.args)
-            if (a->type != Type::Null && a->type != Type::Unknown)
-                return a->type;
-        return Type::Unknown;
-    }
-    if (f == QLatin1String("NVL2") && e.args.size() == 3)
-        return e.args[1]->type != Type::Null ? e.args[1]->type : e.args[2]->type;
-    if (f == QLatin1String("DECODE") && e.args.size() >= 3)
-        return e.args[2]->type;
-    return Type::Unknown;
-}
-
 bool EmbeddedSqlBinder::HasAggregate(const Expr& e)
 {
     if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
@@ -1686,116 +1080,6 @@ bool EmbeddedSqlBinder::HasAggregate(const Expr& e)
         if (HasAggregate(*a))
             return true;
     return false;
-}
-
-void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope)
-{
-    bool aggregated = !q.groupBy.isEmpty();
-    for (const auto& it : std::as_const(q.items))
-        aggregated = aggregated || (it.expr && HasAggregate(*it.expr));
-    if (q.having)
-        aggregated = aggregated || HasAggregate(*q.having);
-    if (!aggregated)
-        return;
-    // Oracle nests aggregates one level deep, over the groups of GROUP BY.
-    std::function<int(const Expr&)> depth = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-            return 0;
-        int d = 0;
-        for (const auto& a : e.args)
-            d = qMax(d, depth(*a));
-        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text) && ++d > 2)
-            Fail(935, QStringLiteral("group function is nested too deeply"), e.pos);
-        return d;
-    };
-    int deepest = 0;
-    for (const auto& it : q.items)
-        if (it.expr)
-            deepest = qMax(deepest, depth(*it.expr));
-    for (const auto& o : q.orderBy)
-        if (!o.expr->aliasRef)
-            deepest = qMax(deepest, depth(*o.expr));
-    const auto notSingleGroup = [](int pos) {
-        Fail(937, QStringLiteral("not a single-group group function"), pos);
-    };
-    if (deepest == 2 && q.groupBy.isEmpty())
-        Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
-    q.nestedAggregates = deepest == 2;
-    const auto same = Alike;
-    auto grouped = [&](const Expr& e) {
-        return std::any_of(q.groupBy.begin(), q.groupBy.end(), [&](const auto& g) { return same(*g, e); });
-    };
-    const bool byGroups = !q.groupBy.isEmpty();
-    std::function<void(const Expr&)> check = [&](const Expr& e) {
-        if (grouped(e))
-            return;
-        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
-            return;
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-            return;
-        if (e.kind == Expr::Kind::Name) {
-            // A column of this query block; outer ones are constants here, and names left
-            // unresolved are the engine's to judge.
-            if (e.scope == &scope) {
-                Fail(byGroups ? 979 : 937,
-                     byGroups ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function"),
-                     e.pos);
-            }
-            return;
-        }
-        if (e.kind == Expr::Kind::Function && e.over) {
-            for (const auto& a : e.args)
-                check(*a);
-            for (const auto& a : e.partition)
-                check(*a);
-            for (const auto& o : e.overOrder)
-                check(*o.expr);
-            return;
-        }
-        for (const auto& a : e.args)
-            check(*a);
-    };
-    if (q.nestedAggregates) {
-        // One row over the groups: only aggregates of aggregates, whose insides follow GROUP BY.
-        std::function<void(const Expr&)> over = [&](const Expr& e) {
-            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-                return;
-            if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text)) {
-                if (depth(e) < 2)
-                    notSingleGroup(e.pos);
-                for (const auto& a : e.args)
-                    check(*a);
-                return;
-            }
-            if (e.kind == Expr::Kind::Name && e.scope == &scope)
-                notSingleGroup(e.pos);
-            for (const auto& a : e.args)
-                over(*a);
-        };
-        for (const auto& it : q.items) {
-            if (it.star)
-                notSingleGroup(it.pos);
-            over(*it.expr);
-        }
-        if (q.having)
-            check(*q.having);
-        for (const auto& o : q.orderBy)
-            if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
-                over(*o.expr);
-        return;
-    }
-    for (const auto& it : q.items) {
-        if (it.star)
-            Fail(byGroups ? 979 : 937,
-                 byGroups ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function"),
-                 it.pos);
-        check(*it.expr);
-    }
-    if (q.having)
-        check(*q.having);
-    for (const auto& o : q.orderBy)
-        if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
-            check(*o.expr);
 }
 
 // Conditions with (+) columns become the ON of a LEFT JOIN of their table, which joins after

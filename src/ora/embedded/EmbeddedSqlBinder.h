@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ora/embedded/EmbeddedBinderTools.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@
 // Oracle type and enforces Oracle's rules: grouping, ambiguous and unknown names, value
 // counts, set operator widths and types, comparisons of LOBs, CASE branch types.
 // Raises OraError with Oracle's error.
-class EmbeddedSqlBinder {
+class EmbeddedSqlBinder : private EmbeddedBinderTools {
 public:
     using Type = EmbeddedSqlTree::Type;
     struct Column {
@@ -86,6 +87,8 @@ public:
     static bool HasAggregate(const EmbeddedSqlTree::Expr& e);
 
 private:
+    friend class EmbeddedExprTypes;
+    friend class EmbeddedGroupingCheck;
     struct Source {
         QString alias; // what qualifies its columns
         QString owner, table;
@@ -130,15 +133,10 @@ private:
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
-    void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
-    static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
     // The column of one of the block's own sources that a select item names as it stands.
     static EmbeddedSqlTree::Query::ColumnSource SourceOf(const EmbeddedSqlTree::Expr& e, const Scope& scope);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
-    static void CheckArguments(const EmbeddedSqlTree::Expr& e);
-    Type FunctionType(EmbeddedSqlTree::Expr& e);
-    void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
     // Whether each source of the block may give NULLs for its columns (an outer join's).
     static QVector<bool> NullSupplied(const EmbeddedSqlTree::Query& q, int sources);

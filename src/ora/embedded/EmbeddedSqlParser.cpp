@@ -1,4 +1,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedCallParser.h"
+#include "ora/embedded/EmbeddedDmlParser.h"
+#include "ora/embedded/EmbeddedFromParser.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -338,7 +341,6 @@ bool Adjacent(const EmbeddedLexer::Token& a, const EmbeddedLexer::Token& b)
 }
 
 // What Peek gives past the last token.
-const EmbeddedLexer::Token kNoToken{Kind::Punct, QString(), 0, 0, 0};
 } // namespace
 
 bool EmbeddedSqlParser::IsReserved(const QString& w)
@@ -357,6 +359,15 @@ std::shared_ptr<T> EmbeddedSqlParser::New()
 {
     // A link that owns nothing: the statement's block ends the node.
     return std::shared_ptr<T>(std::shared_ptr<T>(), static_cast<NodeArena*>(m_nodes.get())->Make<T>());
+}
+
+template std::shared_ptr<EmbeddedSqlTree::From> EmbeddedSqlParser::New<EmbeddedSqlTree::From>();
+template std::shared_ptr<EmbeddedSqlTree::Expr> EmbeddedSqlParser::New<EmbeddedSqlTree::Expr>();
+
+const EmbeddedLexer::Token& EmbeddedSqlParser::NoToken()
+{
+    static const EmbeddedLexer::Token none{EmbeddedLexer::Kind::Punct, QString(), 0, 0, 0};
+    return none;
 }
 
 EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
@@ -457,16 +468,10 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
     return s;
 }
 
-Q_ALWAYS_INLINE uchar EmbeddedSqlParser::Flags(int ahead) const
-{
-    const int i = m_at + ahead;
-    return i < m_flags.size() ? m_flags[i] : 0;
-}
-
 QStringList EmbeddedSqlParser::MergeAsDml(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
-    const QStringList steps = p.Merge();
+    const QStringList steps = EmbeddedDmlParser(p).Merge();
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return steps;
@@ -475,127 +480,10 @@ QStringList EmbeddedSqlParser::MergeAsDml(const QString& sql)
 EmbeddedSqlParser::MergeParts EmbeddedSqlParser::ReadMerge(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
-    p.Merge();
+    EmbeddedDmlParser(p).Merge();
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return p.m_merge;
-}
-
-QStringList EmbeddedSqlParser::Merge()
-{
-    TakeWord("MERGE");
-    if (!TakeWord("INTO"))
-        Fail(925, "missing INTO keyword");
-    int at = Pos();
-    const FromPtr target = TableRef(true);
-    QStringList nameParts;
-    for (int i = 0; i < target->name.size(); ++i)
-        nameParts << (target->quoted.value(i) ? QLatin1Char('"') + target->name[i] + QLatin1Char('"') : target->name[i]);
-    const QString targetName = nameParts.join(u'.');
-    const QString targetAlias = target->alias.isEmpty() ? target->name.back() : target->alias;
-    const QString targetText = m_sql.mid(at, target->end - at);
-    if (!TakeWord("USING"))
-        Fail(969, "missing ON keyword");
-    at = Pos();
-    TableRef(false);
-    const QString source = Span(at);
-    if (!TakeWord("ON"))
-        Fail(969, "missing ON keyword");
-    ExpectPunct("(", 906, "missing left parenthesis");
-    at = Pos();
-    const ExprPtr onExpr = Expression();
-    const QString on = Span(at);
-    ExpectPunct(")", 907, "missing right parenthesis");
-    m_merge = MergeParts{targetText, source, on, false};
-    // The target's columns the ON condition reads, which no update may change.
-    QStringList onColumns;
-    const std::function<void(const Expr&)> collect = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Name && e.parts.size() >= 2
-            && e.parts[e.parts.size() - 2].compare(targetAlias, Qt::CaseInsensitive) == 0)
-            onColumns << e.parts.back().toUpper();
-        for (const auto& a : e.args)
-            collect(*a);
-    };
-    collect(*onExpr);
-    QString update, insert, stable;
-    while (TakeWord("WHEN")) {
-        const bool matched = !TakeWord("NOT");
-        if (!TakeWord("MATCHED"))
-            Fail(905, "missing keyword");
-        if (!TakeWord("THEN"))
-            Fail(905, "missing keyword");
-        if (matched) {
-            if (!TakeWord("UPDATE") || !TakeWord("SET"))
-                Fail(905, "missing keyword");
-            QStringList sets;
-            do {
-                at = Pos();
-                QVector<bool> q;
-                const QStringList target = DottedName(&q, 3);
-                const QString column = Span(at);
-                if (onColumns.contains(target.back().toUpper()))
-                    throw OraError::Server(38104, QStringLiteral("Columns referenced in the ON Clause cannot be updated: \"%1\".\"%2\"")
-                                                      .arg(targetAlias.toUpper(), target.back().toUpper()), at);
-                ExpectPunct("=", 927, "missing equal sign");
-                at = Pos();
-                Expression();
-                sets << column << Span(at);
-            } while (TakePunct(","));
-            QString where = on;
-            if (TakeWord("WHERE")) {
-                at = Pos();
-                Expression();
-                where = QStringLiteral("(%1) AND (%2)").arg(on, Span(at));
-            }
-            // Each value from the one source row that matches and passes the WHERE.
-            for (int i = 0; i < sets.size(); i += 2)
-                sets[i / 2] = QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(sets[i], sets[i + 1], source, where);
-            sets.resize(sets.size() / 2);
-            if (IsWord("DELETE"))
-                throw OraError::Server(3001, QStringLiteral("unimplemented feature (MERGE with DELETE WHERE in the demo instance)"), Pos());
-            update = QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
-                         .arg(targetText, sets.join(QStringLiteral(", ")), source, where);
-            stable = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (SELECT COUNT(*) FROM %2 WHERE %3) > 1").arg(targetText, source, where);
-        } else {
-            if (!TakeWord("INSERT"))
-                Fail(905, "missing keyword");
-            m_merge.inserts = true;
-            QString columns;
-            if (IsPunct("(")) {
-                at = Pos();
-                ++m_at;
-                QVector<bool> q;
-                do
-                    DottedName(&q, 3);
-                while (TakePunct(","));
-                ExpectPunct(")", 907, "missing right parenthesis");
-                columns = Span(at) + QLatin1Char(' ');
-            }
-            if (!TakeWord("VALUES"))
-                Fail(926, "missing VALUES keyword");
-            ExpectPunct("(", 906, "missing left parenthesis");
-            at = Pos();
-            ExprList();
-            const QString values = Span(at);
-            ExpectPunct(")", 907, "missing right parenthesis");
-            QString where;
-            if (TakeWord("WHERE")) {
-                at = Pos();
-                Expression();
-                where = QStringLiteral(" AND (%1)").arg(Span(at));
-            }
-            insert = QStringLiteral("INSERT INTO %1 %2SELECT %3 FROM %4 WHERE NOT EXISTS (SELECT 1 FROM %1 %5 WHERE %6)%7")
-                         .arg(targetName, columns, values, source, targetAlias, on, where);
-        }
-    }
-    if (update.isEmpty() && insert.isEmpty())
-        Fail(905, "missing keyword");
-    QStringList steps;
-    if (!update.isEmpty())
-        steps << stable << update;
-    if (!insert.isEmpty())
-        steps << insert;
-    return steps;
 }
 
 bool EmbeddedSqlParser::IsMultiInsert(const QString& sql)
@@ -607,104 +495,10 @@ bool EmbeddedSqlParser::IsMultiInsert(const QString& sql)
 EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::ReadMultiInsert(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
-    MultiInsert m = p.MultiInsertParts();
+    MultiInsert m = EmbeddedDmlParser(p).MultiInsertParts();
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return m;
-}
-
-EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::MultiInsertParts()
-{
-    MultiInsert m;
-    TakeWord("INSERT");
-    m.first = TakeWord("FIRST");
-    if (!m.first)
-        TakeWord("ALL");
-    const auto into = [&](int when) {
-        MultiInsert::Into i;
-        i.when = when;
-        i.pos = Pos();
-        if (!TakeWord("INTO"))
-            Fail(925, "missing INTO keyword");
-        int at = Pos();
-        TableRef(true);
-        i.table = Span(at);
-        if (IsPunct("(")) {
-            at = Pos();
-            ++m_at;
-            QVector<bool> q;
-            do {
-                if (!EmbeddedLexer::IsName(Peek()))
-                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(Peek().text));
-                DottedName(&q, 3);
-            } while (TakePunct(","));
-            ExpectPunct(")", 907, "missing right parenthesis");
-            i.columns = Span(at);
-        }
-        if (TakeWord("VALUES")) {
-            ExpectPunct("(", 928, "missing SELECT keyword");
-            at = Pos();
-            do {
-                if (IsWord("DEFAULT") && (IsPunct(",", 1) || IsPunct(")", 1)))
-                    ++m_at;
-                else
-                    Expression();
-            } while (TakePunct(","));
-            i.values = Span(at);
-            ExpectPunct(")", 907, "missing right parenthesis");
-        }
-        m.intos << i;
-    };
-    if (IsWord("WHEN")) {
-        while (TakeWord("WHEN")) {
-            const int at = Pos();
-            Expression();
-            m.conditions << Span(at);
-            if (!TakeWord("THEN"))
-                Fail(905, "missing keyword");
-            do
-                into(int(m.conditions.size()) - 1);
-            while (IsWord("INTO"));
-        }
-        if (TakeWord("ELSE")) {
-            do
-                into(int(m.conditions.size()));
-            while (IsWord("INTO"));
-        }
-    } else {
-        // FIRST chooses among conditions: it has no unconditional form.
-        if (m.first)
-            Fail(905, "missing keyword");
-        do
-            into(-1);
-        while (IsWord("INTO"));
-    }
-    if (!IsWord("SELECT") && !IsWord("WITH") && !IsPunct("("))
-        Fail(928, "missing SELECT keyword");
-    m.queryAt = Pos();
-    QueryExpr();
-    m.query = Span(m.queryAt);
-    return m;
-}
-
-Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
-{
-    const int i = m_at + ahead;
-    return i < m_tokens.size() ? m_tokens[i] : kNoToken;
-}
-
-Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const
-{
-    return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
-}
-
-Q_ALWAYS_INLINE int EmbeddedSqlParser::EndPos() const
-{
-    if (m_at == 0)
-        return 0;
-    const auto& t = m_tokens[m_at - 1];
-    // A quoted name's text lost its quotes.
-    return t.kind == Kind::Quoted ? t.pos + int(t.text.size()) + 2 : t.pos + int(t.text.size());
 }
 
 void EmbeddedSqlParser::Fail(int code, const char* message) const
@@ -756,7 +550,7 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
         s.kind = EmbeddedSqlTree::Statement::Kind::Insert;
         if (!TakeWord("INTO"))
             Fail(925, "missing INTO keyword");
-        s.table = TableRef(true);
+        s.table = EmbeddedFromParser(*this).TableRef(true);
         if (IsPunct("(") && !IsWord("SELECT", 1) && !IsWord("WITH", 1)) {
             ++m_at;
             do {
@@ -795,7 +589,7 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
     }
     if (TakeWord("UPDATE")) {
         s.kind = EmbeddedSqlTree::Statement::Kind::Update;
-        s.table = TableRef(true);
+        s.table = EmbeddedFromParser(*this).TableRef(true);
         if (!TakeWord("SET"))
             Fail(971, "missing SET keyword");
         do {
@@ -830,7 +624,7 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
     if (TakeWord("DELETE")) {
         s.kind = EmbeddedSqlTree::Statement::Kind::Delete;
         TakeWord("FROM");
-        s.table = TableRef(true);
+        s.table = EmbeddedFromParser(*this).TableRef(true);
         if (TakeWord("WHERE"))
             s.where = Expression();
         returning();
@@ -1050,7 +844,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
     ++m_at;
     q->from.reserve(1);
     do
-        q->from.push_back(FromItem());
+        q->from.push_back(EmbeddedFromParser(*this).FromItem());
     while (TakePunct(","));
     if (TakeWord("WHERE"))
         q->where = Expression();
@@ -1140,68 +934,6 @@ QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
     return NameParts(texts, n);
 }
 
-EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
-{
-    auto f = New<From>();
-    f->pos = Pos();
-    if (IsPunct("(")) {
-        ++m_at;
-        f->kind = From::Kind::Derived;
-        f->query = QueryExpr();
-        if (dmlTarget && IsWord("WITH") && IsWord("READ", 1) && IsWord("ONLY", 2))
-            Fail(42399, "cannot perform a DML operation on a read-only view");
-        if (dmlTarget && IsWord("WITH") && IsWord("CHECK", 1) && IsWord("OPTION", 2)) {
-            m_at += 3;
-            f->checkOption = true;
-            if (TakeWord("CONSTRAINT")) {
-                bool q = false;
-                Alias(&q);
-            }
-        }
-        ExpectPunct(")", 907, "missing right parenthesis");
-    } else if (!dmlTarget && IsWord("TABLE") && IsPunct("(", 1)) {
-        m_at += 2;
-        f->kind = From::Kind::Collection;
-        if (IsWord("SELECT") || IsWord("WITH")) {
-            f->collection = Make(Expr::Kind::Subquery, Pos());
-            f->collection->query = QueryExpr();
-            f->collection->end = EndPos();
-        } else {
-            f->collection = Expression();
-        }
-        ExpectPunct(")", 907, "missing right parenthesis");
-    } else {
-        if (Peek().kind == Kind::Word && (Flags() & kReserved))
-            Fail(903, "invalid table name");
-        f->name = DottedName(&f->quoted, 2);
-        if (TakePunct("@"))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (database links in the demo instance)"), Pos());
-    }
-    // Oracle takes no AS before a table's alias; a DML target's alias comes as written here.
-    if (dmlTarget)
-        TakeWord("AS");
-    else if (IsWord("AS"))
-        Fail(933, "SQL command not properly ended");
-    if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause)
-                                        && !(dmlTarget && IsWord("SET")))) {
-        bool q = false;
-        f->alias = Alias(&q);
-    }
-    if (!dmlTarget && ((IsWord("PIVOT") && (IsPunct("(", 1) || IsWord("XML", 1)))
-                       || (IsWord("UNPIVOT") && (IsPunct("(", 1) || IsWord("INCLUDE", 1) || IsWord("EXCLUDE", 1))))) {
-        f->pivot = PivotClause();
-        // The alias before names the rows going in; the one after, those coming out.
-        f->pivot->inputAlias = f->alias;
-        f->alias.clear();
-        if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
-            bool q = false;
-            f->alias = Alias(&q);
-        }
-    }
-    f->end = EndPos();
-    return f;
-}
-
 QStringList EmbeddedSqlParser::NameList()
 {
     QStringList names;
@@ -1216,164 +948,6 @@ QStringList EmbeddedSqlParser::NameList()
     if (several)
         ExpectPunct(")", 907, "missing right parenthesis");
     return names;
-}
-
-std::shared_ptr<EmbeddedSqlTree::Pivot> EmbeddedSqlParser::PivotClause()
-{
-    auto p = std::make_shared<EmbeddedSqlTree::Pivot>();
-    p->pos = Pos();
-    p->unpivot = IsWord("UNPIVOT");
-    ++m_at;
-    if (p->unpivot && (IsWord("INCLUDE") || IsWord("EXCLUDE"))) {
-        p->includeNulls = IsWord("INCLUDE");
-        ++m_at;
-        if (!TakeWord("NULLS"))
-            Fail(905, "missing keyword");
-    }
-    if (IsWord("XML"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (PIVOT XML in the demo instance)"), Pos());
-    ExpectPunct("(", 906, "missing left parenthesis");
-    // A name as written: capitals unless quoted.
-    const auto alias = [&](bool must) {
-        bool q = false;
-        const bool as = TakeWord("AS");
-        const QString a = Alias(&q);
-        if (a.isEmpty() && (as || must))
-            Fail(923, "FROM keyword not found where expected");
-        return a;
-    };
-    if (p->unpivot) {
-        p->measures = NameList();
-    } else {
-        do {
-            ExprPtr a = Expression();
-            if (a->kind != Expr::Kind::Function || a->over || !EmbeddedSqlBinder::IsAggregate(a->text))
-                throw OraError::Server(56902, QStringLiteral("expect aggregate function inside pivot operation"), a->pos);
-            p->aggregates << a;
-            p->aggregateAliases << (IsWord("FOR") ? QString() : alias(false));
-        } while (TakePunct(","));
-    }
-    if (!TakeWord("FOR"))
-        Fail(905, "missing keyword");
-    p->forColumns = NameList();
-    if (!TakeWord("IN"))
-        Fail(905, "missing keyword");
-    ExpectPunct("(", 906, "missing left parenthesis");
-    do {
-        const int at = Pos();
-        QVector<ExprPtr> values;
-        QStringList columns;
-        if (p->unpivot) {
-            columns = NameList();
-            if (columns.size() != p->measures.size())
-                Fail(1730, "invalid number of column names specified");
-            if (TakeWord("AS")) {
-                const bool several = TakePunct("(");
-                do
-                    values << Expression();
-                while (several && TakePunct(","));
-                if (several)
-                    ExpectPunct(")", 907, "missing right parenthesis");
-            } else {
-                // Without AS, each FOR column takes the names of the columns as a text.
-                for (int i = 0; i < p->forColumns.size(); ++i) {
-                    ExprPtr name = Make(Expr::Kind::String, at);
-                    name->text = u'\'' + columns.join(u'_') + u'\'';
-                    name->end = EndPos();
-                    values << name;
-                }
-            }
-            if (values.size() != p->forColumns.size())
-                Fail(1730, "invalid number of column names specified");
-            p->names << QString();
-        } else {
-            const bool several = p->forColumns.size() > 1 && TakePunct("(");
-            QStringList texts;
-            do {
-                const int from = Pos();
-                values << Expression();
-                texts << Span(from);
-            } while (several && TakePunct(","));
-            if (several)
-                ExpectPunct(")", 907, "missing right parenthesis");
-            if (values.size() != p->forColumns.size())
-                Fail(values.size() < p->forColumns.size() ? 947 : 913,
-                     values.size() < p->forColumns.size() ? "not enough values" : "too many values");
-            const QString a = IsPunct(",") || IsPunct(")") ? QString() : alias(true);
-            p->names << (a.isEmpty() ? texts.join(u'_') : a);
-        }
-        p->values << values;
-        p->columns << columns;
-    } while (TakePunct(","));
-    ExpectPunct(")", 907, "missing right parenthesis");
-    ExpectPunct(")", 907, "missing right parenthesis");
-    p->end = EndPos();
-    return p;
-}
-
-EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
-{
-    FromPtr left = TableRef(false);
-    for (;;) {
-        // Each join starts with one of the words that end a table reference.
-        if (!(Flags() & kClause))
-            return left;
-        QString join;
-        const bool natural = TakeWord("NATURAL");
-        const int at = m_at;
-        if (TakeWord("JOIN") || (TakeWord("INNER") && TakeWord("JOIN"))) {
-            join = QStringLiteral("INNER");
-        } else if (m_at = at, IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL")) {
-            join = Peek().text;
-            ++m_at;
-            TakeWord("OUTER");
-            if (!TakeWord("JOIN"))
-                Fail(905, "missing keyword");
-        } else if (!natural && TakeWord("CROSS")) {
-            if (!TakeWord("JOIN"))
-                Fail(905, "missing keyword");
-            join = QStringLiteral("CROSS");
-        } else {
-            m_at = at;
-            if (natural)
-                Fail(905, "missing keyword");
-            return left;
-        }
-        auto j = New<From>();
-        j->kind = From::Kind::Join;
-        j->join = join;
-        j->left = left;
-        j->right = TableRef(false);
-        j->pos = left->pos;
-        j->natural = natural;
-        if (join != QLatin1String("CROSS") && !natural) {
-            if (TakeWord("ON")) {
-                j->on = Expression();
-            } else if (TakeWord("USING")) {
-                ExpectPunct("(", 906, "missing left parenthesis");
-                do {
-                    bool q = false;
-                    const QString c = Alias(&q);
-                    if (c.isEmpty())
-                        Fail(904, "invalid identifier");
-                    j->usingCols << c;
-                } while (TakePunct(","));
-                ExpectPunct(")", 907, "missing right parenthesis");
-            } else {
-                Fail(905, "missing keyword");
-            }
-        }
-        j->end = EndPos();
-        left = j;
-    }
-}
-
-Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
-{
-    auto e = New<Expr>();
-    e->kind = kind;
-    e->pos = pos;
-    return e;
 }
 
 QVector<EmbeddedSqlParser::ExprPtr> EmbeddedSqlParser::ExprList()
@@ -1802,7 +1376,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
                 e->outerJoin = true;
                 m_at += 3;
             } else {
-                e = Function(e);
+                e = EmbeddedCallParser(*this).Function(e);
                 while (IsPunct(".") && (Peek(1).kind == Kind::Word || Peek(1).kind == Kind::Quoted) && !IsPunct("(", 2)) {
                     e->fields << Peek(1).text;
                     m_at += 2;
@@ -1843,164 +1417,6 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::UserType()
     type->text = type->parts.join(QLatin1Char('.'));
     type->end = EndPos();
     return type;
-}
-
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
-{
-    ExprPtr f = name;
-    f->kind = Expr::Kind::Function;
-    f->text = name->parts.size() == 1 ? name->parts.front() : name->parts.join(QLatin1Char('.'));
-    ++m_at; // (
-    const QString fn = f->text;
-    if (fn == QLatin1String("CAST")) {
-        if (IsWord("MULTISET") && IsPunct("(", 1)) {
-            // CAST(MULTISET(query) AS collection type): a row of values per element
-            auto rows = Make(Expr::Kind::Subquery, Pos());
-            m_at += 2;
-            rows->text = QStringLiteral("MULTISET");
-            rows->rowValue = true;
-            rows->query = QueryExpr();
-            ExpectPunct(")", 907, "missing right parenthesis");
-            rows->end = EndPos();
-            f->args = {rows};
-        } else {
-            f->args = {Expression()};
-        }
-        if (!TakeWord("AS"))
-            Fail(905, "missing keyword");
-        auto type = Make(Expr::Kind::Literal, Pos());
-        // An object or collection type by its [owner.]name: parts holds owner (empty when
-        // not written) and name, for the front end to find in the catalogue.
-        const bool named = (Peek().kind == Kind::Word || Peek().kind == Kind::Quoted)
-                           && (IsPunct(".", 1) || (IsPunct(")", 1) && (Peek().kind == Kind::Quoted || !EmbeddedDataType::IsTypeWord(Peek().text))));
-        if (named) {
-            type = UserType();
-        } else {
-            type->text = TypeName();
-            EmbeddedDataType::CheckCast(type->text, type->pos);
-        }
-        f->args.push_back(type);
-    } else if (fn == QLatin1String("TREAT")) {
-        // TREAT(object AS subtype): the object when it is of the type, else NULL
-        f->args = {Expression()};
-        if (!TakeWord("AS"))
-            Fail(905, "missing keyword");
-        f->args.push_back(UserType());
-    } else if (fn == QLatin1String("TRIM")) {
-        // TRIM([LEADING|TRAILING|BOTH] [set] FROM x) or TRIM(x)
-        QString side = QStringLiteral("BOTH");
-        if (IsWord("LEADING") || IsWord("TRAILING") || IsWord("BOTH")) {
-            side = Peek().text;
-            ++m_at;
-        }
-        ExprPtr set;
-        ExprPtr value;
-        if (TakeWord("FROM")) {
-            value = Expression();
-        } else {
-            ExprPtr first = Expression();
-            if (TakeWord("FROM")) {
-                set = first;
-                value = Expression();
-            } else {
-                value = first;
-            }
-        }
-        f->text = side == QLatin1String("LEADING") ? QStringLiteral("LTRIM") : side == QLatin1String("TRAILING") ? QStringLiteral("RTRIM") : QStringLiteral("TRIM");
-        f->args = {value};
-        if (set) {
-            f->args.push_back(set);
-            f->caseOperand = true; // the set must be one character
-        }
-    } else if (fn == QLatin1String("EXTRACT") && Peek().kind == Kind::Word && IsWord("FROM", 1)) {
-        // EXTRACT(field FROM value): the field travels as the first argument.
-        auto field = Make(Expr::Kind::String, Pos());
-        field->text = QLatin1Char('\'') + Peek().text + QLatin1Char('\'');
-        m_at += 2;
-        f->args = {field, Expression()};
-        f->text = QStringLiteral("ORA_EXTRACT");
-    } else if (IsPunct("*") && fn == QLatin1String("COUNT")) {
-        ++m_at;
-        auto star = Make(Expr::Kind::Star, Pos());
-        f->args = {star};
-    } else if (!IsPunct(")")) {
-        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
-            f->distinct = true;
-        else
-            TakeWord("ALL");
-        // name => value: a stored function called in named or mixed notation.
-        QStringList names;
-        do {
-            const bool named = (Peek().kind == Kind::Word || Peek().kind == Kind::Quoted) && (IsPunct("=>", 1) || (IsPunct("=", 1) && IsPunct(">", 2)));
-            names << (!named ? QString() : Peek().kind == Kind::Quoted ? Peek().text : Peek().text.toUpper());
-            if (named)
-                m_at += IsPunct("=>", 1) ? 2 : 3;
-            f->args.push_back(Expression());
-        } while (TakePunct(","));
-        if (std::any_of(names.cbegin(), names.cend(), [](const QString& n) { return !n.isEmpty(); }))
-            f->argNames = names;
-    }
-    ExpectPunct(")", 907, "missing right parenthesis");
-    f->argc = f->args.size();
-    if (IsWord("KEEP") && IsPunct("(", 1) && EmbeddedSqlBinder::IsAggregate(fn)) {
-        static const EmbeddedWordSet keepable{"MIN", "MAX", "SUM", "COUNT", "AVG"};
-        if (!keepable.contains(fn))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with %1 in the demo instance)").arg(fn), Pos());
-        m_at += 2;
-        if (!TakeWord("DENSE_RANK"))
-            Fail(2000, "missing DENSE_RANK keyword");
-        if (TakeWord("FIRST"))
-            f->keep = 1;
-        else if (TakeWord("LAST"))
-            f->keep = 2;
-        else
-            Fail(2000, "missing FIRST keyword");
-        if (!IsWord("ORDER"))
-            Fail(2000, "missing ORDER keyword");
-        OrderBy(f->withinOrder);
-        ExpectPunct(")", 907, "missing right parenthesis");
-        if (IsWord("OVER"))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with OVER in the demo instance)"), Pos());
-    }
-    if (IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
-    if (fn == QLatin1String("LISTAGG")) {
-        if (!TakeWord("WITHIN"))
-            Fail(2000, "missing WITHIN keyword");
-        if (!TakeWord("GROUP"))
-            Fail(2000, "missing GROUP keyword");
-        ExpectPunct("(", 906, "missing left parenthesis");
-        if (!IsWord("ORDER"))
-            Fail(2000, "missing ORDER keyword");
-        OrderBy(f->withinOrder);
-        ExpectPunct(")", 907, "missing right parenthesis");
-    }
-    if (TakeWord("OVER")) {
-        f->over = true;
-        ExpectPunct("(", 906, "missing left parenthesis");
-        if (TakeWord("PARTITION")) {
-            if (!TakeWord("BY"))
-                Fail(924, "missing BY keyword");
-            f->partition = ExprList();
-        }
-        if (IsWord("ORDER")) {
-            if (fn == QLatin1String("MEDIAN"))
-                Fail(30487, "ORDER BY not allowed here");
-            OrderBy(f->overOrder);
-        }
-        if (IsWord("ROWS") || IsWord("RANGE")) {
-            // The window's frame reads the same in SQLite.
-            const int start = Pos();
-            int depth = 0;
-            while (!AtEnd() && !(depth == 0 && IsPunct(")"))) {
-                depth += EmbeddedLexer::Nesting(Peek().text);
-                ++m_at;
-            }
-            f->text += QLatin1Char('\x1f') + m_sql.mid(start, Pos() - start).trimmed();
-        }
-        ExpectPunct(")", 907, "missing right parenthesis");
-    }
-    return f;
 }
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::CaseExpr()

@@ -45,6 +45,9 @@ public:
     static bool IsReserved(const QString& upperWord);
 
 private:
+    friend class EmbeddedCallParser;
+    friend class EmbeddedDmlParser;
+    friend class EmbeddedFromParser;
     using Expr = EmbeddedSqlTree::Expr;
     using ExprPtr = EmbeddedSqlTree::ExprPtr;
     using Query = EmbeddedSqlTree::Query;
@@ -55,9 +58,19 @@ private:
     explicit EmbeddedSqlParser(const QString& sql);
     ~EmbeddedSqlParser();
     static QVector<EmbeddedLexer::Token>& SpareTokens();
-    const EmbeddedLexer::Token& Peek(int ahead = 0) const;
+    // Past the last token: a sign no rule takes.
+    static const EmbeddedLexer::Token& NoToken();
+    Q_ALWAYS_INLINE const EmbeddedLexer::Token& Peek(int ahead = 0) const
+    {
+        const int i = m_at + ahead;
+        return i < m_tokens.size() ? m_tokens[i] : NoToken();
+    }
     static constexpr uchar kReserved = 1, kClause = 2;
-    uchar Flags(int ahead = 0) const;
+    Q_ALWAYS_INLINE uchar Flags(int ahead = 0) const
+    {
+        const int i = m_at + ahead;
+        return i < m_flags.size() ? m_flags[i] : 0;
+    }
     bool AtEnd() const { return m_at >= m_tokens.size(); }
     // The word (in capitals) or the sign is a literal, whose length is known beforehand: the
     // kind and the length decide most tests, and only then are the characters compared.
@@ -111,23 +124,26 @@ private:
         if (!TakePunct(p))
             Fail(code, message);
     }
-    int Pos() const;
-    int EndPos() const; // just after the last token taken
+    Q_ALWAYS_INLINE int Pos() const { return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos; }
+    // Just after the last token taken.
+    Q_ALWAYS_INLINE int EndPos() const
+    {
+        if (m_at == 0)
+            return 0;
+        const auto& t = m_tokens[m_at - 1];
+        // A quoted name's text lost its quotes.
+        return t.kind == EmbeddedLexer::Kind::Quoted ? t.pos + int(t.text.size()) + 2 : t.pos + int(t.text.size());
+    }
     void NoOrderBy(const EmbeddedSqlTree::Query& q) const;
     [[noreturn]] void Fail(int code, const char* message) const;
     [[noreturn]] void Fail(int code, const QString& message) const;
 
     EmbeddedSqlTree::Statement Statement();
-    QStringList Merge();
-    MultiInsert MultiInsertParts();
     QString Span(int from) const { return m_sql.mid(from, EndPos() - from); }
     QueryPtr QueryExpr();
     QueryPtr QueryTerm();
     QueryPtr QueryBlock();
     void OrderBy(QVector<EmbeddedSqlTree::Order>& out);
-    FromPtr FromItem();
-    FromPtr TableRef(bool dmlTarget);
-    std::shared_ptr<EmbeddedSqlTree::Pivot> PivotClause();
     QStringList NameList(); // a name, or names in parentheses
     QStringList DottedName(QVector<bool>* quoted, int max);
     // An object or collection type by its [owner.]name, as CAST, TREAT and IS OF name it.
@@ -142,9 +158,14 @@ private:
     ExprPtr Multiplicative();
     ExprPtr Unary();
     ExprPtr Primary();
-    ExprPtr Function(ExprPtr name);
     ExprPtr CaseExpr();
-    ExprPtr Make(Expr::Kind kind, int pos);
+    Q_ALWAYS_INLINE ExprPtr Make(Expr::Kind kind, int pos)
+    {
+        auto e = New<Expr>();
+        e->kind = kind;
+        e->pos = pos;
+        return e;
+    }
     ExprPtr Joined(Expr::Kind kind, const ExprPtr& left, ExprPtr (EmbeddedSqlParser::*operand)());
     QVector<ExprPtr> ExprList();
     QVector<QVector<int>> GroupingElement(QVector<ExprPtr>& exprs);

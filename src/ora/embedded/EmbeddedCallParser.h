@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedSqlParser.h"
+
+// The parser's reading of a function call.
+class EmbeddedCallParser {
+public:
+    explicit EmbeddedCallParser(EmbeddedSqlParser& p) : parser(p) {}
+
+    // The arguments and clauses of a call to name, from its opening parenthesis: DISTINCT,
+    // named arguments, aggregates' ORDER BY, WITHIN GROUP, KEEP, OVER and the special forms.
+    EmbeddedSqlTree::ExprPtr Function(EmbeddedSqlTree::ExprPtr name);
+
+private:
+    using Kind = EmbeddedLexer::Kind;
+    using Expr = EmbeddedSqlTree::Expr;
+    using ExprPtr = EmbeddedSqlTree::ExprPtr;
+    using Query = EmbeddedSqlTree::Query;
+    using QueryPtr = EmbeddedSqlTree::QueryPtr;
+    using From = EmbeddedSqlTree::From;
+    using FromPtr = EmbeddedSqlTree::FromPtr;
+
+    EmbeddedSqlParser& parser;
+};
