@@ -178,6 +178,21 @@ TEST(EmbeddedSessions, AKillEndsTheVictimsTransactionAndNeverOnesOwnSession)
     EXPECT_EQ(Rows(dba.db, "SELECT SALARY FROM DEMO.EMPLOYEES WHERE EMP_ID = 101"), QStringList{"2850"});
 }
 
+// A block that loops without running a statement learns of the kill as a statement would:
+// it ends at once with ORA-00028 (it used to run on to its end, the kill reported done).
+TEST(EmbeddedSessions, AKillEndsAPlsqlLoopThatRunsNoStatement)
+{
+    Opened dba("system/manager", false);
+    Opened victim("demo/demo");
+    Later loop(victim.db, "DECLARE t0 NUMBER := DBMS_UTILITY.GET_TIME; n PLS_INTEGER := 0; BEGIN"
+                          " LOOP n := n + 1; EXIT WHEN DBMS_UTILITY.GET_TIME - t0 > 12000; END LOOP; END;");
+    ASSERT_TRUE(Waits(loop));
+    dba.db->ExecuteSQL(victim.Kill());
+    ASSERT_EQ(loop.wait_for(std::chrono::milliseconds(30000)), std::future_status::ready);
+    EXPECT_EQ(loop.get(), 28);
+    EXPECT_EQ(ErrorCode([&] { victim.db->ExecuteSQL("SELECT 1 FROM DUAL"); }), 1012);
+}
+
 TEST(EmbeddedSessions, AStatementSeesWhatWasCommittedBeforeIt)
 {
     Opened reader("demo/demo");

@@ -240,7 +240,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         m_db = nullptr;
         throw;
     }
-    m_sid = inst.OpenSession(m_user, m_db);
+    m_sid = inst.OpenSession(m_user, m_db, &m_cancel);
     EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
 }
 
@@ -1029,6 +1029,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     try {
         return ExecuteEngineSql(EmbeddedNames::Statement(sql), binds, forUpdate);
     } catch (const OraError& e) {
+        // A kill that broke the call is what the caller learns, not the break.
+        if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
+            EndKilled();
         if (!EmbeddedNames::HoldsEngineLetters(e.Description()))
             throw;
         OraError decoded(e.Number(), EmbeddedNames::Decoded(e.Description()), e.Source(), e.Position());

@@ -418,7 +418,7 @@ OraError NoSuchSession()
 }
 } // namespace
 
-int EmbeddedInstance::OpenSession(const QString& user, sqlite3* handle)
+int EmbeddedInstance::OpenSession(const QString& user, sqlite3* handle, std::atomic<bool>* cancel)
 {
     const EmbeddedProgram::Identity& self = EmbeddedProgram::Self();
     SessionInfo s;
@@ -445,6 +445,7 @@ int EmbeddedInstance::OpenSession(const QString& user, sqlite3* handle)
         m_audsidSeen = qMax(m_audsidSeen, s.audsid);
         auto control = std::make_shared<Control>();
         control->handle = handle;
+        control->cancel = cancel;
         m_controls.insert(s.sid, control);
         ++m_changes;
     }
@@ -789,9 +790,11 @@ void EmbeddedInstance::KillHere(int sid, int serial)
         it->lockSchema.clear();
         Changed(*it);
         control = m_controls.value(sid);
-        // A statement running in it ends now.
+        // A statement running in it ends now, and so does its PL/SQL between statements.
         if (it->handle)
             sqlite3_interrupt(it->handle);
+        if (control && control->cancel)
+            control->cancel->store(true);
     }
     if (!control)
         return;

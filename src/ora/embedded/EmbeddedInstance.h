@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
 
 struct sqlite3;
@@ -102,7 +103,8 @@ public:
 
     // A new session: its SID and SERIAL# come from the shared state file. Raises ORA-01034
     // when the file cannot be reached.
-    int OpenSession(const QString& user, sqlite3* handle);
+    // cancel: set when the session is killed, so its running PL/SQL stops as its statements do.
+    int OpenSession(const QString& user, sqlite3* handle, std::atomic<bool>* cancel = nullptr);
     // The session ends: its figures go into the instance's totals at once.
     void CloseSession(int sid);
     SessionInfo Session(int sid) const;
@@ -159,6 +161,7 @@ private:
     struct Control {
         std::mutex mutex;
         sqlite3* handle = nullptr;
+        std::atomic<bool>* cancel = nullptr; // the connection's; valid while the session is listed
     };
     void KillHere(int sid, int serial);
     void Changed(SessionInfo& s);

@@ -51,16 +51,13 @@ public:
     int HostSlot(const ExprPtr& bind);
 
 private:
+    friend class PlsqlCollectionBinder;
     struct Found;
     Found Lookup(const PlsqlTree::Expr& e);
     QString Written(const PlsqlTree::Expr& e) const;
     PlsqlTypePtr Name(const ExprPtr& e);
     PlsqlTypePtr Variable(const ExprPtr& e, const PlsqlSymbol& s, int used);
     PlsqlTypePtr Fields(const ExprPtr& e, PlsqlTypePtr type, int from);
-    // A path through collections: v(i), v(i).field, r.list.COUNT, v.EXISTS(k); e becomes the
-    // element, field or method it reaches. Null when the path holds no collection.
-    PlsqlTypePtr CollectionPath(const ExprPtr& e, PlsqlTypePtr type, int from);
-    ExprPtr CollectionMethod(const ExprPtr& of, const QString& method, const QVector<PlsqlTree::Arg>* args, const PlsqlTree::Pos& at);
     PlsqlTypePtr Constructor(const ExprPtr& e, const PlsqlTypePtr& type);
     PlsqlTypePtr Builtin(const ExprPtr& e, const QString& name);
     PlsqlTypePtr FunctionCall(const ExprPtr& e, const QVector<PlsqlRoutinePtr>& routines, const QString& name);
