@@ -861,6 +861,17 @@ void ucEditGrid::OnRowMenu(QAction* item)
     }
 }
 
+void ucEditGrid::ToggleCurrentBox()
+{
+    // The keyboard's tick: the current row's box turns and the cell stays, so a second
+    // Space turns it back.
+    Try([&] {
+        const int r = m_model->Row();
+        if (r >= 1)
+            m_model->SetCheckBox(chkBoxCol, r, m_model->RowData(r) != 0 ? 0 : 1);
+    });
+}
+
 void ucEditGrid::OnCellClick(int mouseRow, int mouseCol)
 {
     emit Click();
@@ -1017,6 +1028,8 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
                 consumed = true;
                 if (skipKeyPress)
                     skipKeyPress = false;
+                else if (text == QLatin1String(" ") && chkBoxCol > 0 && m_model->Col() == chkBoxCol)
+                    ToggleCurrentBox();
                 else
                     BeginCellEdit(text.at(0).unicode());
             }

@@ -413,3 +413,23 @@ TEST(ucEditGrid, ImportWizardSwitches)
     t.At(3, 3);
     EXPECT_TRUE(t.g.MoreButton()->isVisible());
 }
+
+TEST(ucEditGrid, SpaceTurnsTheBoxOfTheCurrentRow)
+{
+    Grid t;
+    t.g.SetCheckBox(2, 1);
+    t.g.SetCheckBox(3, 1);
+    t.At(2, 1);
+    t.Key(Qt::Key_Space);
+    EXPECT_EQ(t.g.GetRowData(2), 0);
+    EXPECT_FALSE(t.g.EditorOpen());
+    EXPECT_EQ(t.g.col(), 1); // stays, so a second Space turns it back
+    t.Key(Qt::Key_Space);
+    EXPECT_EQ(t.g.GetRowData(2), 1);
+    EXPECT_EQ(t.g.GetRowData(1), 1); // no other row moves
+    EXPECT_EQ(t.g.GetRowData(3), 1);
+    t.At(2, 2);
+    t.Key(Qt::Key_Space); // elsewhere Space still opens the editor on the whole text
+    ASSERT_TRUE(t.g.EditorOpen());
+    EXPECT_EQ(t.g.Editor()->SelLength(), 2);
+}
