@@ -1,5 +1,6 @@
 #include "controls/shared/ucEditGrid.h"
 
+#include "common/ColorThemes.h"
 #include "controls/shared/ControlError.h"
 #include "controls/shared/ControlImages.h"
 #include "controls/shared/EditGridModel.h"
@@ -13,7 +14,6 @@
 #include "controls/editor/frmValue.h"
 #include "controls/editor/rtCM.h"
 #include "platform/Dialogs.h"
-#include "platform/RegistryStore.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -61,20 +61,6 @@ void Try(F f)
     }
 }
 
-// The program's grid font, when one is chosen.
-void SetGridFont(QWidget* w)
-{
-    const QString key = QStringLiteral("Software\\tvk\\grid");
-    RegistryStore& store = RegistryStore::Instance();
-    const QString name = store.Value(key, QStringLiteral("GridFontName"));
-    const int size = store.Value(key, QStringLiteral("GridFontSize")).toInt();
-    QFont f = w->font();
-    if (!name.isEmpty() && name != QLatin1String("[Default]"))
-        f.setFamily(name);
-    if (size > 0)
-        f.setPointSize(size);
-    w->setFont(f);
-}
 } // namespace
 
 void ucEditGrid::SetValueViewer(ValueViewerFn viewer) { Viewer() = std::move(viewer); }
@@ -184,7 +170,7 @@ ucEditGrid::ucEditGrid(QWidget* parent)
     showMenu = true;
     chkBoxCol = 1;
     listHeight = Twips::ToPixelsY(1200);
-    SetGridFont(gridTest);
+    ColorThemes::SetGridFont(gridTest);
     txtEdit->setFontName(gridTest->font().family());
     txtEdit->setFontSize(int(gridTest->font().pointSizeF()));
     txtEdit->setFontWeight(gridTest->font().weight());

@@ -1,3 +1,4 @@
+#include "common/MainOptions.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
@@ -432,4 +433,18 @@ TEST(ucEditGrid, SpaceTurnsTheBoxOfTheCurrentRow)
     t.Key(Qt::Key_Space); // elsewhere Space still opens the editor on the whole text
     ASSERT_TRUE(t.g.EditorOpen());
     EXPECT_EQ(t.g.Editor()->SelLength(), 2);
+}
+
+TEST(ucEditGrid, TakesTheGridFontOfTheProgram)
+{
+    // The program's grid font as read at start-up, for this grid as for every other one.
+    gGridFontName = QStringLiteral("DejaVu Serif");
+    gGridFontSize = 13;
+    ucEditGrid g;
+    gGridFontName.clear();
+    gGridFontSize = 0;
+    EXPECT_EQ(g.GetFlex()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(g.GetFlex()->font().pointSize(), 13);
+    EXPECT_EQ(g.Editor()->FontName(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(g.Editor()->FontSize(), 13);
 }
