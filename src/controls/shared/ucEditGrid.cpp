@@ -1,5 +1,6 @@
 #include "controls/shared/ucEditGrid.h"
 
+#include "common/Clipboard.h"
 #include "common/ColorThemes.h"
 #include "controls/shared/ControlError.h"
 #include "controls/shared/ControlImages.h"
@@ -17,7 +18,6 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -275,7 +275,7 @@ void ucEditGrid::Copy()
     }
     QString text;
     Try([&] { text = m_model->Clip(r1, c1, r2, c2); });
-    QGuiApplication::clipboard()->setText(text);
+    CopyTextToClipboard(text);
 }
 
 void ucEditGrid::ClearList(int idx)
@@ -725,12 +725,12 @@ void ucEditGrid::OnEditorKeyDown(int& KeyCode, int& Shift)
     const bool ctrl = Shift == VirtualKeys::Ctrl;
     if (ctrl && KeyCode == 'V') {
         KeyCode = 0;
-        txtEdit->setSelText(QGuiApplication::clipboard()->text());
+        txtEdit->setSelText(GetClipboardText());
         return;
     }
     if (ctrl && KeyCode == 'C') {
         KeyCode = 0;
-        QGuiApplication::clipboard()->setText(txtEdit->SelText());
+        CopyTextToClipboard(txtEdit->SelText());
         return;
     }
     switch (KeyCode) {

@@ -448,3 +448,14 @@ TEST(ucEditGrid, TakesTheGridFontOfTheProgram)
     EXPECT_EQ(g.Editor()->FontName(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(g.Editor()->FontSize(), 13);
 }
+
+TEST(ucEditGrid, PastedLinesEndInCrLfAsEverywhereInTheProgram)
+{
+    Grid t;
+    t.At(1, 2);
+    t.Key(Qt::Key_Return);
+    ASSERT_TRUE(t.g.EditorOpen());
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    UiInput::Key(t.Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(t.g.Editor()->Text(), QStringLiteral("x\r\ny"));
+}
