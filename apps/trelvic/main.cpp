@@ -27,8 +27,8 @@ int main(int argc, char** argv)
     frmSplash splash;
     const int rc = ProgramStart::Exec(
         frame, &splash, [] {
-            RegConnectionMove::MigrateRegConnections();
             ConvertScriptIndex();
+            RegConnectionMove::MigrateRegConnections();
         }, [&frame] { CreateLogonWindow(&frame); },
         [] { return QApplication::exec(); });
     ProgramFolder::ClearTemp();

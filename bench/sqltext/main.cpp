@@ -8,7 +8,7 @@
 // least 100 MB/s of wall time for each routine, is printed beside its figure.
 
 #include "controls/sqltext/SqlFormatter.h"
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 #include "controls/sqltext/StatementSplitter.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "common/TreeFile.h"
 #include "common/TreeGridRows.h"
 #include "controls/sqltext/SqlFormatter.h"
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 #include "controls/sqltext/StatementSplitter.h"
 #include "data/export/ExportText.h"
 #include "import/TextTableReader.h"

@@ -1,6 +1,6 @@
 #include "checks/SqlTokenSequence.h"
 
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "common/PlsqlOutline.h"
 
+#include "common/SqlTokenizer.h"
+
 #include "platform/WaitCursor.h"
 
 #include <QComboBox>
@@ -7,50 +9,15 @@
 
 namespace {
 
-bool IsIdentChar(QChar c)
+// One token from start (1-based), blank runs read as one blank; end gets the position of
+// its last character, and stays before start past the end of the text.
+QString SqlToken(const QString& text, int start, int* end, bool* comment)
 {
-    const ushort u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
-}
-
-bool IsBlank(QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// One token from start (1-based); end gets the position of its last character.
-QString SqlToken(const QString& text, int start, int* end, bool* comment, bool collapse)
-{
+    qint32 last = start - 1;
     *comment = false;
-    const int n = int(text.size());
-    if (start < 1 || start > n) {
-        *end = start;
-        return QString();
-    }
-    int i = start - 1;
-    const QChar c = text.at(i);
-    int j = i + 1;
-    if (IsIdentChar(c)) {
-        while (j < n && IsIdentChar(text.at(j)))
-            ++j;
-    } else if (IsBlank(c)) {
-        while (j < n && IsBlank(text.at(j)))
-            ++j;
-        *end = j;
-        return collapse ? QStringLiteral(" ") : text.mid(i, j - i);
-    } else if (c == '/' && i + 1 < n && text.at(i + 1) == '*') {
-        const int close = text.indexOf(QLatin1String("*/"), i + 2);
-        j = close < 0 ? n : close + 2;
-        *comment = true;
-    } else if (c == '-' && i + 1 < n && text.at(i + 1) == '-') {
-        while (j < n && text.at(j) != '\r' && text.at(j) != '\n')
-            ++j;
-        *comment = true;
-    } else if (c == '\'' || c == '"') {
-        while (j < n && text.at(j) != c && text.at(j) != '\r' && text.at(j) != '\n')
-            ++j;
-        if (j < n && text.at(j) == c)
-            ++j;
-    }
-    *end = j;
-    return text.mid(i, j - i);
+    const QString token = GetSQLToken(text, start, last, *comment, true).toString();
+    *end = last;
+    return token;
 }
 
 struct Declaration {
@@ -73,9 +40,9 @@ QList<Declaration> FindDeclarations(const QString& text)
         d.offset = qint32(m.capturedStart(0));
         int end = 0;
         bool comment = false;
-        SqlToken(text, int(m.capturedEnd(0)) + 1, &end, &comment, true);
+        SqlToken(text, int(m.capturedEnd(0)) + 1, &end, &comment);
         const int nameStart = end + 1;
-        d.name = SqlToken(text, nameStart, &end, &comment, true);
+        d.name = SqlToken(text, nameStart, &end, &comment);
         d.signature = GetSignatureText(text, end + 1);
         if (!d.name.isEmpty())
             out.append(d);
@@ -92,7 +59,7 @@ QString GetSignatureText(const QString& text, int startPos)
     while (pos >= 1 && pos <= text.size()) {
         int end = 0;
         bool comment = false;
-        const QString tok = SqlToken(text, pos, &end, &comment, true);
+        const QString tok = SqlToken(text, pos, &end, &comment);
         if (tok.isEmpty())
             break;
         const QString up = tok.toUpper();

@@ -253,10 +253,17 @@ void LoadColumnComments(const OraDatabasePtr& db, GridFillTarget* grid, const QS
         RebindParameter(db, QStringLiteral("name"), objectName, 1);
         OraDynasetPtr dyn = db->CreateDynaset(ColumnCommentsSql(), 0);
         QVector<QStringList> rows;
-        dyn->MoveFirst();
-        while (!dyn->IsEOF()) {
-            rows.push_back({GetFieldText(*dyn, 0), GetFieldText(*dyn, 1)});
-            dyn->MoveNext();
+        try {
+            dyn->MoveFirst();
+            while (!dyn->IsEOF()) {
+                rows.push_back({GetFieldText(*dyn, 0), GetFieldText(*dyn, 1)});
+                dyn->MoveNext();
+            }
+        } catch (const std::exception& e) {
+            // The rows read before the fetch failed stay in sight.
+            FillColumnComments(grid, owner, objectName, caption, rows);
+            ReportFailure(db, e);
+            return;
         }
         FillColumnComments(grid, owner, objectName, caption, rows);
     } catch (const std::exception& e) {

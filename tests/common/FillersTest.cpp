@@ -188,6 +188,24 @@ TEST_F(Fillers, ColumnCommentsFindTheCommentRowByItsName)
     EXPECT_EQ(bound.value("name"), "T");
 }
 
+TEST_F(Fillers, ColumnCommentsKeepTheRowsReadBeforeAFailure)
+{
+    // The server goes away after the first rows: they stay in sight, and the failure is said.
+    driver->OnQuery(ColumnCommentsSql(), {ScriptedDriver::Column("COLUMN"), ScriptedDriver::Column("COMMENTS")},
+                    {{OraValue("<TABLE COMMENT>"), OraValue("the table")}, {OraValue("ID"), OraValue("key")}})
+        .fetchError = OraError::Server(3113, "end-of-file on communication channel");
+    FakeGrid grid;
+    LoadColumnComments(db, &grid, "SCOTT", "T", "TABLE");
+    ASSERT_EQ(grid.rows, 5);
+    EXPECT_EQ(grid.Cell(2, 1), "SCOTT.T");
+    EXPECT_EQ(grid.Cell(2, 2), "the table");
+    EXPECT_EQ(grid.Cell(5, 1), "ID");
+    EXPECT_EQ(grid.Cell(5, 2), "key");
+    EXPECT_TRUE(grid.redraw);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("ORA-03113")) << dialogs.Last().text.toStdString();
+}
+
 TEST_F(Fillers, ColumnCommentsOfAnUnknownObjectShowTheCaptionOnly)
 {
     driver->OnQuery(ColumnCommentsSql(), {ScriptedDriver::Column("COLUMN"), ScriptedDriver::Column("COMMENTS")}, {});

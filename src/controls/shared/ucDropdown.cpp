@@ -30,6 +30,9 @@ ucDropdown::ucDropdown(QWidget* parent)
     Text1->setFont(f);
     Text1->setReadOnly(true);
     List1->hide();
+    // An entry wider than the list shows in full in the hot-tracking tool tip; a scroll bar
+    // would only cover the last entry.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setMouseTracking(true);
     List1->viewport()->setMouseTracking(true);
     Toolbar1->AddButton(QStringLiteral("drop"), ControlImages::ButtonImage(QStringLiteral("ilucDropdown"),
@@ -338,6 +341,13 @@ bool ucDropdown::eventFilter(QObject* watched, QEvent* event)
             auto* ke = static_cast<QKeyEvent*>(event);
             int code = VirtualKeys::FromQtKey(ke->key());
             bool consumed = false;
+            // The usual combo-box keys open the list, so it can be used without a mouse.
+            const bool alt = ke->modifiers() & Qt::AltModifier;
+            if ((code == VirtualKeys::Down && alt) || ke->key() == Qt::Key_F4) {
+                if (!Locked())
+                    ShowList();
+                return true;
+            }
             if (code == VirtualKeys::Return) {
                 int shift = VirtualKeys::FromModifiers(ke->modifiers());
                 emit Click();

@@ -1,5 +1,7 @@
 #include "controls/shared/ucEditGrid.h"
 
+#include "common/Clipboard.h"
+#include "common/ColorThemes.h"
 #include "controls/shared/ControlError.h"
 #include "controls/shared/ControlImages.h"
 #include "controls/shared/EditGridModel.h"
@@ -13,11 +15,9 @@
 #include "controls/editor/frmValue.h"
 #include "controls/editor/rtCM.h"
 #include "platform/Dialogs.h"
-#include "platform/RegistryStore.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,20 +61,6 @@ void Try(F f)
     }
 }
 
-// The program's grid font, when one is chosen.
-void SetGridFont(QWidget* w)
-{
-    const QString key = QStringLiteral("Software\\tvk\\grid");
-    RegistryStore& store = RegistryStore::Instance();
-    const QString name = store.Value(key, QStringLiteral("GridFontName"));
-    const int size = store.Value(key, QStringLiteral("GridFontSize")).toInt();
-    QFont f = w->font();
-    if (!name.isEmpty() && name != QLatin1String("[Default]"))
-        f.setFamily(name);
-    if (size > 0)
-        f.setPointSize(size);
-    w->setFont(f);
-}
 } // namespace
 
 void ucEditGrid::SetValueViewer(ValueViewerFn viewer) { Viewer() = std::move(viewer); }
@@ -184,7 +170,7 @@ ucEditGrid::ucEditGrid(QWidget* parent)
     showMenu = true;
     chkBoxCol = 1;
     listHeight = Twips::ToPixelsY(1200);
-    SetGridFont(gridTest);
+    ColorThemes::SetGridFont(gridTest);
     txtEdit->setFontName(gridTest->font().family());
     txtEdit->setFontSize(int(gridTest->font().pointSizeF()));
     txtEdit->setFontWeight(gridTest->font().weight());
@@ -289,7 +275,7 @@ void ucEditGrid::Copy()
     }
     QString text;
     Try([&] { text = m_model->Clip(r1, c1, r2, c2); });
-    QGuiApplication::clipboard()->setText(text);
+    CopyTextToClipboard(text);
 }
 
 void ucEditGrid::ClearList(int idx)
@@ -739,12 +725,12 @@ void ucEditGrid::OnEditorKeyDown(int& KeyCode, int& Shift)
     const bool ctrl = Shift == VirtualKeys::Ctrl;
     if (ctrl && KeyCode == 'V') {
         KeyCode = 0;
-        txtEdit->setSelText(QGuiApplication::clipboard()->text());
+        txtEdit->setSelText(GetClipboardText());
         return;
     }
     if (ctrl && KeyCode == 'C') {
         KeyCode = 0;
-        QGuiApplication::clipboard()->setText(txtEdit->SelText());
+        CopyTextToClipboard(txtEdit->SelText());
         return;
     }
     switch (KeyCode) {
@@ -859,6 +845,17 @@ void ucEditGrid::OnRowMenu(QAction* item)
             m_model->SetTextMatrix(r, 2, wrapped);
         });
     }
+}
+
+void ucEditGrid::ToggleCurrentBox()
+{
+    // The keyboard's tick: the current row's box turns and the cell stays, so a second
+    // Space turns it back.
+    Try([&] {
+        const int r = m_model->Row();
+        if (r >= 1)
+            m_model->SetCheckBox(chkBoxCol, r, m_model->RowData(r) != 0 ? 0 : 1);
+    });
 }
 
 void ucEditGrid::OnCellClick(int mouseRow, int mouseCol)
@@ -1017,6 +1014,8 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
                 consumed = true;
                 if (skipKeyPress)
                     skipKeyPress = false;
+                else if (text == QLatin1String(" ") && chkBoxCol > 0 && m_model->Col() == chkBoxCol)
+                    ToggleCurrentBox();
                 else
                     BeginCellEdit(text.at(0).unicode());
             }

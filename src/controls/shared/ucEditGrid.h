@@ -173,6 +173,7 @@ private:
     void OnListTake(int idx);
     void OnMoreClick(const QString& key);
     void OnRowMenu(QAction* item);
+    void ToggleCurrentBox();
     void OnCellClick(int mouseRow, int mouseCol);
     void OnViewCurrentChanged();
     void SyncViewCurrent();

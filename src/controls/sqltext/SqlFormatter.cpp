@@ -1,6 +1,6 @@
 #include "controls/sqltext/SqlFormatter.h"
 
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 #include "platform/WaitCursor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "controls/sqltext/StatementSplitter.h"
 
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 #include "controls/sqltext/StatementList.h"
 #include "platform/WaitCursor.h"
 

@@ -1,6 +1,6 @@
 #include "controls/sqltext/TextStatistics.h"
 
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 #include "platform/LocaleInfo.h"
 
 #include <cstdlib>

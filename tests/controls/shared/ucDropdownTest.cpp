@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include "UiInput.h"
 
@@ -159,4 +160,43 @@ TEST(ucDropdown, ResizeLeavesTheTextBoxNarrowerByItsLeftMargin)
     d.resize(300, d.height());
     EXPECT_EQ(d.TextBox()->width(), afterInit - d.TextBox()->x());
     EXPECT_EQ(d.DropButton()->x() + d.DropButton()->width(), 300 - Twips::ToPixelsX(20));
+}
+
+TEST(ucDropdown, AltDownOrF4OpensTheListFromTheKeyboard)
+{
+    ucDropdown d;
+    Add(d, {"a", "b"});
+    UiInput::ShowAndWait(&d);
+    int moves = 0;
+    QObject::connect(&d, &ucDropdown::MoveDown, &d, [&] { ++moves; });
+    UiInput::Key(d.TextBox(), Qt::Key_Down);
+    EXPECT_FALSE(d.ListOpen()); // Down alone is the host's move
+    EXPECT_EQ(moves, 1);
+    UiInput::Key(d.TextBox(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(d.ListOpen());
+    UiInput::Key(d.ListBox(), Qt::Key_Escape);
+    EXPECT_FALSE(d.ListOpen());
+    UiInput::Key(d.TextBox(), Qt::Key_F4);
+    EXPECT_TRUE(d.ListOpen());
+    d.HideList();
+    d.setLocked(true); // the drop button is off, and so are its keys
+    UiInput::Key(d.TextBox(), Qt::Key_F4);
+    UiInput::Key(d.TextBox(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(d.ListOpen());
+    EXPECT_EQ(moves, 1);
+}
+
+TEST(ucDropdown, ALongEntryLeavesEveryEntryInSight)
+{
+    ucDropdown d;
+    d.resize(Twips::ToPixelsX(3000), d.height());
+    Add(d, {"DEMO", "HR", "SCOTT", "SYSTEM", "A_VERY_LONG_SCHEMA_NAME_THAT_DOES_NOT_FIT_IN_THE_BOX_AT_ALL"});
+    d.setListBoxHeight(5000);
+    UiInput::ShowAndWait(&d);
+    d.ShowList();
+    QApplication::processEvents();
+    QListWidget* list = d.ListBox();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect last = list->visualItemRect(list->item(4));
+    EXPECT_LE(last.bottom(), list->viewport()->height()) << "the last entry is cut";
 }

@@ -1,3 +1,4 @@
+#include "common/MainOptions.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
@@ -412,4 +413,49 @@ TEST(ucEditGrid, ImportWizardSwitches)
     cancel = false;
     t.At(3, 3);
     EXPECT_TRUE(t.g.MoreButton()->isVisible());
+}
+
+TEST(ucEditGrid, SpaceTurnsTheBoxOfTheCurrentRow)
+{
+    Grid t;
+    t.g.SetCheckBox(2, 1);
+    t.g.SetCheckBox(3, 1);
+    t.At(2, 1);
+    t.Key(Qt::Key_Space);
+    EXPECT_EQ(t.g.GetRowData(2), 0);
+    EXPECT_FALSE(t.g.EditorOpen());
+    EXPECT_EQ(t.g.col(), 1); // stays, so a second Space turns it back
+    t.Key(Qt::Key_Space);
+    EXPECT_EQ(t.g.GetRowData(2), 1);
+    EXPECT_EQ(t.g.GetRowData(1), 1); // no other row moves
+    EXPECT_EQ(t.g.GetRowData(3), 1);
+    t.At(2, 2);
+    t.Key(Qt::Key_Space); // elsewhere Space still opens the editor on the whole text
+    ASSERT_TRUE(t.g.EditorOpen());
+    EXPECT_EQ(t.g.Editor()->SelLength(), 2);
+}
+
+TEST(ucEditGrid, TakesTheGridFontOfTheProgram)
+{
+    // The program's grid font as read at start-up, for this grid as for every other one.
+    gGridFontName = QStringLiteral("DejaVu Serif");
+    gGridFontSize = 13;
+    ucEditGrid g;
+    gGridFontName.clear();
+    gGridFontSize = 0;
+    EXPECT_EQ(g.GetFlex()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(g.GetFlex()->font().pointSize(), 13);
+    EXPECT_EQ(g.Editor()->FontName(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(g.Editor()->FontSize(), 13);
+}
+
+TEST(ucEditGrid, PastedLinesEndInCrLfAsEverywhereInTheProgram)
+{
+    Grid t;
+    t.At(1, 2);
+    t.Key(Qt::Key_Return);
+    ASSERT_TRUE(t.g.EditorOpen());
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    UiInput::Key(t.Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(t.g.Editor()->Text(), QStringLiteral("x\r\ny"));
 }

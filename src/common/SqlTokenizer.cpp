@@ -1,4 +1,4 @@
-#include "controls/sqltext/SqlTokenizer.h"
+#include "common/SqlTokenizer.h"
 
 namespace SqlCharClass {
 namespace {
