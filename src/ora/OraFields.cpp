@@ -10,16 +10,9 @@ void OraFields::Reset(OraDynaset* owner, const QVector<OraColumnInfo>& columns)
         m_fields.emplace_back(owner, i, columns[i]);
 }
 
-OraField& OraFields::operator[](int index)
+void OraFields::BadIndex(int index)
 {
-    if (index < 0 || index >= Count())
-        throw OraError::Program(QStringLiteral("Invalid field index: %1").arg(index));
-    return m_fields[size_t(index)];
-}
-
-const OraField& OraFields::operator[](int index) const
-{
-    return const_cast<OraFields&>(*this)[index];
+    throw OraError::Program(QStringLiteral("Invalid field index: %1").arg(index));
 }
 
 OraField& OraFields::operator[](const QString& name)

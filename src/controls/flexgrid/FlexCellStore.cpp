@@ -112,6 +112,7 @@ void FlexCellStore::SetRows(int rows)
             it = int(it.key() >> 32) >= rows ? m_styles.erase(it) : std::next(it);
         m_rows.resize(size_t(rows));
         if (rows <= 1) {
+            ForgetTexts();
             // Only the header (or nothing) is left: give the pages back.
             std::vector<QString> header;
             if (rows == 1)
@@ -130,9 +131,16 @@ QString FlexCellStore::Text(int r, int c) const
 {
     if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
         return QString();
+    const RowRef& ref = m_rows[size_t(r)];
+    if (ref.flags & kByKey) {
+        if (c == 0)
+            return QString::number(KeyOf(ref));
+        const std::vector<QString>* cells = KeptRow(KeyOf(ref));
+        return cells && size_t(c) < cells->size() ? (*cells)[size_t(c)] : QString();
+    }
     size_t len = 0;
     bool utf8 = false;
-    const char* p = Locate(m_rows[size_t(r)], c, &len, &utf8);
+    const char* p = Locate(ref, c, &len, &utf8);
     if (!p)
         return QString();
     return utf8 ? QString::fromUtf8(p, qsizetype(len)) : QString::fromLatin1(p, qsizetype(len));
@@ -144,7 +152,15 @@ void FlexCellStore::SetText(int r, int c, const QString& text)
         return;
     RowRef& ref = m_rows[size_t(r)];
     std::vector<QString> cells;
-    Decode(ref, cells);
+    if (ref.flags & kByKey) {
+        if (const std::vector<QString>* kept = KeptRow(KeyOf(ref)))
+            cells = *kept;
+        if (cells.empty())
+            cells.resize(1);
+        cells[0] = QString::number(KeyOf(ref));
+    } else {
+        Decode(ref, cells);
+    }
     if (size_t(c) >= cells.size()) {
         if (text.isEmpty())
             return;
@@ -154,6 +170,55 @@ void FlexCellStore::SetText(int r, int c, const QString& text)
     const RowRef enc = Encode(cells.data(), int(cells.size()));
     ref.page = enc.page;
     ref.offset = enc.offset;
+    ref.flags &= ~kByKey;
+}
+
+void FlexCellStore::SetSource(std::shared_ptr<FlexRowSource> source)
+{
+    m_source = std::move(source);
+    ForgetTexts();
+}
+
+void FlexCellStore::ForgetTexts() const
+{
+    m_kept.clear();
+    m_lastKept = 0;
+}
+
+const std::vector<QString>* FlexCellStore::KeptRow(qint64 key) const
+{
+    if (!m_source || key < 0)
+        return nullptr;
+    const qint64 block = key / kBlockRows;
+    const size_t at = size_t(key - block * kBlockRows);
+    if (m_lastKept < m_kept.size() && m_kept[m_lastKept].block == block)
+        return &m_kept[m_lastKept].rows[at];
+    size_t slot = m_kept.size();
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+        if (m_kept[i].block == block) {
+            m_kept[i].used = ++m_tick;
+            m_lastKept = i;
+            return &m_kept[i].rows[at];
+        }
+    }
+    std::vector<std::vector<QString>> rows;
+    if (!m_source->Texts(block * kBlockRows, kBlockRows, rows))
+        return nullptr;
+    rows.resize(size_t(kBlockRows));
+    if (m_kept.size() >= kKeptBlocks) {
+        slot = 0;
+        for (size_t i = 1; i < m_kept.size(); ++i)
+            if (m_kept[i].used < m_kept[slot].used)
+                slot = i;
+    } else {
+        m_kept.emplace_back();
+    }
+    KeptBlock& kept = m_kept[slot];
+    kept.block = block;
+    kept.used = ++m_tick;
+    kept.rows = std::move(rows);
+    m_lastKept = slot;
+    return &kept.rows[at];
 }
 
 qint64 FlexCellStore::RowData(int r) const
@@ -248,7 +313,14 @@ void FlexCellStore::Insert(int index, const std::vector<Row>& rows)
     std::vector<RowRef> refs;
     refs.reserve(rows.size());
     for (const Row& row : rows) {
-        RowRef ref = Encode(row.cells.data(), int(row.cells.size()));
+        RowRef ref;
+        if (row.byKey) {
+            ref.page = quint32(quint64(row.rowData) >> 32);
+            ref.offset = quint32(quint64(row.rowData));
+            ref.flags = kByKey;
+        } else {
+            ref = Encode(row.cells.data(), int(row.cells.size()));
+        }
         ref.rowData = row.rowData;
         ref.backColor = row.backColor;
         refs.push_back(ref);
@@ -282,5 +354,12 @@ void FlexCellStore::Permute(int first, const std::vector<int>& order)
 
 size_t FlexCellStore::MemoryBytes() const
 {
-    return m_rows.capacity() * sizeof(RowRef) + m_pages.MemoryBytes();
+    size_t kept = 0;
+    for (const KeptBlock& b : m_kept)
+        for (const std::vector<QString>& row : b.rows) {
+            kept += row.capacity() * sizeof(QString);
+            for (const QString& s : row)
+                kept += size_t(s.capacity()) * sizeof(QChar);
+        }
+    return m_rows.capacity() * sizeof(RowRef) + m_pages.MemoryBytes() + kept;
 }

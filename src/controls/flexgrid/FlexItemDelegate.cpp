@@ -2,6 +2,7 @@
 
 #include "controls/flexgrid/FlexGridModel.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -62,6 +63,25 @@ void FlexItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int margin = (style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) : 2) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
 
+    // Most cells: a text that fits, drawn from the font's glyph table.
+    QGlyphRun run;
+    qreal width = 0;
+    if (m_plain.Set(font, look.text, &run, &width) && width <= textRect.width()
+        && m_plain.Height() <= option.rect.height()) {
+        const Qt::Alignment align = QStyle::visualAlignment(option.direction, look.alignment);
+        const QRect at = QStyle::alignedRect(option.direction, look.alignment,
+                                             QSizeF(width, m_plain.Height()).toSize(), textRect);
+        qreal x = textRect.left();
+        if (align & Qt::AlignRight)
+            x += textRect.width() - width;
+        else if (align & Qt::AlignHCenter)
+            x += (textRect.width() - width) / 2;
+        const QPen pen = painter->pen();
+        painter->setPen(colour);
+        painter->drawGlyphRun(QPointF(x, at.top() + m_plain.Ascent()), run);
+        painter->setPen(pen);
+        return;
+    }
     QTextOption to;
     to.setWrapMode(QTextOption::ManualWrap);
     to.setTextDirection(option.direction);

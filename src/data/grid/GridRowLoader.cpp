@@ -3,6 +3,7 @@
 #include "common/FieldText.h"
 #include "common/GridOptions.h"
 #include "data/grid/GridPaintingOff.h"
+#include "data/grid/GridRowTexts.h"
 #include "data/grid/ucEditFlex.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
@@ -35,11 +36,15 @@ FlexGrid::NewRow GridRowLoader::CurrentRecordRow(const std::vector<int>& fields)
     OraDynaset& dyn = *m_grid.sqldynaset;
     FlexGrid::NewRow row;
     const qint64 pos = dyn.RowPosition();
-    row.cells.resize(fields.size());
-    row.cells[0] = QString::number(pos);
     row.rowData = pos;
-    for (size_t c = 1; c < fields.size(); ++c)
-        row.cells[c] = GetFieldText(dyn, fields[c]);
+    // Rows the dynaset keeps are formatted when shown; without its cache, now.
+    row.byKey = m_grid.m_texts->CanLoadByKey();
+    if (!row.byKey) {
+        row.cells.resize(fields.size());
+        row.cells[0] = QString::number(pos);
+        for (size_t c = 1; c < fields.size(); ++c)
+            row.cells[c] = GetFieldText(dyn, fields[c]);
+    }
     if (gRowColorEnabled && pos % 2 == 0)
         row.backColor = quint32(gRowColor);
     return row;

@@ -6,6 +6,7 @@
 #include "common/FieldText.h"
 #include "common/MainWindowHost.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridModel.h"
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -21,6 +22,7 @@
 #include "common/GridOptions.h"
 #include "data/grid/GridPaintingOff.h"
 #include "data/grid/GridRowLoader.h"
+#include "data/grid/GridRowTexts.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
 #include "ora/core/OraTypes.h"
@@ -112,6 +114,8 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     m_values = std::make_unique<CellValueActions>(*this);
     m_mouse = std::make_unique<GridMouseActions>(*this);
     m_rows = std::make_unique<GridRowLoader>(*this);
+    m_texts = std::make_shared<GridRowTexts>(*this);
+    MSFlexGrid1->Model()->Store().SetSource(m_texts);
     connect(tbLeft, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
         if (key == QLatin1String("bFirst"))
             FirstRec();
@@ -231,6 +235,7 @@ ucEditFlex::~ucEditFlex()
     for (QObject* child : children())
         QObject::disconnect(child, nullptr, this, nullptr);
     ClearObjects();
+    MSFlexGrid1->Model()->Store().SetSource(nullptr);
     delete gRptCtl;
     gRptCtl = nullptr;
 }

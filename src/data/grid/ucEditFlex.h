@@ -14,6 +14,7 @@
 
 class CellValueActions;
 class GridRowLoader;
+class GridRowTexts;
 class FlexGrid;
 class GridMouseActions;
 class KeyedToolbar;
@@ -217,6 +218,7 @@ private:
     friend class CellValueActions;
     friend class GridMouseActions;
     friend class GridRowLoader;
+    friend class GridRowTexts;
 
     bool HasDuplicateNames() const;
     void CreateChartCtl();
@@ -293,6 +295,7 @@ private:
     std::unique_ptr<CellValueActions> m_values;
     std::unique_ptr<GridMouseActions> m_mouse;
     std::unique_ptr<GridRowLoader> m_rows;
+    std::shared_ptr<GridRowTexts> m_texts;
     bool m_scrollFetching = false;
     // A worker is reading ahead in the result; the grid takes no steps meanwhile.
     bool m_busy = false;

@@ -123,3 +123,86 @@ TEST(FlexCellStore, HeaderSurvivesEmptyingAndMemoryFollowsTheText)
     EXPECT_EQ(s.Text(0, 1), QStringLiteral("C1"));
     EXPECT_LT(s.MemoryBytes(), size_t(2u << 20));
 }
+
+namespace {
+// Texts "<column><key>" for every key, counting the blocks asked for; while closed it gives none.
+class CountingSource : public FlexRowSource {
+public:
+    bool Texts(qint64 first, int count, std::vector<std::vector<QString>>& rows) override
+    {
+        asked.push_back(first);
+        if (!open)
+            return false;
+        rows.assign(size_t(count), {});
+        for (int i = 0; i < count; ++i)
+            rows[size_t(i)] = {QStringLiteral("ignored"), QStringLiteral("a%1").arg(first + i), QStringLiteral("b%1").arg(first + i)};
+        return true;
+    }
+    std::vector<qint64> asked;
+    bool open = true;
+};
+
+std::vector<FlexCellStore::Row> KeyedRows(qint64 first, int n)
+{
+    std::vector<FlexCellStore::Row> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        rows[size_t(i)].rowData = first + i;
+        rows[size_t(i)].byKey = true;
+    }
+    return rows;
+}
+} // namespace
+
+TEST(FlexCellStore, RowsAddedByKeyAreFormattedWhenReadABlockAtATime)
+{
+    auto source = std::make_shared<CountingSource>();
+    FlexCellStore s;
+    s.SetSource(source);
+    s.SetCols(3);
+    s.Insert(1, KeyedRows(1, 1000));
+    EXPECT_TRUE(source->asked.empty());
+    // Column 0 is the key's number, without the source.
+    EXPECT_EQ(s.Text(500, 0), QStringLiteral("500"));
+    EXPECT_TRUE(source->asked.empty());
+    EXPECT_EQ(s.Text(500, 1), QStringLiteral("a500"));
+    EXPECT_EQ(s.Text(450, 2), QStringLiteral("b450"));
+    EXPECT_EQ(s.Text(450, 3), QString());
+    ASSERT_EQ(source->asked.size(), 1u); // one block held both
+    EXPECT_LE(source->asked[0], 450);
+    // Reading every row asks for each block once, however often a row is read.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 1; r <= 1000; ++r)
+            ASSERT_EQ(s.Text(r, 1), QStringLiteral("a%1").arg(r));
+    const size_t blocks = source->asked.size();
+    EXPECT_LT(blocks, 20u);
+    EXPECT_GE(blocks, 1000u / 256u);
+
+    // A cell set on such a row keeps the row's other texts, and the row no longer asks.
+    s.SetText(10, 2, QStringLiteral("edited"));
+    s.ForgetTexts();
+    source->open = false;
+    EXPECT_EQ(s.Text(10, 0), QStringLiteral("10"));
+    EXPECT_EQ(s.Text(10, 1), QStringLiteral("a10"));
+    EXPECT_EQ(s.Text(10, 2), QStringLiteral("edited"));
+    // A source that cannot answer now leaves the cells empty and keeps nothing.
+    EXPECT_EQ(s.Text(700, 1), QString());
+    source->open = true;
+    EXPECT_EQ(s.Text(700, 1), QStringLiteral("a700"));
+
+    // Rows moved or removed keep their own texts.
+    std::vector<int> reversed(1000);
+    for (int i = 0; i < 1000; ++i)
+        reversed[size_t(i)] = 999 - i;
+    s.Permute(1, reversed);
+    s.Remove(1);
+    EXPECT_EQ(s.Text(1, 1), QStringLiteral("a999"));
+    EXPECT_EQ(s.RowData(1), 999);
+    EXPECT_EQ(s.Text(990, 2), QStringLiteral("edited"));
+
+    // Cleared rows forget their texts: new rows with the same keys ask again.
+    s.SetRows(1);
+    source->asked.clear();
+    s.Insert(1, KeyedRows(1, 5));
+    EXPECT_EQ(s.Text(3, 2), QStringLiteral("b3"));
+    EXPECT_EQ(source->asked.size(), 1u);
+}

@@ -201,6 +201,43 @@ TEST_F(ResultGrid, ScrollingDownFetchesNearTheEndUntilTheLastRow)
     EXPECT_EQ(g()->Rows(), 1235);
 }
 
+TEST_F(ResultGrid, CellsShownAreTheFieldTextsOfTheirRecordsWithOrWithoutCache)
+{
+    // Rows the dynaset keeps are formatted when read; without its cache, as they load. Either
+    // way every cell is GetFieldText of its record, and reading cells leaves the dynaset alone.
+    db->ExecuteSQL(QStringLiteral("create table t (N number, S varchar2(30), D date, X number(10,2), Z varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into t with k(i) as (select 1 from dual union all select i + 1 from k"
+                                  " where i < 700) select i, 'row ' || i, date '2024-02-27' + i - 1 + i / 1440,"
+                                  " case when mod(i, 4) = 0 then null else i / 8 end,"
+                                  " case when mod(i, 3) = 0 then null else 'z' || i end from k"));
+    const QString sql = QStringLiteral("select N, S, D, X, Z from t order by N");
+    for (const int options : {int(OraDyn::ReadOnly), int(OraDyn::ReadOnly | OraDyn::NoCache)}) {
+        dyn = Open(sql, options);
+        grid.SetDynaset(dyn, db, session);
+        grid.Refresh();
+        ShowGrid();
+        QScrollBar* bar = g()->verticalScrollBar();
+        for (int i = 0; i < 20 && !dyn->IsEOF(); ++i) {
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(g()->Rows(), 701) << options;
+        const qint64 at = dyn->RowPosition();
+        const bool eof = dyn->IsEOF();
+        auto check = Open(sql);
+        for (int r = 1; r <= 700; ++r, check->MoveNext()) {
+            ASSERT_EQ(g()->TextMatrix(r, 0), QString::number(r));
+            for (int c = 1; c <= 5; ++c)
+                ASSERT_EQ(g()->TextMatrix(r, c), GetFieldText(*check, c - 1)) << options << " " << r << "," << c;
+        }
+        EXPECT_EQ(dyn->RowPosition(), at);
+        EXPECT_EQ(dyn->IsEOF(), eof);
+        EXPECT_EQ(g()->TextMatrix(2, 3), GetFieldText(*Open(QStringLiteral("select date '2024-02-28' + 2 / 1440 from dual")), 0));
+        EXPECT_EQ(g()->TextMatrix(4, 4), QString());
+        grid.Reset();
+    }
+}
+
 TEST_F(ResultGrid, ScrollingInTheMiddleFetchesNothing)
 {
     Load(1000);
