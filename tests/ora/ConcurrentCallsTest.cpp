@@ -222,8 +222,9 @@ TEST(ConcurrentCalls, WorkersWaitingForTheSessionGetItInTheOrderTheyAsked)
         while (lock.Waiting() < n)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    lock.unlock();
+    // The holder's next statement, asked the moment it lets go, comes after theirs.
     OraCall last(QStringLiteral("UPDATE call_order SET s = s || '0'"));
+    lock.unlock();
     db->ExecuteSQL(last);
     for (std::thread& w : workers)
         w.join();
