@@ -1,12 +1,15 @@
 #include "common/ObjectDialog.h"
 
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/WorkerThread.h"
 
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 
 QString ObjectDialog::GetRecordSet(const QString& statement, WorkerThread* worker)
 {
@@ -19,6 +22,8 @@ QString ObjectDialog::GetRecordSet(const QString& statement, WorkerThread* worke
     auto result = std::make_shared<QString>();
     const auto run = [db, statement, result] {
         QString& error = *result;
+        // held from the reset to the read: no other job's error comes in between
+        const std::lock_guard<OraCallMutex> held(db->Session()->CallMutex());
         try {
             db->LastServerErrReset();
             db->CreateSql(statement, 2);

@@ -18,6 +18,7 @@
 #include "import/frmPreview.h"
 #include "import/frmShowSQL.h"
 #include "logon/modTNS.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -619,6 +620,8 @@ QStringList frmImport::Column(const QString& sql)
     auto rows = std::make_shared<QStringList>();
     auto dyn = std::make_shared<OraDynasetPtr>();
     m_worker.Run([db, sql, rows, dyn] {
+        // held from the reset on: no other job's error comes in between
+        const std::lock_guard<OraCallMutex> held(db->Session()->CallMutex());
         db->LastServerErrReset();
         *dyn = db->CreateDynaset(sql, 0);
         OraDynasetPtr d = *dyn;

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 // The lock that keeps a session's statements one at a time. It knows which thread holds
 // it, so the layer can tell a touch of shared state made under it from one made outside.
+//
+// Threads get it in the order they asked for it (a ticket each), so the statements of the
+// windows sharing a session run in the order they were asked, and a worker that runs one
+// statement after another cannot keep the others waiting. The holder may take it again.
 class OraCallMutex {
 public:
     void lock();
+    // Succeeds for the holder, and for another thread when nobody holds or waits for it.
     bool try_lock();
     void unlock();
     bool HeldByThisThread() const { return m_holder.load() == std::this_thread::get_id(); }
@@ -17,10 +23,14 @@ public:
     // a break sent to one worker's statement never lands on the next one's. False when the
     // thread does not hold it.
     bool WhileHeldBy(std::thread::id thread, const std::function<void()>& what);
+    // Threads waiting for the lock now, the holder not counted.
+    int Waiting() const;
 
 private:
-    std::recursive_mutex m_mutex;
-    std::mutex m_handover; // guards m_holder's changes against WhileHeldBy
+    mutable std::mutex m_state; // guards the tickets and m_holder's changes
+    std::condition_variable m_turn;
+    unsigned long long m_nextTicket = 0; // the ticket the next thread to ask gets
+    unsigned long long m_serving = 0; // the ticket that holds or may take the lock
     int m_depth = 0; // changed only by the holder
     std::atomic<std::thread::id> m_holder{};
 };

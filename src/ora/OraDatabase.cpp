@@ -243,24 +243,28 @@ OraObjectPtr OraDatabase::CreateOraObject(const QString& typeName)
 
 QString OraDatabase::LastServerErrText() const
 {
+    m_parameters.CheckTouch("last error");
     std::lock_guard<OraCallMutex> lock(m_session->CallMutex());
     return m_lastErrText;
 }
 
 int OraDatabase::LastServerErr() const
 {
+    m_parameters.CheckTouch("last error");
     std::lock_guard<OraCallMutex> lock(m_session->CallMutex());
     return m_lastErr;
 }
 
 int OraDatabase::LastServerErrPos() const
 {
+    m_parameters.CheckTouch("last error");
     std::lock_guard<OraCallMutex> lock(m_session->CallMutex());
     return m_lastErrPos;
 }
 
 void OraDatabase::LastServerErrReset()
 {
+    m_parameters.CheckTouch("last error");
     std::lock_guard<OraCallMutex> lock(m_session->CallMutex());
     m_lastErr = 0;
     m_lastErrPos = 0;

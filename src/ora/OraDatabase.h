@@ -22,6 +22,8 @@ struct OraBind;
 // Parameters() and LastServerErr* are the database's own and serve code on one thread. A
 // job on a worker runs an OraCall instead: the call carries its binds and gets its outcome,
 // and neither the database's parameters nor its last error are read or written by it.
+// Debug builds stop when a thread other than the one they belong to touches either outside
+// the session's call lock: one job would read another's error.
 class OraDatabase : public std::enable_shared_from_this<OraDatabase> {
 public:
     OraDatabase(OraSessionPtr session, std::unique_ptr<OraConnection> connection, QString databaseName,

@@ -8,24 +8,27 @@
 // One member's span: the owner-or-lock rule checked, the list held.
 class OraParameters::Use {
 public:
-    explicit Use(const OraParameters& p) : m_lock(p.m_list)
-    {
-#ifndef NDEBUG
-        const std::thread::id me = std::this_thread::get_id();
-        if (p.m_guard && !p.m_guard->HeldByThisThread()) {
-            std::thread::id none;
-            if (!p.m_owner.compare_exchange_strong(none, me) && none != me)
-                qFatal("OraParameters: a database's bind list touched outside the call lock by a thread that does "
-                       "not own it; run the statement with an OraCall of its own binds");
-        }
-#else
-        (void)p;
-#endif
-    }
+    explicit Use(const OraParameters& p) : m_lock(p.m_list) { p.CheckTouch("bind list"); }
 
 private:
     std::lock_guard<std::recursive_mutex> m_lock;
 };
+
+void OraParameters::CheckTouch(const char* what) const
+{
+#ifndef NDEBUG
+    const std::thread::id me = std::this_thread::get_id();
+    if (m_guard && !m_guard->HeldByThisThread()) {
+        std::thread::id none;
+        if (!m_owner.compare_exchange_strong(none, me) && none != me)
+            qFatal("OraParameters: a database's %s touched outside the call lock by a thread that does not own it; "
+                   "run the statement with an OraCall, which carries its own binds and outcome",
+                   what);
+    }
+#else
+    (void)what;
+#endif
+}
 
 OraParameter& OraParameters::Add(const QString& name, const OraValue& value, int direction, int serverType)
 {

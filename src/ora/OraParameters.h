@@ -29,6 +29,9 @@ public:
     void GuardWith(const OraCallMutex* lock) { m_guard = lock; }
     // Whether this thread is the one the collection belongs to.
     bool OwnedByThisThread() const { return m_owner.load() == std::this_thread::get_id(); }
+    // Debug builds stop when this thread may not touch the database's one-thread state (what
+    // names it): the owner may, and another thread while it holds the call lock.
+    void CheckTouch(const char* what) const;
     // For the database: held while it copies the binds of a statement in and out.
     std::recursive_mutex& ListMutex() const { return m_list; }
 

@@ -1,8 +1,10 @@
 #include "reports/ReportPageWriter.h"
 
 #include "companion/RptCommon.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 #include "platform/LocaleInfo.h"
@@ -319,21 +321,24 @@ OraDynasetPtr ReportPageWriter::Open(const QString& sql, int options)
     try {
         return m_db->CreateDynaset(sql, options);
     } catch (const std::exception& e) {
-        const QString server = m_db->LastServerErrText();
-        throw OraError::Program(server.isEmpty() ? OraError::TextOf(e) : server);
+        // the failure carries the server's text; the database's last error may be another job's
+        throw OraError::Program(OraError::TextOf(e));
     }
 }
 
 void ReportPageWriter::ResetLastError()
 {
-    if (m_db)
+    // the report runs on a worker: under the session's lock, as another job's statement may
+    // set the error meanwhile
+    if (m_db) {
+        const std::lock_guard<OraCallMutex> held(m_db->Session()->CallMutex());
         m_db->LastServerErrReset();
+    }
 }
 
 void ReportPageWriter::WriteFailure(const std::exception& e)
 {
-    const QString server = m_db ? m_db->LastServerErrText() : QString();
-    WriteLine(Escaped(server.isEmpty() ? OraError::TextOf(e) : server));
+    WriteLine(Escaped(OraError::TextOf(e)));
 }
 
 void ReportPageWriter::WriteTable(const QString& sql, const QString& title)

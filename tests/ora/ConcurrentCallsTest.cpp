@@ -196,6 +196,72 @@ TEST(ConcurrentCalls, AStopBreaksOnlyTheStatementOfTheWorkerItIsAimedAt)
     EXPECT_EQ(second.value, QStringLiteral("42"));
 }
 
+// Three workers ask in a known order for the session another thread holds: they get it in
+// that order, and the holder's next statement, asked last, waits behind them.
+TEST(ConcurrentCalls, WorkersWaitingForTheSessionGetItInTheOrderTheyAsked)
+{
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE call_order (s VARCHAR2(20))"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO call_order VALUES ('x')"));
+    OraCallMutex& lock = session->CallMutex();
+    QMutex mutex;
+    QStringList errors;
+    std::vector<std::thread> workers;
+    lock.lock();
+    for (int n = 1; n <= 3; ++n) {
+        workers.emplace_back([&, n] {
+            OraCall call(QStringLiteral("UPDATE call_order SET s = s || :n"), {{QStringLiteral("n"), OraValue(QString::number(n))}});
+            try {
+                db->ExecuteSQL(call);
+            } catch (const OraError& e) {
+                QMutexLocker held(&mutex);
+                errors << e.Description();
+            }
+        });
+        while (lock.Waiting() < n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The holder's next statement, asked the moment it lets go, comes after theirs.
+    OraCall last(QStringLiteral("UPDATE call_order SET s = s || '0'"));
+    lock.unlock();
+    db->ExecuteSQL(last);
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(lock.Waiting(), 0);
+    OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT s FROM call_order"), OraDyn::ReadOnly);
+    EXPECT_EQ(d->Fields()[0].Value().ToString(), QStringLiteral("x1230"));
+}
+
+// The holder takes the lock again at will; another thread's try fails while anyone holds or
+// waits for it.
+TEST(ConcurrentCalls, TheSessionLockIsTakenAgainByItsHolderAndTriedByNoOtherWhileAsked)
+{
+    OraCallMutex lock;
+    lock.lock();
+    EXPECT_TRUE(lock.try_lock());
+    lock.lock();
+    bool other = true;
+    std::thread([&] { other = lock.try_lock(); }).join();
+    EXPECT_FALSE(other);
+    lock.unlock();
+    lock.unlock();
+    EXPECT_TRUE(lock.HeldByThisThread());
+    std::thread waiter([&] { const std::lock_guard<OraCallMutex> held(lock); });
+    while (lock.Waiting() < 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.unlock();
+    EXPECT_FALSE(lock.HeldByThisThread());
+    waiter.join();
+    std::thread([&] {
+        other = lock.try_lock();
+        if (other)
+            lock.unlock();
+    }).join();
+    EXPECT_TRUE(other);
+}
+
 #ifndef NDEBUG
 TEST(ConcurrentCallsDeathTest, AnotherThreadTouchingTheBindsOutsideTheLockStops)
 {
@@ -211,5 +277,24 @@ TEST(ConcurrentCallsDeathTest, AnotherThreadTouchingTheBindsOutsideTheLockStops)
     }).join();
     EXPECT_EQ(params.Count(), 2);
     EXPECT_DEATH(std::thread([&] { params.Remove(QStringLiteral("a")); }).join(), "outside the call lock");
+}
+
+// The last error belongs to the database's own thread as its binds do: a worker reading it
+// outside the call lock would read another job's error.
+TEST(ConcurrentCallsDeathTest, AnotherThreadTouchingTheLastErrorOutsideTheLockStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    EXPECT_THROW(db->ExecuteSQL(QStringLiteral("SELECT nothing_here FROM DUAL")), OraError);
+    EXPECT_EQ(db->LastServerErr(), 904);
+    int seen = 0;
+    std::thread([&] {
+        const std::lock_guard<OraCallMutex> held(session->CallMutex());
+        seen = db->LastServerErr();
+    }).join();
+    EXPECT_EQ(seen, 904);
+    EXPECT_DEATH(std::thread([&] { (void)db->LastServerErrText(); }).join(), "last error touched outside the call lock");
+    EXPECT_DEATH(std::thread([&] { db->LastServerErrReset(); }).join(), "last error touched outside the call lock");
 }
 #endif

@@ -321,7 +321,9 @@ QString frmViewData::GetRecordSet(const QString& sql, int flag)
             try {
                 result = db->CreateDynaset(text, 2);
             } catch (const std::exception& e) {
-                error = FailureText(db, e);
+                // the failure carries the server's text; the database's last error may be
+                // another job's
+                error = OraError::TextOf(e);
             }
         });
         if (!started)

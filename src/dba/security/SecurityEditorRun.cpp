@@ -53,7 +53,9 @@ AlterScriptRunner::Result SecurityEditorRun::Apply(WorkerThread& worker, const O
     if (r.failedAt >= 0) {
         WriteDebugLog(QStringLiteral("Error: ") + m_setup.who + QStringLiteral(" Apply: ") + Shown(statements.value(r.failedAt))
                       + QStringLiteral(": ") + r.error);
-        Say(r.error);
+        // a stop breaks the running statement: its failure is the stop's, not the user's news
+        if (!m_stopRequested)
+            Say(r.error);
     } else if (!r.stopped) {
         Say(QStringLiteral("Command Success"));
     }

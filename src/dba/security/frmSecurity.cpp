@@ -8,9 +8,12 @@
 #include "dba/security/ucUser.h"
 #include "platform/IconRegistry.h"
 #include "platform/WaitCursor.h"
+#include "ora/OraDatabase.h"
+#include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -184,15 +187,22 @@ void frmSecurity::CreateProfileEditor()
 
 void frmSecurity::closeEvent(QCloseEvent* e)
 {
-    // a running Apply ends after its statement; the window closes then
+    // A running Apply stops and its statement is broken off; the window goes at once and is
+    // torn down when the run has returned, since the code waiting for it runs on this window.
     if ((ucUser1 && ucUser1->Busy()) || (m_role && m_role->Busy()) || (m_profile && m_profile->Busy()) ||
         (m_roleEditor && m_roleEditor->Busy())) {
-        ucUser1->RequestStop();
-        if (m_role)
-            m_role->RequestStop();
-        if (m_roleEditor)
-            m_roleEditor->RequestStop();
-        m_closePending = true;
+        if (!m_closePending) {
+            m_closePending = true;
+            ucUser1->RequestStop();
+            if (m_role)
+                m_role->RequestStop();
+            if (m_roleEditor)
+                m_roleEditor->RequestStop();
+            if (oraDatabase)
+                oraDatabase->CancelOn(m_worker->Queue().ThreadId());
+            auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+            (frame ? static_cast<QWidget*>(frame) : this)->hide();
+        }
         e->ignore();
         return;
     }

@@ -240,9 +240,8 @@ QString frmCommand::GetRecordSet(const QString& statement)
     const OraDatabasePtr db = oraDatabase;
     if (!db)
         return QStringLiteral("Not connected.");
+    // Behind a statement of the session that still runs, this one waits its turn.
     WorkerThread& worker = Worker();
-    if (worker.IsRunning())
-        return QStringLiteral("The session is busy with another statement.");
     QString error;
     // the work holds this frame: it must have ended before the frame goes
     if (!worker.Run([&] {

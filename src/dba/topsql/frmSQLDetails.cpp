@@ -28,8 +28,9 @@ frmSQLDetails* frmSQLDetails::Get()
 
 void frmSQLDetails::InitControl()
 {
-    // A request while the panel reads for the last one waits for it.
-    ucSQLDetails1->WaitForLoad();
+    // A statement asked for while the panel still reads the last one replaces it: the older
+    // result is dropped, and nothing waits for it here, where the user could ask again.
+    ucSQLDetails1->CancelLoads();
     ucSQLDetails1->oraDatabase = oraDatabase;
     ucSQLDetails1->oraSession = oraSession;
     ucSQLDetails1->username = username;

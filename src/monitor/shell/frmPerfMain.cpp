@@ -17,8 +17,10 @@
 #include "monitor/shell/SideTabStyle.h"
 #include "monitor/shell/frmInstSplash.h"
 #include "monitor/shell/frmRunSQL.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -378,6 +380,8 @@ QString frmPerfMain::GetRecordSet(const QString& sql, int flag)
     auto rows = std::make_shared<OraDynasetPtr>();
     try {
         RunStatement([db, sql, flag, result, rows] {
+            // held from the reset to the read: no other job's error comes in between
+            const std::lock_guard<OraCallMutex> held(db->Session()->CallMutex());
             db->LastServerErrReset();
             try {
                 if (flag == 0) {

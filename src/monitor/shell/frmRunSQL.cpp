@@ -2,11 +2,15 @@
 
 #include "common/BindParameters.h"
 #include "monitor/shell/frmPerfMain.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 
 #include <QTimer>
+
+#include <mutex>
 
 QString frmRunSQL::GetRecordSet(const QString& sql, int flag, qint64 rowLimit)
 {
@@ -43,6 +47,8 @@ QString frmRunSQL::Run(const std::function<void(const OraDatabasePtr& db)>& work
         // The outcome is reset and read in the same job as the work: on this thread the reset
         // would wait for a statement of the session still running, and the window with it.
         m_main.RunStatement([&] {
+            // held from the reset to the read: no other job's error comes in between
+            const std::lock_guard<OraCallMutex> held(db->Session()->CallMutex());
             db->LastServerErrReset();
             try {
                 work(db);

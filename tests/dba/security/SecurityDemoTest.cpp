@@ -22,6 +22,7 @@
 #include "support/ora/HeldSession.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -212,6 +213,47 @@ TEST_F(SecurityDemo, TheFirstClickOnRolesAndProfilesDuringAnApplyLoadsTheirLists
     EXPECT_EQ(User("TABUSER").value(0).section('|', 0, 0), "LOCKED");
     w->close();
     delete w;
+}
+
+// Closing during an Apply is not refused: the window goes at once, its run stops at the
+// statement under way, nothing is said, and the window is torn down once the run returned.
+TEST_F(SecurityDemo, ClosingDuringAnApplyHidesTheWindowAtOnceAndSaysNothing)
+{
+    system->ExecuteSQL("CREATE USER CLOSEUSER IDENTIFIED BY \"Apple5Tree\"");
+    QPointer<frmSecurity> w = new frmSecurity;
+    w->oraDatabase = system;
+    w->LoadWindow();
+    w->show();
+    ucUser* u = w->UserManager();
+    ASSERT_TRUE(u->SelectName("CLOSEUSER"));
+    const QString other = User("CLOSEUSER").value(0).section('|', 1, 1) == "USERS" ? "SYSTEM" : "USERS";
+    u->General->cmbDefault->setEditText(other);
+    u->General->optLock->setChecked(true);
+
+    // The Apply's first statement waits for the session, as behind a slow one.
+    HeldSession slow(system->Session());
+    bool hiddenAtOnce = false;
+    QTimer::singleShot(30, w, [&] {
+        w->close();
+        hiddenAtOnce = !w->isVisible();
+        slow.Release();
+    });
+    u->Apply();
+    slow.Release();
+    EXPECT_TRUE(hiddenAtOnce);
+    for (int i = 0; i < 500 && w; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(w.isNull()) << "torn down once the run has returned";
+    QStringList shown;
+    for (const auto& d : dialogs.shown)
+        shown << d.text;
+    EXPECT_EQ(shown, QStringList{"Apply Changes ?"});
+    // the run stopped after the statement it was on: one of the two changes was made
+    const QString now = User("CLOSEUSER").value(0);
+    EXPECT_NE(now.startsWith("LOCKED"), now.section('|', 1, 1) == other) << now.toStdString();
 }
 
 // The arrow keys (or the wheel) move between the tabs as a click does: the page shown is the

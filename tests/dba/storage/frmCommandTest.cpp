@@ -1,7 +1,11 @@
 #include "dba/storage/frmCommand.h"
 
+#include "ora/OraCall.h"
+#include "ora/OraCallMutex.h"
+#include "ora/OraSession.h"
 #include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QComboBox>
@@ -11,7 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTimer>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 class CommandDialog : public ScriptedFixture {
@@ -125,4 +133,46 @@ TEST_F(CommandDialog, RenameTakesTheFileNameAndAResizeInKilobytesStartsThere)
     d->SetObject("RESIZE_DF", "/d/a.dbf", "1536", 1);
     EXPECT_EQ(d->cmbSize->currentText(), "K Bytes");
     EXPECT_EQ(d->txtStatement->toPlainText(), "ALTER DATABASE DATAFILE '/d/a.dbf' RESIZE 1536K");
+}
+
+// A command asked while another statement of the session still runs on its worker waits its
+// turn and runs after it.
+TEST(CommandDialogOnDemo, YesWhileTheSessionRunsAnotherStatementRunsAfterIt)
+{
+    RecordingDialogs dialogs;
+    WorkerThread worker;
+    const OraDatabasePtr db = Logon();
+    OraCallMutex& session = db->Session()->CallMutex();
+    std::atomic<bool> held{false}, release{false};
+    // Another thread holds the session, so the statement already on the worker waits for it.
+    std::thread holder([&] {
+        const std::lock_guard<OraCallMutex> lock(session);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.Start([db] {
+        OraCall first(QStringLiteral("CREATE TABLE cmd_first (x NUMBER)"));
+        db->ExecuteSQL(first);
+    });
+    ASSERT_TRUE(worker.IsRunning());
+    QTimer::singleShot(0, [&] { release = true; });
+
+    frmCommand d;
+    d.oraDatabase = db;
+    d.sessionWorker = &worker;
+    d.msgsucc = "Command run successfully";
+    d.RunSQL = "CREATE TABLE cmd_second (x NUMBER)";
+    d.SetObject("", "", "");
+    d.show();
+    d.Yes();
+    release = true;
+    holder.join();
+    worker.Wait();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Command run successfully");
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM cmd_first"), QStringList{"0"});
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM cmd_second"), QStringList{"0"});
 }

@@ -9,12 +9,15 @@
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/SqlFigures.h"
+#include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/frmTopSQL.h"
 #include "dba/topsql/ucPlanStat.h"
 #include "dba/topsql/ucSQLAdv.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "dba/topsql/ucTopSQLList.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraParameters.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/SessionQueue.h"
 #include "platform/Twips.h"
@@ -23,6 +26,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +37,8 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -495,3 +501,46 @@ TEST_F(TopSqlDemo, ClosingOrReconnectingWhileAQueryRunsBreaksIt)
 }
 
 } // namespace
+
+// Opening the SQL details window for another statement while it still reads the one asked for
+// before runs no event loop of its own, where the user could open it again: the newer
+// statement replaces the one on its way.
+TEST_F(TopSqlDemo, TheDetailsWindowOpenedAgainDuringALoadShowsTheNewerStatementWithoutWaiting)
+{
+    const QString one = "SELECT COUNT(*) FROM EMPLOYEES WHERE 1 = 1";
+    const QString two = "SELECT COUNT(*) FROM EMPLOYEES WHERE 2 = 2";
+    Rows(demo, one);
+    Rows(demo, two);
+    const QString first = AddressOf(one), second = AddressOf(two);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    frmSQLDetails w;
+    w.oraDatabase = sys;
+    w.InitControl();
+    bool inInit = false, pumpedInInit = false;
+    std::atomic<bool> initDone{false};
+    {
+        // The first load waits for the session, as behind a slow statement; the session is let
+        // go once the window's own thread has opened the window again or waits for the session
+        // too (or, failing that, after a while).
+        HeldSession slow(sys->Session());
+        w.Load(first);
+        std::thread releaser([&] {
+            for (int i = 0; i < 5000 && !initDone && sys->Session()->CallMutex().Waiting() < 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            slow.Release();
+        });
+        QTimer::singleShot(0, [&] { pumpedInInit = inInit; });
+        inInit = true;
+        w.InitControl();
+        inInit = false;
+        initDone = true;
+        w.Load(second);
+        releaser.join();
+    }
+    w.Panel()->WaitForLoad();
+    EXPECT_FALSE(pumpedInInit) << "the window ran events while it waited for the older load";
+    EXPECT_EQ(w.Panel()->CurrentSQLAddress(), second);
+    EXPECT_EQ(w.Panel()->Figure("Address"), second);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+}
