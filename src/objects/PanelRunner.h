@@ -8,6 +8,7 @@
 
 class DetailPanel;
 class OraDynaset;
+class QWidget;
 class ucMyGrid;
 class WorkerThread;
 
@@ -33,6 +34,9 @@ public:
     static void FillRecordGrid(ucMyGrid* grid, const PanelFetch& f);
 
 private:
+    // What the user's input is held from while a statement of the panel runs.
+    QWidget* HoldScope() const;
+
     DetailPanel& m_panel;
     std::unique_ptr<WorkerThread> m_ownWorker;
 };

@@ -1,0 +1,62 @@
+// Input held from a widget while code waits on it, and handed over afterwards.
+#include "platform/InputHold.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(InputHold, ClicksOnTheHeldWidgetComeAfterTheHoldInOrderAndOtherWidgetsStayLive)
+{
+    QWidget held, other;
+    auto* layout = new QVBoxLayout(&held);
+    auto* first = new QPushButton("first", &held);
+    auto* second = new QPushButton("second", &held);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    auto* free = new QPushButton("free", &other);
+    QStringList clicked;
+    for (QPushButton* b : {first, second, free})
+        QObject::connect(b, &QPushButton::clicked, [&clicked, b] { clicked << b->text(); });
+    held.show();
+    other.show();
+
+    {
+        InputHold hold(&held);
+        {
+            InputHold inner(&held); // a wait inside the wait
+            QTest::mouseClick(second, Qt::LeftButton);
+            QTest::mouseClick(free, Qt::LeftButton);
+            InputHold::AfterHold(&held, [&] { clicked << "after"; });
+            QTest::mouseClick(first, Qt::LeftButton);
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Space);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(InputHold::IsHeld(first));
+        EXPECT_EQ(clicked, QStringList{"free"});
+    }
+    EXPECT_FALSE(InputHold::IsHeld(first));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked, QStringList({"free", "second", "after", "first", "first"}));
+
+    // With no hold a request runs at once.
+    InputHold::AfterHold(&held, [&] { clicked << "now"; });
+    EXPECT_EQ(clicked.last(), "now");
+}
+
+TEST(InputHold, InputForAWidgetThatWentMeanwhileIsDropped)
+{
+    QWidget held;
+    auto* gone = new QPushButton("gone", &held);
+    held.show();
+    {
+        InputHold hold(&held);
+        QTest::mouseClick(gone, Qt::LeftButton);
+        delete gone;
+    }
+    QCoreApplication::processEvents(); // nothing arrives at the deleted button
+    SUCCEED();
+}
