@@ -7,7 +7,6 @@
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/SchemaQueries.h"
 #include "ora/OraDatabase.h"
-#include "platform/InputHold.h"
 #include "platform/RegistryStore.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
@@ -115,11 +114,10 @@ TEST_F(DemoBrowser, AFetchAskedWhileAnotherWaitsRunsAfterItWithItsOwnBinds)
         release.stop();
         slow.Release();
     });
+    // Nothing runs the event loop before the first fetch waits: the timer fires in that wait.
     QTimer meanwhile;
+    meanwhile.setSingleShot(true);
     QObject::connect(&meanwhile, &QTimer::timeout, [&] {
-        if (!InputHold::IsHeld(&b))
-            return;
-        meanwhile.stop();
         asked = true;
         release.start(0);
         second = b.Fetch(SchemaQueries::ColumnList(false), {{"table_name", "DEPARTMENTS"}, {"owner", "DEMO"}});
