@@ -33,9 +33,10 @@ public:
     // The first row as NAME/VALUE rows, one per field in the result's order.
     static void FillRecordGrid(ucMyGrid* grid, const PanelFetch& f);
 
-private:
     // What the user's input is held from while a statement of the panel runs.
     QWidget* HoldScope() const;
+
+private:
 
     DetailPanel& m_panel;
     std::unique_ptr<WorkerThread> m_ownWorker;

@@ -4,25 +4,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
+#include <QThread>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-// A request queued by AfterHold, held like input while its widget is.
-class CallEvent : public QEvent {
-public:
-    explicit CallEvent(std::function<void()> f) : QEvent(Type()), call(std::move(f)) {}
-    CallEvent* clone() const override { return new CallEvent(*this); }
-    static QEvent::Type Type()
-    {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-    std::function<void()> call;
-};
 
 struct Held {
     QPointer<QObject> receiver;
@@ -81,8 +71,6 @@ public:
                 return qobject_cast<QWidget*>(shortcut->parent());
             return nullptr;
         default:
-            if (e->type() == CallEvent::Type())
-                return obj->isWidgetType() ? static_cast<QWidget*>(obj) : nullptr;
             return nullptr;
         }
     }
@@ -99,10 +87,6 @@ public:
             e->accept();
             return true;
         }
-        if (e->type() == CallEvent::Type()) {
-            static_cast<CallEvent*>(e)->call();
-            return true;
-        }
         return false;
     }
 };
@@ -114,7 +98,10 @@ bool HoldFilter::IsHeldWidget(const QWidget* w) { return g_filter && g_filter->S
 HoldFilter& Filter()
 {
     if (!g_filter) {
+        // It goes with the application, and the holds still alive then with it.
         g_filter = new HoldFilter;
+        g_filter->setParent(qApp);
+        QObject::connect(g_filter, &QObject::destroyed, [] { g_filter = nullptr; });
         qApp->installEventFilter(g_filter);
     }
     return *g_filter;
@@ -124,8 +111,11 @@ HoldFilter& Filter()
 
 InputHold::InputHold(QWidget* scope) : m_key(scope)
 {
-    if (!scope || !qApp)
+    // Input is the window thread's: a hold from anywhere else holds nothing.
+    if (!scope || !qApp || QThread::currentThread() != qApp->thread()) {
+        m_key = nullptr;
         return;
+    }
     HoldFilter& f = Filter();
     for (Scope& s : f.scopes)
         if (s.key == scope) {
@@ -160,17 +150,3 @@ InputHold::~InputHold()
     }
 }
 
-bool InputHold::IsHeld(const QWidget* widget) { return HoldFilter::IsHeldWidget(widget); }
-
-void InputHold::AfterHold(QWidget* widget, std::function<void()> f)
-{
-    if (!widget)
-        return;
-    Scope* s = g_filter ? g_filter->ScopeOf(widget) : nullptr;
-    if (!s) {
-        f();
-        return;
-    }
-    // In line with the input held so far: it runs in the order it was asked.
-    s->held.push_back({QPointer<QObject>(widget), std::make_unique<CallEvent>(std::move(f))});
-}

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-#include <functional>
+class QWidget;
 
 // While one lives, what the user does to a widget and its children (clicks, keys, the wheel,
 // context menus, the shortcuts of their actions) is held instead of delivered, and handed to
@@ -15,12 +13,6 @@ public:
     ~InputHold();
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
-
-    // A hold covers the widget (or one of its parents in the same window).
-    static bool IsHeld(const QWidget* widget);
-    // Runs f now when the widget is not held, otherwise right after the held input of its
-    // hold: for a request that reaches the widget from outside it (another window's menu).
-    static void AfterHold(QWidget* widget, std::function<void()> f);
 
 private:
     const QWidget* m_key = nullptr;

@@ -5,6 +5,7 @@
 #include "objects/PanelRunner.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/HeldSession.h"
 
@@ -76,6 +77,7 @@ TEST(PanelWait, ClicksAndKeysOnTheWindowDuringAPanelsStatementRunAfterItInTurn)
         QTest::mouseClick(p->lvObjects->viewport(), Qt::LeftButton, {}, at("EMPLOYEES"));
         QTest::keyClick(p->lvObjects, Qt::Key_Down);
         QTest::qWait(50);
+        PictureFolder::Shot(*w, "panelwait_1_clicked_during_the_statement.png");
         deepestWhileWaiting = panel->deepest;
         shownWhileWaiting = panel->shown.mid(before);
         slow.Release();
@@ -93,6 +95,7 @@ TEST(PanelWait, ClicksAndKeysOnTheWindowDuringAPanelsStatementRunAfterItInTurn)
     EXPECT_EQ(p->lvObjects->currentIndex().row(), emp + 1);
     EXPECT_TRUE(w->KindTitle(0).startsWith("TABLE - " + names[emp + 1])) << w->KindTitle(0).toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    PictureFolder::Shot(*w, "panelwait_2_after.png");
     w->close();
     DetailPanelFactory::Register(0, {});
 }
