@@ -3,7 +3,10 @@
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/PanelRunner.h"
+#include "controls/editor/rtCM.h"
+#include "objects/KindTabStrip.h"
 #include "objects/frmViewObj.h"
+#include "objects/ucObjOther.h"
 #include "objects/ucObjFm.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
@@ -98,4 +101,58 @@ TEST(PanelWait, ClicksAndKeysOnTheWindowDuringAPanelsStatementRunAfterItInTurn)
     PictureFolder::Shot(*w, "panelwait_2_after.png");
     w->close();
     DetailPanelFactory::Register(0, {});
+}
+
+// The stored-object panel of the object window: the arrow key pressed while the code of one
+// procedure waits for the session. The panel shows the procedure the key moved to, not the
+// one whose read ended last, and it read each once.
+TEST(PanelWait, AnArrowKeyWhileAProceduresCodeLoadsShowsTheNextOneAfterIt)
+{
+    RecordingDialogs dialogs;
+    ucObjOther::Register();
+    auto db = Demo();
+    auto w = ShownWindow(db, 1000, 640);
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(3).center());
+    ucObjFm* p = w->Panel(3);
+    ASSERT_NE(p, nullptr);
+    auto* panel = dynamic_cast<ucObjOther*>(p->DetailPanelShown());
+    ASSERT_NE(panel, nullptr);
+    panel->SelectTab("Code");
+    const QStringList names = Names(*p);
+    const int raise = int(names.indexOf("RAISE_SALARY"));
+    ASSERT_GT(raise, 0);
+    const QString above = names[raise - 1];
+    int loads = 0, open = 0, deepest = 0;
+    QObject::connect(panel, &DetailPanel::Executing, [&](bool on) {
+        open += on ? 1 : -1;
+        loads += on ? 1 : 0;
+        deepest = std::max(deepest, open);
+    });
+
+    HeldSession slow(db->Session());
+    QString codeWhileWaiting;
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (open == 0)
+            return;
+        meanwhile.stop();
+        p->lvObjects->setFocus();
+        QTest::keyClick(p->lvObjects, Qt::Key_Up);
+        QTest::qWait(50);
+        codeWhileWaiting = panel->rtbFrame->Text();
+        slow.Release();
+    });
+    meanwhile.start(0);
+    // The row made current as a key does it, selection first.
+    p->lvObjects->selectionModel()->setCurrentIndex(p->Model()->index(raise, 0), QItemSelectionModel::ClearAndSelect);
+    PumpUntil([&] { return p->lvObjects->currentIndex().row() == raise - 1 && open == 0 && loads >= 2; });
+
+    ASSERT_NE(panel->rtbFrame, nullptr);
+    EXPECT_FALSE(codeWhileWaiting.contains("DEMO." + above)) << codeWhileWaiting.left(80).toStdString();
+    EXPECT_TRUE(panel->rtbFrame->Text().startsWith("-- PROCEDURE: DEMO." + above)) << panel->rtbFrame->Text().left(80).toStdString();
+    EXPECT_TRUE(w->KindTitle(3).startsWith("PROCEDURE - " + above)) << w->KindTitle(3).toStdString();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    w->close();
 }
