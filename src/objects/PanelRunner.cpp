@@ -10,7 +10,6 @@
 #include "platform/InputHold.h"
 #include "platform/WorkerThread.h"
 
-
 PanelRunner::PanelRunner(DetailPanel& panel) : m_panel(panel) {}
 
 PanelRunner::~PanelRunner() = default;

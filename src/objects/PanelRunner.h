@@ -37,7 +37,6 @@ public:
     QWidget* HoldScope() const;
 
 private:
-
     DetailPanel& m_panel;
     std::unique_ptr<WorkerThread> m_ownWorker;
 };

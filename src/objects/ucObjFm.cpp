@@ -1255,28 +1255,40 @@ QString ucObjFm::GetSQL()
     const OraDatabasePtr db = oraDatabase;
     WaitCursor wait;
     ArgumentLookup lookup(db);
-    QString text, failure;
-    const QString recent = m_recentFile;
-    // The look-ups share the session: they wait their turn behind its running statement.
-    const WorkerRun run = RunOnWorker([&] {
-        try {
+    // The look-ups share the session: each waits its turn behind its running statement.
+    const QPointer<ucObjFm> alive(this);
+    bool gone = false;
+    lookup.SetRunner([this, db, &gone](const std::function<void()>& step) {
+        if (gone)
+            throw OraError::Program(WorkerThread::BusyText());
+        const WorkerRun run = RunOnWorker([&] {
             // its binds are the database's: nobody else may touch them meanwhile
             std::unique_lock<OraCallMutex> lock;
             if (db && db->Session())
                 lock = std::unique_lock<OraCallMutex>(db->Session()->CallMutex());
-            text = SelectionText(lookup, recent).GetSQL(s);
-        } catch (const OraError& e) {
-            failure = e.Description();
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+            step();
+        });
+        if (run != WorkerRun::Done) {
+            gone = true;
+            throw OraError::Program(WorkerThread::BusyText());
         }
     });
-    if (run != WorkerRun::Done)
-        return QString();
-    if (!failure.isEmpty()) {
-        MsgBox(failure);
-        return QString();
+    QString text;
+    try {
+        text = SelectionText(lookup, m_recentFile).GetSQL(s);
+    } catch (const OraError& e) {
+        if (!alive || gone)
+            return QString();
+        MsgBox(e.Description());
+        text.clear();
+    } catch (const std::exception& e) {
+        if (!alive || gone)
+            return QString();
+        MsgBox(QString::fromLocal8Bit(e.what()));
+        text.clear();
     }
+    if (!alive || gone)
+        return QString();
     if (lookup.LastResult())
         sqldynaset = lookup.LastResult();
     return text;
