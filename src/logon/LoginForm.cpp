@@ -373,11 +373,18 @@ void LoginForm::Login(const QString& lType, const QString& lServername, const QS
                       const QString& lPassword, bool lReconnect, ChildWindow* lForm, bool lAutoConnect)
 {
     // The wait for a logon runs the event loop, so the menus can ask again meanwhile; the
-    // request being served must keep its window kind.
-    if (m_opener.IsOpening()) {
-        Dialogs::Get().MsgBox(QStringLiteral("Another logon is still being opened."), Mb::OKOnly, QString(), this);
+    // request being served keeps its window kind, and the new one waits its turn.
+    if (m_serving > 0) {
+        const QPointer<QWidget> target = lForm ? lForm->Form() : nullptr;
+        m_waitingRequests.push_back([=] {
+            // A reconnect of a window closed meanwhile has nothing left to do.
+            if (lForm && !target)
+                return;
+            Login(lType, lServername, lUsername, lPassword, lReconnect, lForm, lAutoConnect);
+        });
         return;
     }
+    const Serving serving(*this);
     gType = lType;
     WaitCursor wait;
     Yield();
@@ -421,6 +428,27 @@ void LoginForm::Login(const QString& lType, const QString& lServername, const QS
         Dialogs::Get().MsgBox(ErrorText(e));
         hide();
     }
+}
+
+LoginForm::Serving::Serving(LoginForm& f) : form(f) { ++form.m_serving; }
+
+LoginForm::Serving::~Serving()
+{
+    // Queued: the next request starts from the event loop, not inside the one just served.
+    if (--form.m_serving == 0 && !form.m_waitingRequests.empty())
+        QTimer::singleShot(0, &form, [f = &form] { f->RunWaitingRequest(); });
+}
+
+void LoginForm::RunWaitingRequest()
+{
+    if (m_serving > 0 || m_waitingRequests.empty())
+        return; // the request being served hands on when it ends
+    std::function<void()> next = std::move(m_waitingRequests.front());
+    m_waitingRequests.pop_front();
+    next();
+    // One that had nothing left to do hands on here.
+    if (m_serving == 0 && !m_waitingRequests.empty())
+        QTimer::singleShot(0, this, [this] { RunWaitingRequest(); });
 }
 
 void LoginForm::ShowForRequest(const QString& lType)
@@ -533,6 +561,7 @@ void LoginForm::GetConnect()
 QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, const QString& lUsername,
                                 const QString& lPassword)
 {
+    const Serving serving(*this);
     ChildWindow* target = nullptr;
     if (lUsername.isEmpty()) {
         if (SelectedTabKey() == QLatin1String("Direct"))

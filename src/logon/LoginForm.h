@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 class ChildWindow;
@@ -176,4 +178,14 @@ private:
     std::unique_ptr<PopupMenu> m_listMenu;
     bool m_loading = false;
     QPointer<QWidget> m_formGuard; // gForm's form, to notice a window closed meanwhile
+    // Requests that came while another was served (its logon waits with the event loop
+    // running); each runs in turn once the one before it has been served.
+    int m_serving = 0;
+    std::deque<std::function<void()>> m_waitingRequests;
+    struct Serving {
+        LoginForm& form;
+        explicit Serving(LoginForm& f);
+        ~Serving();
+    };
+    void RunWaitingRequest();
 };

@@ -7,6 +7,8 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraValue.h"
 
+#include <exception>
+
 namespace {
 const QString kSelect = QStringLiteral(
     "select  argument_name, in_out, data_type , type_owner, type_name, type_subname, position from all_arguments ");
@@ -28,22 +30,52 @@ constexpr int kInput = 1;
 QVector<ArgumentRow> ArgumentLookup::SubprogramRows(const QString& kind, const QString& owner, const QString& name,
                                                     const QString& package, const QString& overload)
 {
-    RebindParameter(m_db, QStringLiteral("owner"), OraValue(owner), kInput);
-    RebindParameter(m_db, QStringLiteral("object_name"), OraValue(name), kInput);
-    if (kind != QLatin1String("PACKAGE"))
-        return Read(kSelect + kStandalone, false);
-    RebindParameter(m_db, QStringLiteral("package_name"), OraValue(package), kInput);
-    if (overload == QString::number(PlsqlTestBlock::kNoOverload))
-        return Read(kSelect + kMember, false);
-    RebindParameter(m_db, QStringLiteral("overload"), OraValue(overload), kInput);
-    return Read(kSelectOverload + kOverload, false);
+    QVector<ArgumentRow> rows;
+    Step([&] {
+        RebindParameter(m_db, QStringLiteral("owner"), OraValue(owner), kInput);
+        RebindParameter(m_db, QStringLiteral("object_name"), OraValue(name), kInput);
+        if (kind != QLatin1String("PACKAGE")) {
+            rows = Read(kSelect + kStandalone, false);
+            return;
+        }
+        RebindParameter(m_db, QStringLiteral("package_name"), OraValue(package), kInput);
+        if (overload == QString::number(PlsqlTestBlock::kNoOverload)) {
+            rows = Read(kSelect + kMember, false);
+            return;
+        }
+        RebindParameter(m_db, QStringLiteral("overload"), OraValue(overload), kInput);
+        rows = Read(kSelectOverload + kOverload, false);
+    });
+    return rows;
 }
 
 QVector<ArgumentRow> ArgumentLookup::PackageRows(const QString& owner, const QString& package)
 {
-    RebindParameter(m_db, QStringLiteral("owner"), OraValue(owner), kInput);
-    RebindParameter(m_db, QStringLiteral("package_name"), OraValue(package), kInput);
-    return Read(kPackage, true);
+    QVector<ArgumentRow> rows;
+    Step([&] {
+        RebindParameter(m_db, QStringLiteral("owner"), OraValue(owner), kInput);
+        RebindParameter(m_db, QStringLiteral("package_name"), OraValue(package), kInput);
+        rows = Read(kPackage, true);
+    });
+    return rows;
+}
+
+void ArgumentLookup::Step(const std::function<void()>& step)
+{
+    if (!m_runner) {
+        step();
+        return;
+    }
+    std::exception_ptr failure;
+    m_runner([&] {
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QVector<ArgumentRow> ArgumentLookup::Read(const QString& sql, bool package)
@@ -75,17 +107,19 @@ void ArgumentLookup::ResolveSynonym(const QString& synonymOwner, const QString& 
 {
     // A look-up that fails leaves the caller's values.
     try {
-        RebindParameter(m_db, QStringLiteral("owner"), OraValue(synonymOwner), kInput);
-        RebindParameter(m_db, QStringLiteral("name"), OraValue(synonymName), kInput);
-        m_last = m_db->CreateDynaset(
-            QStringLiteral("SELECT table_owner, table_name FROM all_synonyms where owner =:owner and synonym_name = :name"), 0);
-        if (m_last->IsEOF()) {
-            owner.clear();
-            name.clear();
-            return;
-        }
-        owner = GetFieldText(m_last, -1, QStringLiteral("TABLE_OWNER"));
-        name = GetFieldText(m_last, -1, QStringLiteral("TABLE_NAME"));
+        Step([&] {
+            RebindParameter(m_db, QStringLiteral("owner"), OraValue(synonymOwner), kInput);
+            RebindParameter(m_db, QStringLiteral("name"), OraValue(synonymName), kInput);
+            m_last = m_db->CreateDynaset(
+                QStringLiteral("SELECT table_owner, table_name FROM all_synonyms where owner =:owner and synonym_name = :name"), 0);
+            if (m_last->IsEOF()) {
+                owner.clear();
+                name.clear();
+                return;
+            }
+            owner = GetFieldText(m_last, -1, QStringLiteral("TABLE_OWNER"));
+            name = GetFieldText(m_last, -1, QStringLiteral("TABLE_NAME"));
+        });
     } catch (const OraError&) {
     }
 }

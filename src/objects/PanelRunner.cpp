@@ -2,10 +2,12 @@
 
 #include "controls/grid/ucMyGrid.h"
 #include "objects/DetailPanel.h"
+#include "objects/ObjectBrowserHost.h"
 #include "ora/OraCall.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
+#include "platform/InputHold.h"
 #include "platform/WorkerThread.h"
 
 PanelRunner::PanelRunner(DetailPanel& panel) : m_panel(panel) {}
@@ -21,10 +23,30 @@ WorkerThread& PanelRunner::Worker()
     return *m_ownWorker;
 }
 
+QWidget* PanelRunner::HoldScope() const
+{
+    // The object window or Describe frame around the panel: its lists and tabs load the panel
+    // again. A panel of another host holds its own controls only.
+    QWidget* scope = &m_panel;
+    for (QWidget* w = m_panel.parentWidget(); w; w = w->parentWidget()) {
+        if (dynamic_cast<ObjectBrowserHost*>(w) || w->inherits("ucObjFm") || w->inherits("ucDesObj"))
+            scope = w;
+        if (w->isWindow())
+            break;
+    }
+    return scope;
+}
+
 PanelFetch PanelRunner::Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row)
 {
     emit m_panel.Executing(true);
-    PanelFetch f = PanelFetch::Run(Worker(), m_panel.oraDatabase, q, row);
+    PanelFetch f;
+    {
+        // The wait runs the event loop; the user's input to the panel waits with it, so
+        // nothing re-enters the panel's code before the rows are back.
+        InputHold hold(HoldScope());
+        f = PanelFetch::Run(Worker(), m_panel.oraDatabase, q, row);
+    }
     emit m_panel.Executing(false);
     if (!f.ran && f.error.isEmpty())
         f.error = WorkerThread::BusyText();
@@ -34,8 +56,12 @@ PanelFetch PanelRunner::Fetch(const PanelQuery& q, const std::function<void(OraD
 PanelFetch PanelRunner::Execute(const QString& statement, const QString& schema)
 {
     emit m_panel.Executing(true);
-    PanelFetch f = schema.isEmpty() ? PanelFetch::Execute(Worker(), m_panel.oraDatabase, statement)
-                                    : PanelFetch::ExecuteInSchema(Worker(), m_panel.oraDatabase, statement, schema);
+    PanelFetch f;
+    {
+        InputHold hold(HoldScope());
+        f = schema.isEmpty() ? PanelFetch::Execute(Worker(), m_panel.oraDatabase, statement)
+                             : PanelFetch::ExecuteInSchema(Worker(), m_panel.oraDatabase, statement, schema);
+    }
     emit m_panel.Executing(false);
     if (!f.ran && f.error.isEmpty())
         f.error = WorkerThread::BusyText();
@@ -54,15 +80,19 @@ OraDynasetPtr PanelRunner::Open(const QString& sql, QString& error)
     emit m_panel.Executing(true);
     // the worker's statement keeps its outcome to itself: other jobs share the database
     OraCall call = db->CallFor(sql);
-    const bool ran = worker.Run([&] {
-        try {
-            dyn = db->CreateDynaset(call, 0);
-        } catch (const OraError& e) {
-            error = e.Description();
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
-        }
-    });
+    bool ran = false;
+    {
+        InputHold hold(HoldScope());
+        ran = worker.Run([&] {
+            try {
+                dyn = db->CreateDynaset(call, 0);
+            } catch (const OraError& e) {
+                error = e.Description();
+            } catch (const std::exception& e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+        });
+    }
     emit m_panel.Executing(false);
     if (!ran) {
         error = WorkerThread::BusyText();

@@ -8,6 +8,7 @@
 
 class DetailPanel;
 class OraDynaset;
+class QWidget;
 class ucMyGrid;
 class WorkerThread;
 
@@ -31,6 +32,9 @@ public:
     static void FillGrid(ucMyGrid* grid, const PanelFetch& f);
     // The first row as NAME/VALUE rows, one per field in the result's order.
     static void FillRecordGrid(ucMyGrid* grid, const PanelFetch& f);
+
+    // What the user's input is held from while a statement of the panel runs.
+    QWidget* HoldScope() const;
 
 private:
     DetailPanel& m_panel;

@@ -27,12 +27,15 @@
 #include "objects/SelectionSnapshot.h"
 #include "objects/ucSynType.h"
 #include "ora/OraCall.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/InputHold.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -590,7 +593,13 @@ ucObjFm::WorkerRun ucObjFm::RunOnWorker(const std::function<void()>& work)
         host->SetKindTitle(m_kind, GetObjectTypeName(m_kind) + QStringLiteral(" - waiting for the running statement..."));
     if (m_waiting++ == 0 && host)
         host->Executing(true);
-    const bool ran = w.Run(work);
+    bool ran = false;
+    {
+        // The user's clicks and keys on the window wait with the statement: they would
+        // re-enter the code that waits here.
+        InputHold hold(HoldScope());
+        ran = w.Run(work);
+    }
     if (!alive)
         return WorkerRun::Gone;
     if (--m_waiting == 0 && host)
@@ -598,6 +607,13 @@ ucObjFm::WorkerRun ucObjFm::RunOnWorker(const std::function<void()>& work)
     if (behind)
         UpdateDesc();
     return ran ? WorkerRun::Done : WorkerRun::Busy;
+}
+
+QWidget* ucObjFm::HoldScope()
+{
+    if (auto* window = dynamic_cast<QWidget*>(gParent))
+        return window;
+    return this;
 }
 
 int ucObjFm::MajorVersion()
@@ -1236,24 +1252,43 @@ QString ucObjFm::GetSQL()
     const BrowserSelection s = SelectionSnapshot::Take(*this);
     if (s.objects.isEmpty())
         return QString();
-    // The look-ups share the session: none while a statement of it runs.
-    if (Worker().IsRunning()) {
-        MsgBox(QStringLiteral("Query is running, please wait."));
-        return QString();
-    }
+    const OraDatabasePtr db = oraDatabase;
     WaitCursor wait;
-    QCoreApplication::processEvents();
-    ArgumentLookup lookup(oraDatabase);
+    ArgumentLookup lookup(db);
+    // The look-ups share the session: each waits its turn behind its running statement.
+    const QPointer<ucObjFm> alive(this);
+    bool gone = false;
+    lookup.SetRunner([this, db, &gone](const std::function<void()>& step) {
+        if (gone)
+            throw OraError::Program(WorkerThread::BusyText());
+        const WorkerRun run = RunOnWorker([&] {
+            // its binds are the database's: nobody else may touch them meanwhile
+            std::unique_lock<OraCallMutex> lock;
+            if (db && db->Session())
+                lock = std::unique_lock<OraCallMutex>(db->Session()->CallMutex());
+            step();
+        });
+        if (run != WorkerRun::Done) {
+            gone = true;
+            throw OraError::Program(WorkerThread::BusyText());
+        }
+    });
     QString text;
     try {
         text = SelectionText(lookup, m_recentFile).GetSQL(s);
     } catch (const OraError& e) {
+        if (!alive || gone)
+            return QString();
         MsgBox(e.Description());
         text.clear();
     } catch (const std::exception& e) {
+        if (!alive || gone)
+            return QString();
         MsgBox(QString::fromLocal8Bit(e.what()));
         text.clear();
     }
+    if (!alive || gone)
+        return QString();
     if (lookup.LastResult())
         sqldynaset = lookup.LastResult();
     return text;
@@ -1394,11 +1429,6 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
     const OraDatabasePtr db = oraDatabase;
     if (!db)
         return;
-    // A refused load leaves no other object's fields under this one.
-    if (m_loading) {
-        ClearDetailList();
-        return;
-    }
     WaitCursor wait;
     QVector<FieldList::Item> items;
     QString failure;

@@ -217,6 +217,8 @@ private:
     // meanwhile. Gone: the panel was destroyed while it waited; the caller returns at once,
     // touching no member.
     WorkerRun RunOnWorker(const std::function<void()>& work);
+    // What the user's input is held from while a statement of the panel runs.
+    QWidget* HoldScope();
     int MajorVersion();
 
     int m_kind = 0;

@@ -35,6 +35,7 @@
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "platform/InputHold.h"
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
@@ -789,7 +790,10 @@ void ucObjOther::CompileSource()
         ResizeOthers();
     }
     emit Executing(true);
-    ucCompileError1->LoadErrorMessage(Worker(), oraDatabase, r.owner, r.name, r.type);
+    {
+        InputHold hold(m_run.HoldScope());
+        ucCompileError1->LoadErrorMessage(Worker(), oraDatabase, r.owner, r.name, r.type);
+    }
     emit Executing(false);
 }
 

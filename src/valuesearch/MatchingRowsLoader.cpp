@@ -18,7 +18,7 @@ bool MatchingRowsLoader::Start(const OraDatabasePtr& db, const Request& request)
 {
     if (m_running || !db)
         return false;
-    m_thread->Wait();
+    // Behind the last load's way out, with no wait here: that would run the event loop.
     m_running = true;
     const bool started = m_thread->Start([this, db, request] {
         bool ok = false, opened = false;

@@ -21,8 +21,9 @@ bool ValueSearchEngine::Start(const OraDatabasePtr& db, const Request& request)
 {
     if (m_running)
         return false;
-    // The last search has sent its ending; its thread may still be on the way out.
-    m_thread->Wait();
+    // The last search has sent its ending; its work may still be on the way out. The new one
+    // queues behind it: a wait here would run the event loop, and a second Search pressed
+    // meanwhile would start twice.
     m_stop = false;
     m_running = true;
     if (m_thread->Start([this, db, request] {

@@ -10,7 +10,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QProgressBar>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,21 +122,28 @@ TEST_F(Worker, WithoutMultithreadingOrInDebugModeTheLogonRunsOnTheWindowThread)
     EXPECT_EQ(TestWindow::All().size(), 2);
 }
 
-// A request that arrives while a logon waits is refused and leaves the waiting one as it was.
-TEST_F(Worker, ASecondRequestWhileALogonWaitsIsRefused)
+// A request that arrives while a logon waits is not refused: it leaves the waiting one as it
+// was and is served once that one has been.
+TEST_F(Worker, ASecondRequestWhileALogonWaitsIsServedAfterIt)
 {
     auto gate = std::make_shared<GateDriver>(std::chrono::seconds(10));
     OraDriverRouter::SetOverride(gate);
     WindowKinds::Register("DatWin", [] { return new TestWindow; });
     LoginForm form;
+    int windowsWhileWaiting = -1;
     QTimer::singleShot(100, [&] {
         form.Login("DatWin", "DEMO", "demo", "demo", false, nullptr, false);
+        windowsWhileWaiting = int(TestWindow::All().size());
         gate->Open();
     });
     form.Login("SqlWin", "DEMO", "demo", "demo", false, nullptr, false);
-    WindowKinds::Unregister("DatWin");
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.Last().text, "Another logon is still being opened.");
+    EXPECT_EQ(windowsWhileWaiting, 0);
     ASSERT_EQ(TestWindow::All().size(), 1);
     EXPECT_EQ(TestWindow::All().first()->gType, "SqlWin");
+    for (int i = 0; i < 2000 && TestWindow::All().size() < 2; ++i)
+        QTest::qWait(5);
+    WindowKinds::Unregister("DatWin");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    ASSERT_EQ(TestWindow::All().size(), 2);
+    EXPECT_EQ(TestWindow::All().last()->gType, "DatWin");
 }

@@ -10,9 +10,12 @@
 #include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
 
+#include <QTimer>
+
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -194,17 +197,18 @@ TEST(SelectionText, ThePanelHandsItsSelectionToHostsAndDrags)
     EXPECT_EQ(pkg->GetSQL(), Lines({"BEGIN", "    DEMO.EMP_API.HIRE(", "      P_HIRE_DATE => :P_HIRE_DATE);", "      --\t<<ARG>>",
                                     "      --\tP_HIRE_DATE\tDATE\tIN", "END;"}) + kEnd);
 
-    // While the session runs a statement, the look-ups wait their turn: the host is told.
-    auto w = Window(db);
-    w->show();
-    ucObjFm* full = w->Panel(0);
-    ASSERT_NE(full, nullptr);
-    full->lvObjects->selectAll();
-    ASSERT_TRUE(w->SessionWorker().Start([] { QThread::msleep(300); }));
-    EXPECT_EQ(full->GetSQL(), QString());
-    ASSERT_FALSE(dialogs.shown.isEmpty());
-    EXPECT_EQ(dialogs.Last().text, "Query is running, please wait.");
-    w->SessionWorker().Wait();
+    // While the session runs a statement, the look-ups wait their turn behind it and give
+    // the same text, with no box.
+    FakeHost host;
+    pkg->gParent = &host;
+    ASSERT_TRUE(host.worker.Start([] { QThread::msleep(300); }));
+    const QString behind = pkg->GetSQL();
+    EXPECT_FALSE(host.worker.IsRunning());
+    EXPECT_EQ(behind, Lines({"BEGIN", "    DEMO.EMP_API.HIRE(", "      P_HIRE_DATE => :P_HIRE_DATE);", "      --\t<<ARG>>",
+                             "      --\tP_HIRE_DATE\tDATE\tIN", "END;"}) + kEnd);
+    EXPECT_EQ(host.executing, QList<bool>({true, false}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    pkg->gParent = nullptr;
 }
 
 TEST(SelectionText, TheFieldListGoesWithTheObjectItWasLoadedFor)
@@ -258,6 +262,21 @@ TEST(SelectionText, TheFieldListGoesWithTheObjectItWasLoadedFor)
     Click(*p, "EMPLOYEES");
     EXPECT_FALSE(host.worker.IsRunning());
     EXPECT_EQ(Shown(p->ListView2).mid(0, 2), QStringList({"DEPT_ID", "EMAIL"}));
+
+    // A click made while the object list reloads behind that statement is not refused: its
+    // fields come in their turn, after the list's statement.
+    ASSERT_TRUE(host.worker.Start([] { QThread::msleep(300); }));
+    QTimer click;
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        if (!p->IsLoading())
+            return;
+        click.stop();
+        Click(*p, "DEPARTMENTS");
+    });
+    click.start(0);
+    p->LoadObjectList(0);
+    EXPECT_FALSE(click.isActive());
+    EXPECT_EQ(Shown(p->ListView2), QStringList({"DEPT_ID", "LOCATION", "NAME"}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     p->gParent = nullptr;
 }

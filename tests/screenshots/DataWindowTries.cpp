@@ -5,6 +5,7 @@
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucText.h"
+#include "data/export/frmExportData.h"
 #include "data/grid/ucEditFlex.h"
 #include "data/querybuilder/QueryModel.h"
 #include "data/querybuilder/ucSQL.h"
@@ -184,6 +185,47 @@ TEST_F(DataWindowTries, LastOnAHundredThousandRowsAndTheWindowClosedAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Pump(300);
     EXPECT_TRUE(!sub || !sub->isVisible());
+}
+
+TEST_F(DataWindowTries, ExportAskedWhileTheGridReadsAheadOpensOnceTheRowsAreIn)
+{
+    w->oraDatabase->ExecuteSQL(QStringLiteral("create table big50k (n number)"));
+    w->oraDatabase->ExecuteSQL(QStringLiteral("insert into big50k (n) with r (n) as (select 1 from dual union all"
+                                              " select n + 1 from r where n < 50000) select n from r"));
+    Query(QStringLiteral("BIG50K"), {"N"}, {{"BIG50K.N", "N"}});
+    Click(QStringLiteral("refresh"));
+    ucEditFlex* grid = w->Grid();
+    ASSERT_EQ(grid->TextMatrix(1, 1), QStringLiteral("1"));
+    bool asked = false, readingWhenOpened = true;
+    QString lastRowWhenOpened;
+    const int boxesBefore = dialogs.shown.size();
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, w, [&] {
+        if (!asked) {
+            if (!grid->IsReadingAhead())
+                return;
+            asked = true;
+            w->Toolbar()->Button(QStringLiteral("export13"))->click();
+            Shot(*frame, "datawin_9_export_asked_while_reading.png");
+            return;
+        }
+        if (!frmExportData::Get()->isVisible())
+            return;
+        poll.stop();
+        readingWhenOpened = grid->IsReadingAhead();
+        lastRowWhenOpened = grid->TextMatrix(grid->rows() - 1, 1);
+        Shot(*frmExportData::Get(), "datawin_10_export_after_the_read.png");
+        frmExportData::Get()->CloseClicked();
+    });
+    poll.start();
+    Click(QStringLiteral("mlast13"));
+    WaitFor([&] { return !poll.isActive(); }, 20000);
+    ASSERT_TRUE(asked) << "the read-ahead ended before the export was asked";
+    EXPECT_FALSE(poll.isActive()) << "the export never opened";
+    EXPECT_FALSE(readingWhenOpened);
+    EXPECT_EQ(lastRowWhenOpened, QStringLiteral("50000"));
+    EXPECT_EQ(dialogs.shown.size(), boxesBefore) << qPrintable(dialogs.Last().text);
 }
 
 TEST_F(DataWindowTries, AChangedCellThenReconnectAs)

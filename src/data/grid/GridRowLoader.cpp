@@ -108,6 +108,9 @@ bool GridRowLoader::FetchAhead(qint64 n)
         return false;
     m_grid.setEnabled(!disabled);
     m_grid.m_busy = false;
+    emit m_grid.ReadAheadEnded();
+    if (!self)
+        return false;
     const ucEditFlex::Reload pending = std::exchange(m_grid.m_pendingReload, ucEditFlex::Reload::None);
     if (pending == ucEditFlex::Reload::Record)
         m_grid.RefreshRecord();

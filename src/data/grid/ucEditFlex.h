@@ -199,6 +199,8 @@ public:
     PopupMenu* ContextMenu() const { return gPopMenu.get(); }
 
 signals:
+    // A read-ahead has ended (the grid is usable again).
+    void ReadAheadEnded();
     void EnterCell();
     void Change();
     void ViewModeChange(bool pBrowse);

@@ -2,11 +2,12 @@
 
 #include "common/BindParameters.h"
 #include "common/FieldText.h"
-#include "data/querybuilder/InputGate.h"
+#include "ora/OraCall.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameters.h"
 #include "ora/core/OraValue.h"
+#include "platform/InputHold.h"
 #include "platform/WorkerThread.h"
 
 DictionaryFetch DictionaryFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const QString& sql,
@@ -18,27 +19,28 @@ DictionaryFetch DictionaryFetch::Run(WorkerThread& worker, const OraDatabasePtr&
         f.error = QStringLiteral("Not connected");
         return f;
     }
-    if (worker.IsRunning())
-        return f;
-    const auto unbind = [&] {
-        for (const auto& b : binds)
-            db->Parameters().Remove(b.first);
-    };
+    // The binds go with the call: a fetch asked while another runs waits its turn and
+    // nothing of it reaches the other's statement.
+    OraCall call(QString{});
     try {
         for (const auto& b : binds)
             RebindParameter(db, b.first, OraValue(b.second), 1);
+        call = db->CallFor(sql);
     } catch (const OraError& e) {
-        unbind();
-        f.ran = true;
         f.error = e.Description();
+    }
+    for (const auto& b : binds)
+        db->Parameters().Remove(b.first);
+    if (!f.error.isEmpty()) {
+        f.ran = true;
         return f;
     }
-    db->LastServerErrReset();
     {
-        InputGate gate(waiting);
+        // What the user does to the builder meanwhile comes after the rows.
+        InputHold hold(waiting);
         f.ran = worker.Run([&] {
             try {
-                OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
+                OraDynasetPtr dyn = db->CreateDynaset(call, 0);
                 while (!dyn->IsEOF()) {
                     f.values << GetFieldText(*dyn, 0);
                     dyn->MoveNext();
@@ -52,8 +54,10 @@ DictionaryFetch DictionaryFetch::Run(WorkerThread& worker, const OraDatabasePtr&
             }
         });
     }
-    unbind();
-    if (!f.ok && f.ran && !db->LastServerErrText().isEmpty())
-        f.error = db->LastServerErrText();
+    if (!f.ran)
+        return f;
+    db->KeepOutcomeOf(call);
+    if (!f.ok && !call.ServerErrText().isEmpty())
+        f.error = call.ServerErrText();
     return f;
 }

@@ -10,13 +10,13 @@
 class QWidget;
 class WorkerThread;
 
-// One dictionary query of the builder: the values are bound on the database object, the
-// statement runs and every row is read on the worker while the builder waits with the
-// event loop running and takes no input; the binds are removed afterwards.
+// One dictionary query of the builder: the statement takes its values with it, runs after
+// what the worker was asked before, and every row is read on the worker while the builder
+// waits with the event loop running; the user's input to the builder comes after it.
 struct DictionaryFetch {
     using Binds = QVector<QPair<QString, QString>>;
 
-    bool ran = false; // false: the worker was busy, nothing was sent
+    bool ran = false; // false: no answer came (the worker went away during the wait)
     bool ok = false;
     QString error;           // the server's text
     QStringList values;      // the first field of every row, as display text

@@ -146,6 +146,8 @@ void frmViewData::BuildControls()
     picStatus->setObjectName(QStringLiteral("picStatus"));
     picStatus->installEventFilter(this);
 
+    // Queued: the read-ahead's caller finishes its step before a waiting request runs.
+    connect(ucEditFlex1, &ucEditFlex::ReadAheadEnded, this, &frmViewData::RunAfterReadAhead, Qt::QueuedConnection);
     connect(ucEditFlex1, &ucEditFlex::EnterCell, this, [this] {
         SetPanel(QStringLiteral("ROW"),
                  QStringLiteral("Rows:") + ucEditFlex1->TextMatrix(ucEditFlex1->Row(), 0), QString());
@@ -235,10 +237,32 @@ bool frmViewData::IsRunning() const
     return (gThread && gThread->IsRunning()) || ucEditFlex1->IsReadingAhead();
 }
 
+bool frmViewData::QueueAfterReadAhead(const QString& request)
+{
+    // The result and the session are the read-ahead's until it ends: the request waits.
+    if (!ucEditFlex1->IsReadingAhead())
+        return false;
+    if (!m_afterReadAhead.contains(request))
+        m_afterReadAhead << request;
+    return true;
+}
+
+void frmViewData::RunAfterReadAhead()
+{
+    const QPointer<frmViewData> self(this);
+    while (self && !m_closed && !m_afterReadAhead.isEmpty() && !ucEditFlex1->IsReadingAhead()) {
+        const QString request = m_afterReadAhead.takeFirst();
+        if (request.startsWith(QLatin1String("export:")))
+            ExportMenuClick(request.mid(7));
+        else
+            ToolbarClick(request);
+    }
+}
+
 void frmViewData::RunQuery()
 {
-    if (ucEditFlex1->IsReadingAhead())
-        Dialogs::Get().MsgBox(ucEditFlex::BusyText(), Mb::OKOnly, QString(), this);
+    if (QueueAfterReadAhead(QStringLiteral("refresh")))
+        return;
     // A value still in the grid's editor is written to the rows it was typed for first.
     if (IsRunning() || !ucEditFlex1->EndCellEdit())
         return;
@@ -427,11 +451,8 @@ void frmViewData::UpdateEditButtons(int mode)
 
 void frmViewData::ToolbarClick(const QString& key)
 {
-    // While the grid reads ahead its result and the session are the worker's.
-    if (ucEditFlex1->IsReadingAhead()) {
-        Dialogs::Get().MsgBox(ucEditFlex::BusyText(), Mb::OKOnly, QString(), this);
+    if (QueueAfterReadAhead(key))
         return;
-    }
     Step([&] {
         if (key == QLatin1String("refresh")) {
             RunQuery();
@@ -463,6 +484,8 @@ void frmViewData::ToolbarClick(const QString& key)
 
 void frmViewData::ExportMenuClick(const QString& key)
 {
+    if (QueueAfterReadAhead(QStringLiteral("export:") + key))
+        return;
     Step([&] { ucEditFlex1->MyExport(key); });
 }
 

@@ -113,4 +113,9 @@ private:
     int gSplitDrag = 0;
     int m_splitTop = 0; // the splitter bar's top, pixels
     bool m_closed = false;
+    // Toolbar keys and export formats asked for during the grid's read-ahead, in the order
+    // asked (a repeat of one still waiting counts once); they run once it has ended.
+    QStringList m_afterReadAhead;
+    bool QueueAfterReadAhead(const QString& request);
+    void RunAfterReadAhead();
 };

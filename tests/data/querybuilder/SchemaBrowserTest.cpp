@@ -11,10 +11,12 @@
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,39 @@ TEST_F(DemoBrowser, PublicSynonymsOfTablesAndViewsAndTheirColumns)
     const DictionaryFetch view = b.Fetch(SchemaQueries::ColumnList(true), {{"table_name", "EMP_DETAILS"},
                                                                             {"owner", "PUBLIC"}});
     EXPECT_FALSE(view.values.isEmpty()); // a view's columns are listed too
+}
+
+// A fetch asked for while another waits for the session is not refused: it waits its turn,
+// and each gets the rows of its own binds.
+TEST_F(DemoBrowser, AFetchAskedWhileAnotherWaitsRunsAfterItWithItsOwnBinds)
+{
+    HeldSession slow(db->Session());
+    DictionaryFetch second;
+    bool asked = false;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        release.stop();
+        slow.Release();
+    });
+    // Nothing runs the event loop before the first fetch waits: the timer fires in that wait.
+    QTimer meanwhile;
+    meanwhile.setSingleShot(true);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        asked = true;
+        release.start(0);
+        second = b.Fetch(SchemaQueries::ColumnList(false), {{"table_name", "DEPARTMENTS"}, {"owner", "DEMO"}});
+    });
+    meanwhile.start(0);
+    const DictionaryFetch first =
+        b.Fetch(SchemaQueries::ColumnList(false), {{"table_name", "EMPLOYEES"}, {"owner", "DEMO"}});
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    ASSERT_TRUE(second.ok) << second.error.toStdString();
+    EXPECT_TRUE(first.values.contains("LAST_NAME"));
+    EXPECT_FALSE(first.values.contains("LOCATION"));
+    EXPECT_EQ(second.values, QStringList({"DEPT_ID", "NAME", "LOCATION"}));
+    EXPECT_EQ(db->Parameters().Count(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 }
 
 struct ScriptedBrowser : ScriptedFixture {

@@ -4,7 +4,6 @@
 #include "common/ImageLists.h"
 #include "controls/shared/ucDropdown.h"
 #include "data/querybuilder/BuilderDragList.h"
-#include "data/querybuilder/InputGate.h"
 #include "data/querybuilder/QueryModel.h"
 #include "data/querybuilder/QuerySql.h"
 #include "data/querybuilder/SchemaBrowser.h"
@@ -539,24 +538,6 @@ TEST_F(ScriptedWorkspace, AutoScrollPausesOnATimerWithoutWaitingInPlace)
     const int stopped = ws.VScroll1->value();
     QTest::qWait(150);
     EXPECT_EQ(ws.VScroll1->value(), stopped);
-}
-
-TEST(InputGate, DropsInputToTheWaitingWindowOnly)
-{
-    QWidget window;
-    QLineEdit inside(&window);
-    QLineEdit outside;
-    window.show();
-    outside.show();
-    {
-        InputGate gate(&window);
-        QTest::keyClicks(&inside, "abc");
-        QTest::keyClicks(&outside, "xyz");
-    }
-    EXPECT_EQ(inside.text(), "");
-    EXPECT_EQ(outside.text(), "xyz");
-    QTest::keyClicks(&inside, "abc");
-    EXPECT_EQ(inside.text(), "abc");
 }
 
 } // namespace

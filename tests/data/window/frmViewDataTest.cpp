@@ -2,6 +2,7 @@
 // query, the transaction of the grid's changes, and closing.
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "data/export/frmExportData.h"
 #include "data/grid/ucEditFlex.h"
 #include "data/window/frmViewData.h"
 
@@ -420,15 +421,17 @@ TEST_F(DataWindow, FilterItemsHandTheWholeCellTextAndTheirOwnOperatorToTheBuilde
 }
 
 // Last on a long result reads ahead on a worker while the window stays live: meanwhile the
-// window counts as running, and nothing else reaches the result or the session.
-TEST_F(DataWindow, WhileTheGridReadsAheadTheWindowIsBusyAndARefreshWaitsForIt)
+// window counts as running, and nothing else reaches the result or the session. What the
+// user asks for meanwhile (a refresh, a commit, an export) waits for the read and then runs,
+// in the order asked, with no box.
+TEST_F(DataWindow, WhileTheGridReadsAheadTheWindowIsBusyAndWhatIsAskedMeanwhileRunsAfterIt)
 {
     builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 100000)"
                                   " select n from r");
     win->RunQuery();
     ASSERT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("1"));
     bool busy = false, closable = true, reconnectable = true;
-    int shownBefore = 0;
+    int shownBefore = 0, shownAfterAsking = 0;
     // What the user does while the worker reads: tried once the read has begun.
     QTimer poll;
     poll.setInterval(1);
@@ -440,8 +443,11 @@ TEST_F(DataWindow, WhileTheGridReadsAheadTheWindowIsBusyAndARefreshWaitsForIt)
         dialogs.Answer(Mb::No);
         closable = win->QueryClose();
         shownBefore = dialogs.shown.size();
-        win->RunQuery();
+        win->ToolbarClick(QStringLiteral("refresh"));
         win->ToolbarClick(QStringLiteral("commit"));
+        win->ExportMenuClick(QStringLiteral("csv"));
+        win->ToolbarClick(QStringLiteral("refresh")); // asked again while the first still waits
+        shownAfterAsking = dialogs.shown.size();
         reconnectable = win->QueryReconnect();
         // A host that binds another result and reloads meanwhile: the reload waits.
         win->Grid()->SetDynaset(other->CreateDynaset(QStringLiteral("select 'new' || id from dw order by id")), other,
@@ -453,13 +459,39 @@ TEST_F(DataWindow, WhileTheGridReadsAheadTheWindowIsBusyAndARefreshWaitsForIt)
     ASSERT_TRUE(busy) << "the read-ahead ended before it was tried";
     EXPECT_FALSE(closable);
     EXPECT_TRUE(dialogs.shown.value(shownBefore - 1).text.contains(QStringLiteral("is running !")));
-    ASSERT_EQ(dialogs.shown.size(), shownBefore + 3);
-    for (int i = shownBefore; i < shownBefore + 3; ++i)
-        EXPECT_EQ(dialogs.shown[i].text, ucEditFlex::BusyText());
+    EXPECT_EQ(shownAfterAsking, shownBefore) << dialogs.Last().text.toStdString();
+    // A reconnect cannot wait: it is still refused while the grid reads.
     EXPECT_FALSE(reconnectable);
+    ASSERT_EQ(dialogs.shown.size(), shownBefore + 1);
+    EXPECT_EQ(dialogs.Last().text, ucEditFlex::BusyText());
     // The reload ran when the worker was done: the new result's rows, not the old ones.
     EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3);
     EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("new1"));
+
+    // Then the waiting requests: the query runs again, the commit is asked, the export opens
+    // on the result the refresh brought.
+    dialogs.Answer(Mb::No);
+    bool exported = false;
+    QString exportedFirst;
+    QTimer exportOpen;
+    exportOpen.setInterval(1);
+    QObject::connect(&exportOpen, &QTimer::timeout, [&] {
+        if (!frmExportData::Get()->isVisible())
+            return;
+        exported = true;
+        exportedFirst = win->Grid()->TextMatrix(1, 1);
+        frmExportData::Get()->CloseClicked();
+    });
+    exportOpen.start();
+    for (int i = 0; i < 2000 && !exported; ++i)
+        QTest::qWait(5);
+    exportOpen.stop();
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(exportedFirst, QStringLiteral("1"));
+    ASSERT_EQ(dialogs.shown.size(), shownBefore + 2);
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Commit changes ?"));
+    QApplication::processEvents();
+    EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("1"));
     EXPECT_FALSE(win->IsRunning());
     EXPECT_TRUE(win->QueryClose());
 }
