@@ -842,7 +842,13 @@ bool ucWS::IsThreadRunning() const
 
 bool ucWS::isLocking() const { return m_engine->isLocking(); }
 
-bool ucWS::IsRunning() const { return (m_engine && m_engine->IsRunning()) || (m_results && m_results->ReadingAhead()); }
+bool ucWS::IsRunning() const
+{
+    // A script's statements run on this thread, but it lets the window's messages through
+    // between its pieces: it is running all the same.
+    return (m_engine && (m_engine->IsRunning() || m_engine->State().ScriptRunning)) ||
+           (m_results && m_results->ReadingAhead());
+}
 
 void ucWS::LockExecute(bool flag)
 {

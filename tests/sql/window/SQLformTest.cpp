@@ -604,6 +604,65 @@ TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
     EXPECT_EQ(w->Tabs().Count(), 1);
 }
 
+TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenThePiecesOfAScript)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(1);
+    QPointer<ucWS> ws = w->ActiveWorksheet();
+    // No error dialog: the script runs through whatever happens.
+    ws->rtCM1()->SetText(QStringLiteral("WHENEVER SQLERROR NONE\r\n"
+                                        "select count(*) from departments;\r\n"
+                                        "update departments set name = name where dept_id = 10;\r\n"
+                                        "select count(*) from employees;\r\n"));
+    ws->SetIsChange(false);
+    ws->rtCM1()->SelectAll();
+
+    // Between two pieces: the script's statements run on this thread, and the run lets
+    // the window's messages through after each piece.
+    int tries = 0;
+    bool running = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tries || !ws || !ws->txtScriptOut()->Text().contains(QStringLiteral("departments")))
+            return;
+        ++tries;
+        running = w->IsAnyWorksheetRunning();
+        if (!running)
+            return; // what follows would pull the worksheet out from under its script
+        dialogs.shown.clear();
+        if (w->mySid != -1)
+            dialogs.Answer(Mb::No); // do not kill the session
+        EXPECT_FALSE(w->close());
+        w->TabMenuCommand(QStringLiteral("Close"));
+        EXPECT_FALSE(w->CloseWorksheet(0, 0));
+        EXPECT_FALSE(w->CloseAllWorksheets(true));
+        EXPECT_FALSE(w->QueryReconnect());
+        w->Invoke(QStringLiteral("OpenFile"));
+    });
+    poll.start();
+    dialogs.Answer(Mb::Yes); // "Run the selected statements as script ?"
+    ws->TBClick(QStringLiteral("run_script"));
+    poll.stop();
+
+    ASSERT_EQ(tries, 1);
+    ASSERT_TRUE(running) << "a script run is not taken for a run";
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(w->Tabs().Count(), 2);
+    // The six answers, then the script's summary.
+    ASSERT_EQ(dialogs.shown.size(), 7);
+    for (int i = w->mySid != -1 ? 1 : 0; i < 6; ++i)
+        EXPECT_EQ(dialogs.shown[i].text, QStringLiteral("Query is running, please wait.")) << i;
+    EXPECT_TRUE(dialogs.shown[6].text.startsWith(QStringLiteral("Execution Completed.")));
+    EXPECT_TRUE(dialogs.shown[6].text.contains(QStringLiteral("Success: 4")));
+    EXPECT_TRUE(ws->txtScriptOut()->Text().contains(QStringLiteral("employees")));
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+
+    dialogs.shown.clear();
+    EXPECT_TRUE(w->CloseWorksheet(0, 0));
+    EXPECT_EQ(w->Tabs().Count(), 1);
+}
+
 TEST_F(SqlWindowTest, EditCopyCopiesFromThePaneThatHasTheFocus)
 {
     ucWS* ws = w->ActiveWorksheet();
