@@ -27,9 +27,9 @@ public:
     void RunSQLAdvisor();
     void GetAdv(const QString& statement);
     void BrowseRecord();
-
-private:
     // True, after saying so, while a run of this worksheet or of a sibling goes on.
     bool RefusedWhileRunning();
+
+private:
     ucWS& w;
 };

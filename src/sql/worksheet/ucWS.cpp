@@ -205,7 +205,8 @@ void ucWS::CreatePanes()
     connect(m_messages, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) {
         QString sql;
         emit GetDragDropSQL(sql);
-        if (!sql.trimmed().isEmpty())
+        // The lock leaves this pane open to drops; a run under way says so, as the buttons do.
+        if (!sql.trimmed().isEmpty() && !m_commands->RefusedWhileRunning())
             RunSQL(sql, true);
         EnableDragMode(false);
     });

@@ -520,6 +520,17 @@ TEST_F(SqlWindowTest, WhileAQueryRunsTheEditorsMenuAndKeysWaitTheirTurn)
         QCoreApplication::processEvents();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait."));
+        // An object dropped on the Messages pane, which the lock leaves open to drops.
+        dialogs.shown.clear();
+        const auto handOver = QObject::connect(ws, &ucWS::GetDragDropSQL, ws,
+                                               [](QString& sql) { sql = QStringLiteral("select 1 from dual"); });
+        long effect = 0;
+        int button = 1, shift = 0;
+        float x = 0, y = 0;
+        emit ws->txtScriptOut()->OLEDragDrop(nullptr, effect, button, shift, x, y);
+        QObject::disconnect(handOver);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait."));
         ws->Stop();
     });
     ws->TBClick(QStringLiteral("run2"));
