@@ -5,6 +5,9 @@
 #include "support/ModalAnswer.h"
 #include "sql/engine/VariableList.h"
 #include "sql/frmVariables.h"
+#include "sql/engine/ucMyVariable.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/editor/frmValue.h"
 
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
@@ -65,7 +68,8 @@ public:
     void AddFileMenu(const QString& path) override { files << path; }
     void MouseMove(QToolBar*, int, int) override {}
     void ShowChild(QWidget* form) override { form->show(); }
-    ChildWindow* ActiveForm() const override { return nullptr; }
+    ChildWindow* active = nullptr;
+    ChildWindow* ActiveForm() const override { return active; }
     QWidget* Frame() override { return nullptr; }
     int ShowCloseDialog(const QString&) override { return closeChoice; }
 };
@@ -560,6 +564,38 @@ TEST_F(SqlWindowTest, TheVariablesDialogWearsTheWindowsTheme)
             plain = shown; // no theme: the grid's own colour
         EXPECT_EQ(shown, theme < 0 ? plain : gThemeBackColor[theme]) << theme;
     }
+}
+
+TEST_F(SqlWindowTest, AVariablesValueOpensInTheWindowsTheme)
+{
+    ColorThemes::InitColorThemes();
+    main.active = w;
+    w->ActiveWorksheet()->SelectTab(QStringLiteral("variables"));
+    ucMyVariable* panel = w->ActiveWorksheet()->ucVariable1();
+    panel->AddVariable(QStringLiteral("N"), QStringLiteral("42"), QStringLiteral("String"));
+    // The program has one value viewer: each window's value shows in that window's theme.
+    QList<long> backs;
+    for (const int theme : {3, 1}) {
+        w->ColorIndex = theme;
+        long back = -1;
+        QString text;
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* v = qobject_cast<frmValue*>(m)) {
+                back = v->Text1->BackColor();
+                text = v->Text1->Text();
+                v->reject();
+            }
+        });
+        panel->Grid()->SetRow(1);
+        panel->Grid()->SetCol(2);
+        emit panel->Grid()->SelectionChange(1, 2);
+        ASSERT_TRUE(panel->MoreButton()->isVisible());
+        panel->MoreButton()->click();
+        EXPECT_EQ(text, QStringLiteral("42"));
+        backs << back;
+    }
+    main.active = nullptr;
+    EXPECT_NE(backs[0], backs[1]);
 }
 
 TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
