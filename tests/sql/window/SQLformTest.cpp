@@ -30,6 +30,7 @@
 #include "data/grid/ucEditFlex.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/ucText.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "../worksheet/KilledSessionDriver.h"
@@ -583,6 +584,7 @@ TEST_F(SqlWindowTest, AVariablesValueOpensInTheWindowsTheme)
             if (auto* v = qobject_cast<frmValue*>(m)) {
                 back = v->Text1->BackColor();
                 text = v->Text1->Text();
+                PictureFolder::Shot(*v, QStringLiteral("variable_value_theme%1.png").arg(theme));
                 v->reject();
             }
         });
