@@ -846,9 +846,10 @@ bool ucWS::isLocking() const { return m_engine->isLocking(); }
 bool ucWS::IsRunning() const
 {
     // A script's statements run on this thread, but it lets the window's messages through
-    // between its pieces: it is running all the same.
+    // between its pieces: it is running all the same. So is a worksheet under its lock (a
+    // master-detail run between its queries, or a sibling's run).
     return (m_engine && (m_engine->IsRunning() || m_engine->State().ScriptRunning)) ||
-           (m_results && m_results->ReadingAhead());
+           (m_results && m_results->ReadingAhead()) || isLocking();
 }
 
 void ucWS::LockExecute(bool flag)

@@ -712,6 +712,38 @@ TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenThePiecesOfAScript)
     EXPECT_EQ(w->Tabs().Count(), 1);
 }
 
+TEST_F(SqlWindowTest, NothingClosesBetweenTheQueriesOfAMasterDetailRun)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(1);
+    QPointer<ucWS> ws = w->ActiveWorksheet();
+    // After each query the window lets its messages through while the worksheet still holds
+    // its lock and the next query is to come.
+    int tries = 0;
+    bool running = false, closed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tries || !ws || !ws->isLocking() || ws->IsThreadRunning())
+            return;
+        ++tries;
+        running = w->IsAnyWorksheetRunning();
+        if (running) // otherwise the close would pull the worksheet out from under its run
+            closed = w->CloseWorksheet(0, 0);
+    });
+    poll.start();
+    ws->RunMasterDetail(QStringLiteral("select dept_id from departments d order by dept_id\r\n\r\n"
+                                       "select emp_id from employees e where e.dept_id = :D__DEPT_ID"));
+    poll.stop();
+    ASSERT_EQ(tries, 1);
+    ASSERT_TRUE(running) << "a locked worksheet is not taken for a running one";
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->ucEditFlex1()->PaneCount(), 2);
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+    EXPECT_EQ(w->Tabs().Count(), 2);
+}
+
 TEST_F(SqlWindowTest, EditCopyCopiesFromThePaneThatHasTheFocus)
 {
     ucWS* ws = w->ActiveWorksheet();
