@@ -363,6 +363,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_plan->ColorIndex = ColorIndex;
     m_plan->isSelectAnyTable = isSelectAnyTable;
     m_editor->sqldynaset = nullptr;
+    // A change measured from the old session's figures to the new one's would be no change.
+    WorksheetStep::Run([&] { m_statistics->SessionChanged(); });
     // The builders list the connection's schema: the shown one reloads it now, a hidden one
     // when it is next shown.
     const int mode = m_engine->State().EditorMode;

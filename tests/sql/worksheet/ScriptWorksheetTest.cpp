@@ -253,6 +253,40 @@ TEST_F(ScriptSheet, StatisticsSnapshotsShowTotalsAndDeltas)
     EXPECT_TRUE(ws().msflexStat()->isVisibleTo(&ws()));
 }
 
+TEST_F(ScriptSheet, AReconnectStartsTheStatisticsAgainForTheNewSession)
+{
+    ucMyGrid* g = ws().msflexStat();
+    ws().LoadStat();
+    ws().LoadStat();
+    ASSERT_EQ(g->cols(), 3);
+    int executes = 0;
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == QLatin1String("execute count"))
+            executes = r;
+    ASSERT_GT(executes, 0);
+    // The old session has worked; the new one has not.
+    for (int i = 0; i < 20; ++i)
+        db->CreateDynaset("select 1 from dual");
+    ws().LoadStat();
+    const qint64 oldTotal = g->TextMatrix(executes, 2).toLongLong();
+
+    OraSessionPtr s2 = OraSession::Create();
+    OraDatabasePtr db2 = s2->OpenDatabase("DEMO", "DEMO", "demo");
+    ws().oraSession = s2;
+    ws().ResetSQLConnection(db2, "DEMO", "DEMO", "demo");
+    ws().LoadStat();
+    // A first snapshot of the new session, not a change measured across two sessions.
+    ASSERT_EQ(g->cols(), 2);
+    EXPECT_EQ(g->TextMatrix(0, 2), "Total");
+    const qint64 newTotal = g->TextMatrix(executes, 2).toLongLong();
+    EXPECT_GT(newTotal, 0);
+    EXPECT_LT(newTotal, oldTotal);
+    ws().LoadStat();
+    ASSERT_EQ(g->cols(), 3);
+    EXPECT_EQ(g->TextMatrix(0, 3), "#1");
+    EXPECT_GE(g->TextMatrix(executes, 3).toLongLong(), 1);
+}
+
 TEST_F(ScriptSheet, StatisticNamesAreQuotedAndUnknownNamesStayEmpty)
 {
     const QString xml = QDir(folder.Path()).filePath("names.xml");
