@@ -192,7 +192,10 @@ void ucWS::CreatePanes()
                                 grid == m_history ? QStringLiteral("history") : QStringLiteral("statistic"));
         });
     }
-    connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });
+    connect(m_editor, &rtCM::Change, this, [this] {
+        SetTBEnabled(QStringLiteral("Save"), true);
+        emit Change();
+    });
     connect(m_editor, &rtCM::SelChange, this, [this] { GetCurrentLine(); });
     connect(m_editor, &rtCM::MouseDown, this, [this](int, int, int) { GetCurrentLine(); });
     connect(m_editor, &rtCM::TextBoxGotFocus, this, [this] {

@@ -209,6 +209,18 @@ TEST_F(WorksheetDemo, ExecAndBlocksMarkTheSession)
     }
 }
 
+TEST_F(WorksheetDemo, AnEditEnablesSaveAndIsPassedOn)
+{
+    QAction* save = bar->findChild<QAction*>("Save");
+    ASSERT_TRUE(save);
+    save->setEnabled(false);
+    int changes = 0;
+    QObject::connect(&a->ws, &ucWS::Change, [&] { ++changes; });
+    a->ws.AddSelText("select 1 from dual");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_GE(changes, 1);
+}
+
 TEST_F(WorksheetDemo, AutoCommitLeavesTheButtonsAlone)
 {
     a->ws.pAutoCom = true;
