@@ -1380,7 +1380,9 @@ void ucWS::EditorDrop()
 {
     QString sql;
     emit GetDragDropSQL(sql);
-    if (!sql.trimmed().isEmpty())
+    // A script run shows its pieces in the editor and puts the text back at its end: what
+    // was dropped meanwhile would go with it.
+    if (!sql.trimmed().isEmpty() && !(m_engine->State().ScriptRunning && m_commands->RefusedWhileRunning()))
         m_editor->SetSelText(QStringLiteral("\r\n") + sql);
     EnableDragMode(false);
 }

@@ -688,6 +688,14 @@ TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenThePiecesOfAScript)
         EXPECT_FALSE(w->CloseAllWorksheets(true));
         EXPECT_FALSE(w->QueryReconnect());
         w->Invoke(QStringLiteral("OpenFile"));
+        // An object dropped on the editor, whose text the script puts back at its end.
+        const auto handOver = QObject::connect(ws, &ucWS::GetDragDropSQL, ws,
+                                               [](QString& sql) { sql = QStringLiteral("select 1 from dual"); });
+        long effect = 0;
+        int button = 1, shift = 0;
+        float x = 0, y = 0;
+        emit ws->rtCM1()->OLEDragDrop(nullptr, effect, button, shift, x, y);
+        QObject::disconnect(handOver);
     });
     poll.start();
     dialogs.Answer(Mb::Yes); // "Run the selected statements as script ?"
@@ -698,12 +706,13 @@ TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenThePiecesOfAScript)
     ASSERT_TRUE(running) << "a script run is not taken for a run";
     ASSERT_TRUE(ws);
     EXPECT_EQ(w->Tabs().Count(), 2);
-    // The six answers, then the script's summary.
-    ASSERT_EQ(dialogs.shown.size(), 7);
-    for (int i = w->mySid != -1 ? 1 : 0; i < 6; ++i)
+    // The seven answers, then the script's summary.
+    ASSERT_EQ(dialogs.shown.size(), 8);
+    for (int i = w->mySid != -1 ? 1 : 0; i < 7; ++i)
         EXPECT_EQ(dialogs.shown[i].text, QStringLiteral("Query is running, please wait.")) << i;
-    EXPECT_TRUE(dialogs.shown[6].text.startsWith(QStringLiteral("Execution Completed.")));
-    EXPECT_TRUE(dialogs.shown[6].text.contains(QStringLiteral("Success: 4")));
+    EXPECT_TRUE(dialogs.shown[7].text.startsWith(QStringLiteral("Execution Completed.")));
+    EXPECT_TRUE(dialogs.shown[7].text.contains(QStringLiteral("Success: 4")));
+    EXPECT_FALSE(ws->rtCM1()->Text().contains(QStringLiteral("select 1 from dual")));
     EXPECT_TRUE(ws->txtScriptOut()->Text().contains(QStringLiteral("employees")));
     EXPECT_FALSE(w->IsAnyWorksheetRunning());
 
