@@ -2,7 +2,9 @@
 #include "WorksheetFixture.h"
 
 #include "common/MainOptions.h"
+#include "common/ColorThemes.h"
 #include "controls/dialogs/frmViewError.h"
+#include "support/PictureFolder.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "sql/engine/WorksheetEngine.h"
@@ -112,6 +114,29 @@ TEST_F(ScriptSheet, RunAsScriptRunsThePiecesAndShowsTheTotals)
     EXPECT_FALSE(ws().rtCM1()->Locked());
     EXPECT_EQ(ws().Text(), "PROMPT departments\r\nselect dept_id from departments where dept_id = 10;\r\n"
                            "select * from no_such_table;\r\nselect 1 from dual;\r\n");
+}
+
+TEST_F(ScriptSheet, TheScriptErrorShowsInTheWorksheetsThemeOrInNone)
+{
+    ColorThemes::InitColorThemes();
+    ws().show();
+    QList<QColor> backs;
+    for (const int theme : {-1, 3, -1}) {
+        ws().ColorIndex = theme;
+        Select("select * from no_such_table;\r\n");
+        dialogs.Answer(Mb::Yes); // run as script?
+        ModalAnswer answer([&](QWidget* w) {
+            if (auto* prompt = qobject_cast<frmViewError*>(w)) {
+                backs << prompt->txtError->palette().color(QPalette::Base);
+                PictureFolder::Shot(*prompt, QStringLiteral("script_error_%1.png").arg(backs.size()));
+                prompt->cmdContinue->click();
+            }
+        });
+        ws().TBClick("run_script");
+    }
+    ASSERT_EQ(backs.size(), 3);
+    EXPECT_NE(backs[1], backs[0]);
+    EXPECT_EQ(backs[2], backs[0]); // the one dialog of the program kept no theme
 }
 
 TEST_F(ScriptSheet, ACommentedCreateTableRunsWholeAsScriptAndAsRun)
