@@ -67,6 +67,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTabBar>
 #include <QTimer>
 
@@ -343,12 +344,20 @@ void WorksheetEditorCommands::SelectControl()
     dlg->show();
 }
 
+void WorksheetEditorCommands::ColorSharedDialog(QWidget* dialog, int colorIndex)
+{
+    dialog->setPalette(QPalette());
+    for (QWidget* c : dialog->findChildren<QWidget*>())
+        c->setPalette(QPalette());
+    ColorThemes::SetFormColor(dialog, colorIndex, false);
+}
+
 void WorksheetEditorCommands::SelectFunc()
 {
     frmAddFunc& dlg = frmAddFunc::Instance();
     dlg.move(PointerPlace());
     dlg.pForm = &w;
-    ColorThemes::SetFormColor(&dlg, w.ColorIndex, false);
+    ColorSharedDialog(&dlg, w.ColorIndex);
     dlg.show();
     dlg.raise();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QWidget;
 class ucWS;
 
 // The worksheet's editor commands: its context menus, its Ctrl keys and what they start
@@ -29,6 +30,9 @@ public:
     void BrowseRecord();
     // True, after saying so, while a run of this worksheet or of a sibling goes on.
     bool RefusedWhileRunning();
+    // Colours one of the program's single dialogs for a worksheet: with no theme, in plain
+    // colours rather than those the last window gave it.
+    static void ColorSharedDialog(QWidget* dialog, int colorIndex);
 
 private:
     ucWS& w;

@@ -67,7 +67,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPalette>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
@@ -687,12 +686,7 @@ int ucWS::ShowScriptError(const QString& text, int caret, bool exitOnly)
 {
     // Continue, Ignore All Errors or Terminate; with WHENEVER SQLERROR EXIT only Terminate.
     frmViewError& prompt = frmViewError::Instance();
-    // The program has one such dialog: a window without a theme must not show the last
-    // window's colours.
-    prompt.setPalette(QPalette());
-    for (QWidget* c : prompt.findChildren<QWidget*>())
-        c->setPalette(QPalette());
-    ColorThemes::SetFormColor(&prompt, ColorIndex, false);
+    WorksheetEditorCommands::ColorSharedDialog(&prompt, ColorIndex);
     return prompt.Ask(text, caret, exitOnly, this);
 }
 

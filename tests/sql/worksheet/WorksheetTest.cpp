@@ -3,7 +3,9 @@
 #include "KilledSessionDriver.h"
 #include "WorksheetFixture.h"
 
+#include "common/ColorThemes.h"
 #include "common/ProgramState.h"
+#include "controls/dialogs/frmAddFunc.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "data/grid/ucEditFlex.h"
@@ -219,6 +221,28 @@ TEST_F(WorksheetDemo, AnEditEnablesSaveAndIsPassedOn)
     a->ws.AddSelText("select 1 from dual");
     EXPECT_TRUE(save->isEnabled());
     EXPECT_GE(changes, 1);
+}
+
+TEST_F(WorksheetDemo, InsertFunctionShowsInTheWorksheetsThemeOrInNone)
+{
+    ColorThemes::InitColorThemes();
+    // The program has one Insert Function dialog.
+    auto colours = [] {
+        QStringList out;
+        QWidget& dlg = frmAddFunc::Instance();
+        for (QWidget* c : dlg.findChildren<QWidget*>())
+            out << c->palette().color(QPalette::Base).name();
+        dlg.hide();
+        return out;
+    };
+    const QStringList plain = colours();
+    a->ws.ColorIndex = 3;
+    a->ws.SelectFunc();
+    const QStringList themed = colours();
+    a->ws.ColorIndex = -1;
+    a->ws.SelectFunc();
+    EXPECT_NE(themed, plain);
+    EXPECT_EQ(colours(), plain);
 }
 
 TEST_F(WorksheetDemo, AutoCommitLeavesTheButtonsAlone)
