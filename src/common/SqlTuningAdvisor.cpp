@@ -183,23 +183,34 @@ QString SqlTuningAdvisor::RunTask(const OraDatabasePtr& db, const QString& creat
                                   const QString& value, const OutputSwitch& output,
                                   const std::function<void(const QString&)>& reportFailure)
 {
-    try {
-        OraCall drop(DropBlock());
-        db->ExecuteSQL(drop);
-    } catch (const std::exception&) {
-        // no task yet: nothing to drop
-    }
     // One call through the run: the task's name comes back in :rtn and goes on to the next blocks.
     OraCall task(createBlock);
-    try {
-        task.Bind(bind, OraValue(value), OraParamDir::Input);
-        task.Bind(QStringLiteral("rtn"), OraValue(qint64(0)), OraParamDir::InputOutput);
-        db->ExecuteSQL(task);
-        task.SetSql(ExecuteBlock());
-        db->ExecuteSQL(task);
-    } catch (const std::exception& e) {
-        return Describe(e);
-    }
+    QString failure;
+    bool failed = false;
+    const auto calls = [&] {
+        try {
+            OraCall drop(DropBlock());
+            db->ExecuteSQL(drop);
+        } catch (const std::exception&) {
+            // no task yet: nothing to drop
+        }
+        try {
+            task.Bind(bind, OraValue(value), OraParamDir::Input);
+            task.Bind(QStringLiteral("rtn"), OraValue(qint64(0)), OraParamDir::InputOutput);
+            db->ExecuteSQL(task);
+            task.SetSql(ExecuteBlock());
+            db->ExecuteSQL(task);
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = Describe(e);
+        }
+    };
+    if (output.runLong)
+        output.runLong(calls);
+    else
+        calls();
+    if (failed)
+        return failure;
     try {
         return FetchReport(db, task, output);
     } catch (const std::exception& e) {

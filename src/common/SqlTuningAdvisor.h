@@ -36,6 +36,9 @@ public:
         std::function<void(bool on, const QString& buffer)> set;
         // The report ends with a CR LF after its last line, as a line-by-line output fetch gives it.
         bool lineBreakAtEnd = false;
+        // When set, the task's long calls (drop, create, execute) are handed to it to run off the
+        // interface thread; it returns when they have ended.
+        std::function<void(const std::function<void()>& calls)> runLong;
     };
 
     // Runs the advisor for the statement and returns the text for the advisor pane: the

@@ -8,6 +8,7 @@
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "controls/grid/GridView.h"
+#include "common/DisplayRoutines.h"
 #include "common/LobValues.h"
 
 #include <QMenu>
@@ -174,6 +175,8 @@ void ucMyVariable::ButtonClick()
         f->ShowButtons(false);
         f->isUpdate = false;
         f->setParent(this, f->windowFlags());
+        // The program's one viewer: without this it keeps the last window's colours.
+        DisplayRoutines::ApplyActiveFormColor(f);
         f->exec();
     }
 }

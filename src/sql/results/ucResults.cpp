@@ -610,6 +610,13 @@ void ucResults::AddDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& d
     } else {
         p = m_panes[0];
     }
+    if (m_zareZavMode > 0) {
+        // Completion in the pane's SQL text looks names up in the result's own database.
+        Let([&] {
+            p->editor->EnableZareZav(m_zareZavMode);
+            p->editor->oraDatabase = database;
+        });
+    }
     p->editor->pString01 = string01;
     p->editor->pString02 = string02;
     p->grid->SetDynaset(dynaset, database, session);
@@ -838,7 +845,8 @@ void ucResults::RunPane(int i, bool runAsReport)
         } else {
             SelectErrorToken(p->editor, std::max(0, pos));
         }
-        if (gMasterDetail && !m_isRefreshingDetails) {
+        // The details follow a master that ran; after a failure its rows are the old ones.
+        if (error.isEmpty() && gMasterDetail && !m_isRefreshingDetails) {
             m_isRefreshingDetails = true;
             RefreshDetails(i);
             EnableAllPanes();

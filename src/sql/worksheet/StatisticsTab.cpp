@@ -153,6 +153,12 @@ void StatisticsTab::ClearStatistic()
     }
 }
 
+void StatisticsTab::SessionChanged()
+{
+    ClearStatistic();
+    StatNamesLoaded = false;
+}
+
 QString StatisticsTab::AllStatText() const
 {
     QString out;

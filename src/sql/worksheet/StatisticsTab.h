@@ -22,6 +22,9 @@ public:
     void LoadStat(const OraDatabasePtr& db);
     void DeleteStatCol();
     void ClearStatistic();
+    // After a reconnect: the snapshots were the old session's, and the names are looked up
+    // again on the new one the next time the tab is shown.
+    void SessionChanged();
     // Every data row: a TAB before each cell, CR LF after each row.
     QString AllStatText() const;
 

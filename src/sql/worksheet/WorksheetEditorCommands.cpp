@@ -58,6 +58,7 @@
 #include "sql/worksheet/WorksheetStatusText.h"
 #include "sql/worksheet/WorksheetToolbar.h"
 #include "sql/worksheet/WorksheetWindow.h"
+#include "platform/WorkerThread.h"
 #include "sql/worksheet/WorksheetStep.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTabBar>
 #include <QTimer>
 
@@ -343,12 +345,20 @@ void WorksheetEditorCommands::SelectControl()
     dlg->show();
 }
 
+void WorksheetEditorCommands::ColorSharedDialog(QWidget* dialog, int colorIndex)
+{
+    dialog->setPalette(QPalette());
+    for (QWidget* c : dialog->findChildren<QWidget*>())
+        c->setPalette(QPalette());
+    ColorThemes::SetFormColor(dialog, colorIndex, false);
+}
+
 void WorksheetEditorCommands::SelectFunc()
 {
     frmAddFunc& dlg = frmAddFunc::Instance();
     dlg.move(PointerPlace());
     dlg.pForm = &w;
-    ColorThemes::SetFormColor(&dlg, w.ColorIndex, false);
+    ColorSharedDialog(&dlg, w.ColorIndex);
     dlg.show();
     dlg.raise();
 }
@@ -382,13 +392,23 @@ void WorksheetEditorCommands::GetAdv(const QString& statement)
     SqlTuningAdvisor::OutputSwitch output;
     output.isOn = [this] { return w.IsDBMSOutputOn(); };
     output.set = [this](bool on, const QString& buffer) { w.SetServerOutput(on, buffer); };
+    // The task may take minutes: it runs on the worksheet's worker while the window stays
+    // live, and the worksheet is locked meanwhile as during a run.
+    output.runLong = [this](const std::function<void()>& calls) {
+        if (WorkerThread* worker = w.m_engine->Worker())
+            worker->Run(calls);
+        else
+            calls();
+    };
     QString text;
     {
         WaitCursor wait;
         w.PumpMessages();
+        w.LockExecute(true);
         text = SqlTuningAdvisor::Run(w.oraDatabase, statement, output, [this](const QString& failure) {
             Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), &w);
         });
+        w.LockExecute(false);
     }
     w.m_advisor->SetText(text);
 }

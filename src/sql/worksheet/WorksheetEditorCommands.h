@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QWidget;
 class ucWS;
 
 // The worksheet's editor commands: its context menus, its Ctrl keys and what they start
@@ -27,9 +28,12 @@ public:
     void RunSQLAdvisor();
     void GetAdv(const QString& statement);
     void BrowseRecord();
-
-private:
     // True, after saying so, while a run of this worksheet or of a sibling goes on.
     bool RefusedWhileRunning();
+    // Colours one of the program's single dialogs for a worksheet: with no theme, in plain
+    // colours rather than those the last window gave it.
+    static void ColorSharedDialog(QWidget* dialog, int colorIndex);
+
+private:
     ucWS& w;
 };

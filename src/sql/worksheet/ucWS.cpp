@@ -192,7 +192,10 @@ void ucWS::CreatePanes()
                                 grid == m_history ? QStringLiteral("history") : QStringLiteral("statistic"));
         });
     }
-    connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });
+    connect(m_editor, &rtCM::Change, this, [this] {
+        SetTBEnabled(QStringLiteral("Save"), true);
+        emit Change();
+    });
     connect(m_editor, &rtCM::SelChange, this, [this] { GetCurrentLine(); });
     connect(m_editor, &rtCM::MouseDown, this, [this](int, int, int) { GetCurrentLine(); });
     connect(m_editor, &rtCM::TextBoxGotFocus, this, [this] {
@@ -205,7 +208,8 @@ void ucWS::CreatePanes()
     connect(m_messages, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) {
         QString sql;
         emit GetDragDropSQL(sql);
-        if (!sql.trimmed().isEmpty())
+        // The lock leaves this pane open to drops; a run under way says so, as the buttons do.
+        if (!sql.trimmed().isEmpty() && !m_commands->RefusedWhileRunning())
             RunSQL(sql, true);
         EnableDragMode(false);
     });
@@ -362,6 +366,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_plan->ColorIndex = ColorIndex;
     m_plan->isSelectAnyTable = isSelectAnyTable;
     m_editor->sqldynaset = nullptr;
+    // A change measured from the old session's figures to the new one's would be no change.
+    WorksheetStep::Run([&] { m_statistics->SessionChanged(); });
     // The builders list the connection's schema: the shown one reloads it now, a hidden one
     // when it is next shown.
     const int mode = m_engine->State().EditorMode;
@@ -680,7 +686,7 @@ int ucWS::ShowScriptError(const QString& text, int caret, bool exitOnly)
 {
     // Continue, Ignore All Errors or Terminate; with WHENEVER SQLERROR EXIT only Terminate.
     frmViewError& prompt = frmViewError::Instance();
-    ColorThemes::SetFormColor(&prompt, ColorIndex, false);
+    WorksheetEditorCommands::ColorSharedDialog(&prompt, ColorIndex);
     return prompt.Ask(text, caret, exitOnly, this);
 }
 
@@ -842,7 +848,14 @@ bool ucWS::IsThreadRunning() const
 
 bool ucWS::isLocking() const { return m_engine->isLocking(); }
 
-bool ucWS::IsRunning() const { return (m_engine && m_engine->IsRunning()) || (m_results && m_results->ReadingAhead()); }
+bool ucWS::IsRunning() const
+{
+    // A script's statements run on this thread, but it lets the window's messages through
+    // between its pieces: it is running all the same. So is a worksheet under its lock (a
+    // master-detail run between its queries, or a sibling's run).
+    return (m_engine && (m_engine->IsRunning() || m_engine->State().ScriptRunning)) ||
+           (m_results && m_results->ReadingAhead()) || isLocking();
+}
 
 void ucWS::LockExecute(bool flag)
 {
@@ -1367,7 +1380,9 @@ void ucWS::EditorDrop()
 {
     QString sql;
     emit GetDragDropSQL(sql);
-    if (!sql.trimmed().isEmpty())
+    // A script run shows its pieces in the editor and puts the text back at its end: what
+    // was dropped meanwhile would go with it.
+    if (!sql.trimmed().isEmpty() && !(m_engine->State().ScriptRunning && m_commands->RefusedWhileRunning()))
         m_editor->SetSelText(QStringLiteral("\r\n") + sql);
     EnableDragMode(false);
 }

@@ -1,5 +1,6 @@
 // The result panel offscreen: panes over the demo instance, their layout, splitters, menu,
 // the grid surface of the active pane and running one pane again.
+#include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
 #include "data/grid/ucEditFlex.h"
 #include "ora/OraDatabase.h"
@@ -310,6 +311,37 @@ TEST_F(Panel, RunningAPaneAgainRefillsItOrMarksTheError)
     panel->ActivatePane(0);
     panel->MenuCommand(QStringLiteral("run"));
     EXPECT_EQ(host.ran.last(), QStringLiteral("select dept_id from departments"));
+}
+
+TEST_F(Panel, AMasterThatFailsAgainLeavesItsDetailsAndEveryPaneCompletes)
+{
+    panel->RunMasterDetail(QStringLiteral("select dept_id from departments d order by dept_id\r\n\r\n"
+                                          "select emp_id from employees e where e.dept_id = :D__DEPT_ID"),
+                           host.db, host.db->Session());
+    ASSERT_EQ(panel->PaneCount(), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The SQL text of every pane completes names from the result's database.
+    const int completion = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(panel->Editor(i)->ZareZavMode(), completion) << i;
+        if (completion > 0)
+            EXPECT_EQ(panel->Editor(i)->oraDatabase, host.db) << i;
+    }
+
+    // The master runs again: so does its detail.
+    int runs = int(host.ran.size());
+    emit panel->Editor(0)->KeyDown(13, 2);
+    EXPECT_EQ(host.ran.size(), runs + 2);
+    EXPECT_TRUE(host.ran.last().contains(QStringLiteral(":D__DEPT_ID")));
+
+    // A master that fails keeps its old rows, and the details are not asked again.
+    host.failText = QStringLiteral("ORA-00942: table or view does not exist");
+    host.failPos = 20;
+    runs = int(host.ran.size());
+    emit panel->Editor(0)->KeyDown(13, 2);
+    EXPECT_EQ(host.ran.size(), runs + 1);
+    EXPECT_EQ(panel->Editor(0)->SelText(), QStringLiteral("departments"));
+    host.failText.clear();
 }
 
 TEST_F(Panel, NavigationOverTheActiveGrid)

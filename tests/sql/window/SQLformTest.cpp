@@ -5,6 +5,9 @@
 #include "support/ModalAnswer.h"
 #include "sql/engine/VariableList.h"
 #include "sql/frmVariables.h"
+#include "sql/engine/ucMyVariable.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/editor/frmValue.h"
 
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
@@ -27,6 +30,7 @@
 #include "data/grid/ucEditFlex.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/ucText.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "../worksheet/KilledSessionDriver.h"
@@ -65,7 +69,8 @@ public:
     void AddFileMenu(const QString& path) override { files << path; }
     void MouseMove(QToolBar*, int, int) override {}
     void ShowChild(QWidget* form) override { form->show(); }
-    ChildWindow* ActiveForm() const override { return nullptr; }
+    ChildWindow* active = nullptr;
+    ChildWindow* ActiveForm() const override { return active; }
     QWidget* Frame() override { return nullptr; }
     int ShowCloseDialog(const QString&) override { return closeChoice; }
 };
@@ -520,6 +525,17 @@ TEST_F(SqlWindowTest, WhileAQueryRunsTheEditorsMenuAndKeysWaitTheirTurn)
         QCoreApplication::processEvents();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait."));
+        // An object dropped on the Messages pane, which the lock leaves open to drops.
+        dialogs.shown.clear();
+        const auto handOver = QObject::connect(ws, &ucWS::GetDragDropSQL, ws,
+                                               [](QString& sql) { sql = QStringLiteral("select 1 from dual"); });
+        long effect = 0;
+        int button = 1, shift = 0;
+        float x = 0, y = 0;
+        emit ws->txtScriptOut()->OLEDragDrop(nullptr, effect, button, shift, x, y);
+        QObject::disconnect(handOver);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait."));
         ws->Stop();
     });
     ws->TBClick(QStringLiteral("run2"));
@@ -549,6 +565,39 @@ TEST_F(SqlWindowTest, TheVariablesDialogWearsTheWindowsTheme)
             plain = shown; // no theme: the grid's own colour
         EXPECT_EQ(shown, theme < 0 ? plain : gThemeBackColor[theme]) << theme;
     }
+}
+
+TEST_F(SqlWindowTest, AVariablesValueOpensInTheWindowsTheme)
+{
+    ColorThemes::InitColorThemes();
+    main.active = w;
+    w->ActiveWorksheet()->SelectTab(QStringLiteral("variables"));
+    ucMyVariable* panel = w->ActiveWorksheet()->ucVariable1();
+    panel->AddVariable(QStringLiteral("N"), QStringLiteral("42"), QStringLiteral("String"));
+    // The program has one value viewer: each window's value shows in that window's theme.
+    QList<long> backs;
+    for (const int theme : {3, 1}) {
+        w->ColorIndex = theme;
+        long back = -1;
+        QString text;
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* v = qobject_cast<frmValue*>(m)) {
+                back = v->Text1->BackColor();
+                text = v->Text1->Text();
+                PictureFolder::Shot(*v, QStringLiteral("variable_value_theme%1.png").arg(theme));
+                v->reject();
+            }
+        });
+        panel->Grid()->SetRow(1);
+        panel->Grid()->SetCol(2);
+        emit panel->Grid()->SelectionChange(1, 2);
+        ASSERT_TRUE(panel->MoreButton()->isVisible());
+        panel->MoreButton()->click();
+        EXPECT_EQ(text, QStringLiteral("42"));
+        backs << back;
+    }
+    main.active = nullptr;
+    EXPECT_NE(backs[0], backs[1]);
 }
 
 TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
@@ -602,6 +651,106 @@ TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
     dialogs.shown.clear();
     EXPECT_TRUE(w->CloseWorksheet(0, 0));
     EXPECT_EQ(w->Tabs().Count(), 1);
+}
+
+TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenThePiecesOfAScript)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(1);
+    QPointer<ucWS> ws = w->ActiveWorksheet();
+    // No error dialog: the script runs through whatever happens.
+    ws->rtCM1()->SetText(QStringLiteral("WHENEVER SQLERROR NONE\r\n"
+                                        "select count(*) from departments;\r\n"
+                                        "update departments set name = name where dept_id = 10;\r\n"
+                                        "select count(*) from employees;\r\n"));
+    ws->SetIsChange(false);
+    ws->rtCM1()->SelectAll();
+
+    // Between two pieces: the script's statements run on this thread, and the run lets
+    // the window's messages through after each piece.
+    int tries = 0;
+    bool running = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tries || !ws || !ws->txtScriptOut()->Text().contains(QStringLiteral("departments")))
+            return;
+        ++tries;
+        running = w->IsAnyWorksheetRunning();
+        if (!running)
+            return; // what follows would pull the worksheet out from under its script
+        dialogs.shown.clear();
+        if (w->mySid != -1)
+            dialogs.Answer(Mb::No); // do not kill the session
+        EXPECT_FALSE(w->close());
+        w->TabMenuCommand(QStringLiteral("Close"));
+        EXPECT_FALSE(w->CloseWorksheet(0, 0));
+        EXPECT_FALSE(w->CloseAllWorksheets(true));
+        EXPECT_FALSE(w->QueryReconnect());
+        w->Invoke(QStringLiteral("OpenFile"));
+        // An object dropped on the editor, whose text the script puts back at its end.
+        const auto handOver = QObject::connect(ws, &ucWS::GetDragDropSQL, ws,
+                                               [](QString& sql) { sql = QStringLiteral("select 1 from dual"); });
+        long effect = 0;
+        int button = 1, shift = 0;
+        float x = 0, y = 0;
+        emit ws->rtCM1()->OLEDragDrop(nullptr, effect, button, shift, x, y);
+        QObject::disconnect(handOver);
+    });
+    poll.start();
+    dialogs.Answer(Mb::Yes); // "Run the selected statements as script ?"
+    ws->TBClick(QStringLiteral("run_script"));
+    poll.stop();
+
+    ASSERT_EQ(tries, 1);
+    ASSERT_TRUE(running) << "a script run is not taken for a run";
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(w->Tabs().Count(), 2);
+    // The seven answers, then the script's summary.
+    ASSERT_EQ(dialogs.shown.size(), 8);
+    for (int i = w->mySid != -1 ? 1 : 0; i < 7; ++i)
+        EXPECT_EQ(dialogs.shown[i].text, QStringLiteral("Query is running, please wait.")) << i;
+    EXPECT_TRUE(dialogs.shown[7].text.startsWith(QStringLiteral("Execution Completed.")));
+    EXPECT_TRUE(dialogs.shown[7].text.contains(QStringLiteral("Success: 4")));
+    EXPECT_FALSE(ws->rtCM1()->Text().contains(QStringLiteral("select 1 from dual")));
+    EXPECT_TRUE(ws->txtScriptOut()->Text().contains(QStringLiteral("employees")));
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+
+    dialogs.shown.clear();
+    EXPECT_TRUE(w->CloseWorksheet(0, 0));
+    EXPECT_EQ(w->Tabs().Count(), 1);
+}
+
+TEST_F(SqlWindowTest, NothingClosesBetweenTheQueriesOfAMasterDetailRun)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(1);
+    QPointer<ucWS> ws = w->ActiveWorksheet();
+    // After each query the window lets its messages through while the worksheet still holds
+    // its lock and the next query is to come.
+    int tries = 0;
+    bool running = false, closed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tries || !ws || !ws->isLocking() || ws->IsThreadRunning())
+            return;
+        ++tries;
+        running = w->IsAnyWorksheetRunning();
+        if (running) // otherwise the close would pull the worksheet out from under its run
+            closed = w->CloseWorksheet(0, 0);
+    });
+    poll.start();
+    ws->RunMasterDetail(QStringLiteral("select dept_id from departments d order by dept_id\r\n\r\n"
+                                       "select emp_id from employees e where e.dept_id = :D__DEPT_ID"));
+    poll.stop();
+    ASSERT_EQ(tries, 1);
+    ASSERT_TRUE(running) << "a locked worksheet is not taken for a running one";
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->ucEditFlex1()->PaneCount(), 2);
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+    EXPECT_EQ(w->Tabs().Count(), 2);
 }
 
 TEST_F(SqlWindowTest, EditCopyCopiesFromThePaneThatHasTheFocus)

@@ -10,6 +10,8 @@
 #include "support/ora/ScriptedDriver.h"
 
 #include <QTabBar>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,29 @@ TEST_F(AdvisorScripted, SendsTheSequenceAndJoinsTheReport)
     EXPECT_EQ(ws().SelectedTabKey(), "sqladv");
     EXPECT_FALSE(win.outputOn) << "server output was off before: off again";
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(AdvisorScripted, ALongTaskKeepsTheWindowLiveAndTheWorksheetLocked)
+{
+    AnswerReport({"done"});
+    // The server takes its time over the analysis.
+    driver->OnExecute(SqlTuningAdvisor::ExecuteBlock()).action = [](QVector<OraBind>&) { QThread::msleep(600); };
+    ws().rtCM1()->SetText("select 1 from dual");
+    int ticks = 0;
+    bool lockedMeanwhile = true;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        lockedMeanwhile = lockedMeanwhile && ws().IsRunning() && ws().isLocking();
+    });
+    tick.start();
+    ws().TBClick("sqladv");
+    tick.stop();
+    EXPECT_GT(ticks, 5) << "the window did not paint while the task ran";
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_FALSE(ws().isLocking());
+    EXPECT_EQ(ws().txtAdv()->Text(), "done");
 }
 
 TEST_F(AdvisorScripted, OutputSwitchedOnBeforeStaysOn)

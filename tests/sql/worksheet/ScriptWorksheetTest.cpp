@@ -2,7 +2,9 @@
 #include "WorksheetFixture.h"
 
 #include "common/MainOptions.h"
+#include "common/ColorThemes.h"
 #include "controls/dialogs/frmViewError.h"
+#include "support/PictureFolder.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "sql/engine/WorksheetEngine.h"
@@ -112,6 +114,29 @@ TEST_F(ScriptSheet, RunAsScriptRunsThePiecesAndShowsTheTotals)
     EXPECT_FALSE(ws().rtCM1()->Locked());
     EXPECT_EQ(ws().Text(), "PROMPT departments\r\nselect dept_id from departments where dept_id = 10;\r\n"
                            "select * from no_such_table;\r\nselect 1 from dual;\r\n");
+}
+
+TEST_F(ScriptSheet, TheScriptErrorShowsInTheWorksheetsThemeOrInNone)
+{
+    ColorThemes::InitColorThemes();
+    ws().show();
+    QList<QColor> backs;
+    for (const int theme : {-1, 3, -1}) {
+        ws().ColorIndex = theme;
+        Select("select * from no_such_table;\r\n");
+        dialogs.Answer(Mb::Yes); // run as script?
+        ModalAnswer answer([&](QWidget* w) {
+            if (auto* prompt = qobject_cast<frmViewError*>(w)) {
+                backs << prompt->txtError->palette().color(QPalette::Base);
+                PictureFolder::Shot(*prompt, QStringLiteral("script_error_%1.png").arg(backs.size()));
+                prompt->cmdContinue->click();
+            }
+        });
+        ws().TBClick("run_script");
+    }
+    ASSERT_EQ(backs.size(), 3);
+    EXPECT_NE(backs[1], backs[0]);
+    EXPECT_EQ(backs[2], backs[0]); // the one dialog of the program kept no theme
 }
 
 TEST_F(ScriptSheet, ACommentedCreateTableRunsWholeAsScriptAndAsRun)
@@ -251,6 +276,40 @@ TEST_F(ScriptSheet, StatisticsSnapshotsShowTotalsAndDeltas)
     ws().LoadStat();
     EXPECT_EQ(g->TextMatrix(0, 2), "Total");
     EXPECT_TRUE(ws().msflexStat()->isVisibleTo(&ws()));
+}
+
+TEST_F(ScriptSheet, AReconnectStartsTheStatisticsAgainForTheNewSession)
+{
+    ucMyGrid* g = ws().msflexStat();
+    ws().LoadStat();
+    ws().LoadStat();
+    ASSERT_EQ(g->cols(), 3);
+    int executes = 0;
+    for (int r = 1; r <= g->rows(); ++r)
+        if (g->TextMatrix(r, 1) == QLatin1String("execute count"))
+            executes = r;
+    ASSERT_GT(executes, 0);
+    // The old session has worked; the new one has not.
+    for (int i = 0; i < 20; ++i)
+        db->CreateDynaset("select 1 from dual");
+    ws().LoadStat();
+    const qint64 oldTotal = g->TextMatrix(executes, 2).toLongLong();
+
+    OraSessionPtr s2 = OraSession::Create();
+    OraDatabasePtr db2 = s2->OpenDatabase("DEMO", "DEMO", "demo");
+    ws().oraSession = s2;
+    ws().ResetSQLConnection(db2, "DEMO", "DEMO", "demo");
+    ws().LoadStat();
+    // A first snapshot of the new session, not a change measured across two sessions.
+    ASSERT_EQ(g->cols(), 2);
+    EXPECT_EQ(g->TextMatrix(0, 2), "Total");
+    const qint64 newTotal = g->TextMatrix(executes, 2).toLongLong();
+    EXPECT_GT(newTotal, 0);
+    EXPECT_LT(newTotal, oldTotal);
+    ws().LoadStat();
+    ASSERT_EQ(g->cols(), 3);
+    EXPECT_EQ(g->TextMatrix(0, 3), "#1");
+    EXPECT_GE(g->TextMatrix(executes, 3).toLongLong(), 1);
 }
 
 TEST_F(ScriptSheet, StatisticNamesAreQuotedAndUnknownNamesStayEmpty)

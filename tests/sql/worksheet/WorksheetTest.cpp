@@ -3,7 +3,9 @@
 #include "KilledSessionDriver.h"
 #include "WorksheetFixture.h"
 
+#include "common/ColorThemes.h"
 #include "common/ProgramState.h"
+#include "controls/dialogs/frmAddFunc.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "data/grid/ucEditFlex.h"
@@ -207,6 +209,40 @@ TEST_F(WorksheetDemo, ExecAndBlocksMarkTheSession)
         EXPECT_NE(win.icons["RUN"], "RED") << sql << ": " << win.panels["RUN"];
         EXPECT_TRUE(b->ws.isUpdated()) << sql;
     }
+}
+
+TEST_F(WorksheetDemo, AnEditEnablesSaveAndIsPassedOn)
+{
+    QAction* save = bar->findChild<QAction*>("Save");
+    ASSERT_TRUE(save);
+    save->setEnabled(false);
+    int changes = 0;
+    QObject::connect(&a->ws, &ucWS::Change, [&] { ++changes; });
+    a->ws.AddSelText("select 1 from dual");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_GE(changes, 1);
+}
+
+TEST_F(WorksheetDemo, InsertFunctionShowsInTheWorksheetsThemeOrInNone)
+{
+    ColorThemes::InitColorThemes();
+    // The program has one Insert Function dialog.
+    auto colours = [] {
+        QStringList out;
+        QWidget& dlg = frmAddFunc::Instance();
+        for (QWidget* c : dlg.findChildren<QWidget*>())
+            out << c->palette().color(QPalette::Base).name();
+        dlg.hide();
+        return out;
+    };
+    const QStringList plain = colours();
+    a->ws.ColorIndex = 3;
+    a->ws.SelectFunc();
+    const QStringList themed = colours();
+    a->ws.ColorIndex = -1;
+    a->ws.SelectFunc();
+    EXPECT_NE(themed, plain);
+    EXPECT_EQ(colours(), plain);
 }
 
 TEST_F(WorksheetDemo, AutoCommitLeavesTheButtonsAlone)
