@@ -36,6 +36,8 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -132,6 +134,17 @@ void frmReport::BuildControls()
     WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WebBrowser1->setOpenLinks(true);
     WebBrowser1->hide();
+    // The rest of a long page, a piece at a time between the window's other work.
+    m_pieces = new QTimer(this);
+    m_pieces->setInterval(0);
+    connect(m_pieces, &QTimer::timeout, this, [this] {
+        QElapsedTimer spent;
+        spent.start();
+        while (m_loader.Step() && spent.elapsed() < 20) {
+        }
+        if (m_loader.Done())
+            m_pieces->stop();
+    });
 
     Picture1 = new QFrame(central);
     Picture1->setFrameShape(QFrame::NoFrame);
@@ -411,10 +424,9 @@ void frmReport::ShowLoading()
 
 void frmReport::ShowWeb()
 {
+    m_pieces->stop();
     QFile page(m_pageFile);
     const QString text = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
-    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
-    WebBrowser1->setHtml(ReportBrowserText::ForBrowser(text));
     Toolbar1->show();
     Frame1->hide();
     Picture1->hide();
@@ -422,6 +434,23 @@ void frmReport::ShowWeb()
     showMaximized();
     WebBrowser1->show();
     Layout();
+    // Laid out at the width it is shown at.
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
+    const QString whole = ReportBrowserText::ForBrowser(text);
+    WebBrowser1->setHtml(m_loader.Cut(whole));
+    if (!m_loader.Attach(*WebBrowser1->document()))
+        WebBrowser1->setHtml(whole);
+    else if (!m_loader.Done())
+        m_pieces->start();
+}
+
+void frmReport::WholePage()
+{
+    if (m_loader.Done())
+        return;
+    WaitCursor wait;
+    m_pieces->stop();
+    m_loader.Finish();
 }
 
 void frmReport::ShowPage(const QString& path)
@@ -485,6 +514,7 @@ void frmReport::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("print")) {
         if (m_pageFile.isEmpty())
             return;
+        WholePage();
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
@@ -492,6 +522,7 @@ void frmReport::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("preview")) {
         if (m_pageFile.isEmpty())
             return;
+        WholePage();
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* printer) { WebBrowser1->document()->print(printer); });
@@ -552,6 +583,8 @@ void frmReport::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_pieces)
+        m_pieces->stop();
     DeleteFile();
     CloseConnection();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ListViewSortIcon.h"
 #include "companion/CompanionConnection.h"
+#include "reports/ReportPageLoader.h"
 
 #include <QMainWindow>
 
@@ -12,6 +13,7 @@ class KeyedToolbar;
 class QFrame;
 class QLabel;
 class QTabBar;
+class QTimer;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -58,8 +60,12 @@ public:
 
     // Shows the loading box until the page is shown.
     void ShowLoading();
-    // Shows the current page file in the browser over the whole window.
+    // Shows the current page file in the browser over the whole window: its first rows at
+    // once, the rest of a long table added while the window goes on.
     void ShowWeb();
+    // Whether the page shown is whole in the browser yet; WholePage puts the rest in now.
+    bool PageWhole() const { return m_loader.Done(); }
+    void WholePage();
     // Makes path the current page and shows it.
     void ShowPage(const QString& path);
     // Deletes the current page file.
@@ -112,6 +118,8 @@ private:
     void ReleaseSession();
 
     ListViewSort m_sort;
+    ReportPageLoader m_loader;
+    QTimer* m_pieces = nullptr;
     QString m_pageFile;
     int m_majorVersion = 0;
     int m_tab = 0;
