@@ -23,6 +23,7 @@ const QString kFont = QStringLiteral("<font face=\"arial\" >");
 // The widest few cells of each column, by each measure: a near tie measured a little
 // differently from the layout still brings the widest one in.
 constexpr int kCandidates = 3;
+constexpr qreal kRoom = 1e6;
 
 bool IsHeaderCell(const QString& line)
 {
@@ -226,8 +227,12 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     html << t.rows[*chosen.rbegin()];
     html << QStringLiteral("</table>");
 
+    // Laid out with room to spare, the table takes its cells' own widths; a table that needs
+    // more room than the page has would be narrowed to fit, differently as the window is
+    // resized, so it is put in whole as before.
     QTextDocument probe;
     Prepare(probe, *m_doc);
+    probe.setTextWidth(kRoom);
     probe.setHtml(html.join(QStringLiteral("\r\n")));
     QTextTable* table = TablesInOrder(probe).value(0);
     if (!table || table->columns() != columns)
@@ -237,6 +242,8 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     for (int c = 0; c < columns; ++c)
         xs << CellX(probe, *table, 1, c);
     const qreal right = probe.documentLayout()->frameBoundingRect(table).right();
+    if (m_doc->textWidth() < 0 || right + m_doc->documentMargin() > m_doc->textWidth())
+        return false;
     // Fixed widths are the steps between columns; the last one also holds the table's own
     // right edge, found by laying it out once.
     t.widths.clear();
@@ -265,6 +272,7 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     for (int pass = 0; pass < 2; ++pass) {
         QTextDocument scratch;
         Prepare(scratch, *m_doc);
+        scratch.setTextWidth(kRoom);
         scratch.setHtml(PieceHtml(t, *chosen.rbegin(), *chosen.rbegin() + 1));
         QTextTable* piece = TablesInOrder(scratch).value(0);
         if (!piece)

@@ -191,3 +191,18 @@ TEST_F(PageLoader, TheWindowFillsTheLongPageInAndLeavesItsFileAsItWas)
     EXPECT_TRUE(w.PageWhole());
     EXPECT_EQ(Text(*w.WebBrowser1->document()), Text(whole));
 }
+
+// A table wider than the page is narrowed by the browser to fit, in its own way at each
+// width: such a page is not cut, the caller puts it in whole.
+TEST_F(PageLoader, APageWithATableTooWideForItGoesInWhole)
+{
+    const QString page = ReportBrowserText::ForBrowser(WritePage());
+    QTextDocument doc;
+    doc.setTextWidth(200);
+    ReportPageLoader loader;
+    doc.setHtml(loader.Cut(page));
+    EXPECT_FALSE(loader.Attach(doc));
+    EXPECT_TRUE(loader.Done());
+    EXPECT_FALSE(loader.Step());
+    EXPECT_EQ(loader.PendingRows(), 0);
+}
