@@ -315,6 +315,10 @@ QString ReportPageLoader::PieceHtml(const Table& t, int from, int to) const
 void ReportPageLoader::Insert(const Piece& p)
 {
     Table& t = m_tables[p.table];
+    if (!t.last) {
+        m_next = int(m_pieces.size());
+        return;
+    }
     QTextDocument scratch;
     Prepare(scratch, *m_doc);
     scratch.setHtml(PieceHtml(t, p.from, p.to));

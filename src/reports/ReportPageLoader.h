@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextLength>
+#include <QTextFrame>
 #include <QVector>
 
 class QTextDocument;
-class QTextFrame;
 class QTextTable;
 
 // Puts a page into the window's text document a piece at a time. The text document lays a
@@ -27,7 +28,8 @@ public:
     // doc holds what Cut gave. False when a table's widths could not be matched: the caller
     // then puts the whole page in at once.
     bool Attach(QTextDocument& doc);
-    // Adds the next piece; false once the page is whole.
+    // Adds the next piece; false once the page is whole, or once the document was given
+    // other text.
     bool Step();
     void Finish();
     bool Done() const { return m_next >= m_pieces.size(); }
@@ -42,7 +44,7 @@ private:
         QVector<QStringList> rows; // every row's lines, the first kRowsPerPiece shown at once
         QVector<QTextLength> widths;
         double topMargin = 0;
-        QTextFrame* last = nullptr; // the last piece in the document
+        QPointer<QTextFrame> last; // the last piece in the document; gone with the document's text
     };
     struct Piece {
         int table = 0;

@@ -136,6 +136,8 @@ void frmReport::BuildControls()
     WebBrowser1->hide();
     // The rest of a long page, a piece at a time between the window's other work.
     m_pieces = new QTimer(this);
+    // A link that opens another page ends the one being put in.
+    connect(WebBrowser1, &QTextBrowser::sourceChanged, m_pieces, &QTimer::stop);
     m_pieces->setInterval(0);
     connect(m_pieces, &QTimer::timeout, this, [this] {
         QElapsedTimer spent;

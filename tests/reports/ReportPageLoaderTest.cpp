@@ -206,3 +206,20 @@ TEST_F(PageLoader, APageWithATableTooWideForItGoesInWhole)
     EXPECT_FALSE(loader.Step());
     EXPECT_EQ(loader.PendingRows(), 0);
 }
+
+// The document given other text before the page is whole: the rest is dropped, never put
+// into the new text.
+TEST_F(PageLoader, OtherTextInTheDocumentEndsThePieces)
+{
+    const QString page = ReportBrowserText::ForBrowser(WritePage());
+    QTextDocument doc;
+    Prepare(doc);
+    ReportPageLoader loader;
+    doc.setHtml(loader.Cut(page));
+    ASSERT_TRUE(loader.Attach(doc));
+    ASSERT_TRUE(loader.Step());
+    doc.setHtml("<p>another page</p>");
+    EXPECT_FALSE(loader.Step());
+    EXPECT_TRUE(loader.Done());
+    EXPECT_EQ(doc.toPlainText(), "another page");
+}
