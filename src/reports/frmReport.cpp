@@ -36,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QTreeWidget>
@@ -439,11 +440,23 @@ void frmReport::ShowWeb()
     // Laid out at the width it is shown at.
     WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
     const QString whole = ReportBrowserText::ForBrowser(text);
+    m_pageText = whole;
     WebBrowser1->setHtml(m_loader.Cut(whole));
     if (!m_loader.Attach(*WebBrowser1->document()))
         WebBrowser1->setHtml(whole);
     else if (!m_loader.Done())
         m_pieces->start();
+}
+
+std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
+{
+    // The page as one document, so that the printer's page narrows its tables as the
+    // browser would: the pieces keep the widths of the screen.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(WebBrowser1->document()->defaultFont());
+    doc->setBaseUrl(WebBrowser1->document()->baseUrl());
+    doc->setHtml(m_pageText);
+    return doc;
 }
 
 void frmReport::WholePage()
@@ -516,18 +529,23 @@ void frmReport::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("print")) {
         if (m_pageFile.isEmpty())
             return;
-        WholePage();
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            WebBrowser1->document()->print(&printer);
+        if (dialog.exec() == QDialog::Accepted) {
+            WaitCursor wait;
+            PrintedPage()->print(&printer);
+        }
     } else if (key == QLatin1String("preview")) {
         if (m_pageFile.isEmpty())
             return;
-        WholePage();
+        std::unique_ptr<QTextDocument> printed;
+        {
+            WaitCursor wait;
+            printed = PrintedPage();
+        }
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* printer) { WebBrowser1->document()->print(printer); });
+                [&printed](QPrinter* printer) { printed->print(printer); });
         preview.exec();
     }
 }

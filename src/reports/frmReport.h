@@ -13,6 +13,7 @@ class KeyedToolbar;
 class QFrame;
 class QLabel;
 class QTabBar;
+class QTextDocument;
 class QTimer;
 class QTextBrowser;
 class QTreeWidget;
@@ -66,6 +67,8 @@ public:
     // Whether the page shown is whole in the browser yet; WholePage puts the rest in now.
     bool PageWhole() const { return m_loader.Done(); }
     void WholePage();
+    // The page shown, as one document for the printer.
+    std::unique_ptr<QTextDocument> PrintedPage() const;
     // Makes path the current page and shows it.
     void ShowPage(const QString& path);
     // Deletes the current page file.
@@ -121,6 +124,7 @@ private:
     ReportPageLoader m_loader;
     QTimer* m_pieces = nullptr;
     QString m_pageFile;
+    QString m_pageText; // as the browser was given it
     int m_majorVersion = 0;
     int m_tab = 0;
     bool m_running = false;

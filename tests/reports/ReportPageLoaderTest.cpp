@@ -181,6 +181,8 @@ TEST_F(PageLoader, TheWindowFillsTheLongPageInAndLeavesItsFileAsItWas)
     QTextDocument whole;
     whole.setHtml(ReportBrowserText::ForBrowser(QString::fromUtf8(before)));
     EXPECT_EQ(Text(*w.WebBrowser1->document()), Text(whole));
+    // The printer gets the page as one document, as the browser would have had it.
+    EXPECT_EQ(w.PrintedPage()->toPlainText(), whole.toPlainText());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
