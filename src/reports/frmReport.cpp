@@ -459,14 +459,6 @@ std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
     return doc;
 }
 
-void frmReport::WholePage()
-{
-    if (m_loader.Done())
-        return;
-    WaitCursor wait;
-    m_pieces->stop();
-    m_loader.Finish();
-}
 
 void frmReport::ShowPage(const QString& path)
 {

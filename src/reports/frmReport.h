@@ -64,9 +64,8 @@ public:
     // Shows the current page file in the browser over the whole window: its first rows at
     // once, the rest of a long table added while the window goes on.
     void ShowWeb();
-    // Whether the page shown is whole in the browser yet; WholePage puts the rest in now.
+    // Whether the page shown is whole in the browser yet.
     bool PageWhole() const { return m_loader.Done(); }
-    void WholePage();
     // The page shown, as one document for the printer.
     std::unique_ptr<QTextDocument> PrintedPage() const;
     // Makes path the current page and shows it.

@@ -186,12 +186,10 @@ TEST_F(PageLoader, TheWindowFillsTheLongPageInAndLeavesItsFileAsItWas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
-    // Showing it again starts over; the rest is put in at once when asked for.
+    // Showing it again starts over.
     w.ShowPage(path);
     EXPECT_FALSE(w.PageWhole());
-    w.WholePage();
-    EXPECT_TRUE(w.PageWhole());
-    EXPECT_EQ(Text(*w.WebBrowser1->document()), Text(whole));
+    EXPECT_FALSE(w.WebBrowser1->toPlainText().contains("w 420"));
 }
 
 // A table wider than the page is narrowed by the browser to fit, in its own way at each
