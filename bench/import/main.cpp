@@ -143,7 +143,8 @@ int main(int argc, char** argv)
                     100.0 * double(s.committing) / total);
         std::printf("sqlite3: %lld rows in %.2f s, %.0f rows/s\n", static_cast<long long>(rows), Seconds(sqliteNs),
                     double(rows) / Seconds(sqliteNs));
-        std::printf("ratio %.2f (target 3 or less)\n", double(importNs) / double(sqliteNs));
+        const double ratio = double(importNs) / double(sqliteNs);
+        std::printf("ratio %.2f (target 2.5 or less: %s)\n", ratio, ratio <= 2.5 ? "holds" : "misses");
 
         // The keyed table: Auto Commit, one transaction, and 20 bad rows in each.
         const qint64 bad = qMin<qint64>(20, rows / 2);
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
                               {"keyed, Auto Commit, bad rows", "bad.csv", true, bad},
                               {"keyed, one transaction, bad rows", "bad.csv", false, bad}};
         qint64 baseNs = 0;
+        qint64 clean[2] = {1, 1}; // the runs without bad rows, Auto Commit and one transaction
         int n = 0;
         for (const Case& c : cases) {
             const Timed run = RunInto(*db, home.Path(), QString::fromLatin1(c.file), QStringLiteral("bench_keyed_%1").arg(++n), true,
@@ -170,11 +172,19 @@ int main(int argc, char** argv)
             }
             if (!baseNs)
                 baseNs = run.ns;
-            std::printf("%-34s %lld rows (%lld bad) in %.2f s, %.2f x the first\n", c.what,
+            std::printf("%-34s %lld rows (%lld bad) in %.2f s, %.2f x the first", c.what,
                         static_cast<long long>(run.result.progress.rows), static_cast<long long>(c.failed), Seconds(run.ns),
                         double(run.ns) / double(baseNs));
+            // One transaction within 1.5 times the first; bad rows within 1.1 times the same
+            // run without them.
+            const double against = c.failed ? double(run.ns) / double(c.autoCommit ? baseNs : clean[1]) : double(run.ns) / double(baseNs);
+            if (n > 1)
+                std::printf(" (target %s: %s)", c.failed ? "1.1 x the run without them" : "1.5 x",
+                            against <= (c.failed ? 1.1 : 1.5) ? "holds" : "misses");
+            std::printf("\n");
+            if (!c.failed)
+                clean[n - 1] = run.ns;
         }
-        std::printf("(targets: one transaction 1.5 x or less, bad rows 1.1 x or less of the run without them)\n");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", OraError::TextOf(e).toUtf8().constData());

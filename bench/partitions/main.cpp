@@ -1,6 +1,7 @@
 // Inserts 100,000 rows into the demo's range-partitioned SALES (list subpartitions by region)
-// and the same rows into a plain table of the same columns, in the same run, through the
-// database layer.
+// and the same rows into a plain table of the same columns and the same two indexes (SALES
+// has its local index on SALE_DATE and one on AMOUNT), in the same run, through the
+// database layer: what lies between the two is the partitioning's own cost.
 #include "BenchHome.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         db->ExecuteSQL(QStringLiteral("create table sales_plain (sale_id number(8) not null, sale_date date not null,"
                                       " region varchar2(10) not null, amount number(10,2))"));
+        db->ExecuteSQL(QStringLiteral("create index sales_plain_date_ix on sales_plain (sale_date)"));
+        db->ExecuteSQL(QStringLiteral("create index sales_plain_amount_ix on sales_plain (amount)"));
         // Dates over the three years, regions over every subpartition.
         const auto insert = [&](const QString& table, qint64 offset) {
             return QStringLiteral("insert into %1 with n(i) as (select 1 from dual union all select i + 1 from n where i < %2)"
@@ -44,8 +47,9 @@ int main(int argc, char** argv)
             partitioned = qMin(partitioned, t.elapsed() / 1000.0);
         }
         std::printf("partitioned: %lld rows into SALES in %.3f s\n", static_cast<long long>(rows), partitioned);
-        std::printf("plain:       %lld rows into a plain table in %.3f s\n", static_cast<long long>(rows), plain);
-        std::printf("ratio:       %.2f (partitioned time / plain time; target at most 1.5)\n", partitioned / plain);
+        std::printf("plain:       %lld rows into a plain table with the same indexes in %.3f s\n", static_cast<long long>(rows), plain);
+        std::printf("ratio:       %.2f (partitioned time / plain time; target at most 1.5: %s)\n", partitioned / plain,
+                    partitioned / plain <= 1.5 ? "holds" : "misses");
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

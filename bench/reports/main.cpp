@@ -1,8 +1,11 @@
 // A report page of 100,000 rows x 10 columns written in the table form from the demo
 // instance, beside the sqlite3 command-line tool writing the same rows as HTML to
 // /dev/null; then the time the report window's browser takes to show pages of 1,000 and
-// 10,000 rows.
+// 10,000 rows as the window puts them in (first rows at once, the rest a piece at a time),
+// until the whole page is in, and the whole page put in at once for comparison.
 //   bench_reports [rows] [page]   (page: the page alone, no browser)
+#include "reports/ReportBrowserText.h"
+#include "reports/ReportPageLoader.h"
 #include "reports/ReportPageWriter.h"
 
 #include "BenchHome.h"
@@ -101,23 +104,45 @@ int main(int argc, char** argv)
                 break;
             const QString shown = page(sql + QStringLiteral(" where c1 <= %1").arg(n));
             check(shown, std::min(n, rows));
-            QTextBrowser browser;
-            browser.resize(1200, 800);
-            browser.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            browser.show();
-            QElapsedTimer t;
-            t.start();
-            browser.setSource(QUrl::fromLocalFile(shown));
-            // Laid out and painted once, as the window shows it.
-            browser.document()->documentLayout()->documentSize();
-            browser.viewport()->repaint();
-            const double shownIn = t.elapsed() / 1000.0;
+            QFile file(shown);
+            const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            auto browse = [&](bool pieces, double* wholeIn) {
+                QTextBrowser browser;
+                browser.resize(1200, 800);
+                browser.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                browser.show();
+                QElapsedTimer t;
+                t.start();
+                // As the report window does it.
+                browser.document()->setBaseUrl(QUrl::fromLocalFile(shown));
+                const QString whole = ReportBrowserText::ForBrowser(text);
+                ReportPageLoader loader;
+                if (pieces) {
+                    browser.setHtml(loader.Cut(whole));
+                    if (!loader.Attach(*browser.document()))
+                        browser.setHtml(whole);
+                } else {
+                    browser.setHtml(whole);
+                }
+                // Laid out and painted once, as the window shows it.
+                browser.document()->documentLayout()->documentSize();
+                browser.viewport()->repaint();
+                const double shownIn = t.elapsed() / 1000.0;
+                loader.Finish();
+                browser.document()->documentLayout()->documentSize();
+                browser.viewport()->repaint();
+                if (wholeIn)
+                    *wholeIn = t.elapsed() / 1000.0;
+                return shownIn;
+            };
+            double wholeIn = 0, atOnce = 0;
+            const double shownIn = browse(true, &wholeIn);
+            browse(false, &atOnce);
             // A page of 10,000 rows is to show within a second.
+            std::printf("browser shows %lld rows: %.3f s", static_cast<long long>(n), shownIn);
             if (n == 10000)
-                std::printf("browser shows %lld rows: %.3f s (target under 1 s: %s)\n", static_cast<long long>(n),
-                            shownIn, shownIn < 1 ? "holds" : "misses");
-            else
-                std::printf("browser shows %lld rows: %.3f s\n", static_cast<long long>(n), shownIn);
+                std::printf(" (target under 1 s: %s)", shownIn < 1 ? "holds" : "misses");
+            std::printf("; whole page in %.3f s; the whole page at once, as before: %.3f s\n", wholeIn, atOnce);
         }
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -36,6 +36,9 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -132,6 +135,19 @@ void frmReport::BuildControls()
     WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WebBrowser1->setOpenLinks(true);
     WebBrowser1->hide();
+    // The rest of a long page, a piece at a time between the window's other work.
+    m_pieces = new QTimer(this);
+    // A link that opens another page ends the one being put in.
+    connect(WebBrowser1, &QTextBrowser::sourceChanged, m_pieces, &QTimer::stop);
+    m_pieces->setInterval(0);
+    connect(m_pieces, &QTimer::timeout, this, [this] {
+        QElapsedTimer spent;
+        spent.start();
+        while (m_loader.Step() && spent.elapsed() < 20) {
+        }
+        if (m_loader.Done())
+            m_pieces->stop();
+    });
 
     Picture1 = new QFrame(central);
     Picture1->setFrameShape(QFrame::NoFrame);
@@ -411,10 +427,9 @@ void frmReport::ShowLoading()
 
 void frmReport::ShowWeb()
 {
+    m_pieces->stop();
     QFile page(m_pageFile);
     const QString text = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
-    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
-    WebBrowser1->setHtml(ReportBrowserText::ForBrowser(text));
     Toolbar1->show();
     Frame1->hide();
     Picture1->hide();
@@ -422,7 +437,28 @@ void frmReport::ShowWeb()
     showMaximized();
     WebBrowser1->show();
     Layout();
+    // Laid out at the width it is shown at.
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
+    const QString whole = ReportBrowserText::ForBrowser(text);
+    m_pageText = whole;
+    WebBrowser1->setHtml(m_loader.Cut(whole));
+    if (!m_loader.Attach(*WebBrowser1->document()))
+        WebBrowser1->setHtml(whole);
+    else if (!m_loader.Done())
+        m_pieces->start();
 }
+
+std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
+{
+    // The page as one document, so that the printer's page narrows its tables as the
+    // browser would: the pieces keep the widths of the screen.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(WebBrowser1->document()->defaultFont());
+    doc->setBaseUrl(WebBrowser1->document()->baseUrl());
+    doc->setHtml(m_pageText);
+    return doc;
+}
+
 
 void frmReport::ShowPage(const QString& path)
 {
@@ -487,14 +523,21 @@ void frmReport::ToolbarClick(const QString& key)
             return;
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            WebBrowser1->document()->print(&printer);
+        if (dialog.exec() == QDialog::Accepted) {
+            WaitCursor wait;
+            PrintedPage()->print(&printer);
+        }
     } else if (key == QLatin1String("preview")) {
         if (m_pageFile.isEmpty())
             return;
+        std::unique_ptr<QTextDocument> printed;
+        {
+            WaitCursor wait;
+            printed = PrintedPage();
+        }
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* printer) { WebBrowser1->document()->print(printer); });
+                [&printed](QPrinter* printer) { printed->print(printer); });
         preview.exec();
     }
 }
@@ -552,6 +595,8 @@ void frmReport::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_pieces)
+        m_pieces->stop();
     DeleteFile();
     CloseConnection();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ListViewSortIcon.h"
 #include "companion/CompanionConnection.h"
+#include "reports/ReportPageLoader.h"
 
 #include <QMainWindow>
 
@@ -12,6 +13,8 @@ class KeyedToolbar;
 class QFrame;
 class QLabel;
 class QTabBar;
+class QTextDocument;
+class QTimer;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -58,8 +61,13 @@ public:
 
     // Shows the loading box until the page is shown.
     void ShowLoading();
-    // Shows the current page file in the browser over the whole window.
+    // Shows the current page file in the browser over the whole window: its first rows at
+    // once, the rest of a long table added while the window goes on.
     void ShowWeb();
+    // Whether the page shown is whole in the browser yet.
+    bool PageWhole() const { return m_loader.Done(); }
+    // The page shown, as one document for the printer.
+    std::unique_ptr<QTextDocument> PrintedPage() const;
     // Makes path the current page and shows it.
     void ShowPage(const QString& path);
     // Deletes the current page file.
@@ -112,7 +120,10 @@ private:
     void ReleaseSession();
 
     ListViewSort m_sort;
+    ReportPageLoader m_loader;
+    QTimer* m_pieces = nullptr;
     QString m_pageFile;
+    QString m_pageText; // as the browser was given it
     int m_majorVersion = 0;
     int m_tab = 0;
     bool m_running = false;

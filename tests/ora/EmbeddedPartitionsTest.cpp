@@ -117,6 +117,16 @@ TEST(EmbeddedPartitions, RowsGoWhereTheirKeyMaps)
     db->ExecuteSQL("INSERT INTO ONLY_LISTED VALUES (NULL)");
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO ONLY_LISTED VALUES ('B')"); }), 14400);
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM ONLY_LISTED PARTITION (P_NULL)"), QStringList{"1"});
+    // a composite key must map at both levels: a range with no partition, or a region its
+    // partition lists no subpartition for, is refused; one that maps at both goes in
+    db->ExecuteSQL("CREATE TABLE TWO_LEVELS (D NUMBER, R VARCHAR2(5)) PARTITION BY RANGE (D) SUBPARTITION BY LIST (R)"
+                   " (PARTITION P1 VALUES LESS THAN (10) (SUBPARTITION P1_E VALUES ('E')),"
+                   " PARTITION P2 VALUES LESS THAN (20) (SUBPARTITION P2_W VALUES ('W'), SUBPARTITION P2_X VALUES (DEFAULT)))");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO TWO_LEVELS VALUES (25, 'E')"); }), 14400);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO TWO_LEVELS VALUES (5, 'W')"); }), 14400);
+    EXPECT_EQ(db->ExecuteSQL("INSERT INTO TWO_LEVELS VALUES (5, 'E')"), 1);
+    EXPECT_EQ(db->ExecuteSQL("INSERT INTO TWO_LEVELS VALUES (15, 'E')"), 1);
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM TWO_LEVELS SUBPARTITION (P2_X)"), QStringList{"1"});
     const auto hashed = Rows(db, "SELECT count(*) FROM LOGIN_EVENTS");
     EXPECT_EQ(hashed, QStringList{"8"});
 }

@@ -1,8 +1,9 @@
 // The dashboard's user gauges at one refresh: nine KPI functions of four terms each, every
 // one evaluated twice (the last interval and the total) through GetKPIValue over full
-// counter tables of 61 samples, with "function.xml" looked at for every evaluation and
-// parsed once while it stays unchanged. Beside it the same sums and ratios written directly
-// over the tables, names looked up the same way. Target: the engine within 3 times.
+// counter tables of 61 samples, with "function.xml" looked at once a refresh, as the
+// dashboard does, and parsed once while it stays unchanged. Beside it the same sums and
+// ratios written directly over the tables, names looked up the same way. Target: the engine
+// within 3 times. For reference, the engine with the file looked at for every evaluation.
 //
 //   bench_kpi_gauges [refreshes]     (default 20000)
 #include "monitor/counters/CounterRows.h"
@@ -115,15 +116,23 @@ int main(int argc, char** argv)
             }
 
     double sink = 0;
-    qint64 bestEngine = -1, bestDirect = -1;
+    qint64 bestEngine = -1, bestDirect = -1, bestEach = -1;
     const int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
         t.start();
+        for (int n = 0; n < refreshes; ++n) {
+            const KpiFunctionFile::Look look(file);
+            for (int g = 0; g < kGauges; ++g)
+                sink += engine.GetKPIValue(names[g], true) + engine.GetKPIValue(names[g], false);
+        }
+        const qint64 engineNs = t.nsecsElapsed();
+        t.restart();
         for (int n = 0; n < refreshes; ++n)
             for (int g = 0; g < kGauges; ++g)
                 sink += engine.GetKPIValue(names[g], true) + engine.GetKPIValue(names[g], false);
-        const qint64 engineNs = t.nsecsElapsed();
+        const qint64 eachNs = t.nsecsElapsed();
+        bestEach = bestEach < 0 ? eachNs : std::min(bestEach, eachNs);
         t.restart();
         for (int n = 0; n < refreshes; ++n)
             for (int g = 0; g < kGauges; ++g)
@@ -134,11 +143,14 @@ int main(int argc, char** argv)
         bestDirect = bestDirect < 0 ? directNs : std::min(bestDirect, directNs);
     }
     const double engineUs = bestEngine / 1000.0 / refreshes, directUs = bestDirect / 1000.0 / refreshes;
+    const double eachUs = bestEach / 1000.0 / refreshes;
     std::printf("KPI gauges: %d user gauges, 2 evaluations each, tables of %d statistics and %d events, 61 samples,"
                 " %d refreshes (best of %d rounds; checksum %.0f)\n",
                 kGauges, kStats, kEvents, refreshes, rounds, sink);
-    std::printf("  engine: GetKPIValue, file looked at each time  %8.2f us per refresh\n", engineUs);
+    std::printf("  engine: GetKPIValue, file looked at once       %8.2f us per refresh\n", engineUs);
     std::printf("  direct: the same arithmetic over the tables    %8.2f us per refresh\n", directUs);
-    std::printf("  ratio %.2f (target 3.00 or less)\n", engineUs / directUs);
+    std::printf("  ratio %.2f (target 3.00 or less: %s)\n", engineUs / directUs, engineUs / directUs <= 3 ? "holds" : "misses");
+    std::printf("  engine, file looked at for every evaluation    %8.2f us per refresh (%.2f times, no target)\n", eachUs,
+                eachUs / directUs);
     return 0;
 }

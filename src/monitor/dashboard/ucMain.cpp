@@ -8,6 +8,7 @@
 #include "monitor/dashboard/DashboardData.h"
 #include "monitor/dashboard/ucMeter.h"
 #include "monitor/kpi/KpiEngine.h"
+#include "monitor/kpi/KpiFunctionFile.h"
 #include "monitor/kpi/KpiGlobals.h"
 #include "monitor/kpi/UserMeterFile.h"
 #include "monitor/shell/MonitorGlobals.h"
@@ -247,6 +248,8 @@ void ucMain::Layout()
 
 void ucMain::LoadMeters(int pCase)
 {
+    // One look at function.xml for the nine gauges of a refresh.
+    const KpiFunctionFile::Look look(KpiFunctions());
     for (int i = 0; i < 9; ++i) {
         UserMeterFile::Slot s;
         if (!gMeterXml || UserMeterFile::ReadSlot(*gMeterXml, i, s) == UserMeterFile::Read::Default)

@@ -104,6 +104,9 @@ KpiFunctionFile::Stamp KpiFunctionFile::Current() const
 
 bool KpiFunctionFile::Parse()
 {
+    if (m_parsed && m_lookedAt)
+        return m_good;
+    m_lookedAt = m_looks > 0;
     if (m_parsed && !MaybeChanged())
         return m_good;
     const Stamp now = Current();

@@ -23,6 +23,25 @@ public:
         QString unit;
     };
 
+    // While a look is held the file is looked at once, at the first read: the evaluations of
+    // one refresh all read the file as it stood when the refresh began, for one look at the
+    // folder's queue instead of one each (a system call costs more than an evaluation). A
+    // change written through this object is still read at once. Looks may nest.
+    class Look {
+    public:
+        explicit Look(KpiFunctionFile& file) : m_file(file) { ++m_file.m_looks; }
+        ~Look()
+        {
+            if (--m_file.m_looks == 0)
+                m_file.m_lookedAt = false;
+        }
+        Look(const Look&) = delete;
+        Look& operator=(const Look&) = delete;
+
+    private:
+        KpiFunctionFile& m_file;
+    };
+
     explicit KpiFunctionFile(QString path);
     ~KpiFunctionFile();
     KpiFunctionFile(const KpiFunctionFile&) = delete;
@@ -70,6 +89,8 @@ private:
     QHash<QString, std::size_t> m_byName; // the first function of each name
     bool m_parsed = false;
     bool m_good = false;
+    int m_looks = 0;         // looks held
+    bool m_lookedAt = false; // looked at within the looks held
     Stamp m_stamp;
     std::vector<KpiFunction> m_functions;
 };

@@ -270,11 +270,10 @@ void EmbeddedPartitionCatalog::Guard(const EmbeddedPartitions::Session& s, const
 {
     EmbeddedSql::Exec(s.db, QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2")
                                 .arg(Trigger(t, "INSERT"), Trigger(t, "UPDATE")));
+    // The subpartition's route is NULL whenever the partition's is (it starts from it), so
+    // it alone tells a row that maps nowhere: the key is routed once a row, not twice.
     const auto missing = [&](const QString& prefix) {
-        QString c = QStringLiteral("(%1) IS NULL").arg(Route(s.db, o, prefix));
-        if (!o.subMethod.isEmpty())
-            c += QStringLiteral(" OR (%1) IS NULL").arg(SubRoute(s.db, o, prefix));
-        return c;
+        return QStringLiteral("(%1) IS NULL").arg(o.subMethod.isEmpty() ? Route(s.db, o, prefix) : SubRoute(s.db, o, prefix));
     };
     const QString noPartition = SqlQuote::Literal(QStringLiteral("ORA-14400: inserted partition key does not map to any partition"));
     EmbeddedSql::Exec(s.db, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT RAISE(ABORT, %3) WHERE %4; END")

@@ -221,3 +221,33 @@ TEST_F(KpiEngineFixture, ABrokenFileIsToldOnceUntilItChanges)
     EXPECT_NEAR(engine.GetKPIValue("t0", false), 10, 1e-9);
     EXPECT_EQ(dialogs.shown.size(), 3);
 }
+
+TEST_F(KpiEngineFixture, ALookReadsTheFileOnceWhileItsOwnSavesCountAtOnce)
+{
+    t.Take(10, 5, 100, 0, 3, 0);
+    KpiFunctionFile file(path);
+    const KpiEngine engine(file, &t.stat, &t.event);
+    {
+        const KpiFunctionFile::Look look(file);
+        EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+        // Another writer's change during the refresh is read at the next refresh; an inner
+        // look ending does not end the outer one.
+        Write(path, "<FUNCTIONS>" + Function("t0", "1", {"A STATISTIC + a1", "B STATISTIC + b1"}) + "</FUNCTIONS>");
+        EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+        {
+            const KpiFunctionFile::Look inner(file);
+            EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+        }
+        EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+    }
+    EXPECT_NEAR(engine.GetKPIValue("t0", false), 10, 1e-9);
+
+    const KpiFunctionFile::Look look(file);
+    EXPECT_NEAR(engine.GetKPIValue("t0", false), 10, 1e-9);
+    KpiFunction f;
+    ASSERT_TRUE(file.GetKPIFunction("t0", f));
+    f.type = "0";
+    ASSERT_TRUE(file.SaveKPIFunction(f, false));
+    EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
