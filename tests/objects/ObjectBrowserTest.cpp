@@ -459,6 +459,28 @@ TEST(ObjectBrowser, KindTabsWrapIntoRowsOnlyWhenTheOptionIsOn)
     gObjectMultiRow = false;
 }
 
+TEST(ObjectBrowser, KindTabsAreChosenWithTheKeysToo)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto w = Window(db);
+    w->resize(900, 500);
+    w->show();
+    KindTabStrip* strip = w->TabStrip1;
+    ASSERT_EQ(w->MainTitleTag(), "TABLE");
+    struct Step {
+        Qt::Key key;
+        const char* kind;
+    } steps[] = {{Qt::Key_Left, "TABLE"}, {Qt::Key_Right, "INDEX"}, {Qt::Key_End, "MATERIALIZED VIEW LOG"},
+                 {Qt::Key_Right, "MATERIALIZED VIEW LOG"}, {Qt::Key_Home, "TABLE"}};
+    for (const Step& s : steps) {
+        QTest::keyClick(strip, s.key);
+        EXPECT_EQ(w->MainTitleTag(), s.kind) << s.key;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w->close();
+}
+
 namespace {
 // Records each object the browser has it show.
 class ShownPanel : public DetailPanel {
