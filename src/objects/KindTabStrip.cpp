@@ -249,6 +249,8 @@ void KindTabStrip::paintEvent(QPaintEvent*)
             opt.state |= QStyle::State_Selected;
         if (!isEnabled())
             opt.state &= ~QStyle::State_Enabled;
+        // The focus belongs to the current tab alone, marked below.
+        opt.state &= ~QStyle::State_HasFocus;
         p.drawControl(QStyle::CE_TabBarTab, opt);
         if (i == m_current && hasFocus()) {
             QStyleOptionFocusRect focus;
@@ -270,8 +272,14 @@ void KindTabStrip::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: to = count() - 1; break;
     default: QWidget::keyPressEvent(e); return;
     }
-    if (to >= 0 && to < count())
+    if (to >= 0 && to < count()) {
+        const bool focused = hasFocus();
         setCurrentIndex(to);
+        // The window disables the strip while it selects the kind, which sends the focus on:
+        // it comes back, so that the next key goes on choosing.
+        if (focused && !hasFocus() && isEnabled())
+            setFocus(Qt::TabFocusReason);
+    }
     e->accept();
 }
 
