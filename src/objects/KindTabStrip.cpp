@@ -1,6 +1,7 @@
 #include "objects/KindTabStrip.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -248,8 +249,38 @@ void KindTabStrip::paintEvent(QPaintEvent*)
             opt.state |= QStyle::State_Selected;
         if (!isEnabled())
             opt.state &= ~QStyle::State_Enabled;
+        // The focus belongs to the current tab alone, marked below.
+        opt.state &= ~QStyle::State_HasFocus;
         p.drawControl(QStyle::CE_TabBarTab, opt);
+        if (i == m_current && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = m_rects[i].adjusted(3, 3, -3, -3);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
+}
+
+void KindTabStrip::keyPressEvent(QKeyEvent* e)
+{
+    // Keyboard only, the arrows and Home/End choose the kind, as on any tab bar.
+    int to = -1;
+    switch (e->key()) {
+    case Qt::Key_Left: to = m_current - 1; break;
+    case Qt::Key_Right: to = m_current + 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count() - 1; break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    if (to >= 0 && to < count()) {
+        const bool focused = hasFocus();
+        setCurrentIndex(to);
+        // The window disables the strip while it selects the kind, which sends the focus on:
+        // it comes back, so that the next key goes on choosing.
+        if (focused && !hasFocus() && isEnabled())
+            setFocus(Qt::TabFocusReason);
+    }
+    e->accept();
 }
 
 void KindTabStrip::mousePressEvent(QMouseEvent* e)

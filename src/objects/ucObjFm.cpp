@@ -641,7 +641,6 @@ void ucObjFm::LoadObjectList(int kindIndex)
     const quint64 request = ++*m_listRequest;
     const std::shared_ptr<std::atomic<quint64>> latest = m_listRequest;
     const QString schema = cmbSchemaN->currentText();
-    sUser = schema;
     ObjectListQuery::Request req;
     req.kind = kindIndex;
     req.majorVersion = MajorVersion();
@@ -720,6 +719,9 @@ void ucObjFm::LoadObjectList(int kindIndex)
         MsgBox(server.isEmpty() ? failure : server);
         return;
     }
+    // Only a list that came names the schema the commands act in: after a failure the old
+    // rows stay, and so does their schema.
+    sUser = schema;
     sqldynaset = fetched;
     m_model->SetRows(std::move(rows));
     SelectShownOrFirstRow();
@@ -912,7 +914,9 @@ void ucObjFm::SchemaChanged(bool notifyHost)
     SetListFileNames();
     m_searchLoaded = false;
     OnTabSwitch();
-    sUser = cmbSchemaN->currentText();
+    // The "All" list set it itself, once the new schema's objects came.
+    if (SelectedTabKey() != QLatin1String("Objects"))
+        sUser = cmbSchemaN->currentText();
     if (gShowSelectorOnly)
         return;
     if (m_shareTag == QLatin1String("0") && notifyHost && gParent)

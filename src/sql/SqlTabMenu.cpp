@@ -116,6 +116,10 @@ void SqlTabMenu::TabMenuCommand(SQLform& f, const QString& key)
                 if (target == 0 || !f.CloseWorksheet(target, 0))
                     break;
             }
+        } else if ((key == QLatin1String("workspace") || key == QLatin1String("query") || key == QLatin1String("master"))
+                   && f.RunningRefused()) {
+            // The view switches wait for the run, as the toolbar's mode buttons do.
+            return;
         } else if (ws && key == QLatin1String("workspace")) {
             ws->ShowWorkspace();
         } else if (ws && key == QLatin1String("query")) {

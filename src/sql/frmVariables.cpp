@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <array>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -19,7 +20,10 @@ constexpr int kName = 2, kValue = 3, kAssigned = 4, kType = 5;
 
 frmVariables& frmVariables::Instance()
 {
-    static frmVariables* dialog = new frmVariables;
+    // Its rows live in the shared list, so a dialog made again shows what the old one held.
+    static QPointer<frmVariables> dialog;
+    if (!dialog)
+        dialog = new frmVariables;
     return *dialog;
 }
 
@@ -253,6 +257,10 @@ bool frmVariables::ShowFor(VariableList& list, QWidget* owner, int colorIndex)
     }
     NormalCursor pointer;
     exec();
+    // Shown over its caller, but not owned by it: the caller may close long before the
+    // next question.
+    if (parentWidget())
+        setParent(nullptr, windowFlags());
     return rtn == 1;
 }
 

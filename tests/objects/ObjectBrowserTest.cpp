@@ -328,6 +328,36 @@ TEST(ObjectBrowser, AFailedLoadShowsTheServerTextAndKeepsTheRows)
     EXPECT_EQ(Names(*p).size(), 8);
 }
 
+TEST(ObjectBrowser, AFailedLoadOfAnotherSchemaLeavesTheCommandsOnTheListShown)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto w = Window(db);
+    w->show();
+    w->ClickTab(2); // a second panel, sharing its schema
+    w->ClickTab(0);
+    ucObjFm* p = w->Panel(0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(w->Panel(2), nullptr);
+    ASSERT_EQ(Names(*p).size(), 8);
+    ASSERT_EQ(p->sUser, "DEMO");
+    p->oraDatabase->ExecuteSQL("DROP VIEW temp.\"ALL_TABLES\"");
+    // SCOTT confirmed, but its list cannot be read: DEMO's rows stay, and so must the schema
+    // that drop, truncate, compile and the detail panel act in.
+    p->cmbSchemaN->setEditText("SCOTT");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Names(*p).size(), 8);
+    EXPECT_EQ(p->sUser, "DEMO");
+    EXPECT_EQ(p->ObjectOwner(), "DEMO");
+    p->ShowSelectedObject();
+    EXPECT_EQ(p->sUser, "DEMO");
+    // The other panels follow only a schema whose list came.
+    EXPECT_EQ(w->Panel(2)->sUser, "DEMO");
+    w->close();
+}
+
 TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
 {
     RecordingDialogs dialogs;
@@ -427,6 +457,28 @@ TEST(ObjectBrowser, KindTabsWrapIntoRowsOnlyWhenTheOptionIsOn)
         w->close();
     }
     gObjectMultiRow = false;
+}
+
+TEST(ObjectBrowser, KindTabsAreChosenWithTheKeysToo)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto w = Window(db);
+    w->resize(900, 500);
+    w->show();
+    KindTabStrip* strip = w->TabStrip1;
+    ASSERT_EQ(w->MainTitleTag(), "TABLE");
+    struct Step {
+        Qt::Key key;
+        const char* kind;
+    } steps[] = {{Qt::Key_Left, "TABLE"}, {Qt::Key_Right, "INDEX"}, {Qt::Key_End, "MATERIALIZED VIEW LOG"},
+                 {Qt::Key_Right, "MATERIALIZED VIEW LOG"}, {Qt::Key_Home, "TABLE"}};
+    for (const Step& s : steps) {
+        QTest::keyClick(strip, s.key);
+        EXPECT_EQ(w->MainTitleTag(), s.kind) << s.key;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w->close();
 }
 
 namespace {

@@ -119,6 +119,16 @@ TEST_F(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
     Shot(*frame, "objbrowser_5_search.png");
     t->SelectTab(1);
+
+    // Keyboard only: the kind strip takes the focus and the arrows choose the kind.
+    w->TabStrip1->setFocus();
+    QTest::keyClick(w->TabStrip1, Qt::Key_Right);
+    Pump(300);
+    EXPECT_EQ(w->MainTitleTag(), "INDEX");
+    QTest::keyClick(w->TabStrip1, Qt::Key_Right);
+    Pump(300);
+    EXPECT_EQ(w->MainTitleTag(), "VIEW");
+    Shot(*frame, "objbrowser_6_keys.png");
     w->close();
     Pump(200);
 }

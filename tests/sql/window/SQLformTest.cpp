@@ -544,6 +544,35 @@ TEST_F(SqlWindowTest, WhileAQueryRunsTheEditorsMenuAndKeysWaitTheirTurn)
     EXPECT_TRUE(ws->TabStrip1()->isEnabled());
 }
 
+TEST_F(SqlWindowTest, WhileAQueryRunsTheTabMenuWaitsItsTurn)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("select count(*) from employees a, employees b, employees c, employees d, "
+                                        "employees e, employees f, employees g"));
+    bool ran = false;
+    QTimer::singleShot(300, w.data(), [&] {
+        ran = true;
+        ASSERT_TRUE(ws->IsRunning());
+        // The tab menu switches the running worksheet's view no more than the toolbar does.
+        for (const char* key : {"query", "master", "workspace"}) {
+            dialogs.shown.clear();
+            w->TabMenuCommand(QString::fromLatin1(key));
+            ASSERT_EQ(dialogs.shown.size(), 1) << key;
+            EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait.")) << key;
+            EXPECT_EQ(ws->EditorMode(), 0) << key;
+        }
+        ws->Stop();
+    });
+    ws->TBClick(QStringLiteral("run2"));
+    EXPECT_TRUE(ran);
+    // Afterwards the menu switches as before.
+    dialogs.shown.clear();
+    w->TabMenuCommand(QStringLiteral("query"));
+    EXPECT_EQ(ws->EditorMode(), 2);
+    w->TabMenuCommand(QStringLiteral("workspace"));
+    EXPECT_EQ(ws->EditorMode(), 0);
+}
+
 TEST_F(SqlWindowTest, TheVariablesDialogWearsTheWindowsTheme)
 {
     ColorThemes::InitColorThemes();
@@ -598,6 +627,34 @@ TEST_F(SqlWindowTest, AVariablesValueOpensInTheWindowsTheme)
     }
     main.active = nullptr;
     EXPECT_NE(backs[0], backs[1]);
+}
+
+// The one variables dialog of the program is shown over the window that asks; closing that
+// window must not take the dialog with it.
+TEST(SqlWindowSession, TheVariablesDialogOutlivesTheWindowItWasShownOver)
+{
+    FakeMain main;
+    RecordingDialogs dialogs;
+    for (int round = 0; round < 2; ++round) {
+        QPointer<SQLform> w = new SQLform;
+        ASSERT_EQ(w->Loaddb(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo")), QString());
+        w->ResetSQLConnection();
+        w->show();
+        VariableList list;
+        list.AddAVar(QStringLiteral("V"), QStringLiteral("1"));
+        QPointer<frmVariables> shown;
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* v = qobject_cast<frmVariables*>(m)) {
+                shown = v;
+                v->CancelButton()->click();
+            }
+        });
+        EXPECT_FALSE(w->ShowVariablesDialog(list)) << round;
+        ASSERT_TRUE(shown) << round;
+        w->DiscardAllWorksheets();
+        delete w.data();
+        EXPECT_TRUE(shown) << round;
+    }
 }
 
 TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
