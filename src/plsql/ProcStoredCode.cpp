@@ -1,5 +1,6 @@
 #include "plsql/ProcStoredCode.h"
 
+#include "common/PendingRows.h"
 #include "plsql/frmProcBuilder.h"
 
 #include "common/BindParameters.h"
@@ -205,6 +206,9 @@ void ProcStoredCode::CompileCode(frmProcBuilder& w, const QString& text)
                 self->CompileCode(text);
             }
         }))
+        return;
+    // The compile commits what other windows hold on the connection: they are asked first.
+    if (w.oraDatabase && !PendingRows::Settle(w.oraDatabase.get()))
         return;
     rtCM* e = t->editor;
     WaitCursor wait;

@@ -13,6 +13,7 @@
 #include "support/ora/HeldSession.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -153,6 +154,37 @@ TEST(PanelWait, AnArrowKeyWhileAProceduresCodeLoadsShowsTheNextOneAfterIt)
     EXPECT_TRUE(w->KindTitle(3).startsWith("PROCEDURE - " + above)) << w->KindTitle(3).toStdString();
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    w->close();
+}
+
+// A row clicked with the mouse shows its own code, whichever row was current before: the
+// press makes the row current before the list's selection follows it.
+TEST(PanelWait, ARowClickedWithTheMouseShowsItsOwnCode)
+{
+    RecordingDialogs dialogs;
+    ucObjOther::Register();
+    auto db = Demo();
+    auto w = ShownWindow(db, 1000, 640);
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(3).center());
+    ucObjFm* p = w->Panel(3);
+    ASSERT_NE(p, nullptr);
+    auto* panel = dynamic_cast<ucObjOther*>(p->DetailPanelShown());
+    ASSERT_NE(panel, nullptr);
+    panel->SelectTab("Code");
+    const QStringList names = Names(*p);
+    ASSERT_GE(names.size(), 3);
+    for (const int row : {2, 0, 1}) {
+        const QModelIndex at = p->Model()->index(row, 0);
+        p->lvObjects->scrollTo(at);
+        QTest::mouseClick(p->lvObjects->viewport(), Qt::LeftButton, {}, p->lvObjects->visualRect(at).center());
+        PumpUntil([&] { return p->lvObjects->currentIndex().row() == row && panel->rtbFrame && !panel->rtbFrame->Text().isEmpty(); });
+        QTest::qWait(100);
+        ASSERT_NE(panel->rtbFrame, nullptr);
+        const QString first = panel->rtbFrame->Text().section(QRegularExpression("[\\r\\n]"), 0, 0).trimmed();
+        EXPECT_EQ(first, "-- PROCEDURE: DEMO." + names[row]);
+        EXPECT_TRUE(w->KindTitle(3).startsWith("PROCEDURE - " + names[row])) << w->KindTitle(3).toStdString();
+    }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     w->close();
 }

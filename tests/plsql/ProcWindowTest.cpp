@@ -1,5 +1,6 @@
 // The procedure window on the demo instance and on the scripted driver: tabs, files, stored
 // code loaded into a tab, and a compile leading from an error row to its line.
+#include "common/PendingRows.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -306,6 +307,43 @@ TEST(ProcWindowCompile, ErrorRowLeadsToItsLineAndAFixCompilesClean)
     EXPECT_TRUE(w->PanelText("RUN").isEmpty());
     w->SelectTab(1);
     EXPECT_EQ(w->PanelText("RUN"), "Execute successfully");
+}
+
+// A compile is DDL: the rows another window holds on the connection are asked about first,
+// and a Cancel there leaves both the rows and the stored code as they were.
+TEST(ProcWindowCompile, RowsAnotherWindowHoldsAreAskedAboutBeforeTheCompile)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto other = Logon();
+    auto w = Window(db);
+    w->OpenObjectTab("DEMO", "RAISE_SALARY", "PROCEDURE", false);
+    rtCM* e = w->Editor(w->SelectedIndex());
+    db->Session()->BeginTrans();
+    db->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = 'AUSTIN' WHERE DEPT_ID = 40");
+    QObject holder;
+    int asked = 0;
+    bool commit = false;
+    PendingRows::Hold(db.get(), &holder, [&] {
+        ++asked;
+        if (commit)
+            db->Session()->CommitTrans();
+        return commit;
+    });
+    const auto stored = [&] {
+        return Rows(other, "SELECT COUNT(*) FROM USER_SOURCE WHERE NAME = 'RAISE_SALARY' AND TEXT LIKE '%NULL;%'").value(0);
+    };
+    e->SetText(QString(e->Text()).replace("END RAISE_SALARY;", "  NULL;\r\nEND RAISE_SALARY;"));
+    w->CompileCode(e->Text());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stored(), "0") << "a cancelled question runs no compile";
+    EXPECT_EQ(Rows(other, "SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 40"), QStringList{"BOSTON"});
+    commit = true;
+    w->CompileCode(e->Text());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stored(), "1");
+    EXPECT_EQ(Rows(other, "SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 40"), QStringList{"AUSTIN"});
+    PendingRows::Release(&holder);
 }
 
 TEST(ProcWindowCompile, APackageBodyMissingAnEndIsInvalid)
