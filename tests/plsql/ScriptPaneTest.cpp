@@ -2,6 +2,8 @@
 // on the scripted driver, server output, the profiler switches and pane, transactions, the
 // context menus, the pickers and Insert Control Structure.
 #include "controls/dialogs/frmInsertControl.h"
+#include "common/CodeTemplates.h"
+#include <QTest>
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "ora/OraDatabase.h"
@@ -643,6 +645,22 @@ TEST(InsertControl, AWhileLoopAtAnIndentedLineAndNothingWithoutAChoice)
         w->SelectControl();
     }
     EXPECT_EQ(e->Text(), "keep");
+
+    // keyboard only: the arrows choose the first template, Return takes it
+    e->SetText(QString());
+    {
+        ModalAnswer pick([](QWidget* m) {
+            auto* d = qobject_cast<frmInsertControl*>(m);
+            d->List1->setFocus();
+            QTest::keyClick(d->List1, Qt::Key_Down);
+            QTest::keyClick(d->List1, Qt::Key_Up);
+            QTest::keyClick(d->List1, Qt::Key_Return);
+            if (d->isVisible())
+                d->cmdClose->click();
+        });
+        w->SelectControl();
+    }
+    EXPECT_EQ(e->Text(), GetCodeSnippet("Basic Loop"));
 }
 
 TEST(Pickers, EmployeesColumnsGoIntoTheEditorAndNothingTickedChangesNothing)
