@@ -259,6 +259,15 @@ void frmObject::PlaceControls()
     ucEditGrid1->setGeometry(0, top, width(), qMax(0, height() - top));
 }
 
+void frmObject::showEvent(QShowEvent* e)
+{
+    // The grid steps onto its header row when it shows; the row the fill made current is
+    // the one the user sees selected, and the one delete and "..." act on.
+    QDialog::showEvent(e);
+    if (IsCollection() && ucEditGrid1->rows() > 1 && ucEditGrid1->Row() < 1)
+        ucEditGrid1->Model()->SetCurrent(1, 1);
+}
+
 void frmObject::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);

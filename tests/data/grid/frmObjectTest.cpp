@@ -767,3 +767,25 @@ TEST_F(ObjectWindow, ARefAttributeOpensWhereItPointsAndANullOneIsRefused)
         EXPECT_FALSE(win.isUpdate) << c.null;
     }
 }
+
+TEST_F(ObjectWindow, TheFirstElementIsCurrentWhenTheWindowShows)
+{
+    // what a user sees selected is what delete and "..." work on, from the first click
+    OraCollectionPtr addresses = Addresses(OraType::Table, 2);
+    Open(OraValue::FromCollection(addresses), OraType::Table, true);
+    int row = -1;
+    bool button = false;
+    OnNextModal([&](QWidget* m) {
+        QApplication::processEvents();
+        row = w.ucEditGrid1->Row();
+        button = w.ucEditGrid1->MoreButton()->isVisible();
+        if (QToolButton* b = w.Toolbar1->Button(QStringLiteral("delete")))
+            b->click();
+        m->close();
+    });
+    w.exec();
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(button);
+    ASSERT_EQ(addresses->size(), 1);
+    EXPECT_EQ(addresses->ElementValue(1).Object()->AttributeValue(2).ToString(), QStringLiteral("City2"));
+}
