@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QPointer>
 
 namespace {
 constexpr int kName = 2, kValue = 3, kAssigned = 4, kType = 5;
@@ -19,7 +20,11 @@ constexpr int kName = 2, kValue = 3, kAssigned = 4, kType = 5;
 
 frmVariables& frmVariables::Instance()
 {
-    static frmVariables* dialog = new frmVariables;
+    // The dialog shows as a child of the window that asks, and goes when that window does:
+    // the next window that asks gets a new one.
+    static QPointer<frmVariables> dialog;
+    if (!dialog)
+        dialog = new frmVariables;
     return *dialog;
 }
 
