@@ -11,6 +11,7 @@
 #include "common/Versions.h"
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
+#include "common/PendingRows.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -768,7 +769,9 @@ void ucObjOther::CompileSource()
         return;
     const QString text = rtbFrame->Text();
     const CompileRequest r = CompileRequest::Make(text, m_shownObjects, sUser);
-    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this))
+    // the compile is DDL: it commits what a window holds on this connection, so that
+    // window asks first
+    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this) || !PendingRows::Settle(oraDatabase.get()))
         return;
     if (ucCompileError1)
         ucCompileError1->ClearError();

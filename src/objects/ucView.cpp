@@ -6,6 +6,7 @@
 #include "common/DialogOpeners.h"
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
+#include "common/PendingRows.h"
 #include "common/ResultFillers.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
@@ -539,7 +540,9 @@ void ucView::CompileView()
     const QString text = rtbFrame->Text();
     // each view needs its own statement: the blocks of several would all go as the first
     const CompileRequest r = CompileRequest::Make(text, m_shownViews, sUser);
-    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this))
+    // the compile is DDL: it commits what a window holds on this connection, so that
+    // window asks first
+    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this) || !PendingRows::Settle(oraDatabase.get()))
         return;
     // a head without its owner still makes the view in the panel's schema; one with it runs
     // as it stands, so the server's error position stays the statement's

@@ -2,7 +2,6 @@
 
 #include "plsql/frmProcBuilder.h"
 
-#include "common/ColorThemes.h"
 #include "common/FieldText.h"
 #include "common/MainWindowHost.h"
 #include "common/ProgramState.h"
@@ -110,9 +109,8 @@ bool ProcScriptRunner::BindScriptVariables(frmProcBuilder& w, QString& text)
     const auto ask = [&w](VariableList& list) {
         if (w.VariablesDialog())
             return w.VariablesDialog()(list, &w);
-        frmVariables& dlg = frmVariables::Instance();
-        ColorThemes::SetFormColor(&dlg, w.ColorIndex, false);
-        return dlg.ShowFor(list, &w);
+        // the dialog colours itself, its grid included, in the window's theme
+        return frmVariables::Instance().ShowFor(list, &w, w.ColorIndex);
     };
     return StatementVariables::BindNamedVariables(VariableList::Shared(), text, false, w.oraDatabase,
                                                   t ? t->variables : nullptr, ask, hasVariables);

@@ -350,6 +350,8 @@ bool SQLform::SettleBeforeDdl()
         return false;
     try {
         answer == Mb::Yes ? oraSession->CommitTrans() : oraSession->ResetTrans();
+        // the window's next changes wait for its Commit again, as after its own buttons
+        oraSession->BeginTrans();
     } catch (const std::exception& e) {
         Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly | Mb::Critical, windowTitle(), this);
         return false;

@@ -2,6 +2,11 @@
 // on the scripted driver, server output, the profiler switches and pane, transactions, the
 // context menus, the pickers and Insert Control Structure.
 #include "controls/dialogs/frmInsertControl.h"
+#include "controls/shared/ucEditGrid.h"
+#include "sql/frmVariables.h"
+#include "common/ColorThemes.h"
+#include "common/CodeTemplates.h"
+#include <QTest>
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "ora/OraDatabase.h"
@@ -606,6 +611,38 @@ TEST(ProcMenus, TheChosenEntryRunsOnTheWindow)
     PopupMenu::SetChooser(nullptr);
 }
 
+// The program's one variables dialog, asked by a themed window that is then closed, and by
+// the next window: it is still there for the second, in that window's theme.
+TEST(ScriptPane, TheVariablesDialogOutlivesTheWindowThatAskedAndWearsEachWindowsTheme)
+{
+    RecordingDialogs dialogs;
+    ColorThemes::InitColorThemes();
+    auto db = Logon();
+    for (const int theme : {2, 3}) {
+        auto w = Window(db);
+        w->show();
+        ColorThemes::SetFormColor(w.get(), theme, false);
+        const int n = w->SelectedIndex();
+        w->ScriptPane(n)->SetText("BEGIN :n := 6 * 7; END;");
+        qint64 gridColour = -1;
+        {
+            ModalAnswer answer([&](QWidget* m) {
+                if (auto* v = qobject_cast<frmVariables*>(m)) {
+                    gridColour = v->Grid()->BackColor();
+                    v->Grid()->SetTextMatrix(1, 5, "Integer");
+                    v->RunButton()->click();
+                    return;
+                }
+                m->close();
+            });
+            w->RunScript();
+        }
+        EXPECT_EQ(w->PanelText("RUN"), "Execute successfully") << theme;
+        EXPECT_EQ(PaneRows(w->VariablePane(n)), QStringList{"N|42|Integer"}) << theme;
+        EXPECT_EQ(gridColour, gThemeBackColor[theme]) << theme;
+    }
+}
+
 TEST(InsertControl, AWhileLoopAtAnIndentedLineAndNothingWithoutAChoice)
 {
     RecordingDialogs dialogs;
@@ -643,6 +680,22 @@ TEST(InsertControl, AWhileLoopAtAnIndentedLineAndNothingWithoutAChoice)
         w->SelectControl();
     }
     EXPECT_EQ(e->Text(), "keep");
+
+    // keyboard only: the arrows choose the first template, Return takes it
+    e->SetText(QString());
+    {
+        ModalAnswer pick([](QWidget* m) {
+            auto* d = qobject_cast<frmInsertControl*>(m);
+            d->List1->setFocus();
+            QTest::keyClick(d->List1, Qt::Key_Down);
+            QTest::keyClick(d->List1, Qt::Key_Up);
+            QTest::keyClick(d->List1, Qt::Key_Return);
+            if (d->isVisible())
+                d->cmdClose->click();
+        });
+        w->SelectControl();
+    }
+    EXPECT_EQ(e->Text(), GetCodeSnippet("Basic Loop"));
 }
 
 TEST(Pickers, EmployeesColumnsGoIntoTheEditorAndNothingTickedChangesNothing)

@@ -16,6 +16,9 @@
 #include "sql/engine/ucMyVariable.h"
 #include "sql/frmVariables.h"
 #include "controls/shared/ucEditGrid.h"
+#include "common/ColorThemes.h"
+#include "data/grid/frmCursor.h"
+#include "data/grid/ucEditFlex.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "Tries.h"
@@ -289,4 +292,57 @@ TEST_F(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
     std::printf("editor:\n%s\n", qPrintable(e->Text()));
     for (const auto& d : dialogs.shown)
         std::printf("dialog %s: %s\n", qPrintable(d.kind), qPrintable(d.text.left(160)));
+}
+
+TEST_F(ProcWindowTries, ACursorTheScriptOpensShowsInTheCursorWindowInTheWindowsTheme)
+{
+    ColorThemes::InitColorThemes();
+    ucMyVariable::CursorViewer() = &frmCursor::ShowCursor;
+    ColorThemes::SetFormColor(w, 2, false);
+    const int n = w->SelectedIndex();
+    w->SelectMessageTab("script");
+    // the second cursor fails on its first row
+    for (const char* block : {"BEGIN OPEN :c FOR SELECT emp_id, first_name, last_name, salary FROM employees ORDER BY emp_id; END;",
+                              "BEGIN OPEN :c FOR SELECT emp_id, 1 / (emp_id - emp_id) AS broken FROM employees; END;"}) {
+        const bool broken = QByteArray(block).contains("broken");
+        w->ScriptPane(n)->SetText(block);
+        {
+            ModalAnswer answer([&](QWidget* m) {
+                if (auto* v = qobject_cast<frmVariables*>(m)) {
+                    v->Grid()->SetTextMatrix(1, 5, "Cursor");
+                    v->RunButton()->click();
+                    return;
+                }
+                m->close();
+            });
+            w->ScriptToolbar()->findChild<QAction*>("run")->trigger();
+        }
+        Pump(300);
+        std::printf("RUN: %s\n", qPrintable(w->PanelText("RUN")));
+        w->SelectMessageTab("variables");
+        Pump(300);
+        Shot(*frame, broken ? "proc-31-cursor-broken-variables.png" : "proc-30-cursor-variables.png");
+        ucMyVariable* pane = w->VariablePane(n);
+        dialogs.shown.clear();
+        {
+            ModalAnswer answer([&](QWidget* m) {
+                if (auto* c = qobject_cast<frmCursor*>(m)) {
+                    Pump(300);
+                    c->grab().save(Folder() + (broken ? "/proc-33-cursor-broken.png" : "/proc-32-cursor-window.png"));
+                    if (!broken) {
+                        c->resize(120, 60);
+                        Pump(200);
+                        c->grab().save(Folder() + "/proc-34-cursor-small.png");
+                    }
+                }
+                m->close();
+            });
+            pane->Grid()->SetRow(1);
+            pane->Grid()->SetCol(2);
+            pane->ButtonClick();
+        }
+        for (const auto& d : dialogs.shown)
+            std::printf("cursor %s: %s\n", broken ? "broken" : "good", qPrintable(d.text.left(160)));
+    }
+    ucMyVariable::CursorViewer() = nullptr;
 }

@@ -28,7 +28,9 @@ frmInsertControl::frmInsertControl(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(QFont(QStringLiteral("Arial"), 10));
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setPointSizeF(9.75);
+    List1->setFont(listFont);
     List1->addItems(Names());
     List1->setCurrentRow(-1);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -37,6 +39,8 @@ frmInsertControl::frmInsertControl(QWidget* parent)
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdClose->setAutoDefault(false);
     cmdSelect->setAutoDefault(false);
+    // Return takes the chosen template, so the keyboard alone gets one in
+    cmdSelect->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addWidget(cmdClose);
     row->addStretch();

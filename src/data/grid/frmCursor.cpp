@@ -79,6 +79,13 @@ void frmCursor::ShowCursor(const OraDynasetPtr& sqldynaset, const OraDatabasePtr
                            const OraSessionPtr& oraSession, int colorIndex, QWidget* owner)
 {
     frmCursor* f = Get();
+    // No theme paints nothing, so a window that wore another connection's theme starts
+    // afresh: it holds nothing between openings.
+    if (colorIndex < 0 && f->m_colorIndex >= 0) {
+        delete f;
+        f = Get();
+    }
+    f->m_colorIndex = colorIndex;
     ColorThemes::SetFormColor(f, colorIndex, false);
     f->OpenCursor(sqldynaset, oraDatabase, oraSession);
     if (owner && f->parentWidget() != owner->window())

@@ -44,4 +44,6 @@ private:
     frmCursor();
     void SetBrowseImage(int index);
     int m_browseImage = 5;
+    // The theme of the last opening, -1 for none.
+    int m_colorIndex = -1;
 };

@@ -259,6 +259,15 @@ void frmObject::PlaceControls()
     ucEditGrid1->setGeometry(0, top, width(), qMax(0, height() - top));
 }
 
+void frmObject::showEvent(QShowEvent* e)
+{
+    // The grid steps onto its header row when it shows; the row the fill made current is
+    // the one the user sees selected, and the one delete and "..." act on.
+    QDialog::showEvent(e);
+    if (IsCollection() && ucEditGrid1->rows() > 1 && ucEditGrid1->Row() < 1)
+        ucEditGrid1->Model()->SetCurrent(1, 1);
+}
+
 void frmObject::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
@@ -380,7 +389,8 @@ void frmObject::WriteRowNow()
     sqldynaset->Edit();
 }
 
-bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QString& text, const QString& invalidMessage)
+bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QString& text, const QString& invalidMessage,
+                                   bool putBack)
 {
     const OraValue before = a.Value();
     const QString beforeText = AttributeText(a);
@@ -404,14 +414,17 @@ bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QStri
             Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
         return true;
     }
-    if (stored != text) {
-        // A text kept in another form is refused: the value it had comes back.
-        a.SetValue(before);
-        Dialogs::Get().MsgBox(invalidMessage, Mb::OKOnly, QString(), this);
-        ucEditGrid1->SetTextMatrix(row, col, beforeText);
-        return false;
-    }
     isUpdate = true;
+    if (stored != text) {
+        // A text kept in another form is pointed out; an attribute of the window's own
+        // object gets the value it had back, an element's attribute keeps the stored form.
+        Dialogs::Get().MsgBox(invalidMessage, Mb::OKOnly, QString(), this);
+        if (putBack) {
+            a.SetValue(before);
+            ucEditGrid1->SetTextMatrix(row, col, beforeText);
+            return false;
+        }
+    }
     ucEditGrid1->SetTextMatrix(row, col, stored);
     return true;
 }
@@ -420,14 +433,16 @@ void frmObject::CellChange(int Row, int Column, const QString& NewText, const QS
 {
     try {
         if (gObjType == OraType::Object || gObjType == OraType::Ref) {
-            WriteAttributeText(AttributeAt(Row, 2), Row, Column, NewText, QStringLiteral("Invalid value!"));
+            WriteAttributeText(AttributeAt(Row, 2), Row, Column, NewText, QStringLiteral("Invalid value!"), true);
         } else if (IsCollection() && ObjectElements()) {
-            WriteAttributeText(AttributeAt(Row, Column), Row, Column, NewText, QStringLiteral("Invalid value!"));
+            WriteAttributeText(AttributeAt(Row, Column), Row, Column, NewText, QStringLiteral("Invalid value!"), false);
         } else if (IsCollection()) {
             gObject.Collection()->SetElementValue(Row, OraValue(NewText));
             isUpdate = true;
         }
     } catch (const std::exception& e) {
+        // the value may have taken part of the change: the opener writes the row
+        isUpdate = true;
         Fail(e);
         ucEditGrid1->SetTextMatrix(Row, Column, orgText);
     }
@@ -571,9 +586,10 @@ void frmObject::EditAttributeValue()
         } else {
             QString text;
             if (ViewCell(row, 2, QStringLiteral("Value - ") + a.Name(), text))
-                WriteAttributeText(a, row, 2, text, QStringLiteral("Invalid value!"));
+                WriteAttributeText(a, row, 2, text, QStringLiteral("Invalid value!"), true);
         }
     } catch (const std::exception& e) {
+        isUpdate = true;
         Fail(e);
     }
 }
@@ -617,9 +633,10 @@ void frmObject::EditElementAttribute()
         } else {
             QString text;
             if (ViewCell(row, qMax(1, col), QStringLiteral("Value - ") + a.Name(), text))
-                WriteAttributeText(a, row, qMax(1, col), text, QStringLiteral("Invalid value !"));
+                WriteAttributeText(a, row, qMax(1, col), text, QStringLiteral("Invalid value !"), false);
         }
     } catch (const std::exception& e) {
+        isUpdate = true;
         Fail(e);
     }
 }
@@ -676,27 +693,29 @@ void frmObject::ReplaceCellValue(int mode)
                     return;
                 }
                 l->CopyFromFile(file);
-                isUpdate = true;
             } else if (mode == 1) {
                 a.SetValue(OraValue());
                 WriteRowNow();
-                isUpdate = true;
             } else if (mode == 2 && lob) {
                 // A Null LOB has no content to clear: the empty value gives it an empty one.
                 if (auto l = a.Value().Lob(); l && !l->IsNull())
                     l->SetContent(QByteArray());
                 else
                     a.SetValue(OraValue(QString()));
-                isUpdate = true;
             }
+            isUpdate = true;
             ucEditGrid1->SetTextMatrix(row, 2, AttributeText(a));
-        } else if (mode == 1 && ObjectElements()) {
-            const int col = ucEditGrid1->col();
-            AttributeAt(row, col).SetValue(OraValue());
-            ucEditGrid1->SetTextMatrix(row, col, QString());
+        } else {
+            if (mode == 1) {
+                // a plain element has no attribute to set Null: the failure is shown
+                const int col = ucEditGrid1->col();
+                AttributeAt(row, col).SetValue(OraValue());
+                ucEditGrid1->SetTextMatrix(row, col, QString());
+            }
             isUpdate = true;
         }
     } catch (const std::exception& e) {
+        isUpdate = true;
         Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::Exclamation, QStringLiteral("Trelvic"), this);
     }
 }

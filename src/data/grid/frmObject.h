@@ -52,6 +52,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool IsCollection() const;
@@ -66,8 +67,10 @@ private:
     // Name and Value, or the one Value column, share the grid's width.
     void SizeColumns();
     void PlaceControls();
-    // Writes text into the attribute; false when it was refused (the old value is back).
-    bool WriteAttributeText(OraAttribute a, int row, int col, const QString& text, const QString& invalidMessage);
+    // Writes text into the attribute; false when it was refused and, with putBack, the old
+    // value is back (without putBack a text stored in another form stays in that form).
+    bool WriteAttributeText(OraAttribute a, int row, int col, const QString& text, const QString& invalidMessage,
+                            bool putBack);
     void WriteRowNow();
     // A nested window on a structured attribute; true when it changed something.
     bool OpenNested(const OraAttribute& a);

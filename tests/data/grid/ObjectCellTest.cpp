@@ -14,6 +14,7 @@
 #include "ora/core/OraTypes.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include "support/ModalAnswer.h"
 
 #include <functional>
@@ -251,4 +252,19 @@ TEST_F(ObjectCell, AFailedWriteOfTheRowIsShownAndTheCellKeepsItsMarker)
     EXPECT_EQ(dialogs.Last().buttons, int(Mb::Exclamation));
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("the row was changed or deleted by another session"));
     EXPECT_EQ(g()->TextMatrix(1, 2), QStringLiteral("<VARRAY-SIZE 1>    "));
+}
+
+TEST_F(ObjectCell, TheFirstNoteSelectedWhenTheWindowOpensIsTheOneDeleted)
+{
+    Load(1, true);
+    ASSERT_TRUE(OpenCell(3, [](frmObject* f) {
+        QApplication::processEvents();
+        f->Toolbar1->Button(QStringLiteral("delete"))->click();
+    }));
+    session->CommitTrans();
+    auto d = db->CreateDynaset(QStringLiteral("select notes from contacts where contact_id = 1"), OraDyn::ReadOnly);
+    const OraCollectionPtr notes = d->Fields()[0].Value().Collection();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 1);
+    EXPECT_EQ(notes->ElementValue(1).Object()->AttributeValue(2).ToString(), QStringLiteral("Sent the catalogue"));
 }

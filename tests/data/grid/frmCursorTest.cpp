@@ -3,6 +3,8 @@
 // columns, and the references let go when the window closes.
 #include "DemoGridTest.h"
 
+#include "common/ColorThemes.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "data/export/frmExportData.h"
 #include "data/grid/frmCursor.h"
@@ -20,6 +22,7 @@ protected:
     void TearDown() override
     {
         frmExportData::Get()->CloseClicked();
+        w = frmCursor::Get();
         w->hide();
         w->ucEditFlex1->ClearObjects();
     }
@@ -109,4 +112,25 @@ TEST_F(CursorWindow, ShownModalAndLetsGoOfTheCursorWhenClosed)
     EXPECT_GT(rows, 1);
     EXPECT_FALSE(w->ucEditFlex1->Dynaset());
     EXPECT_EQ(cursor.use_count(), 1);
+}
+
+TEST_F(CursorWindow, EachOpenerShowsTheCursorInItsOwnThemeOrNone)
+{
+    ColorThemes::InitColorThemes();
+    // the one window serves every opener: a connection without a theme must not show the
+    // colours of the one before, which mark another connection
+    qint64 plain = -1;
+    for (const int theme : {-1, 3, -1, 1}) {
+        OraDynasetPtr cursor = db->CreateDynaset(QStringLiteral("select name from departments"), OraDyn::ReadOnly);
+        qint64 shown = -1;
+        ModalAnswer close([&](QWidget* modal) {
+            if (auto* c = qobject_cast<frmCursor*>(modal))
+                shown = c->ucEditFlex1->GetFlex()->BackColor();
+            modal->close();
+        });
+        frmCursor::ShowCursor(cursor, db, session, theme, &grid);
+        if (theme < 0 && plain < 0)
+            plain = shown;
+        EXPECT_EQ(shown, theme < 0 ? plain : gThemeBackColor[theme]) << theme;
+    }
 }

@@ -175,10 +175,11 @@ TEST_F(ObjectWindow, TypedAttributeTextIsKeptOrRefused)
         const char* message; // empty: none
     } cases[] = {
         {2, "Paris", QStringLiteral("Paris"), true, ""},
-        // the number reads back as 7: refused, the old value back
-        {3, "007", 75001, false, "Invalid value!"},
-        {3, "abc", 75001, false, "ORA-01722: invalid number"},
-        {2, "a city name far too long for it", QStringLiteral("Oslo"), false,
+        // the number reads back as 7: refused, the old value back; the opener still writes
+        // the row, as after any failed change
+        {3, "007", 75001, true, "Invalid value!"},
+        {3, "abc", 75001, true, "ORA-01722: invalid number"},
+        {2, "a city name far too long for it", QStringLiteral("Oslo"), true,
          "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
     };
     for (const auto& c : cases) {
@@ -218,6 +219,27 @@ TEST_F(ObjectWindow, ElementsAreRetypedAndAttributesOfElementsChanged)
     list.CellChange(2, 2, QStringLiteral("Rome"), QStringLiteral("City2"));
     EXPECT_EQ(addresses->ElementValue(2).Object()->AttributeValue(2).ToString(), QStringLiteral("Rome"));
     EXPECT_TRUE(list.isUpdate);
+
+    // an element's attribute keeps the form it stored the text in, and says so
+    dialogs.shown.clear();
+    list.ucEditGrid1->SetTextMatrix(1, 3, QStringLiteral("007"));
+    list.CellChange(1, 3, QStringLiteral("007"), QStringLiteral("75001"));
+    EXPECT_EQ(addresses->ElementValue(1).Object()->AttributeValue(3).ToString(), QStringLiteral("7"));
+    EXPECT_EQ(list.ucEditGrid1->TextMatrix(1, 3), QStringLiteral("7"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid value!"));
+
+    // a plain element has no attribute to set Null: said, and the element stays
+    w.ucEditGrid1->Model()->SetCurrent(1, 1);
+    w.isUpdate = false;
+    dialogs.shown.clear();
+    dialogs.Answer(int(Mb::Yes));
+    w.MoreMenuClick(QStringLiteral("setNull"));
+    EXPECT_EQ(phones->ElementValue(1).ToString(), QStringLiteral("555-0001"));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.Last().title, QStringLiteral("Trelvic"));
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+    EXPECT_TRUE(w.isUpdate);
 }
 
 TEST_F(ObjectWindow, ANullCollectionViewedStaysNullUntilAnElementIsAdded)
@@ -468,7 +490,8 @@ TEST_F(ObjectWindow, LobAttributesUseTheGridsLobRoutines)
         {"update of a Null LOB", true, 3, "update", input, "<null>", false, "Cannot update Null LOB !"},
         {"set empty", false, 3, "setEmpty", int(Mb::Yes), "", true, "Do you want to set the field to Empty?"},
         {"set empty on a Null LOB", true, 3, "setEmpty", int(Mb::Yes), "", true, "Do you want to set the field to Empty?"},
-        {"set empty on text", false, 1, "setEmpty", int(Mb::Yes), "kept", false, "Do you want to set the field to Empty?"},
+        // nothing to empty, yet reported as a change
+        {"set empty on text", false, 1, "setEmpty", int(Mb::Yes), "kept", true, "Do you want to set the field to Empty?"},
         {"set Null", false, 3, "setNull", int(Mb::Yes), "<null>", true, "Do you want to set the field to Null?"},
         {"set Null answered No", false, 3, "setNull", int(Mb::No), "kept", false, "Do you want to set the field to Null?"},
     };
@@ -587,11 +610,12 @@ TEST_F(ObjectWindow, TheValueViewerWritesWhatItsUpdateButtonGivesBack)
         const char* message; // empty: none
     } cases[] = {
         {"attribute updated", false, true, 2, "update", "Paris", "Value - CITY", "Paris", true, ""},
-        {"attribute refused", false, true, 3, "update", "007", "Value - ZIP", "75001", false, "Invalid value!"},
+        {"attribute refused", false, true, 3, "update", "007", "Value - ZIP", "75001", true, "Invalid value!"},
         {"attribute cancelled", false, true, 2, "cancel", "Paris", "Value - CITY", "City1", false, ""},
         {"read-only", false, false, 2, "hide", "Paris", "Value - CITY", "City1", false, ""},
         {"element's attribute updated", true, true, 2, "update", "Rome", "Value - CITY", "Rome", true, ""},
-        {"element's attribute refused", true, true, 3, "update", "007", "Value - ZIP", "75001", false, "Invalid value !"},
+        // an element's attribute keeps the stored form
+        {"element's attribute in another form", true, true, 3, "update", "007", "Value - ZIP", "7", true, "Invalid value !"},
     };
     for (const auto& c : cases) {
         OraObjectPtr address = NewAddress(QStringLiteral("City1"));
@@ -742,4 +766,26 @@ TEST_F(ObjectWindow, ARefAttributeOpensWhereItPointsAndANullOneIsRefused)
         EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.null;
         EXPECT_FALSE(win.isUpdate) << c.null;
     }
+}
+
+TEST_F(ObjectWindow, TheFirstElementIsCurrentWhenTheWindowShows)
+{
+    // what a user sees selected is what delete and "..." work on, from the first click
+    OraCollectionPtr addresses = Addresses(OraType::Table, 2);
+    Open(OraValue::FromCollection(addresses), OraType::Table, true);
+    int row = -1;
+    bool button = false;
+    OnNextModal([&](QWidget* m) {
+        QApplication::processEvents();
+        row = w.ucEditGrid1->Row();
+        button = w.ucEditGrid1->MoreButton()->isVisible();
+        if (QToolButton* b = w.Toolbar1->Button(QStringLiteral("delete")))
+            b->click();
+        m->close();
+    });
+    w.exec();
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(button);
+    ASSERT_EQ(addresses->size(), 1);
+    EXPECT_EQ(addresses->ElementValue(1).Object()->AttributeValue(2).ToString(), QStringLiteral("City2"));
 }

@@ -1,4 +1,6 @@
 #include "sql/SQLform.h"
+#include "objects/ucObjOther.h"
+#include "objects/ucView.h"
 #include "controls/shared/ucEditGrid.h"
 #include "common/ColorThemes.h"
 #include "common/PendingRows.h"
@@ -48,6 +50,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +295,91 @@ TEST_F(SqlWindowTest, DdlOfAnotherWindowOnItsConnectionAsksAboutItsChangesFirst)
     OraDynasetPtr d = other->CreateDynaset(QStringLiteral("SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 40"));
     ASSERT_FALSE(d->IsEOF());
     EXPECT_EQ(d->Fields()[0].Value().ToString(), QStringLiteral("DALLAS2"));
+}
+
+TEST_F(SqlWindowTest, ACompileFromADetailPanelOnItsConnectionAsksAboutItsChangesFirst)
+{
+    // a stored-object panel and a view panel on the window's own connection, as a Describe
+    // window borrowing it has them
+    auto other = std::make_unique<ucObjOther>();
+    auto view = std::make_unique<ucView>();
+    int kind = 3;
+    other->InitTab(kind);
+    kind = 2;
+    view->InitTab(kind);
+    for (DetailPanel* p : {static_cast<DetailPanel*>(other.get()), static_cast<DetailPanel*>(view.get())}) {
+        p->oraDatabase = w->oraDatabase;
+        p->oraSession = w->oraSession;
+        p->sUser = QStringLiteral("DEMO");
+    }
+    other->sObject = QStringLiteral("P_SETTLE");
+    other->noAskCompile = true;
+    other->SelectTab(QStringLiteral("Code"));
+    ASSERT_NE(other->rtbFrame, nullptr);
+    view->sObject = QStringLiteral("EMP_DETAILS");
+    view->noAskCompile = true;
+    view->SelectTab(QStringLiteral("Definition"));
+    ASSERT_NE(view->rtbFrame, nullptr);
+    const QString viewText = view->rtbFrame->Text();
+    auto objectCount = [](const QString& name) {
+        OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+        OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OBJECT_NAME = '") + name + u'\'');
+        return d->Fields()[0].Value().ToString();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> compile;
+        std::function<bool()> compiled;
+    } panels[] = {
+        {"stored object",
+         [&] {
+             other->rtbFrame->SetText(QStringLiteral("CREATE OR REPLACE PROCEDURE p_settle IS\r\nBEGIN\r\n  NULL;\r\nEND;\r\n"));
+             other->CompileSource();
+         },
+         [&] { return objectCount(QStringLiteral("P_SETTLE")) == QLatin1String("1"); }},
+        {"view",
+         [&] {
+             view->rtbFrame->SetText(QString(viewText).replace(QStringLiteral("EMPLOYEES e"), QStringLiteral("EMPLOYEES e /* settled */")));
+             view->CompileView();
+         },
+         [&] {
+             OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+             return db->CreateDynaset(QStringLiteral("SELECT TEXT FROM ALL_VIEWS WHERE VIEW_NAME = 'EMP_DETAILS'"))
+                 ->Fields()[0].Value().ToString().contains(QStringLiteral("settled"));
+         }},
+    };
+    for (const auto& p : panels) {
+        w->RunSQL(QStringLiteral("UPDATE DEPARTMENTS SET LOCATION = 'HELD' WHERE DEPT_ID = 30"));
+        QElapsedTimer t;
+        t.start();
+        while ((w->IsAnyWorksheetRunning() || !w->HasUncommittedWork()) && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(w->HasUncommittedWork()) << p.what;
+
+        // cancelled: the compile does not run and the rows stay pending
+        dialogs.shown.clear();
+        dialogs.Answer(Mb::Cancel);
+        p.compile();
+        ASSERT_FALSE(dialogs.shown.isEmpty()) << p.what;
+        EXPECT_TRUE(dialogs.shown.at(0).text.startsWith(QStringLiteral("The changes of this window are not committed yet"))) << p.what;
+        EXPECT_FALSE(p.compiled()) << p.what;
+        EXPECT_TRUE(w->HasUncommittedWork()) << p.what;
+
+        // rolled back first, then compiled
+        dialogs.shown.clear();
+        dialogs.Answer(Mb::No);
+        p.compile();
+        EXPECT_EQ(dialogs.Last().text, QStringLiteral("Compile success!")) << p.what;
+        EXPECT_TRUE(p.compiled()) << p.what;
+        EXPECT_FALSE(w->HasUncommittedWork()) << p.what;
+        EXPECT_FALSE(w->Button(QStringLiteral("commit"))->isEnabled()) << p.what;
+        OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+        EXPECT_NE(db->CreateDynaset(QStringLiteral("SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 30"))->Fields()[0].Value().ToString(),
+                  QStringLiteral("HELD")) << p.what;
+    }
+    w->oraDatabase->ExecuteSQL(QStringLiteral("DROP PROCEDURE DEMO.P_SETTLE"));
+    view->rtbFrame->SetText(viewText);
+    view->CompileView();
 }
 
 TEST_F(SqlWindowTest, ServerOutputButtonAndBufferPrompt)
