@@ -373,7 +373,7 @@ void ucObjFm::CreateDetailPanel(int kindIndex)
         });
         connect(panel, &DetailPanel::CheckMultiSelect, this, [this](QString* pObjects, int) {
             if (pObjects)
-                *pObjects = GetSelectedObjectNames();
+                *pObjects = PanelObjectNames();
         });
         const int w = qMax(width(), Twips::ToPixelsX(kColumnTwips) * 3);
         PictureIV->setSizes({Twips::ToPixelsX(kColumnTwips), w - Twips::ToPixelsX(kColumnTwips)});
@@ -827,6 +827,14 @@ QStringList ucObjFm::SelectedNames() const
     for (const QModelIndex& i : rows)
         names << m_model->Row(i.row()).name;
     return names;
+}
+
+QString ucObjFm::PanelObjectNames() const
+{
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (cur.isValid() && cur.row() < m_model->rowCount() && !lvObjects->selectionModel()->isRowSelected(cur.row(), cur.parent()))
+        return m_model->Row(cur.row()).name + QLatin1Char('\t');
+    return GetSelectedObjectNames();
 }
 
 QString ucObjFm::GetSelectedObjectNames() const

@@ -150,6 +150,9 @@ public:
     QString FavoriteFile() const { return m_favoriteFile; }
     ObjectListModel* Model() const { return m_model; }
     QStringList SelectedNames() const;
+    // The objects the detail panel shows: the selected ones, or the current row alone while a
+    // press has made it current and the selection has not followed yet.
+    QString PanelObjectNames() const;
     QAction* ToolButton(const QString& key) const;
     QStringList ToolKeys() const; // visible and hidden, separators as "-"
     int ColumnWidth() const;      // the list column's width in the full layout

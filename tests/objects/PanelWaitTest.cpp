@@ -178,11 +178,12 @@ TEST(PanelWait, ARowClickedWithTheMouseShowsItsOwnCode)
         const QModelIndex at = p->Model()->index(row, 0);
         p->lvObjects->scrollTo(at);
         QTest::mouseClick(p->lvObjects->viewport(), Qt::LeftButton, {}, p->lvObjects->visualRect(at).center());
-        PumpUntil([&] { return p->lvObjects->currentIndex().row() == row && panel->rtbFrame && !panel->rtbFrame->Text().isEmpty(); });
-        QTest::qWait(100);
-        ASSERT_NE(panel->rtbFrame, nullptr);
-        const QString first = panel->rtbFrame->Text().section(QRegularExpression("[\\r\\n]"), 0, 0).trimmed();
-        EXPECT_EQ(first, "-- PROCEDURE: DEMO." + names[row]);
+        const auto first = [&] {
+            return panel->rtbFrame ? panel->rtbFrame->Text().section(QRegularExpression("[\\r\\n]"), 0, 0).trimmed() : QString();
+        };
+        PumpUntil([&] { return first() == "-- PROCEDURE: DEMO." + names[row]; });
+        EXPECT_EQ(p->lvObjects->currentIndex().row(), row);
+        EXPECT_EQ(first(), "-- PROCEDURE: DEMO." + names[row]);
         EXPECT_TRUE(w->KindTitle(3).startsWith("PROCEDURE - " + names[row])) << w->KindTitle(3).toStdString();
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
