@@ -1063,6 +1063,13 @@ TEST(EmbeddedSqlContract, ComparisonsFollowOraclesTypeRules)
         {"select v from tx where 5 between v and 20", "1.50"},
         {"select count(*) from ct where name in (1, 2)", nullptr, 1722},
         {"select count(*) from ct where id in (select name from ct)", nullptr, 1722},
+    };
+    RunOnTypedTables(lines);
+}
+
+TEST(EmbeddedSqlContract, AggregatesOverTextsAndDatesFollowOraclesTypeRules)
+{
+    const Line lines[] = {
         // numeric aggregates take numbers: a text converts
         {"select sum(v), avg(v) from tx", "11.5|5.75"},
         {"select sum(name) from ct", nullptr, 1722},
@@ -1096,6 +1103,13 @@ TEST(EmbeddedSqlContract, ConversionsFollowOraclesTypeRules)
         {"select decode(id, 1, 7, date '2024-01-01') from ct", nullptr, 932},
         {"select to_char(decode(id, 1, date '2024-01-01', '02-FEB-25'), 'YYYY-MM-DD') from ct order by id", "2024-01-01;2025-02-02;2025-02-02"},
         {"select to_char(least(date '2024-01-01', null), 'YYYY') from dual", "~"},
+    };
+    RunOnTypedTables(lines);
+}
+
+TEST(EmbeddedSqlContract, DatesAndStatisticsFollowOraclesTypeRules)
+{
+    const Line lines[] = {
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},

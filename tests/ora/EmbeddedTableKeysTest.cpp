@@ -52,6 +52,14 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"alter table kp add primary key (id);; alter table kp add primary key (code)", nullptr, 2260},
         {"alter table kp add primary key (id);; alter table kp add unique (id)", nullptr, 2261},
         {"alter table kp add constraint k_x unique (code);; alter table kc add constraint k_x unique (id)", nullptr, 2264},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableKeys, DeferrableKeysAddedToTablesThatHoldRows)
+{
+    const SqlLine lines[] = {
         // a deferrable key is found by a plain index of its name
         {"alter table kp add constraint kp_pk primary key (id) deferrable;; select c.deferrable || ':' || c.deferred || ':'"
          " || c.index_name || ':' || i.uniqueness from user_constraints c join user_indexes i on i.index_name = c.index_name"
@@ -92,6 +100,14 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp deferrable initially deferred;;"
          " set constraints all deferred;; set constraints all immediate", nullptr, 3001},
         {"set constraints all later", nullptr, 933},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableKeys, ForeignKeysAddedToTablesThatHoldRows)
+{
+    const SqlLine lines[] = {
         // a foreign key, with what a parent's delete does to its children
         {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
          " select r_constraint_name || ':' || delete_rule || ':' || deferrable || ':' || deferred || ':' || validated"
@@ -156,6 +172,14 @@ TEST(EmbeddedTableKeys, ConstraintsDroppedDisabledEnabledAndRenamed)
          " select nullable from user_tab_columns where table_name = 'KP' and column_name = 'CODE'", "Y"},
         {"alter table kp modify (code not null, note null)", nullptr, 1451},
         {"alter table kp add primary key (id);; alter table kp modify id null", nullptr, 1451},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableKeys, ConstraintsDisabledEnabledAndRenamed)
+{
+    const SqlLine lines[] = {
         // disabled, a key has no index and takes duplicates, which it refuses again when enabled
         {"alter table kp add constraint kp_pk primary key (id) disable;; insert into kp values (1, 'd', null);;"
          " select status || ':' || validated || ':' || nvl(index_name, '-') from user_constraints where constraint_name = 'KP_PK'",
