@@ -2,6 +2,7 @@
 // through a query whose headings are not its columns, Last on 100,000 rows with the window
 // closed at once, and Reconnect As over a changed cell. Kept as pictures for a look by eye
 // where TVK_SCREENSHOTS names a folder. The dialogs shown on the way are printed.
+#include "common/ColorThemes.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucText.h"
@@ -42,6 +43,7 @@ protected:
     {
         ucSQL::Register();
         RegisterDataWindowKinds();
+        ColorThemes::InitColorThemes(); // as at start-up: the pictures show the program's colours
         frame = std::make_unique<MDIForm1>();
         frame->resize(1200, 760);
         frame->show();
