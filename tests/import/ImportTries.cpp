@@ -4,6 +4,7 @@
 // read back on another session of the instance, as the workbench would see them. With
 // TVK_SCREENSHOTS set each step leaves a picture there; TVK_IMPORT_TRY_ROWS sets the size of
 // the large file (100000 for the timed try).
+#include "ImportWizardFixture.h"
 #include "StaffCsv.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucEditGrid.h"
@@ -27,14 +28,6 @@
 
 namespace {
 
-void TryPicture(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Pump(60);
-    w.grab().save(dir + "/brellox_try_" + name + ".png");
-}
 
 QString WriteTryFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
@@ -44,27 +37,12 @@ QString WriteTryFile(const QTemporaryDir& dir, const char* name, const QByteArra
     return f.fileName();
 }
 
-struct ImportTries : ::testing::Test {
-    RecordingDialogs dialogs;
-    std::unique_ptr<frmImport> w;
-    OraDatabasePtr other;
-
+struct ImportTries : ImportWizardFixture {
     void SetUp() override
     {
-        EmbeddedInstance::Get().Reset();
-        other = Logon();
-        w = std::make_unique<frmImport>();
+        ImportWizardFixture::SetUp();
         w->resize(760, 560);
-        ASSERT_TRUE(w->Load(CommandLine({"DEMO", "DEMO", "CSV"})));
         w->show();
-    }
-    void TearDown() override
-    {
-        if (w && w->TransactionOpen())
-            dialogs.Answer(Mb::No);
-        w.reset();
-        other.reset();
-        EmbeddedInstance::Get().Reset();
     }
     void Source(const QString& kind, const QString& file)
     {
@@ -107,11 +85,11 @@ TEST_F(ImportTries, AWorkbookOfFormulasGoesInAsTheResultsItShows)
     Source("EXCEL", QStringLiteral(TVK_IMPORT_FIXTURES) + "/formulas.xls");
     ASSERT_NE(w->lvSrcTables->currentItem(), nullptr);
     EXPECT_EQ(w->lvSrcTables->currentItem()->text(), "Sums");
-    TryPicture(*w, "1_formulas_source");
+    ImportPicture(*w, "try_1_formulas_source");
     Target("SUMS");
-    TryPicture(*w, "2_formulas_mapping");
+    ImportPicture(*w, "try_2_formulas_mapping");
     Run(true);
-    TryPicture(*w, "3_formulas_run");
+    ImportPicture(*w, "try_3_formulas_run");
     EXPECT_EQ(w->lbSucc->text(), "Success: 2");
     EXPECT_EQ(w->lbFailed->text(), "Failed: 0");
     EXPECT_EQ(Rows(other, "select item, qty, price, total, label, to_char(due, 'YYYY-MM-DD HH24:MI'), note "
@@ -130,10 +108,10 @@ TEST_F(ImportTries, ASemicolonFileReadAsItsSchemaIniSays)
     ASSERT_NE(w->lvSrcTables->currentItem(), nullptr);
     EXPECT_EQ(w->lvSrcTables->currentItem()->text(), "semi#csv");
     EXPECT_EQ(w->txtSrcSQL->Text(), "SELECT \r\n    NR,\r\n    NAME,\r\n    BETRAG\r\nFROM \r\n    [semi#csv]");
-    TryPicture(*w, "4_semicolon_source");
+    ImportPicture(*w, "try_4_semicolon_source");
     Target("PAYMENTS");
     Run(true);
-    TryPicture(*w, "5_semicolon_run");
+    ImportPicture(*w, "try_5_semicolon_run");
     EXPECT_EQ(w->lbSucc->text(), "Success: 2");
     EXPECT_EQ(Rows(other, "select nr, name, betrag from payments order by nr"),
               QStringList({"1|Miller|1.234,50", "2|a;b|7"}));
@@ -160,7 +138,7 @@ TEST_F(ImportTries, ALargeFileIntoAKeyedTableWithoutAutoCommitLogsTheRepeatedKey
     timer.start();
     Run(false);
     std::printf("%d rows, 20 of them bad, without Auto Commit: %.2f s\n", rows, timer.elapsed() / 1000.0);
-    TryPicture(*w, "6_keyed_run_uncommitted");
+    ImportPicture(*w, "try_6_keyed_run_uncommitted");
     EXPECT_EQ(w->lbSucc->text(), QStringLiteral("Success: %1").arg(rows - 20));
     EXPECT_EQ(w->lbFailed->text(), "Failed: 20");
     EXPECT_EQ(w->txtLog->Text().count("ORA-00001: unique constraint"), 20);
@@ -171,5 +149,5 @@ TEST_F(ImportTries, ALargeFileIntoAKeyedTableWithoutAutoCommitLogsTheRepeatedKey
     w->cmdCommit->click();
     EXPECT_FALSE(w->TransactionOpen());
     EXPECT_EQ(Rows(other, "select count(*), count(note) from keyed_staff"), QStringList({QString::number(rows - 20) + "|0"}));
-    TryPicture(*w, "7_keyed_committed");
+    ImportPicture(*w, "try_7_keyed_committed");
 }

@@ -3,6 +3,7 @@
 // the close questions. With TVK_SCREENSHOTS set each step leaves a picture there.
 #include "common/ColorThemes.h"
 #include "companion/LoginForm.h"
+#include "ImportWizardFixture.h"
 #include "StaffCsv.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -46,14 +47,6 @@
 
 namespace {
 
-void Picture(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Pump(60);
-    w.grab().save(dir + "/brellox_" + name + ".png");
-}
 
 // Closes the next modal dialog of type D once it shows, after its picture. Polled, since the
 // window's worker calls run an event loop of their own before the dialog opens.
@@ -67,7 +60,7 @@ void CloseWhenShown(QWidget& owner, const QString& picture, std::function<void(D
             return;
         poll->stop();
         poll->deleteLater();
-        Picture(*d, picture);
+        ImportPicture(*d, picture);
         if (look)
             look(*d);
         d->hide();
@@ -84,28 +77,13 @@ QStringList GridColumn(const ucEditGrid* g, int c)
     return out;
 }
 
-struct ImportWindow : ::testing::Test {
-    RecordingDialogs dialogs;
-    std::unique_ptr<frmImport> w;
-    OraDatabasePtr other;
-
+struct ImportWindow : ImportWizardFixture {
     void SetUp() override
     {
-        EmbeddedInstance::Get().Reset();
-        other = Logon();
+        ImportWizardFixture::SetUp();
         other->ExecuteSQL("create table import_staff (id number primary key, first_name varchar2(30), hire_date date, note varchar2(10))");
         other->ExecuteSQL("insert into import_staff values (0, 'Old', sysdate, null)");
         other->Session()->CommitTrans();
-        w = std::make_unique<frmImport>();
-        ASSERT_TRUE(w->Load(CommandLine({"DEMO", "DEMO", "CSV"})));
-    }
-    void TearDown() override
-    {
-        if (w && w->TransactionOpen())
-            dialogs.Answer(Mb::No);
-        w.reset();
-        other.reset();
-        EmbeddedInstance::Get().Reset();
     }
     void ChooseKind(const QString& kind)
     {
@@ -184,7 +162,7 @@ TEST_F(ImportWindow, StartsOnTheSourcePageWithItsBannerAndButtons)
     EXPECT_FALSE(w->cmdBack->isEnabled());
     EXPECT_TRUE(w->cmdCommit->isHidden());
     EXPECT_TRUE(w->SourceTabs->isHidden());
-    Picture(*w, "source_empty");
+    ImportPicture(*w, "source_empty");
 
     // Access: the password panel instead of the header box; connecting waits for its Connect.
     ChooseKind("ACCESS");
@@ -197,7 +175,7 @@ TEST_F(ImportWindow, StartsOnTheSourcePageWithItsBannerAndButtons)
     w->cmdFile->click();
     EXPECT_EQ(dialogs.Last().filter, "Access (*.mdb)|*.mdb");
     EXPECT_TRUE(w->SourceTabs->isHidden());
-    Picture(*w, "source_access");
+    ImportPicture(*w, "source_access");
 
     ChooseKind("MSSQL");
     EXPECT_FALSE(w->txtSQLUsername->isEnabled());
@@ -205,7 +183,7 @@ TEST_F(ImportWindow, StartsOnTheSourcePageWithItsBannerAndButtons)
     EXPECT_TRUE(w->txtSQLUsername->isEnabled());
     w->cmdSQLConnect->click();
     EXPECT_EQ(dialogs.Last().text, "Please enter username !");
-    Picture(*w, "source_mssql");
+    ImportPicture(*w, "source_mssql");
 
     ChooseKind("ORACLE");
     w->cmdOraConnect->click();
@@ -218,7 +196,7 @@ TEST_F(ImportWindow, StartsOnTheSourcePageWithItsBannerAndButtons)
     EXPECT_TRUE(w->lvSrcTables->count() > 0);
     EXPECT_TRUE(w->txtSrcSQL->Text().startsWith("SELECT \r\n    ")) << w->txtSrcSQL->Text().toStdString();
     EXPECT_TRUE(w->cmdNext->isEnabled());
-    Picture(*w, "source_oracle");
+    ImportPicture(*w, "source_oracle");
     ChooseKind("CSV");
     EXPECT_TRUE(w->SourceTabs->isHidden());
     EXPECT_EQ(w->lvSrcTables->count(), 0);
@@ -246,7 +224,7 @@ TEST_F(ImportWindow, OptionsPageRulesTheNextButtonAndTheDeleteChoices)
     EXPECT_FALSE(w->chkTruncateRec->isChecked());
     w->chkTruncateRec->click();
     EXPECT_FALSE(w->chkDeleteRec->isChecked());
-    Picture(*w, "options");
+    ImportPicture(*w, "options");
     w->chkDelete->click();
     EXPECT_FALSE(w->fraDelete->isEnabled());
     EXPECT_FALSE(w->chkTruncateRec->isChecked() || w->chkDeleteRec->isChecked());
@@ -275,7 +253,7 @@ TEST_F(ImportWindow, CsvWithABadDateRolledBackThenRunAgainAndCommitted)
     ASSERT_NE(w->lvSrcTables->currentItem(), nullptr);
     EXPECT_EQ(w->lvSrcTables->currentItem()->text(), "staff#csv");
     EXPECT_EQ(w->txtSrcSQL->Text(), "SELECT \r\n    ID,\r\n    [First Name],\r\n    [Hire Date]\r\nFROM \r\n    [staff#csv]");
-    Picture(*w, "source_csv");
+    ImportPicture(*w, "source_csv");
 
     ToMapping();
     EXPECT_EQ(w->lbBanner01->text(), "Column Mappings");
@@ -292,7 +270,7 @@ TEST_F(ImportWindow, CsvWithABadDateRolledBackThenRunAgainAndCommitted)
     w->ucEditGrid1->setTextMatrix(4, 2, "<SYSDATE>");
     EXPECT_EQ(w->ucEditGrid1->List(0)->item(w->ucEditGrid1->List(0)->count() - 1)->text(), "<SYSDATE>");
     w->ucEditGrid1->setTextMatrix(4, 2, QString());
-    Picture(*w, "mapping");
+    ImportPicture(*w, "mapping");
 
     CloseWhenShown<frmShowSQL>(*w, "show_sql", [](frmShowSQL& d) {
         EXPECT_EQ(d.windowTitle(), "Destination SQL Text");
@@ -322,7 +300,7 @@ TEST_F(ImportWindow, CsvWithABadDateRolledBackThenRunAgainAndCommitted)
     EXPECT_TRUE(w->TransactionOpen());
     EXPECT_FALSE(w->cmdCommit->isHidden());
     EXPECT_TRUE(w->cmdNext->isHidden() && w->cmdBack->isHidden());
-    Picture(*w, "run_uncommitted");
+    ImportPicture(*w, "run_uncommitted");
     // Another session still sees the old row only.
     EXPECT_EQ(Rows(other, "select id from import_staff"), QStringList({"0"}));
 
@@ -409,7 +387,7 @@ TEST_F(ImportWindow, AStoppedLongRunRefusesToCloseMeanwhileAndEndsWithAbort)
     EXPECT_FALSE(w->cmdBack->isEnabled());
     EXPECT_TRUE(w->cmdHelp->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return w->lbStatus->text() != "Importing: 0/0"; }));
-    Picture(*w, "run_running");
+    ImportPicture(*w, "run_running");
     EXPECT_TRUE(w->lbStatus->text().endsWith(" / 200000")) << w->lbStatus->text().toStdString();
     EXPECT_FALSE(w->close());
     EXPECT_EQ(dialogs.Last().text, "Brellox - DEMO@DEMO is running and cannot be closed.");
@@ -424,7 +402,7 @@ TEST_F(ImportWindow, AStoppedLongRunRefusesToCloseMeanwhileAndEndsWithAbort)
     EXPECT_LT(rows, 200000);
     // Auto Commit kept what went in before the stop (the bad record 7 aside, and the old row).
     EXPECT_EQ(Rows(other, "select count(*) from import_staff"), QStringList({QString::number(rows)}));
-    Picture(*w, "run_stopped");
+    ImportPicture(*w, "run_stopped");
 }
 
 // Next pressed while the chosen file is still being read is not lost: it counts once the
@@ -513,7 +491,7 @@ TEST_F(ImportWindow, OtherSourceThroughAnSqliteDriverTakesQueriesOnly)
     EXPECT_EQ(w->TabStrip1->currentIndex(), 1);
     EXPECT_EQ(w->lvSrcTables->count(), 0);
     w->txtSrcSQL->SetText("select id, name from people order by id");
-    Picture(*w, "source_other");
+    ImportPicture(*w, "source_other");
     w->cmdNext->click();
     ASSERT_EQ(w->PageIndex(), 1);
     w->lvTables->setCurrentItem(w->lvTables->findItems("IMPORT_STAFF", Qt::MatchExactly).first());
@@ -548,7 +526,7 @@ TEST_F(ImportWindow, XlsThenXlsxMappedByNameIntoOneTable)
     EXPECT_EQ(dialogs.Last().filter, "Excel (*.xls;*.xlsx)|*.xls;*.xlsx");
     ASSERT_EQ(w->lvSrcTables->count(), 2);
     EXPECT_EQ(w->txtSrcSQL->Text(), "SELECT \r\n    ID,\r\n    Name,\r\n    Salary,\r\n    Hired\r\nFROM \r\n    [Staff]");
-    Picture(*w, "source_xls");
+    ImportPicture(*w, "source_xls");
     w->cmdNext->click();
     // A schema without tables leaves Next off; the user's own, typed loosely, is found again.
     w->cmbSchema->setCurrentIndex(0);

@@ -47,6 +47,25 @@ void PumpUntil(const std::function<bool()>& done)
     while (!done() && !deadline.hasExpired())
         QTest::qWait(5);
 }
+// The object window on its PROCEDURE kind, the stored-object panel on its Code tab.
+struct ProcedureCode {
+    OraDatabasePtr db;
+    std::unique_ptr<frmViewObj> w;
+    ucObjFm* p = nullptr;
+    ucObjOther* panel = nullptr;
+    bool Open()
+    {
+        ucObjOther::Register();
+        db = Demo();
+        w = ShownWindow(db, 1000, 640);
+        QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(3).center());
+        p = w->Panel(3);
+        panel = p ? dynamic_cast<ucObjOther*>(p->DetailPanelShown()) : nullptr;
+        if (panel)
+            panel->SelectTab("Code");
+        return panel != nullptr;
+    }
+};
 } // namespace
 
 TEST(PanelWait, ClicksAndKeysOnTheWindowDuringAPanelsStatementRunAfterItInTurn)
@@ -110,15 +129,12 @@ TEST(PanelWait, ClicksAndKeysOnTheWindowDuringAPanelsStatementRunAfterItInTurn)
 TEST(PanelWait, AnArrowKeyWhileAProceduresCodeLoadsShowsTheNextOneAfterIt)
 {
     RecordingDialogs dialogs;
-    ucObjOther::Register();
-    auto db = Demo();
-    auto w = ShownWindow(db, 1000, 640);
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(3).center());
-    ucObjFm* p = w->Panel(3);
-    ASSERT_NE(p, nullptr);
-    auto* panel = dynamic_cast<ucObjOther*>(p->DetailPanelShown());
-    ASSERT_NE(panel, nullptr);
-    panel->SelectTab("Code");
+    ProcedureCode code;
+    ASSERT_TRUE(code.Open());
+    auto& w = code.w;
+    ucObjFm* p = code.p;
+    ucObjOther* panel = code.panel;
+    auto& db = code.db;
     const QStringList names = Names(*p);
     const int raise = int(names.indexOf("RAISE_SALARY"));
     ASSERT_GT(raise, 0);
@@ -163,15 +179,11 @@ TEST(PanelWait, AnArrowKeyWhileAProceduresCodeLoadsShowsTheNextOneAfterIt)
 TEST(PanelWait, ARowClickedWithTheMouseShowsItsOwnCode)
 {
     RecordingDialogs dialogs;
-    ucObjOther::Register();
-    auto db = Demo();
-    auto w = ShownWindow(db, 1000, 640);
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(3).center());
-    ucObjFm* p = w->Panel(3);
-    ASSERT_NE(p, nullptr);
-    auto* panel = dynamic_cast<ucObjOther*>(p->DetailPanelShown());
-    ASSERT_NE(panel, nullptr);
-    panel->SelectTab("Code");
+    ProcedureCode code;
+    ASSERT_TRUE(code.Open());
+    auto& w = code.w;
+    ucObjFm* p = code.p;
+    ucObjOther* panel = code.panel;
     const QStringList names = Names(*p);
     ASSERT_GE(names.size(), 3);
     for (const int row : {2, 0, 1}) {

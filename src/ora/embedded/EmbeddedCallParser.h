@@ -3,7 +3,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 // The parser's reading of a function call.
-class EmbeddedCallParser {
+class EmbeddedCallParser : private EmbeddedParserNames {
 public:
     explicit EmbeddedCallParser(EmbeddedSqlParser& p) : parser(p) {}
 
@@ -12,13 +12,5 @@ public:
     EmbeddedSqlTree::ExprPtr Function(EmbeddedSqlTree::ExprPtr name);
 
 private:
-    using Kind = EmbeddedLexer::Kind;
-    using Expr = EmbeddedSqlTree::Expr;
-    using ExprPtr = EmbeddedSqlTree::ExprPtr;
-    using Query = EmbeddedSqlTree::Query;
-    using QueryPtr = EmbeddedSqlTree::QueryPtr;
-    using From = EmbeddedSqlTree::From;
-    using FromPtr = EmbeddedSqlTree::FromPtr;
-
     EmbeddedSqlParser& parser;
 };

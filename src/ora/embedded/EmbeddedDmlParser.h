@@ -3,7 +3,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 // The parser's reading of MERGE and of INSERT ALL | FIRST.
-class EmbeddedDmlParser {
+class EmbeddedDmlParser : private EmbeddedParserNames {
 public:
     explicit EmbeddedDmlParser(EmbeddedSqlParser& p) : parser(p) {}
 
@@ -14,13 +14,5 @@ public:
     MultiInsert MultiInsertParts();
 
 private:
-    using Kind = EmbeddedLexer::Kind;
-    using Expr = EmbeddedSqlTree::Expr;
-    using ExprPtr = EmbeddedSqlTree::ExprPtr;
-    using Query = EmbeddedSqlTree::Query;
-    using QueryPtr = EmbeddedSqlTree::QueryPtr;
-    using From = EmbeddedSqlTree::From;
-    using FromPtr = EmbeddedSqlTree::FromPtr;
-
     EmbeddedSqlParser& parser;
 };

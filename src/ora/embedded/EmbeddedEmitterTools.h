@@ -8,9 +8,16 @@
 
 class OraError;
 
-// The small words the SQL emitters share. The emitters derive from it, so their code names
+// The names and small words the SQL emitters share. The emitters derive from it, so their code names
 // these as its own and meets no other file's helpers of the same name.
 struct EmbeddedEmitterTools {
+    using Expr = EmbeddedSqlTree::Expr;
+    using Query = EmbeddedSqlTree::Query;
+    using From = EmbeddedSqlTree::From;
+    using Type = EmbeddedSqlTree::Type;
+    // Conditions AND joins, as the ROWNUM limit leaves them.
+    using Conditions = QVarLengthArray<const Expr*, 8>;
+
     static OraError Unsupported(const QString& what, int pos);
     // q'[...]' as a plain literal.
     static QString PlainLiteral(const QString& t);

@@ -3,7 +3,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 // The parser's reading of a FROM clause: its tables and sub-queries, joins, PIVOT and UNPIVOT.
-class EmbeddedFromParser {
+class EmbeddedFromParser : private EmbeddedParserNames {
 public:
     explicit EmbeddedFromParser(EmbeddedSqlParser& p) : parser(p) {}
 
@@ -14,13 +14,5 @@ public:
     std::shared_ptr<EmbeddedSqlTree::Pivot> PivotClause();
 
 private:
-    using Kind = EmbeddedLexer::Kind;
-    using Expr = EmbeddedSqlTree::Expr;
-    using ExprPtr = EmbeddedSqlTree::ExprPtr;
-    using Query = EmbeddedSqlTree::Query;
-    using QueryPtr = EmbeddedSqlTree::QueryPtr;
-    using From = EmbeddedSqlTree::From;
-    using FromPtr = EmbeddedSqlTree::FromPtr;
-
     EmbeddedSqlParser& parser;
 };

@@ -14,11 +14,5 @@ public:
     static QString ArgumentConversion(const QString& fn, int i, const EmbeddedSqlTree::Expr& call, bool dated);
 
 private:
-    using Expr = EmbeddedSqlTree::Expr;
-    using Query = EmbeddedSqlTree::Query;
-    using From = EmbeddedSqlTree::From;
-    using Type = EmbeddedSqlTree::Type;
-    using Conditions = EmbeddedSqlEmitter::Conditions;
-
     EmbeddedSqlEmitter& em;
 };

@@ -15,11 +15,5 @@ public:
     bool SortedOutside(const EmbeddedSqlTree::Query& q, bool scalar);
 
 private:
-    using Expr = EmbeddedSqlTree::Expr;
-    using Query = EmbeddedSqlTree::Query;
-    using From = EmbeddedSqlTree::From;
-    using Type = EmbeddedSqlTree::Type;
-    using Conditions = EmbeddedSqlEmitter::Conditions;
-
     EmbeddedSqlEmitter& em;
 };

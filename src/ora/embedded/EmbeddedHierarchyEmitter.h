@@ -12,11 +12,5 @@ public:
     void Hierarchy(const EmbeddedSqlTree::Query& q);
 
 private:
-    using Expr = EmbeddedSqlTree::Expr;
-    using Query = EmbeddedSqlTree::Query;
-    using From = EmbeddedSqlTree::From;
-    using Type = EmbeddedSqlTree::Type;
-    using Conditions = EmbeddedSqlEmitter::Conditions;
-
     EmbeddedSqlEmitter& em;
 };

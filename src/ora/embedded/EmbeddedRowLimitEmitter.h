@@ -10,14 +10,8 @@ public:
 
     void RowLimit(const EmbeddedSqlTree::Query& q);
     // The limit a ROWNUM condition of the query sets, -1 without one; kept: the other conditions.
-    static qint64 RownumLimit(const EmbeddedSqlTree::Query& q, EmbeddedSqlEmitter::Conditions* kept);
+    static qint64 RownumLimit(const EmbeddedSqlTree::Query& q, Conditions* kept);
 
 private:
-    using Expr = EmbeddedSqlTree::Expr;
-    using Query = EmbeddedSqlTree::Query;
-    using From = EmbeddedSqlTree::From;
-    using Type = EmbeddedSqlTree::Type;
-    using Conditions = EmbeddedSqlEmitter::Conditions;
-
     EmbeddedSqlEmitter& em;
 };

@@ -31,14 +31,6 @@ private:
     friend class EmbeddedGroupingEmitter;
     friend class EmbeddedHierarchyEmitter;
     friend class EmbeddedRowLimitEmitter;
-    using Expr = EmbeddedSqlTree::Expr;
-    using Query = EmbeddedSqlTree::Query;
-    using From = EmbeddedSqlTree::From;
-    using Type = EmbeddedSqlTree::Type;
-
-    // Conditions AND joins, as the ROWNUM limit leaves them.
-    using Conditions = QVarLengthArray<const Expr*, 8>;
-
     EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas, EmbeddedDialect::Result& into,
                        bool stored);
     void Mark(int inputPos)

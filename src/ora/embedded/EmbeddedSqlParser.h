@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedParserNames.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <type_traits>
@@ -8,7 +9,7 @@
 // Reads one Oracle query or DML statement into its tree. What Oracle's grammar does not
 // allow fails with Oracle's error for it (ORA-00936, ORA-00923, ORA-00933, ...), placed
 // at the token where Oracle would place it. Raises OraError.
-class EmbeddedSqlParser {
+class EmbeddedSqlParser : private EmbeddedParserNames {
 public:
     static EmbeddedSqlTree::Statement Parse(const QString& sql);
     // Whether the statement is one this parser reads (queries and DML).
@@ -48,12 +49,6 @@ private:
     friend class EmbeddedCallParser;
     friend class EmbeddedDmlParser;
     friend class EmbeddedFromParser;
-    using Expr = EmbeddedSqlTree::Expr;
-    using ExprPtr = EmbeddedSqlTree::ExprPtr;
-    using Query = EmbeddedSqlTree::Query;
-    using QueryPtr = EmbeddedSqlTree::QueryPtr;
-    using From = EmbeddedSqlTree::From;
-    using FromPtr = EmbeddedSqlTree::FromPtr;
 
     explicit EmbeddedSqlParser(const QString& sql);
     ~EmbeddedSqlParser();
