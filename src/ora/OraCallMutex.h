@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ora/core/OraCallLock.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -12,12 +14,12 @@
 // Threads get it in the order they asked for it (a ticket each), so the statements of the
 // windows sharing a session run in the order they were asked, and a worker that runs one
 // statement after another cannot keep the others waiting. The holder may take it again.
-class OraCallMutex {
+class OraCallMutex final : public OraCallLock {
 public:
-    void lock();
+    void lock() override;
     // Succeeds for the holder, and for another thread when nobody holds or waits for it.
     bool try_lock();
-    void unlock();
+    void unlock() override;
     bool HeldByThisThread() const { return m_holder.load() == std::this_thread::get_id(); }
     // Runs what while the thread holds the lock, and the lock cannot change hands meanwhile:
     // a break sent to one worker's statement never lands on the next one's. False when the

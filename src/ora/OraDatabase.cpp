@@ -18,6 +18,8 @@ OraDatabase::OraDatabase(OraSessionPtr session, std::unique_ptr<OraConnection> c
       m_user(std::move(user))
 {
     m_parameters.GuardWith(&m_session->CallMutex());
+    if (m_connection)
+        m_connection->GuardWith(std::shared_ptr<OraCallLock>(m_session, &m_session->CallMutex()));
 }
 
 OraDatabase::~OraDatabase()

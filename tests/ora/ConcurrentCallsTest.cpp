@@ -9,6 +9,7 @@
 #include "ora/OraParameters.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 #include "support/ora/OdbcFixture.h"
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -232,6 +234,52 @@ TEST(ConcurrentCalls, WorkersWaitingForTheSessionGetItInTheOrderTheyAsked)
     EXPECT_EQ(lock.Waiting(), 0);
     OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT s FROM call_order"), OraDyn::ReadOnly);
     EXPECT_EQ(d->Fields()[0].Value().ToString(), QStringLiteral("x1230"));
+}
+
+// A LOB value read on demand is work on the session's connection as much as a statement is:
+// it waits while another thread holds the session, and then reads its own bytes.
+TEST(ConcurrentCalls, ALobValueReadOnDemandWaitsForTheSessionAnotherThreadHolds)
+{
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE lob_read (c CLOB, b BLOB)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO lob_read VALUES (TO_CLOB(RPAD('abc', 3000, 'xyz')), HEXTORAW('00FF10'))"));
+    OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT c, b FROM lob_read"), OraDyn::ReadOnly);
+    ASSERT_FALSE(d->IsEOF());
+    const std::shared_ptr<OraLob> clob = d->Fields()[0].Value().Lob();
+    const std::shared_ptr<OraLob> blob = d->Fields()[1].Value().Lob();
+    ASSERT_TRUE(clob && blob);
+
+    struct Case {
+        std::function<QByteArray()> read;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return clob->ReadText(2990, 20).toUtf8(); }, QByteArray("zxyzxyzxyz")},
+        {[&] { return blob->Read(1, 5); }, QByteArray("\xFF\x10", 2)},
+    };
+    OraCallMutex& lock = session->CallMutex();
+    for (const Case& c : cases) {
+        std::atomic<bool> done{false};
+        QByteArray got;
+        QString error;
+        lock.lock();
+        std::thread reader([&] {
+            try {
+                got = c.read();
+            } catch (const OraError& e) {
+                error = e.Description();
+            }
+            done = true;
+        });
+        while (lock.Waiting() < 1 && !done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(done) << "the read ran while another thread held the session";
+        lock.unlock();
+        reader.join();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 // The holder takes the lock again at will; another thread's try fails while anyone holds or

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraBind.h"
+#include "ora/core/OraCallLock.h"
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypeDesc.h"
@@ -45,6 +46,9 @@ public:
     // itself ended first): an instance that reports the end of a debugged run to another
     // session waits for the release, so that the debugger never finds the statement running.
     virtual void HoldCallEnds(bool /*hold*/) {}
+    // The session's call lock, for work the driver does on the connection outside a call;
+    // a connection used with no session has none.
+    virtual void GuardWith(std::weak_ptr<OraCallLock> /*lock*/) {}
 
     // The banner line as V$VERSION gives it.
     virtual QString ServerBanner() = 0;

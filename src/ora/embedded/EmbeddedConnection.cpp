@@ -1420,6 +1420,12 @@ void EmbeddedConnection::HoldCallEnds(bool hold)
         m_plsql->HoldRunEnds(hold);
 }
 
+void EmbeddedConnection::GuardWith(std::weak_ptr<OraCallLock> lock)
+{
+    std::lock_guard<std::mutex> held(m_handle->mutex);
+    m_handle->call = std::move(lock);
+}
+
 OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
 {
     // A quoted name as the engine keeps it.

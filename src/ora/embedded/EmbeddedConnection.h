@@ -48,6 +48,7 @@ public:
     std::optional<OraError> TakeWarning() override;
     void Cancel() override;
     void HoldCallEnds(bool hold) override;
+    void GuardWith(std::weak_ptr<OraCallLock> lock) override;
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }

@@ -38,6 +38,14 @@ qint64 EmbeddedLobLocator::Utf16Length(const char* utf8, qint64 bytes)
 QByteArray EmbeddedLobLocator::Read(qint64 offset, qint64 amount)
 {
     EmbeddedHandle& h = *m_source->handle;
+    std::unique_lock<OraCallLock> turn;
+    std::shared_ptr<OraCallLock> call;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        call = h.call.lock();
+    }
+    if (call)
+        turn = std::unique_lock<OraCallLock>(*call);
     std::lock_guard<std::mutex> lock(h.mutex);
     if (!h.db)
         throw OraError::Server(3114, QStringLiteral("not connected to ORACLE"));

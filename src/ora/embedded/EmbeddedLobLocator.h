@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ora/core/OraCallLock.h"
 #include "ora/core/OraReadOnlyLob.h"
 
 #include <QByteArray>
@@ -11,9 +12,12 @@ struct sqlite3;
 
 // The SQLite connection of one session, shared with the LOB values read from it; the
 // session clears it when it closes, and a value read after that fails as on the server.
+// A read takes the session's call lock first (when the connection has a session), so it
+// never runs beside a statement of another thread on the same connection.
 struct EmbeddedHandle {
     std::mutex mutex;
     sqlite3* db = nullptr;
+    std::weak_ptr<OraCallLock> call;
 };
 
 // A CLOB or BLOB of the demo instance read piece by piece where it is stored (SQLite's

@@ -1,0 +1,13 @@
+#pragma once
+
+// The lock that keeps a session's calls one at a time, as a driver sees it. A driver takes
+// it for work on the connection made outside a call (a LOB value read on demand), so that
+// work never runs beside another thread's statement on the same connection.
+class OraCallLock {
+public:
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+
+protected:
+    ~OraCallLock() = default;
+};
