@@ -1,0 +1,28 @@
+#include "dba/topsql/RunBreaker.h"
+
+#include "ora/OraDatabase.h"
+#include "platform/SessionQueue.h"
+
+#include <QObject>
+#include <QTimer>
+
+void RunBreaker::Until(QObject* context, const OraDatabasePtr& db, SessionQueue& queue, quint64 token)
+{
+    if (!db || !token || queue.AllEndedUpTo(token))
+        return;
+    const std::thread::id worker = queue.ThreadId();
+    SessionQueue* q = &queue;
+    auto* again = new QTimer(context);
+    again->setInterval(20);
+    const auto breakOff = [db, worker, q, token, again] {
+        if (q->AllEndedUpTo(token)) {
+            again->stop();
+            again->deleteLater();
+            return;
+        }
+        db->CancelOn(worker);
+    };
+    QObject::connect(again, &QTimer::timeout, context, breakOff);
+    breakOff();
+    again->start();
+}
