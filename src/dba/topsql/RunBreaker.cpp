@@ -1,6 +1,8 @@
 #include "dba/topsql/RunBreaker.h"
 
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
 #include "platform/SessionQueue.h"
 
 #include <QObject>
@@ -20,7 +22,12 @@ void RunBreaker::Until(QObject* context, const OraDatabasePtr& db, SessionQueue&
             again->deleteLater();
             return;
         }
-        db->CancelOn(worker);
+        // Asked again while the session cannot change hands: once these requests have ended
+        // the statement running is the next request's, which is left alone.
+        db->Session()->CallMutex().WhileHeldBy(worker, [&] {
+            if (!q->AllEndedUpTo(token))
+                db->Cancel();
+        });
     };
     QObject::connect(again, &QTimer::timeout, context, breakOff);
     breakOff();

@@ -65,12 +65,12 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     EXPECT_TRUE(w.GetAdv("00000000ABCD0002", ""));
     EXPECT_EQ(w.StatusText()->text(), "Next: 00000000ABCD0002, when the run for 00000000ABCD0001 ends.");
     EXPECT_EQ(w.StatusText()->toolTip(), "The advisor still runs for 00000000ABCD0001.");
-    // Closed meanwhile: the run ends first, then the window lets go of the database; the run
-    // bound nothing on it.
-    w.close();
-    EXPECT_TRUE(w.oraDatabase);
+    // The run, then the one asked for meanwhile, with its own report; neither binds anything
+    // on the database. A close then lets go of it (a close during a run: AdvisorOnDemo).
+    driver->ThenLines(SqlTuningAdvisor::GetLineBlock(), {QString(100, 'x'), "\nend of report"});
     w.WaitForRun();
     EXPECT_TRUE(w.StatusText()->text().isEmpty());
+    w.close();
     EXPECT_FALSE(w.oraDatabase);
     EXPECT_EQ(db->Parameters().Count(), 0);
     const QStringList sent = driver->Statements();
@@ -82,12 +82,14 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
               " task_name=>'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')); end;");
     EXPECT_EQ(SqlTuningAdvisor::ExecuteBlock(), "begin  dbms_sqltune.execute_tuning_task(:rtn); end;");
     const auto calls = driver->Calls();
+    QStringList looked;
     for (const auto& c : calls) {
         if (c.sql == SqlTuningAdvisor::SqlIdLookup())
-            EXPECT_EQ(c.Bound("sadd").ToString(), "00000000ABCD0001");
+            looked << c.Bound("sadd").ToString();
         if (c.sql == SqlTuningAdvisor::CreateForSqlIdBlock())
             EXPECT_EQ(c.Bound("sql_id").ToString(), "7ks9xq0z2a1bc");
     }
+    EXPECT_EQ(looked, QStringList({"00000000ABCD0001", "00000000ABCD0002"}));
     EXPECT_EQ(sent.last(), "BEGIN DBMS_OUTPUT.DISABLE();  END; ");
     EXPECT_EQ(w.txtAdv()->Text(), QString(100, 'x') + "\r\nend of report");
     EXPECT_EQ(w.SqlId(), "7ks9xq0z2a1bc");
