@@ -166,3 +166,15 @@ TEST(EmbeddedStoredObjects, CurrentSchemaIsWhereNamesWithoutOwnerResolve)
     system->ExecuteSQL("DROP TRIGGER DEMO.T_CURRENT");
     EXPECT_TRUE(Rows(system, "SELECT * FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'T_CURRENT'").isEmpty());
 }
+
+// USERENV's SID is the session's own, as the names built from it (a tuning task's) take it.
+TEST(EmbeddedStoredObjects, UserenvSidIsTheSessionsOwn)
+{
+    auto one = Logon(QStringLiteral("demo/demo"));
+    auto two = Logon(QStringLiteral("demo/demo"));
+    const QString sid = "SELECT SYS_CONTEXT('USERENV', 'SID') FROM DUAL";
+    EXPECT_EQ(Rows(one, sid), QStringList{OwnSid(one)});
+    EXPECT_EQ(Rows(two, sid), QStringList{OwnSid(two)});
+    EXPECT_NE(Rows(one, sid), Rows(two, sid));
+    EXPECT_EQ(ErrorCode([&] { Rows(one, "SELECT SYS_CONTEXT('USERENV', 'NO_SUCH_THING') FROM DUAL"); }), 2003);
+}

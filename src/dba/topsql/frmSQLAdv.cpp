@@ -8,9 +8,11 @@
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
 #include "platform/Dialogs.h"
+#include "platform/SessionQueue.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -94,7 +96,6 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
         m_status->setToolTip(QStringLiteral("The advisor still runs for %1.").arg(m_runningFor));
         return true;
     }
-    m_unloadAfterRun = false;
     if (pAdd.isEmpty() && pSQL_ID.isEmpty()) {
         m_editor->SetText(QString());
         return true;
@@ -104,7 +105,7 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     };
     auto result = std::make_shared<Result>();
     result->sqlId = pSQL_ID;
-    auto wait = std::make_shared<WaitCursor>();
+    m_wait = std::make_unique<WaitCursor>();
     const OraDatabasePtr db = oraDatabase;
     m_editor->SetText(QString());
     m_fileName.clear();
@@ -112,46 +113,53 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     m_runningFor = statement;
     m_status->setText(QStringLiteral("Running the advisor for %1 ...").arg(statement));
     m_status->setToolTip(QString());
-    const bool started = WorkerJob::Start(
-        *m_worker, this,
-        [db, result, pAdd] {
-            result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, SqlTuningAdvisor::PlainSwitch(db),
-                                                          [result](const QString& f) { result->failure = f; });
-        },
-        [this, result, wait]() mutable {
-            wait.reset();
-            m_running = false;
-            m_status->clear();
-            m_sqlId = result->sqlId;
-            m_editor->SetText(result->text);
-            m_toolbar->Button(QStringLiteral("save"))->setEnabled(true);
-            if (m_unloadAfterRun) {
-                m_hasNext = false;
-                Unload();
-            }
-            if (!result->failure.isEmpty())
-                Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
-            if (m_hasNext && oraDatabase) {
-                m_hasNext = false;
-                GetAdv(m_nextAddress, m_nextSqlId);
-            }
-        });
-    if (!started) {
+    SessionQueue::Request run;
+    run.owner = this;
+    run.work = [db, result, pAdd] {
+        result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, SqlTuningAdvisor::PlainSwitch(db),
+                                                      [result](const QString& f) { result->failure = f; });
+    };
+    run.done = [this, result]() {
+        m_wait.reset();
         m_running = false;
+        m_runDatabase.reset();
         m_status->clear();
-    }
-    return started;
+        m_sqlId = result->sqlId;
+        m_editor->SetText(result->text);
+        m_toolbar->Button(QStringLiteral("save"))->setEnabled(true);
+        if (!result->failure.isEmpty())
+            Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
+        if (m_hasNext && oraDatabase) {
+            m_hasNext = false;
+            GetAdv(m_nextAddress, m_nextSqlId);
+        }
+    };
+    m_runDatabase = db;
+    m_runToken = m_worker->Queue().Post(std::move(run));
+    return true;
+}
+
+void frmSQLAdv::BreakOffRun()
+{
+    const OraDatabasePtr db = m_runDatabase;
+    const quint64 token = m_runToken;
+    m_runDatabase.reset();
+    m_hasNext = false;
+    m_running = false;
+    m_wait.reset();
+    m_status->clear();
+    m_status->setToolTip(QString());
+    // The waiting run is dropped and the running one's result will not be shown.
+    m_worker->Queue().Cancel(this);
+    RunBreaker::Until(this, db, m_worker->Queue(), token);
 }
 
 void frmSQLAdv::Unload()
 {
     // The database is the caller's and other panels run on it: the run's binds were its own,
-    // so nothing of the database's is cleared, only let go once the run is over.
-    if (m_running) {
-        m_unloadAfterRun = true;
-        return;
-    }
-    m_unloadAfterRun = false;
+    // so nothing of the database's is cleared. A run still going is broken off.
+    if (m_running)
+        BreakOffRun();
     oraDatabase.reset();
 }
 

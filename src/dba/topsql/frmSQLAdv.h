@@ -3,11 +3,13 @@
 #include "ora/OraPtr.h"
 
 #include <QWidget>
+#include <QtGlobal>
 
 #include <memory>
 
 class KeyedToolbar;
 class QLabel;
+class WaitCursor;
 class WorkerThread;
 class rtCM;
 
@@ -25,8 +27,8 @@ public:
     // A statement asked for while a run is on is advised when that run ends (the status says
     // so); a later one takes its place.
     bool GetAdv(const QString& pAdd, const QString& pSQL_ID);
-    // Closing the window: the parameters of the database go and the window lets it go (after
-    // the run, when one is going on); the report stays.
+    // Closing the window: a run still going is broken off and the window lets the database
+    // go; its binds stay, and the report shown stays.
     void Unload();
     bool IsRunning() const;
     void WaitForRun();
@@ -41,6 +43,8 @@ public:
     QString FileName() const { return m_fileName; }
     QString SqlId() const { return m_sqlId; }
     bool SaveEnabled() const;
+    // The worker the runs go on.
+    WorkerThread* Worker() const { return m_worker.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -48,6 +52,7 @@ protected:
 
 private:
     bool WriteTo(const QString& file);
+    void BreakOffRun();
 
     KeyedToolbar* m_toolbar = nullptr;
     rtCM* m_editor = nullptr;
@@ -60,5 +65,8 @@ private:
     // The statement asked for while a run is on: advised when that run ends (the latest only).
     QString m_nextAddress, m_nextSqlId;
     bool m_hasNext = false;
-    bool m_unloadAfterRun = false;
+    // The run going on: its database, its request and the hourglass shown meanwhile.
+    OraDatabasePtr m_runDatabase;
+    quint64 m_runToken = 0;
+    std::unique_ptr<WaitCursor> m_wait;
 };

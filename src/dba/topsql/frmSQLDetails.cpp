@@ -5,6 +5,7 @@
 #include "dba/topsql/ucSQLDetails.h"
 #include "platform/Twips.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -44,6 +45,13 @@ void frmSQLDetails::InitControl()
 void frmSQLDetails::Load(const QString& pSQLAddress, const QString&)
 {
     ucSQLDetails1->Refresh(pSQLAddress);
+}
+
+void frmSQLDetails::closeEvent(QCloseEvent* e)
+{
+    // What the window still reads is of no use once it is closed.
+    ucSQLDetails1->BreakOffLoads();
+    QWidget::closeEvent(e);
 }
 
 void frmSQLDetails::resizeEvent(QResizeEvent* e)

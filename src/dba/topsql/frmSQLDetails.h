@@ -25,6 +25,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     ucSQLDetails* ucSQLDetails1 = nullptr;

@@ -8,6 +8,7 @@
 #include "dba/plan/PlanSql.h"
 #include "dba/plan/ucPlan.h"
 #include "dba/topsql/PlanStatSql.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/SqlFigures.h"
 #include "dba/topsql/TopSqlUi.h"
@@ -157,6 +158,13 @@ void ucSQLDetails::CancelLoads()
     m_adv->Cancel();
     m_loading = false;
     m_loadingWhat.clear();
+}
+
+void ucSQLDetails::BreakOffLoads()
+{
+    CancelLoads();
+    if (m_ownWorker && m_worker == m_ownWorker.get())
+        RunBreaker::Until(this, oraDatabase, m_worker->Queue(), m_worker->Queue().LastToken());
 }
 
 void ucSQLDetails::InitControl()

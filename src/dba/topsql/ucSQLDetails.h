@@ -41,6 +41,9 @@ public:
     void InitControl();
     // Drops the panel's loads still waiting and forgets the running one's result.
     void CancelLoads();
+    // The same, and what runs on the panel's own worker is broken off (a host's worker is the
+    // host's to break).
+    void BreakOffLoads();
     void Refresh(const QString& pAddress = QString());
     // The user chose a tab, by key ("General", "Plan", "Statistics", "PlanStat", "PlanStatLast", "Advisor").
     void ChooseTab(const QString& key);

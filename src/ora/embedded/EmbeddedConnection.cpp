@@ -190,6 +190,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
             value = self->CurrentSchema();
         else if (p == QLatin1String("SESSION_USER") || p == QLatin1String("CURRENT_USER"))
             value = self->m_user;
+        else if (p == QLatin1String("SID"))
+            value = QString::number(self->m_sid);
         else {
             sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
             return;

@@ -3,7 +3,7 @@
 // in the list: General with LOCKED, its wait and its UPDATE; Auto 10 s on Session Details; a
 // pie slice; History after some samples; Captured SQL; Locks; Locked By; the SQL Advisor
 // link; the arrow keys held through the list under refreshes, and the window closed during a
-// sample. The pictures are kept for a look by eye when TVK_SCREENSHOTS names a folder.
+// sample; an advisor run during the refreshes, given up on. The pictures are kept for a look by eye when TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "controls/editor/rtCM.h"
@@ -15,10 +15,13 @@
 #include "dba/sessions/SessionWindowKinds.h"
 #include "dba/sessions/frmViewSess.h"
 #include "dba/sessions/ucSessionList.h"
+#include "dba/topsql/TuningStandIn.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "logon/LoginForm.h"
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SessionQueue.h"
+#include "platform/WorkerThread.h"
 #include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
@@ -235,6 +238,119 @@ TEST(SessionDetailTries, ArrowKeysHeldThroughTheListDuringRefreshesThenTheWindow
     for (const auto& d : dialogs.shown)
         shown << d.text;
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" / ").toStdString();
+}
+
+// An advisor run started from the details while the list and the details refresh on their
+// own and the arrow keys move through the list: the run's statements take their turn on the
+// window's session, the details catch up once the advisor window is closed (which breaks the
+// run off), and the window then closes during a sample. No box all along.
+TEST(SessionDetailTries, AnAdvisorRunDuringRefreshesClosedThenTheWindowClosedDuringASample)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder::Seed();
+    LoadEventClasses();
+    RegisterSessionWindowKinds();
+    ucSessionDetailFrame::Register();
+    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
+    TuningStandIn tuning(Logon("system/manager"));
+    auto frame = std::make_unique<MDIForm1>();
+    frame->resize(1500, 950);
+    frame->show();
+    frmViewSess* w = OpenSessionWindowAsSystem(*frame);
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    ucSessionDetailFrame* details = FrameOf(w);
+    ASSERT_NE(details, nullptr);
+
+    // A session that waits on a row: its statement is the one to advise.
+    auto holderSession = OraSession::Create();
+    auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+    auto waiterSession = OraSession::Create();
+    auto waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
+    holderSession->BeginTrans();
+    waiterSession->BeginTrans();
+    const QString waiterSid = OwnSid(waiter);
+    holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 100 WHERE EMP_ID = 104");
+    auto waiting = std::async(std::launch::async, [&] {
+        return ErrorCode([&] { waiter->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 5 WHERE EMP_ID = 105"); });
+    });
+    const std::shared_ptr<void> release(nullptr, [&](void*) {
+        holderSession->Rollback();
+        waiting.wait();
+        waiterSession->Rollback();
+    });
+    int row = 0;
+    WaitFor([&] {
+        w->ToolbarClick("Refresh");
+        w->List()->WaitUntilIdle();
+        for (int r = 1; r <= w->List()->Grid()->rows(); ++r)
+            if (w->List()->Grid()->TextMatrix(r, 1) == waiterSid)
+                row = r;
+        return row > 0 && w->List()->Grid()->CheckCellIcon(QString::number(row), "1", "LOCKING");
+    }, 15000);
+    ASSERT_GT(row, 0);
+    ucMyGrid3* grid = w->List()->Grid();
+    grid->SetRow(row);
+    grid->NotifyMouseUp(1, 0, 10, 10);
+    details->WaitUntilIdle();
+    ucSessDetails* panel = details->ucSessDetails1();
+    ASSERT_EQ(panel->msfD()->TextMatrix(1, 1), waiterSid);
+
+    w->ChooseAutoRefresh("5s");
+    w->RefreshOption(1)->click();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, details, [&] { details->RefreshDetails(-1, -1); });
+    tick.start(1000);
+
+    // The advisor for the waiter's statement, a task that runs for long.
+    panel->OpenAdvisor();
+    frmSQLAdv* adv = frmSQLAdv::Get();
+    EXPECT_TRUE(adv->IsRunning());
+    Pump(300);
+    PictureFolder::Shot(*adv, "sessdetail_7_advisor_running.png");
+    // Meanwhile, back in the session window, the arrow keys, a key every 30 ms, up the list
+    // to its top and one down.
+    frame->activateWindow();
+    WaitFor([&] { return QApplication::activeWindow() == frame.get(); }, 3000);
+    grid->setFocus();
+    Pump(50);
+    for (int i = 0; i < grid->rows() + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        Pump(30);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Pump(300);
+    PictureFolder::Shot(*frame, "sessdetail_8_during_advisor.png");
+    EXPECT_TRUE(adv->IsRunning());
+
+    // The user gives up on the advice: the run is broken off and the details catch up.
+    adv->close();
+    EXPECT_TRUE(WaitFor([&] { return adv->Worker()->Queue().IsIdle(); }, 20000)) << "the run went on";
+    tick.stop();
+    details->WaitUntilIdle();
+    Pump(300);
+    EXPECT_EQ(grid->Row(), 2);
+    const QString picked = grid->TextMatrix(grid->Row(), 1);
+    EXPECT_EQ(panel->msfD()->TextMatrix(1, 1), picked) << "the details show the session picked last";
+    EXPECT_EQ(adv->txtAdv()->Text(), "");
+    PictureFolder::Shot(*frame, "sessdetail_9_after_advisor.png");
+
+    // A sample running when the window is closed.
+    details->RefreshDetails(-1, -1);
+    const QPointer<QMdiSubWindow> alive(sub);
+    sub->close();
+    WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return alive.isNull();
+    }, 10000);
+    EXPECT_TRUE(alive.isNull());
+    QStringList shown;
+    for (const auto& d : dialogs.shown)
+        shown << d.text;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" / ").toStdString();
+    delete frmSQLAdv::Get();
 }
 
 // Ten sessions busy at once: four programs of their own running queries, and in this one a

@@ -1,7 +1,9 @@
 // The SQL Tuning Advisor for a cached statement: the statements it sends, the tab's
-// refusals, and the window's Save, Save As, overwrite question and failed write.
+// refusals, the window's Save, Save As, overwrite question and failed write, and its close
+// during a run.
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
+#include "dba/topsql/TuningStandIn.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/ucSQLAdv.h"
 #include "ora/OraDatabase.h"
@@ -11,7 +13,11 @@
 #include "ora/OraParameters.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
+#include "platform/SessionQueue.h"
+#include "platform/WorkerThread.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QCoreApplication>
@@ -19,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,12 +65,12 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     EXPECT_TRUE(w.GetAdv("00000000ABCD0002", ""));
     EXPECT_EQ(w.StatusText()->text(), "Next: 00000000ABCD0002, when the run for 00000000ABCD0001 ends.");
     EXPECT_EQ(w.StatusText()->toolTip(), "The advisor still runs for 00000000ABCD0001.");
-    // Closed meanwhile: the run ends first, then the window lets go of the database; the run
-    // bound nothing on it.
-    w.close();
-    EXPECT_TRUE(w.oraDatabase);
+    // The run, then the one asked for meanwhile, with its own report; neither binds anything
+    // on the database. A close then lets go of it (a close during a run: AdvisorOnDemo).
+    driver->ThenLines(SqlTuningAdvisor::GetLineBlock(), {QString(100, 'x'), "\nend of report"});
     w.WaitForRun();
     EXPECT_TRUE(w.StatusText()->text().isEmpty());
+    w.close();
     EXPECT_FALSE(w.oraDatabase);
     EXPECT_EQ(db->Parameters().Count(), 0);
     const QStringList sent = driver->Statements();
@@ -75,12 +82,14 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
               " task_name=>'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')); end;");
     EXPECT_EQ(SqlTuningAdvisor::ExecuteBlock(), "begin  dbms_sqltune.execute_tuning_task(:rtn); end;");
     const auto calls = driver->Calls();
+    QStringList looked;
     for (const auto& c : calls) {
         if (c.sql == SqlTuningAdvisor::SqlIdLookup())
-            EXPECT_EQ(c.Bound("sadd").ToString(), "00000000ABCD0001");
+            looked << c.Bound("sadd").ToString();
         if (c.sql == SqlTuningAdvisor::CreateForSqlIdBlock())
             EXPECT_EQ(c.Bound("sql_id").ToString(), "7ks9xq0z2a1bc");
     }
+    EXPECT_EQ(looked, QStringList({"00000000ABCD0001", "00000000ABCD0002"}));
     EXPECT_EQ(sent.last(), "BEGIN DBMS_OUTPUT.DISABLE();  END; ");
     EXPECT_EQ(w.txtAdv()->Text(), QString(100, 'x') + "\r\nend of report");
     EXPECT_EQ(w.SqlId(), "7ks9xq0z2a1bc");
@@ -210,4 +219,44 @@ TEST(AdvisorOnDemo, ClosingTheWindowLeavesTheBindsOfTheOtherPanelsOfItsDatabase)
     ASSERT_NO_THROW(rows = db->CreateDynaset("SELECT :panel_sid FROM DUAL", OraDyn::ReadOnly)) << db->LastServerErrText().toStdString();
     ASSERT_FALSE(rows->IsEOF());
     EXPECT_EQ(rows->Fields()[0].Value().ToInvariantString(), "17");
+}
+
+// The window closed while the advisor runs: the run is broken off at once, its report never
+// comes, and the session is free for the panels that opened the window.
+TEST(AdvisorOnDemo, ClosingTheWindowDuringARunBreaksItOff)
+{
+    RecordingDialogs dialogs;
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase("DEMO", "demo/demo");
+    TuningStandIn tuning(db);
+    const QString sid = Rows(db, "SELECT SYS_CONTEXT('USERENV', 'SID') FROM DUAL").value(0);
+    auto system = Logon("system/manager"); // a session of its own, free while the run holds the other
+
+    frmSQLAdv w;
+    w.oraDatabase = db;
+    w.show();
+    ASSERT_TRUE(w.GetAdv(QString(), "7ks9xq0z2a1bc"));
+    EXPECT_TRUE(w.IsRunning());
+    // closed once the instance shows the task at work
+    ASSERT_TRUE(WaitFor([&] {
+        return Rows(system, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
+    }, 20000));
+    Pump(100);
+    w.close();
+    EXPECT_FALSE(w.IsRunning());
+    EXPECT_FALSE(w.oraDatabase);
+    QTimer stuck; // only when the run was not broken: the test must end all the same
+    stuck.setSingleShot(true);
+    bool broken = true;
+    QObject::connect(&stuck, &QTimer::timeout, [&] {
+        broken = false;
+        db->Cancel();
+    });
+    stuck.start(20000);
+    EXPECT_TRUE(WaitFor([&] { return w.Worker()->Queue().IsIdle(); }, 40000));
+    EXPECT_TRUE(broken) << "the run went on after the close";
+    Pump(100);
+    EXPECT_EQ(w.txtAdv()->Text(), "") << "the report of a run broken off by the close";
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT 'x' FROM DUAL"), QStringList{"x"});
 }

@@ -8,6 +8,7 @@
 #include "dba/plan/ucPlan.h"
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlAreaFetch.h"
+#include "dba/topsql/TuningStandIn.h"
 #include "dba/topsql/SqlFigures.h"
 #include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/frmTopSQL.h"
@@ -543,4 +544,45 @@ TEST_F(TopSqlDemo, TheDetailsWindowOpenedAgainDuringALoadShowsTheNewerStatementW
     EXPECT_EQ(w.Panel()->CurrentSQLAddress(), second);
     EXPECT_EQ(w.Panel()->Figure("Address"), second);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+}
+
+// The details window closed while its advisor tab runs: the run is broken off at once, and
+// the window shows no report of it.
+TEST_F(TopSqlDemo, ClosingTheDetailsWindowDuringItsAdvisorRunBreaksItOff)
+{
+    TuningStandIn tuning(sys);
+    const QString sql = Tagged("SELECT COUNT(*) FROM EMPLOYEES WHERE 1 = 1");
+    Rows(demo, sql);
+    const QString address = AddressOf(sql);
+    ASSERT_FALSE(address.isEmpty());
+    const QString sid = Rows(sys, "SELECT SYS_CONTEXT('USERENV', 'SID') FROM DUAL").value(0);
+    auto look = Logon("system/manager"); // free while the run holds the window's session
+
+    frmSQLDetails w;
+    w.oraDatabase = sys;
+    w.InitControl();
+    w.Load(address);
+    w.show();
+    w.Panel()->WaitForLoad();
+    w.Panel()->ChooseTab("Advisor");
+    ASSERT_TRUE(w.Panel()->ucSQLAdv1()->IsRunning());
+    ASSERT_TRUE(WaitFor([&] {
+        return Rows(look, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
+    }, 20000));
+    Pump(100);
+    w.close();
+    bool broken = true;
+    QTimer stuck; // only when the run was not broken: the test must end all the same
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [&] {
+        broken = false;
+        sys->Cancel();
+    });
+    stuck.start(20000);
+    EXPECT_TRUE(WaitFor([&] { return !w.Panel()->IsBusy(); }, 40000));
+    EXPECT_TRUE(broken) << "the run went on after the close";
+    Pump(100);
+    EXPECT_EQ(w.Panel()->ucSQLAdv1()->txtAdv()->Text(), "");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Rows(sys, "SELECT 'x' FROM DUAL"), QStringList{"x"});
 }
