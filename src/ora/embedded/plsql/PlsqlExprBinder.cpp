@@ -75,6 +75,29 @@ PlsqlExprBinder::PlsqlExprBinder(PlsqlCompilation& c)
     , m_sql(c, [this](EmbeddedSqlTree::Expr& name) { return SqlName(name); }, [this](const ExprPtr& bind) { HostSlot(bind); })
     , m_objects(c, *this)
 {
+    m_sql.SetCurrentOf([this](const QString& cursor, const PlsqlTree::Pos& at) { return CurrentOf(cursor, at); });
+}
+
+PlsqlTree::ExprPtr PlsqlExprBinder::CurrentOf(const QString& cursor, const PlsqlTree::Pos& at)
+{
+    auto name = std::make_shared<PlsqlTree::Expr>();
+    name->kind = EK::Name;
+    name->at = at;
+    name->parts = QStringList{cursor};
+    const PlsqlSymbolPtr c = Cursor(name, false);
+    const PlsqlTree::Decl* d = c ? c->decl : nullptr;
+    if (d && d->query && d->query->compiled && !d->query->compiled->forUpdate)
+        m_c.Error(at, QStringLiteral("PLS-00404: cursor '%1' must be declared with FOR UPDATE to use with CURRENT OF").arg(cursor));
+    // An attribute no one can write: the cursor's current ROWID, read when the DML runs.
+    auto rowid = std::make_shared<PlsqlTree::Expr>();
+    rowid->kind = EK::Attribute;
+    rowid->at = at;
+    rowid->text = QStringLiteral("CURRENT OF");
+    rowid->args = {{QString(), at, name}};
+    rowid->op = Op::CursorAttr;
+    rowid->operands = {name};
+    rowid->type = PlsqlType::VarcharType();
+    return rowid;
 }
 
 QString PlsqlExprBinder::Written(const PlsqlTree::Expr& e) const

@@ -103,6 +103,8 @@ public:
     QStringList tables;                  // the tables and views it names, as OWNER.NAME
     bool readsSessionViews = false;
     bool forUpdate = false;              // a query that locks its rows
+    // A FOR UPDATE cursor's: its engine SQL gives the row's ROWID after the columns listed.
+    bool rowid = false;
     // Where each parameter of the prepared statement takes its value: binds[n] (n >= 0), or
     // the host variable in slot -n - 1 of the block's frame. Worked out on the first run.
     QVector<int> params;
