@@ -583,10 +583,19 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
                                  : sql.text;
         bool rowid = false;
         if (sql.keepRowid) {
+            // A query SQL refuses with the ROWID (a view's) is the cursor's without it.
             const QString with = PlsqlCurrentOf::WithRowid(text);
-            rowid = !with.isEmpty();
-            if (rowid)
+            const int bindsBefore = int(binds.size()), spansBefore = int(spans.size());
+            QString refused;
+            if (!with.isEmpty())
+                out = Prepared(with, outer, sql.at, &refused);
+            rowid = out != nullptr;
+            if (rowid) {
                 text = with;
+            } else {
+                binds.resize(bindsBefore);
+                spans.resize(spansBefore);
+            }
         } else if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) && m_currentOf) {
             QString cursor;
             int at = -1;
@@ -596,7 +605,8 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
                 text = rewritten;
             }
         }
-        out = Prepared(text, outer, sql.at, nullptr);
+        if (!out)
+            out = Prepared(text, outer, sql.at, nullptr);
         if (rowid && !out->columns.isEmpty()) {
             out->columns.pop_back();
             out->rowid = true;
