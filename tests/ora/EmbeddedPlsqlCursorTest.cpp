@@ -57,7 +57,10 @@ TEST(EmbeddedPlsqlContract, WhereCurrentOfWithoutACurrentRowFails)
     db->ExecuteSQL(QStringLiteral("create table pc_cy (id number)"));
     db->ExecuteSQL(QStringLiteral("insert into pc_cy values (1)"));
     db->ExecuteSQL(QStringLiteral("commit"));
+    db->ExecuteSQL(QStringLiteral("create view pc_cv as select id from pc_cx"));
     const PlsqlBlocks::Block blocks[] = {
+        // A FOR UPDATE cursor of a view still runs as a cursor.
+        {"declare cursor c is select id from pc_cv for update; begin for r in c loop dbms_output.put_line(r.id); end loop; end;", "1"},
         // Closed: the loop has ended, or the cursor was never opened.
         {"declare cursor c is select id from pc_cx for update;"
          " begin for r in c loop null; end loop; update pc_cx set id = 2 where current of c; end;",
@@ -82,6 +85,48 @@ TEST(EmbeddedPlsqlContract, WhereCurrentOfWithoutACurrentRowFails)
     EXPECT_TRUE(PlsqlBlocks::Run(db, QStringLiteral("begin delete from pc_cx where current of nope; end;"))
                     .startsWith(QStringLiteral("ORA-06550: line 1, column 42:\nPLS-00201: identifier 'NOPE' must be declared\n")));
     EXPECT_EQ(Rows(db, QStringLiteral("select id from pc_cx")), QStringList{QStringLiteral("1")});
+    db->ExecuteSQL(QStringLiteral("drop view pc_cv"));
     db->ExecuteSQL(QStringLiteral("drop table pc_cx"));
     db->ExecuteSQL(QStringLiteral("drop table pc_cy"));
+}
+
+TEST(EmbeddedPlsqlContract, APackageHeadersCursorKeepsItsStateAcrossUnits)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table pc_pt (id number)"));
+    for (int i = 1; i <= 3; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into pc_pt values (%1)").arg(i));
+    db->ExecuteSQL(QStringLiteral("commit"));
+    db->ExecuteSQL(QStringLiteral("create package pc_pk is\n"
+                                  "  limit_id number := 2;\n"
+                                  "  cursor c is select id from pc_pt order by id;\n"
+                                  "  cursor up_to (hi number) is select id from pc_pt where id <= hi and id <= limit_id order by id;\n"
+                                  "end;"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_next is n number;\n"
+                                  "begin fetch pc_pk.c into n; dbms_output.put_line('next ' || n || ' ' || pc_pk.c%rowcount); end;"));
+    const PlsqlBlocks::Block blocks[] = {
+        // Opened in one block, fetched by a procedure and by another block, closed in a third.
+        {"begin open pc_pk.c; end;", ""},
+        {"begin pc_next; pc_next; end;", "next 1 1|next 2 2"},
+        {"declare n number; begin fetch pc_pk.c into n; dbms_output.put_line(n || ' ' || case when pc_pk.c%found then 'found' end); end;",
+         "3 found"},
+        {"begin dbms_output.put_line(case when pc_pk.c%isopen then 'open' end); close pc_pk.c;"
+         " dbms_output.put_line(case when not pc_pk.c%isopen then 'closed' end); end;",
+         "open|closed"},
+        // A cursor FOR loop with an argument; the query reads the package's variable.
+        {"begin pc_pk.limit_id := 3; for r in pc_pk.up_to(5) loop dbms_output.put_line(r.id); end loop; end;", "1|2|3"},
+        // Fetched while closed.
+        {"declare n number; begin fetch pc_pk.c into n; end;", "ORA-01001: invalid cursor\nORA-06512: at line 1", true},
+    };
+    PlsqlBlocks::RunAll(db, blocks);
+    // Opened twice, from two blocks.
+    EXPECT_EQ(PlsqlBlocks::Run(db, QStringLiteral("begin open pc_pk.c; end;")), QString());
+    EXPECT_TRUE(PlsqlBlocks::Run(db, QStringLiteral("begin open pc_pk.c; end;")).startsWith(QStringLiteral("ORA-06511: PL/SQL: cursor already open\n")));
+    // Another session has its own copy of the package's state: the cursor is closed there.
+    auto other = Logon();
+    EXPECT_EQ(PlsqlBlocks::Run(other, QStringLiteral("begin dbms_output.put_line(case when pc_pk.c%isopen then 'open' else 'closed' end); end;")),
+              QStringLiteral("closed"));
+    db->ExecuteSQL(QStringLiteral("drop procedure pc_next"));
+    db->ExecuteSQL(QStringLiteral("drop package pc_pk"));
+    db->ExecuteSQL(QStringLiteral("drop table pc_pt"));
 }

@@ -165,5 +165,7 @@ public:
     PlsqlTree::BlockPtr packageDecls;        // the declarations an instance runs, in order
 
     std::vector<std::shared_ptr<PlsqlSqlStatement>> statements; // every SQL statement it prepared
+    // The package headers whose cursors it uses: its tree points into their declarations.
+    std::vector<std::shared_ptr<PlsqlUnit>> held;
 };
 using PlsqlUnitPtr = std::shared_ptr<PlsqlUnit>;
