@@ -379,6 +379,7 @@ void PlsqlBinder::CursorDecl(Decl& d, bool package)
             row = m_e.Type(d.type, false);
         if (d.query) {
             try {
+                d.query->keepRowid = true;
                 d.query->compiled = m_e.Sql().Statement(*d.query);
             } catch (const PlsqlCompilation::Ignored&) {
                 m_c.Note(d.query->at, QStringLiteral("PL/SQL: SQL Statement ignored"));
@@ -663,12 +664,13 @@ void PlsqlBinder::Statement(Stmt& s)
     try {
         StatementBody(s);
     } catch (const PlsqlCompilation::Ignored&) {
-        // What SQL refused is a SQL statement ignored; a SELECT without INTO is only that.
+        // What SQL refused is a SQL statement ignored, a CURRENT OF without FOR UPDATE too; a
+        // SELECT without INTO is only that.
         const QString last = m_c.unit.errors.List().isEmpty() ? QString() : m_c.unit.errors.List().back().text;
         if (last.startsWith(QLatin1String("PLS-00428")))
             return;
-        m_c.Note(s.at, last.startsWith(QLatin1String("PL/SQL: ORA-")) ? QStringLiteral("PL/SQL: SQL Statement ignored")
-                                                                     : QStringLiteral("PL/SQL: Statement ignored"));
+        const bool sql = last.startsWith(QLatin1String("PL/SQL: ORA-")) || last.startsWith(QLatin1String("PLS-00404"));
+        m_c.Note(s.at, sql ? QStringLiteral("PL/SQL: SQL Statement ignored") : QStringLiteral("PL/SQL: Statement ignored"));
     }
 }
 

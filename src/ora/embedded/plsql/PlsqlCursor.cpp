@@ -12,6 +12,14 @@ void PlsqlCursor::Open(sqlite3_stmt* st, std::shared_ptr<PlsqlSqlStatement> stat
     m_found = false;
     m_exhausted = false;
     m_rows = 0;
+    m_keepsRowid = m_statement && m_statement->rowid;
+    m_rowid.clear();
+}
+
+void PlsqlCursor::KeepRowid(bool row)
+{
+    m_rowid = row ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, sqlite3_column_count(m_st) - 1)))
+                  : QString();
 }
 
 void PlsqlCursor::Close()

@@ -33,15 +33,20 @@ public:
         m_found = row;
         if (row)
             ++m_rows;
+        if (m_keepsRowid)
+            KeepRowid(row);
     }
     // After a bulk fetch of n rows: found while the rows did not run out.
     void FetchedMany(qint64 n, bool more)
     {
+        m_rowid.clear();
         m_fetched = true;
         m_found = more;
         m_rows += n;
     }
     bool HasFetched() const { return m_fetched; }
+    // WHERE CURRENT OF: the ROWID of the row the last single fetch gave; empty for none.
+    const QString& CurrentRowid() const { return m_rowid; }
     bool Found() const { return m_found; }
     qint64 RowCount() const { return m_rows; }
     bool Exhausted() const { return m_exhausted; }
@@ -55,4 +60,7 @@ private:
     bool m_found = false;
     bool m_exhausted = false;
     qint64 m_rows = 0;
+    bool m_keepsRowid = false;
+    QString m_rowid;
+    void KeepRowid(bool row);
 };

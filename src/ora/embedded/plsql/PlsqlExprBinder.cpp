@@ -30,6 +30,7 @@ struct PlsqlExprBinder::Found {
     QString failed;
     bool constantVariable = false;
     PlsqlCatalog::Object object;
+    PlsqlUnitPtr header; // Object: the package header that declares it
 };
 
 namespace {
@@ -75,6 +76,29 @@ PlsqlExprBinder::PlsqlExprBinder(PlsqlCompilation& c)
     , m_sql(c, [this](EmbeddedSqlTree::Expr& name) { return SqlName(name); }, [this](const ExprPtr& bind) { HostSlot(bind); })
     , m_objects(c, *this)
 {
+    m_sql.SetCurrentOf([this](const QString& cursor, const PlsqlTree::Pos& at) { return CurrentOf(cursor, at); });
+}
+
+PlsqlTree::ExprPtr PlsqlExprBinder::CurrentOf(const QString& cursor, const PlsqlTree::Pos& at)
+{
+    auto name = std::make_shared<PlsqlTree::Expr>();
+    name->kind = EK::Name;
+    name->at = at;
+    name->parts = QStringList{cursor};
+    const PlsqlSymbolPtr c = Cursor(name, false);
+    const PlsqlTree::Decl* d = c ? c->decl : nullptr;
+    if (d && d->query && d->query->compiled && !d->query->compiled->forUpdate)
+        m_c.Error(at, QStringLiteral("PLS-00404: cursor '%1' must be declared with FOR UPDATE to use with CURRENT OF").arg(cursor));
+    // An attribute no one can write: the cursor's current ROWID, read when the DML runs.
+    auto rowid = std::make_shared<PlsqlTree::Expr>();
+    rowid->kind = EK::Attribute;
+    rowid->at = at;
+    rowid->text = QStringLiteral("CURRENT OF");
+    rowid->args = {{QString(), at, name}};
+    rowid->op = Op::CursorAttr;
+    rowid->operands = {name};
+    rowid->type = PlsqlType::VarcharType();
+    return rowid;
 }
 
 QString PlsqlExprBinder::Written(const PlsqlTree::Expr& e) const
@@ -296,6 +320,13 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
         }
         if (decl != header->publicDecls.constEnd()) {
             f.what = Found::What::Object;
+            f.header = header;
+            auto pkg = std::make_shared<PlsqlRoutine>();
+            pkg->kind = PlsqlRoutine::Kind::Package;
+            pkg->owner = o->owner;
+            pkg->unit = o->name;
+            pkg->name = o->name;
+            f.package = pkg;
             f.type = (*decl)->bound;
             f.symbol = std::make_shared<PlsqlSymbol>();
             f.symbol->kind = (*decl)->kind == PlsqlTree::Decl::Kind::Cursor ? PlsqlSymbol::Kind::Cursor : PlsqlSymbol::Kind::Type;
@@ -1204,8 +1235,38 @@ PlsqlSymbolPtr PlsqlExprBinder::Cursor(const ExprPtr& e, bool variables)
     const Found f = Lookup(*e);
     if (f.what == Found::What::Nothing)
         m_c.NotDeclared(e->at, f.failed.isEmpty() ? e->parts.join(u'.') : f.failed);
-    if (f.what == Found::What::Object && f.symbol && f.symbol->kind == PlsqlSymbol::Kind::Cursor)
+    const bool packageCursor = f.what == Found::What::Object && f.symbol && f.symbol->kind == PlsqlSymbol::Kind::Cursor;
+    // A header's cursor whose query only the body gives (CURSOR c RETURN t;).
+    if (packageCursor && (!f.symbol->decl || !f.symbol->decl->query))
         m_c.Error(e->at, QStringLiteral("PLS-00999: implementation restriction (may be temporary) a cursor of another unit's package"));
+    if (packageCursor) {
+        // Another package's cursor lives in that package's state, the session's one copy; its
+        // declaration stays the header's, which the unit holds while it points into it.
+        m_c.unit.held.push_back(f.header);
+        e->op = Op::Global;
+        e->routine = f.package;
+        e->depth = 0;
+        e->slot = f.symbol->decl->slot;
+        e->type = f.symbol->type;
+        e->decl = f.symbol->decl;
+        // Its arguments are checked as the header declares its parameters.
+        auto routine = std::make_shared<PlsqlRoutine>();
+        routine->name = e->decl->name;
+        routine->at = e->decl->at;
+        for (const PlsqlTree::Param& p : e->decl->params) {
+            PlsqlRoutine::Param rp;
+            rp.name = p.name;
+            rp.type = p.type.type;
+            rp.slot = p.slot;
+            rp.hasDefault = p.defaultValue != nullptr;
+            rp.defaultValue = p.defaultValue;
+            routine->params << rp;
+        }
+        auto cursor = std::make_shared<PlsqlSymbol>(*f.symbol);
+        cursor->name = e->decl->name;
+        cursor->routines = {routine};
+        return cursor;
+    }
     if (f.what == Found::What::Symbol && f.symbol->kind == PlsqlSymbol::Kind::Cursor) {
         const PlsqlSymbol& s = *f.symbol;
         const int depth = m_c.scope.Level() - s.level;

@@ -32,6 +32,8 @@ public:
     // The cursor an OPEN, FETCH, CLOSE or FOR names: an explicit cursor, or a cursor
     // variable when variables are allowed. PLS-00456 when it is none.
     PlsqlSymbolPtr Cursor(const ExprPtr& e, bool variables);
+    // WHERE CURRENT OF cursor: its current ROWID as a bind of the DML (PLS-00404 unless FOR UPDATE).
+    ExprPtr CurrentOf(const QString& cursor, const PlsqlTree::Pos& at);
     // The type a declaration writes. variable: a variable's (VARCHAR2 wants its length).
     PlsqlTypePtr Type(PlsqlTree::TypeRef& t, bool variable);
     // The exception a handler or RAISE names: its error code, or minus the id of a user

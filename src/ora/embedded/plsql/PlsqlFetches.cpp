@@ -26,6 +26,11 @@ PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, con
     }
     return v;
 }
+// The columns a query gives the unit: a FOR UPDATE cursor's ROWID after them is its own.
+int Width(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
+{
+    return sqlite3_column_count(st) - (sql.rowid ? 1 : 0);
+}
 } // namespace
 
 PlsqlValue PlsqlFetches::ColumnValue(PlsqlRuntime& rt, sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
@@ -43,7 +48,7 @@ PlsqlValue PlsqlFetches::Row(PlsqlRuntime& rt, sqlite3_stmt* st, const PlsqlSqlS
 {
     auto r = std::make_shared<PlsqlRecord>();
     r->type = type;
-    const int n = sqlite3_column_count(st);
+    const int n = Width(st, sql);
     r->fields.reserve(n);
     for (int i = 0; i < n; ++i)
         r->fields.push_back(ColumnValue(rt, st, i, sql, type));
@@ -53,7 +58,7 @@ PlsqlValue PlsqlFetches::Row(PlsqlRuntime& rt, sqlite3_stmt* st, const PlsqlSqlS
 void PlsqlFetches::RowInto(PlsqlRuntime& rt, PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
                            const QVector<bool>& read)
 {
-    const int n = sqlite3_column_count(st);
+    const int n = Width(st, sql);
     if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
         record = Row(rt, st, sql, type);
         return;
@@ -72,7 +77,7 @@ void PlsqlFetches::IntoTargets(PlsqlRuntime& rt, const ExprList& into, sqlite3_s
         rt.Store(*into[0], Row(rt, st, sql, into[0]->type), f);
         return;
     }
-    const int n = sqlite3_column_count(st);
+    const int n = Width(st, sql);
     if (n < into.size())
         throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     for (int i = 0; i < into.size(); ++i) {
@@ -155,7 +160,7 @@ std::pair<qint64, bool> PlsqlFetches::BulkInto(PlsqlRuntime& rt, const ExprList&
         const bool number = e.kind == PlsqlType::Kind::Number && (e.precision < 0 || e.scale < 0) && r != PlsqlType::Kind::Boolean;
         plain << (text ? Plain::Text : number ? Plain::Number : Plain::None);
     }
-    const bool narrow = !record && sqlite3_column_count(st) < into.size();
+    const bool narrow = !record && Width(st, sql) < into.size();
     qint64 n = 0;
     bool more = true;
     while (limit < 0 || n < limit) {

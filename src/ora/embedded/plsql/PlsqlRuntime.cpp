@@ -1012,6 +1012,16 @@ PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
     }
     const PlsqlValue v = Eval(*e.operands[0], f);
     PlsqlCursor* c = v.GetKind() == PlsqlValue::Kind::Cursor ? v.CursorValue().get() : nullptr;
+    if (a == QLatin1String("CURRENT OF")) {
+        // The row the cursor stands on: none before its first fetch or after one that found none.
+        if (!c || !c->IsOpen())
+            throw PlsqlErrors::InvalidCursor();
+        if (!c->Query()->rowid)
+            throw PlsqlException(1410, QStringLiteral("invalid ROWID"));
+        if (c->CurrentRowid().isEmpty())
+            throw PlsqlErrors::NoDataFound();
+        return PlsqlValue::Text(c->CurrentRowid());
+    }
     if (a == QLatin1String("ISOPEN"))
         return PlsqlValue::Bool(c && c->IsOpen());
     if (!c || !c->IsOpen())

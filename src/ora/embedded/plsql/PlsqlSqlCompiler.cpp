@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
+#include "ora/embedded/plsql/PlsqlCurrentOf.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
@@ -483,8 +484,14 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     QVector<PlsqlTree::ExprPtr> binds;
     QVector<VariableSpan> spans;
     bool callsPlsql = false;
+    PlsqlTree::ExprPtr currentOf;
     EmbeddedSqlBinder::Outer outer;
     outer.name = [&](EmbeddedSqlTree::Expr& e) {
+        if (currentOf && e.parts.size() == 1 && e.parts[0].compare(PlsqlCurrentOf::BindName(), Qt::CaseInsensitive) == 0) {
+            MakeBind(e, QStringLiteral("TVKP_%1").arg(binds.size()), *currentOf->type);
+            binds.push_back(currentOf);
+            return true;
+        }
         const PlsqlTree::ExprPtr bound = m_names(e);
         if (!bound)
             return false;
@@ -568,13 +575,42 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     };
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
         || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
-        const QString text = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE")
+        QString text = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE")
                                  ? PlsqlRecordDml::Expand(sql.text, [this](const QString& name) -> const PlsqlType* {
                                        const PlsqlSymbolPtr s = m_c.scope.Find(name);
                                        return s && s->type && s->type->kind == PlsqlType::Kind::Record ? s->type.get() : nullptr;
                                    }, m_c.catalog, m_c.schema)
                                  : sql.text;
-        out = Prepared(text, outer, sql.at, nullptr);
+        bool rowid = false;
+        if (sql.keepRowid) {
+            // A query SQL refuses with the ROWID (a view's) is the cursor's without it.
+            const QString with = PlsqlCurrentOf::WithRowid(text);
+            const int bindsBefore = int(binds.size()), spansBefore = int(spans.size());
+            QString refused;
+            if (!with.isEmpty())
+                out = Prepared(with, outer, sql.at, &refused);
+            rowid = out != nullptr;
+            if (rowid) {
+                text = with;
+            } else {
+                binds.resize(bindsBefore);
+                spans.resize(spansBefore);
+            }
+        } else if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) && m_currentOf) {
+            QString cursor;
+            int at = -1;
+            const QString rewritten = PlsqlCurrentOf::Rewritten(text, &cursor, &at);
+            if (!rewritten.isEmpty()) {
+                currentOf = m_currentOf(cursor, PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + at));
+                text = rewritten;
+            }
+        }
+        if (!out)
+            out = Prepared(text, outer, sql.at, nullptr);
+        if (rowid && !out->columns.isEmpty()) {
+            out->columns.pop_back();
+            out->rowid = true;
+        }
         out->serverText = ServerText(text, spans);
         out->kind = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")
                         ? PlsqlSqlStatement::Kind::Dml

@@ -26,6 +26,9 @@ public:
     using HostBinds = std::function<void(const PlsqlTree::ExprPtr& bind)>;
 
     PlsqlSqlCompiler(PlsqlCompilation& c, Names names, HostBinds hostBinds);
+    // WHERE CURRENT OF c: the bound expression of c's current ROWID (name as written, at where).
+    using CurrentOf = std::function<PlsqlTree::ExprPtr(const QString& cursor, const PlsqlTree::Pos& at)>;
+    void SetCurrentOf(CurrentOf currentOf) { m_currentOf = std::move(currentOf); }
 
     std::shared_ptr<PlsqlSqlStatement> Statement(PlsqlTree::Sql& sql);
     // One value of expressionText (an Oracle expression whose arguments are written TVKP_0,
@@ -76,5 +79,6 @@ private:
     PlsqlCompilation& m_c;
     Names m_names;
     HostBinds m_hostBinds;
+    CurrentOf m_currentOf;
     QHash<QString, std::pair<std::shared_ptr<PlsqlSqlStatement>, PlsqlTypePtr>> m_scalars;
 };

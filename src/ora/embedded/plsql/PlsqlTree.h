@@ -122,6 +122,7 @@ public:
         QVector<ExprPtr> into;
         bool bulk = false;
         int intoPos = -1;   // where INTO stood, for errors about it
+        bool keepRowid = false; // an explicit cursor's query: a FOR UPDATE one gives its ROWID too
         std::shared_ptr<PlsqlSqlStatement> compiled; // bound
     };
 

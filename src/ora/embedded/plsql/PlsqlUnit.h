@@ -103,6 +103,8 @@ public:
     QStringList tables;                  // the tables and views it names, as OWNER.NAME
     bool readsSessionViews = false;
     bool forUpdate = false;              // a query that locks its rows
+    // A FOR UPDATE cursor's: its engine SQL gives the row's ROWID after the columns listed.
+    bool rowid = false;
     // Where each parameter of the prepared statement takes its value: binds[n] (n >= 0), or
     // the host variable in slot -n - 1 of the block's frame. Worked out on the first run.
     QVector<int> params;
@@ -163,5 +165,7 @@ public:
     PlsqlTree::BlockPtr packageDecls;        // the declarations an instance runs, in order
 
     std::vector<std::shared_ptr<PlsqlSqlStatement>> statements; // every SQL statement it prepared
+    // The package headers whose cursors it uses: its tree points into their declarations.
+    std::vector<std::shared_ptr<PlsqlUnit>> held;
 };
 using PlsqlUnitPtr = std::shared_ptr<PlsqlUnit>;
