@@ -298,6 +298,9 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const Column& wher
         QByteArray padded(p, bytes);
         padded.append(t.length - size, ' ');
         sqlite3_result_text(c, padded.constData(), int(padded.size()), SQLITE_TRANSIENT);
+    } else if (printed.isEmpty() && sqlite3_value_subtype(v) == 0) {
+        // The value as it came: SQLite copies a bound text only where it must.
+        sqlite3_result_value(c, v);
     } else {
         sqlite3_result_text(c, p, bytes, SQLITE_TRANSIENT);
     }
@@ -326,7 +329,28 @@ void OraFit(sqlite3_context* c, int, sqlite3_value** a)
 // names of their columns for ORA-12899. And the rows being made: the first value too large
 // of each, raised by its last value. A value's own function may run another such INSERT.
 struct FoldedState {
-    QHash<int, QStringList> statements;
+    struct Statement {
+        QStringList names;
+        QVector<Type> types; // read once, not for every value of every row
+    };
+    QHash<int, Statement> statements;
+    // The statement the last call looked up: the rows of one run call with the same token.
+    int lastToken = 0;
+    const Statement* last = nullptr;
+    const Statement* Find(int token)
+    {
+        if (last && lastToken == token)
+            return last;
+        const auto it = statements.constFind(token);
+        last = it == statements.constEnd() ? nullptr : &*it;
+        lastToken = token;
+        return last;
+    }
+    void Forget(int token)
+    {
+        statements.remove(token);
+        last = nullptr;
+    }
     struct Row {
         int token;
         std::optional<OraError> tooLarge;
@@ -359,16 +383,16 @@ void ColumnRule(sqlite3_context* c, int, sqlite3_value** a)
     const int k = sqlite3_value_int(a[3]);
     const int flags = sqlite3_value_int(a[4]);
     try {
-        const Type t = TypeOf(a[1]);
-        const auto known = state->statements.constFind(token);
-        if (known == state->statements.constEnd() || k < 0 || k >= known->size()) {
+        const FoldedState::Statement* known = state->Find(token);
+        if (!known || k < 0 || k >= known->names.size()) {
             // Prepared with the table's triggers, which check the row.
             if (flags & kFits)
-                Fit(c, a[0], t, Column(), false);
+                Fit(c, a[0], TypeOf(a[1]), Column(), false);
             else
                 sqlite3_result_value(c, a[0]);
             return;
         }
+        const Type& t = known->types[k];
         if (flags & kFirst) {
             state->rows.push_back({token, std::nullopt});
             // A row that failed before its last value leaves its entry behind.
@@ -377,7 +401,7 @@ void ColumnRule(sqlite3_context* c, int, sqlite3_value** a)
         }
         FoldedState::Row* row = state->Current(token);
         Column where;
-        where.name = &(*known)[k];
+        where.name = &known->names[k];
         where.tooLarge = row ? &row->tooLarge : nullptr;
         Fit(c, a[0], t, where, !(flags & kFits));
         if (!(flags & kFits))
@@ -541,7 +565,7 @@ bool EmbeddedColumnRules::Checked(const QString& declared)
 void EmbeddedColumnRules::Unfold(sqlite3* db, int token)
 {
     if (FoldedState* state = FoldedOf(db))
-        state->statements.remove(token);
+        state->Forget(token);
 }
 
 bool EmbeddedColumnRules::Folded(sqlite3* db, const QString& database, const QString& table, int token,
@@ -550,7 +574,7 @@ bool EmbeddedColumnRules::Folded(sqlite3* db, const QString& database, const QSt
     FoldedState* state = FoldedOf(db);
     if (!state)
         return false;
-    state->statements.remove(token);
+    state->Forget(token);
     if (state->statements.size() > 4096)
         state->statements.clear();
     // The table's triggers: its rules' alone, and the INSERT one of nothing but column checks.
@@ -612,7 +636,11 @@ bool EmbeddedColumnRules::Folded(sqlite3* db, const QString& database, const QSt
     for (const QString& n : names)
         if (n.isEmpty())
             return false;
-    state->statements.insert(token, names);
+    FoldedState::Statement folded{names, {}};
+    for (const QString& type : types)
+        folded.types << Read(type);
+    state->statements.insert(token, folded);
+    state->last = nullptr;
     return true;
 }
 
