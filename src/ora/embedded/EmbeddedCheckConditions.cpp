@@ -159,8 +159,9 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
                 engine = QStringLiteral("ora_fit(%1, %2)").arg(engine, SqlQuote::Literal(p.type));
         }
         // What the engine evaluates as the server does stays as written; what needs the
-        // instance's own operators (division, ||, comparisons) is kept translated.
-        if (!engine.contains(QLatin1String("ora_")))
+        // instance's own operators (division, ||, comparisons) or its JSON functions is kept translated.
+        if (!engine.contains(QLatin1String("ora_")) && !engine.contains(QLatin1String("tvk_json_"))
+            && !engine.contains(QLatin1String("tvk_is_json")))
             continue;
         out.replace(p.from, p.to - p.from, kWritten + QString(written).replace(u'\'', QLatin1String("''")) + QStringLiteral("', ") + engine + u')');
     }

@@ -48,6 +48,7 @@ private:
     friend class EmbeddedCallParser;
     friend class EmbeddedDmlParser;
     friend class EmbeddedFromParser;
+    friend class EmbeddedJsonSyntax;
     using Expr = EmbeddedSqlTree::Expr;
     using ExprPtr = EmbeddedSqlTree::ExprPtr;
     using Query = EmbeddedSqlTree::Query;
