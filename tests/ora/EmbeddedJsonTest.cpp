@@ -14,7 +14,7 @@ void RunOnDocuments(const SqlLine (&lines)[N])
     auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
     RunLines(db, lines, Last::Query, [&] {
         DropAll(db, {"drop table jdoc"});
-        db->ExecuteSQL(QStringLiteral("create table jdoc (id number, doc varchar2(400))"));
+        db->ExecuteSQL(QStringLiteral("create table jdoc (id number, doc varchar2(400) check (doc is json))"));
         db->ExecuteSQL(QStringLiteral(R"(insert into jdoc values (1, '{"name":"Ann","tags":["a","b"],"address":{"city":"Oslo"}}'))"));
         db->ExecuteSQL(QStringLiteral(R"(insert into jdoc values (2, '{"name":"Bo","tags":[],"age":41}'))"));
         db->ExecuteSQL(QStringLiteral("insert into jdoc values (3, null)"));
@@ -58,6 +58,10 @@ TEST(EmbeddedJson, IsJsonAndJsonExistsAreConditions)
         {R"(select count(*) from dual where '[1,2]' is json strict)", "1"},
         {R"(select count(*) from dual where '{"a":1,"a":2}' is json)", "1"},
         {R"(select count(*) from dual where '{"a":1,"a":2}' is json with unique keys)", "0"},
+        // a CHECK (... IS JSON) keeps other texts out, made with the table or added later
+        {"insert into jdoc values (4, 'not json')", nullptr, 2290},
+        {"alter table jdoc add constraint jdoc_unique check (doc is json with unique keys);;"
+         R"(insert into jdoc values (5, '{"a":1,"a":2}'))", nullptr, 2290},
         {R"(select id from jdoc where json_exists(doc, '$.address.city') order by id)", "1"},
         {R"(select id from jdoc where not json_exists(doc, '$.tags[0]') order by id)", "2"},
         {R"(select count(*) from dual where json_exists('x', '$.a'))", "0"},
