@@ -108,7 +108,8 @@ void EmbeddedBinderTools::NeedCondition(const Expr& e)
     case K::Exists:
         return;
     case K::Function:
-        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL") || e.text == QLatin1String("TVK_IS_OF"))
+        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL") || e.text == QLatin1String("TVK_IS_OF")
+            || e.text == QLatin1String("TVK_IS_JSON") || e.text == QLatin1String("TVK_JSON_EXISTS"))
             return;
         break;
     default:

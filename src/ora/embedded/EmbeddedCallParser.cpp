@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedCallParser.h"
 #include "ora/embedded/EmbeddedFromParser.h"
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
@@ -17,6 +18,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
     f->text = name->parts.size() == 1 ? name->parts.front() : name->parts.join(QLatin1Char('.'));
     ++parser.m_at; // (
     const QString fn = f->text;
+    if (EmbeddedJsonSyntax::Handles(fn))
+        return EmbeddedJsonSyntax(parser).Call(f);
     if (fn == QLatin1String("CAST")) {
         if (parser.IsWord("MULTISET") && parser.IsPunct("(", 1)) {
             // CAST(MULTISET(query) AS collection type): a row of values per element

@@ -114,6 +114,15 @@ QString EmbeddedCheckConditions::AsWritten(const QString& stored)
     return out;
 }
 
+QString EmbeddedCheckConditions::WithoutConditions(const QString& ddl)
+{
+    QString out = ddl;
+    const QVector<Check> checks = Find(ddl);
+    for (auto c = checks.crbegin(); c != checks.crend(); ++c)
+        out.replace(c->from, c->to - c->from, QStringLiteral("1"));
+    return out;
+}
+
 QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate& translate)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
@@ -159,8 +168,9 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
                 engine = QStringLiteral("ora_fit(%1, %2)").arg(engine, SqlQuote::Literal(p.type));
         }
         // What the engine evaluates as the server does stays as written; what needs the
-        // instance's own operators (division, ||, comparisons) is kept translated.
-        if (!engine.contains(QLatin1String("ora_")))
+        // instance's own operators (division, ||, comparisons) or its JSON functions is kept translated.
+        if (!engine.contains(QLatin1String("ora_")) && !engine.contains(QLatin1String("tvk_json_"), Qt::CaseInsensitive)
+            && !engine.contains(QLatin1String("tvk_is_json"), Qt::CaseInsensitive))
             continue;
         out.replace(p.from, p.to - p.from, kWritten + QString(written).replace(u'\'', QLatin1String("''")) + QStringLiteral("', ") + engine + u')');
     }

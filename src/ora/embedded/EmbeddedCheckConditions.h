@@ -24,6 +24,9 @@ public:
     static bool Holds(const QString& ddl);
     // The CHECK constraints of a table's text, in order.
     static QVector<Check> Find(const QString& tableText);
+    // The statement with each CHECK's condition made TRUE: a table the engine can make before
+    // the conditions are translated (IS JSON reads as no condition of its own).
+    static QString WithoutConditions(const QString& ddl);
     // A stored condition as it was written.
     static QString AsWritten(const QString& stored);
     // The statement with each condition and virtual column the engine would read otherwise

@@ -1210,7 +1210,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                 Exec(QStringLiteral("RELEASE tvk_check"));
             };
             try {
-                run(ddl);
+                run(EmbeddedCheckConditions::WithoutConditions(ddl));
                 EmbeddedSqlTranslator scope(m_db);
                 out = EmbeddedCheckConditions::CreateTable(ddl, [&](const QString& query) {
                     try {

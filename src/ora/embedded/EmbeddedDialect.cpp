@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedDialect.h"
 
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 
@@ -341,8 +342,11 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
                                           QStringLiteral("REFERENCES"), QStringLiteral("ON"), QStringLiteral("VIEW"),
                                           QStringLiteral("INDEX")};
         if (!qualified && call && !naming.contains(word(i - 1))
-            && (functions.contains(w) || w.startsWith(QLatin1String("JSON_")) || w.startsWith(QLatin1String("PRAGMA_"))))
-            return Refusal{904, QStringLiteral("\"%1\": invalid identifier").arg(w), t[i].pos};
+            && (functions.contains(w) || (w.startsWith(QLatin1String("JSON_")) && !EmbeddedJsonSyntax::Handles(w))
+                || w.startsWith(QLatin1String("PRAGMA_"))))
+            return EmbeddedJsonSyntax::Unbuilt(w)
+                       ? Refusal{3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(w), t[i].pos}
+                       : Refusal{904, QStringLiteral("\"%1\": invalid identifier").arg(w), t[i].pos};
         if (catalogue.contains(w) || (w == QLatin1String("TVKCAT") && text(i + 1) == QLatin1String(".")))
             return refuse(942, "table or view does not exist", i);
         if (!call && (w == QLatin1String("GLOB") || w == QLatin1String("REGEXP") || w == QLatin1String("ISNULL")

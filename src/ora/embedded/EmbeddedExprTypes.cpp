@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDataType.h"
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -421,6 +422,8 @@ EmbeddedSqlTree::Type EmbeddedExprTypes::FunctionType(Expr& e)
         return binder.TypeOfDeclared(e.args[1]->text);
     if (f == QLatin1String("TVK_IS_OF"))
         return Type::Boolean;
+    if (const Type json = EmbeddedJsonSyntax::TypeOf(e); json != Type::Unknown)
+        return json;
     if (f == QLatin1String("TVK_ATTRIBUTE"))
         return binder.TypeOfDeclared(e.declared);
     if (firstArg.contains(f)) {

@@ -2,6 +2,7 @@
 #include "ora/embedded/EmbeddedCallParser.h"
 #include "ora/embedded/EmbeddedDmlParser.h"
 #include "ora/embedded/EmbeddedFromParser.h"
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -1164,6 +1165,8 @@ Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
             e->end = EndPos();
             return e;
         }
+        if (IsWord("JSON"))
+            return EmbeddedJsonSyntax(*this).IsJson(left, e->negated, left->pos);
         if (!TakeWord("NULL"))
             Fail(908, "missing NULL keyword");
         e->args = {left};

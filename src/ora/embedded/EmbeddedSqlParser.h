@@ -49,6 +49,7 @@ private:
     friend class EmbeddedCallParser;
     friend class EmbeddedDmlParser;
     friend class EmbeddedFromParser;
+    friend class EmbeddedJsonSyntax;
 
     explicit EmbeddedSqlParser(const QString& sql);
     ~EmbeddedSqlParser();
