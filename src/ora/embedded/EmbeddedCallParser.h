@@ -20,5 +20,7 @@ private:
     using From = EmbeddedSqlTree::From;
     using FromPtr = EmbeddedSqlTree::FromPtr;
 
+    void NullsClause(const ExprPtr& f);
+
     EmbeddedSqlParser& parser;
 };

@@ -20,5 +20,8 @@ private:
     using Type = EmbeddedSqlTree::Type;
     using Conditions = EmbeddedSqlEmitter::Conditions;
 
+    // OVER (PARTITION BY ... ORDER BY ... frame) of an analytic call.
+    void Over(const Expr& e, const QString& frame);
+
     EmbeddedSqlEmitter& em;
 };
