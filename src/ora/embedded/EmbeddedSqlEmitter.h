@@ -30,6 +30,7 @@ private:
     friend class EmbeddedFunctionEmitter;
     friend class EmbeddedGroupingEmitter;
     friend class EmbeddedHierarchyEmitter;
+    friend class EmbeddedRecursiveWith;
     friend class EmbeddedRowLimitEmitter;
     using Expr = EmbeddedSqlTree::Expr;
     using Query = EmbeddedSqlTree::Query;
