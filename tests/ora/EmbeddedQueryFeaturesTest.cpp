@@ -117,3 +117,114 @@ TEST(EmbeddedQueryFeatures, GroupingFunctionsOverRollupCubeAndGroupingSets)
     };
     RunOnDemo(lines);
 }
+
+TEST(EmbeddedQueryFeatures, AnalyticFunctionsSkipNullsAndCountFromEitherEnd)
+{
+    // k: v is 1: 10, 2: NULL, 3: 30, 4: NULL
+    const char* t = "with t as (select 1 k, 10 v from dual union all select 2, null from dual union all select 3, 30 from dual"
+                    " union all select 4, null from dual) ";
+    const QByteArray lines[] = {
+        "select last_value(v ignore nulls) over (order by k) from t order by k",
+        "select last_value(v) ignore nulls over (order by k) from t order by k",
+        "select last_value(v) respect nulls over (order by k) from t order by k",
+        "select first_value(v ignore nulls) over (order by k desc) from t order by k",
+        "select lag(v ignore nulls) over (order by k) from t order by k",
+        "select lag(v, 1, -1) ignore nulls over (order by k) from t order by k",
+        "select lag(v, 2) ignore nulls over (order by k) from t order by k",
+        "select lead(v) ignore nulls over (order by k) from t order by k",
+        "select distinct nth_value(v, 2) from last over (order by k rows between unbounded preceding and unbounded following) from t",
+        "select distinct nth_value(v, 2) from last ignore nulls over (order by k rows between unbounded preceding and unbounded following) from t",
+        "select nth_value(v, 2) from first ignore nulls over (order by k) from t order by k",
+    };
+    const char* results[] = {"10;10;30;30", "10;10;30;30", "10;~;30;~", "30;30;30;~", "~;10;10;30", "-1;10;10;30",
+                             "~;~;~;10", "30;30;~;~", "30", "10", "~;~;30;30"};
+    static_assert(std::size(lines) == std::size(results));
+    auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const QString sql = QString::fromUtf8(t) + QString::fromUtf8(lines[i]);
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(JoinedRows(db, sql), QString::fromUtf8(results[i]));
+    }
+    const SqlLine more[] = {
+        // NTH_VALUE takes IGNORE NULLS after the call only
+        {"select nth_value(salary ignore nulls, 2) over (order by emp_id) from employees", nullptr, 907},
+    };
+    RunOnDemo(more);
+}
+
+TEST(EmbeddedQueryFeatures, RangeFramesOverDatesSpanDaysAndIntervals)
+{
+    // dept 30 hired 106 02-20, 107 02-22, 101 05-01, 109 09-08, 108 09-28 (2016)
+    const SqlLine lines[] = {
+        {"select emp_id, count(*) over (order by hire_date range between interval '3' day preceding and current row) from employees"
+         " where dept_id = 30 order by 1",
+         "101|1;106|1;107|2;108|1;109|1"},
+        // a span's bound is in the frame: 20 days from 09-08 is 09-28, 2 days and 48 hours from 02-20 are 02-22
+        {"select emp_id, count(*) over (order by hire_date range interval '20' day preceding) from employees where dept_id = 30 order by 1",
+         "101|1;106|1;107|2;108|2;109|1"},
+        {"select emp_id, count(*) over (order by hire_date range between 2 preceding and current row) from employees where dept_id = 30 order by 1",
+         "101|1;106|1;107|2;108|1;109|1"},
+        {"select emp_id, count(*) over (order by cast(hire_date as timestamp) range between current row and interval '48' hour following)"
+         " from employees where dept_id = 30 order by 1",
+         "101|1;106|2;107|1;108|1;109|1"},
+        {"select emp_id, count(*) over (order by hire_date desc range between interval '1 23:59:59' day to second preceding and current row)"
+         " from employees where dept_id = 30 order by 1",
+         "101|1;106|1;107|1;108|1;109|1"},
+    };
+    RunOnDemo(lines);
+}
+
+TEST(EmbeddedQueryFeatures, InverseDistributionsListsAndDistinctCounts)
+{
+    // salaries: 1100 1250 1250 1300 1500 1600 2450 2850 2975 3000 3000 5000
+    const SqlLine lines[] = {
+        {"select median(salary), percentile_cont(0.5) within group (order by salary), percentile_disc(0.5) within group (order by salary)"
+         " from employees",
+         "2025|2025|1600"},
+        {"select percentile_cont(0.25) within group (order by salary desc), percentile_disc(0) within group (order by salary),"
+         " percentile_disc(1) within group (order by salary) from employees",
+         "2981.25|1100|5000"},
+        {"select dept_id, percentile_cont(0.5) within group (order by salary) from employees group by dept_id order by 1",
+         "10|2450;20|2987.5;30|1500"},
+        {"select distinct dept_id, percentile_disc(0.5) within group (order by salary) over (partition by dept_id) from employees order by 1",
+         "10|2450;20|2975;30|1500"},
+        {"select percentile_cont(2) within group (order by salary) from employees", nullptr, 30493},
+        {"select percentile_cont(0.5) within group (order by salary) over (order by emp_id) from employees", nullptr, 30487},
+        {"select dept_id, percentile_cont(0.5) within group (order by salary) from employees", nullptr, 937},
+        // LISTAGG over a partition, of distinct values
+        {"select distinct dept_id, listagg(last_name, ',') within group (order by last_name) over (partition by dept_id) from employees order by 1",
+         "10|CLARK,KING,MILLER;20|ADAMS,FORD,JONES,SCOTT;30|ALLEN,BLAKE,MARTIN,TURNER,WARD"},
+        {"select listagg(distinct dept_id, '-') within group (order by dept_id desc), listagg(dept_id) within group (order by dept_id)"
+         " from employees where dept_id < 30",
+         "20-10|10101020202020"},
+        {"select listagg(last_name, ',') within group (order by last_name) over (order by emp_id) from employees", nullptr, 30487},
+        {"select listagg(rpad('x', 3000, 'x'), ',') within group (order by emp_id) from employees", nullptr, 1489},
+        // COUNT(DISTINCT ...) over a partition, never with an order
+        {"select distinct dept_id, count(distinct job) over (partition by dept_id), count(distinct job) over () from employees order by 1",
+         "10|3|5;20|3|5;30|2|5"},
+        {"select count(distinct job) over (partition by dept_id order by emp_id) from employees", nullptr, 30487},
+        // an aggregate is worked out before any window
+        {"select sum(count(*) over ()) from employees", nullptr, 30483},
+        {"select max(row_number() over (order by emp_id)) from employees", nullptr, 30483},
+        {"select max(rn) from (select row_number() over (order by emp_id) rn from employees)", "12"},
+    };
+    RunOnDemo(lines);
+}
+
+TEST(EmbeddedQueryFeatures, ARecursiveWithThatComesBackToAnAncestorFails)
+{
+    const SqlLine lines[] = {
+        // the values its WHERE reads seen again above the row: ORA-32044, not a query that never ends
+        {"with t(n) as (select 1 from dual union all select mod(n, 3) + 1 from t where n > 0) select n from t", nullptr, 32044},
+        {"with t(a, b) as (select 1, 0 from dual union all select mod(a, 2) + 1, b + 1 from t where a > 0) select count(*) from t", nullptr, 32044},
+        // a column the WHERE does not read may repeat; so may a value across branches
+        {"with t(n, k) as (select 1, 7 from dual union all select n + 1, k from t where n < 3) select n, k from t", "1|7;2|7;3|7"},
+        {"with t(id, lvl) as (select emp_id, 1 from employees where manager_id is null union all"
+         " select e.emp_id, t.lvl + 1 from employees e, t where e.manager_id = t.id) select count(*), max(lvl) from t",
+         "12|4"},
+        {"with t(n) as (select 1 from dual union all select 1 from dual union all select n + 1 from t where n < 2) select count(*) from t", "4"},
+        // a generator of any depth
+        {"with t(n) as (select 1 from dual union all select n + 1 from t where n < 20000) select count(*), max(n) from t", "20000|20000"},
+    };
+    RunOnDemo(lines);
+}

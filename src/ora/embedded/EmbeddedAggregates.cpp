@@ -2,6 +2,8 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedRecursiveWith.h"
+#include "ora/embedded/EmbeddedWindowFunctions.h"
 
 #include <QVector>
 
@@ -281,4 +283,6 @@ void EmbeddedAggregates::Register(sqlite3* db)
     for (const auto& f : numbers)
         sqlite3_create_window_function(db, f.name, 1, SQLITE_UTF8, nullptr, NumbersStep, f.final, f.value, NumbersInverse, nullptr);
     Aggregate(db, "tvk_keep", -1, KeepStep, KeepFinal);
+    EmbeddedWindowFunctions::Register(db);
+    EmbeddedRecursiveWith::Register(db);
 }

@@ -104,6 +104,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
             if (named)
                 parser.m_at += parser.IsPunct("=>", 1) ? 2 : 3;
             f->args.push_back(parser.Expression());
+            if (f->args.size() == 1 && fn != QLatin1String("NTH_VALUE"))
+                NullsClause(f);
         } while (parser.TakePunct(","));
         if (std::any_of(names.cbegin(), names.cend(), [](const QString& n) { return !n.isEmpty(); }))
             f->argNames = names;
@@ -130,6 +132,23 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
         if (parser.IsWord("OVER"))
             throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with OVER in the demo instance)"), parser.Pos());
     }
+    if (fn == QLatin1String("NTH_VALUE") && parser.IsWord("FROM") && (parser.IsWord("FIRST", 1) || parser.IsWord("LAST", 1))) {
+        f->fromLast = parser.IsWord("LAST", 1);
+        parser.m_at += 2;
+    }
+    NullsClause(f);
+    const bool percentile = fn == QLatin1String("PERCENTILE_CONT") || fn == QLatin1String("PERCENTILE_DISC");
+    if (percentile) {
+        if (!parser.TakeWord("WITHIN"))
+            parser.Fail(2000, "missing WITHIN keyword");
+        if (!parser.TakeWord("GROUP"))
+            parser.Fail(2000, "missing GROUP keyword");
+        parser.ExpectPunct("(", 906, "missing left parenthesis");
+        if (!parser.IsWord("ORDER"))
+            parser.Fail(2000, "missing ORDER keyword");
+        parser.OrderBy(f->withinOrder);
+        parser.ExpectPunct(")", 907, "missing right parenthesis");
+    }
     if (parser.IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), parser.Pos());
     if (fn == QLatin1String("LISTAGG")) {
@@ -152,7 +171,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
             f->partition = parser.ExprList();
         }
         if (parser.IsWord("ORDER")) {
-            if (fn == QLatin1String("MEDIAN"))
+            // Over a partition only: these and an aggregate of DISTINCT values take no order.
+            if (fn == QLatin1String("MEDIAN") || percentile || fn == QLatin1String("LISTAGG") || f->distinct)
                 parser.Fail(30487, "ORDER BY not allowed here");
             parser.OrderBy(f->overOrder);
         }
@@ -169,4 +189,15 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
         parser.ExpectPunct(")", 907, "missing right parenthesis");
     }
     return f;
+}
+
+// FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG and LEAD take IGNORE NULLS or RESPECT NULLS after
+// their value or after the call.
+void EmbeddedCallParser::NullsClause(const ExprPtr& f)
+{
+    static const EmbeddedWordSet takers{"FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "LAG", "LEAD"};
+    if (takers.contains(f->text) && (parser.IsWord("IGNORE") || parser.IsWord("RESPECT")) && parser.IsWord("NULLS", 1)) {
+        f->ignoreNulls = parser.IsWord("IGNORE");
+        parser.m_at += 2;
+    }
 }

@@ -12,5 +12,7 @@ public:
     EmbeddedSqlTree::ExprPtr Function(EmbeddedSqlTree::ExprPtr name);
 
 private:
+    void NullsClause(const ExprPtr& f);
+
     EmbeddedSqlParser& parser;
 };

@@ -332,6 +332,8 @@ void EmbeddedExprTypes::BindExprType(Expr& e, Scope& scope)
         if (e.over && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                        || scope.clause == Scope::Clause::On))
             Fail(30483, QStringLiteral("window functions are not allowed here"), e.pos);
+        if (!e.over && binder.IsAggregate(e.text))
+            NoWindowInside(e);
         // These run only over a window (the ranking ones also as aggregates WITHIN GROUP).
         static const EmbeddedWordSet windowed{"ROW_NUMBER", "RANK", "DENSE_RANK", "CUME_DIST", "PERCENT_RANK", "NTILE", "LAG",
                                               "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "RATIO_TO_REPORT"};
@@ -392,7 +394,7 @@ void EmbeddedExprTypes::CheckArguments(const Expr& e)
 
 EmbeddedSqlTree::Type EmbeddedExprTypes::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB", "WIDTH_BUCKET", "GROUPING_ID", "GROUP_ID", "CARDINALITY"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB", "WIDTH_BUCKET", "GROUPING_ID", "GROUP_ID", "CARDINALITY", "PERCENTILE_CONT", "PERCENTILE_DISC"};
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
@@ -437,4 +439,14 @@ EmbeddedSqlTree::Type EmbeddedExprTypes::FunctionType(Expr& e)
     if (f == QLatin1String("DECODE") && e.args.size() >= 3)
         return e.args[2]->type;
     return Type::Unknown;
+}
+
+// An aggregate's arguments are worked out before any window: ORA-30483 for one inside them.
+void EmbeddedExprTypes::NoWindowInside(const Expr& e)
+{
+    for (const auto& a : e.args) {
+        if (a->kind == Expr::Kind::Function && a->over)
+            Fail(30483, QStringLiteral("window functions are not allowed here"), a->pos);
+        NoWindowInside(*a);
+    }
 }

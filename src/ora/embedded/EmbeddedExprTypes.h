@@ -13,6 +13,7 @@ public:
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void CheckArguments(const EmbeddedSqlTree::Expr& e);
     EmbeddedSqlTree::Type FunctionType(EmbeddedSqlTree::Expr& e);
+    static void NoWindowInside(const EmbeddedSqlTree::Expr& e);
 
 private:
     using Scope = EmbeddedSqlBinder::Scope;

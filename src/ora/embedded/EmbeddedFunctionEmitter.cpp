@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
+#include "ora/embedded/EmbeddedWindowFrame.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -62,7 +63,7 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
     // The name, and after \x1f the analytic window's frame.
     const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
     const QString name = e.text.left(cut);
-    const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
+    QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
@@ -130,10 +131,10 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         return;
     }
     if (Is(name, "LISTAGG")) {
-        if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
+        if (e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
-        // tvk_listagg(value, delimiter, how each key sorts, keys...)
-        const QString how = SortHow(e.withinOrder);
+        // tvk_listagg(value, delimiter, how each key sorts, keys...); DISTINCT marks the sort.
+        const QString how = (e.distinct ? QStringLiteral("!") : QString()) + SortHow(e.withinOrder);
         em.Put(QStringLiteral("tvk_listagg("));
         em.Expression(*e.args[0]);
         em.Put(QStringLiteral(", "));
@@ -147,6 +148,8 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
             em.Expression(*o.expr);
         }
         em.Put(QStringLiteral(")"));
+        if (e.over)
+            Over(e, frame);
         return;
     }
     if (e.keep) {
@@ -299,6 +302,11 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
             em.NumberAsText(*e.args[0]);
             em.Put(QStringLiteral(" AS ") + type + QLatin1Char(')'));
         }
+    } else if (Is(name, "COUNT") && e.over && e.distinct && e.args.size() == 1) {
+        // SQLite takes no DISTINCT over a window; the partition's distinct values are counted.
+        em.Put(QStringLiteral("tvk_count_distinct("));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(")"));
     } else if (Is(name, "COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         em.Put(QStringLiteral("count(*)"));
     } else if (Is(name, "LENGTH") || Is(name, "UPPER") || Is(name, "LOWER")) {
@@ -314,6 +322,45 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral(", "));
         call(QStringLiteral("ora_sum"));
         closing = QStringLiteral(")");
+    } else if (e.over && (e.ignoreNulls || e.fromLast) && (Is(name, "FIRST_VALUE") || Is(name, "LAST_VALUE") || Is(name, "NTH_VALUE"))) {
+        em.Put(QStringLiteral("tvk_nth_value("));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(", "));
+        if (Is(name, "NTH_VALUE") && e.args.size() > 1)
+            em.Expression(*e.args[1]);
+        else
+            em.Put(QStringLiteral("1"));
+        em.Put(QStringLiteral(", %1, %2)").arg(Is(name, "LAST_VALUE") || e.fromLast ? 1 : 0).arg(e.ignoreNulls ? 1 : 0));
+    } else if (e.over && e.ignoreNulls && (Is(name, "LAG") || Is(name, "LEAD")) && !e.args.isEmpty()) {
+        // The offset-th value that is not NULL before (after) the row, else the default.
+        const bool lag = Is(name, "LAG");
+        const bool fallback = e.args.size() > 2;
+        em.Put(fallback ? QStringLiteral("coalesce(tvk_nth_value(") : QStringLiteral("tvk_nth_value("));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(", "));
+        if (e.args.size() > 1)
+            em.Expression(*e.args[1]);
+        else
+            em.Put(QStringLiteral("1"));
+        em.Put(QStringLiteral(", %1, 1)").arg(lag ? 1 : 0));
+        frame = lag ? QStringLiteral("ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING")
+                    : QStringLiteral("ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING");
+        Over(e, frame);
+        if (fallback) {
+            em.Put(QStringLiteral(", "));
+            arg(2);
+            em.Put(QStringLiteral(")"));
+        }
+        return;
+    } else if ((Is(name, "PERCENTILE_CONT") || Is(name, "PERCENTILE_DISC")) && e.args.size() == 1 && e.withinOrder.size() == 1) {
+        const Expr& key = *e.withinOrder[0].expr;
+        if (key.type != Type::Number && key.type != Type::Null && key.type != Type::Unknown)
+            throw Unsupported(QStringLiteral("%1 of other than numbers").arg(name), key.pos);
+        em.Put(QStringLiteral("tvk_percentile('%1', ").arg(QLatin1Char(Is(name, "PERCENTILE_CONT") ? 'c' : 'd')));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(", "));
+        em.Expression(key);
+        em.Put(QStringLiteral(", %1)").arg(e.withinOrder[0].desc ? 1 : 0));
     } else if (Is(name, "DECODE") && e.args.size() >= 3 && !e.over) {
         // The result chosen takes the first result's type; only the chosen one converts.
         const Type result = e.args[2]->type;
@@ -359,16 +406,36 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         }
         call(fn);
     }
-    if (e.over) {
-        em.Put(QStringLiteral(" OVER ("));
-        if (!e.partition.isEmpty()) {
-            em.Put(QStringLiteral("PARTITION BY "));
-            em.List(e.partition);
-        }
+    if (e.over)
+        Over(e, frame);
+    em.Put(closing);
+}
+
+void EmbeddedFunctionEmitter::Over(const Expr& e, const QString& frame)
+{
+    em.Put(QStringLiteral(" OVER ("));
+    if (!e.partition.isEmpty()) {
+        em.Put(QStringLiteral("PARTITION BY "));
+        em.List(e.partition);
+    }
+    const bool timed = e.overOrder.size() == 1 && EmbeddedWindowFrame::HasRangeOffset(frame)
+                       && (e.overOrder[0].expr->type == Type::Date || e.overOrder[0].expr->type == Type::Timestamp);
+    if (!timed) {
         em.OrderBy(e.overOrder, nullptr, !frame.contains(QLatin1String("RANGE"), Qt::CaseInsensitive));
         if (!frame.isEmpty())
             em.Put(QLatin1Char(' ') + frame);
         em.Put(QStringLiteral(")"));
+        return;
     }
-    em.Put(closing);
+    // A span over a DATE or TIMESTAMP key: both as whole milliseconds.
+    const std::optional<QString> spans = EmbeddedWindowFrame::InMilliseconds(frame);
+    if (!spans)
+        throw Unsupported(QStringLiteral("a RANGE frame of a YEAR TO MONTH interval"), e.pos);
+    const auto& o = e.overOrder[0];
+    em.Put(QStringLiteral(" ORDER BY ") + EmbeddedWindowFrame::TimeKeyOpen());
+    em.Expression(*o.expr);
+    em.Put(EmbeddedWindowFrame::TimeKeyClose() + (o.desc ? QStringLiteral(" DESC") : QString()));
+    const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
+    em.Put(nullsFirst ? QStringLiteral(" NULLS FIRST ") : QStringLiteral(" NULLS LAST "));
+    em.Put(*spans + QStringLiteral(")"));
 }

@@ -14,5 +14,8 @@ public:
     static QString ArgumentConversion(const QString& fn, int i, const EmbeddedSqlTree::Expr& call, bool dated);
 
 private:
+    // OVER (PARTITION BY ... ORDER BY ... frame) of an analytic call.
+    void Over(const Expr& e, const QString& frame);
+
     EmbeddedSqlEmitter& em;
 };

@@ -959,6 +959,7 @@ struct ListAgg {
     QVector<Row> rows;
     QString delimiter;
     QByteArray how; // per key: a|d, then f|l for where its NULLs go
+    bool distinct = false; // LISTAGG(DISTINCT ...): each value once
     ~ListAgg()
     {
         for (const Row& r : rows)
@@ -980,6 +981,9 @@ void ListAggStep(sqlite3_context* c, int n, sqlite3_value** a)
         if (sqlite3_value_type(a[1]) != SQLITE_NULL)
             state->delimiter = EmbeddedOracleOps::TextOf(a[1]);
         state->how = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(a[2])));
+        state->distinct = state->how.startsWith('!');
+        if (state->distinct)
+            state->how.remove(0, 1);
     }
     if (sqlite3_value_type(a[0]) == SQLITE_NULL)
         return; // LISTAGG leaves NULLs out
@@ -1002,12 +1006,15 @@ int CompareKeys(sqlite3_value* x, sqlite3_value* y)
     return p < q ? -1 : q < p ? 1 : 0;
 }
 
-void ListAggFinal(sqlite3_context* c)
+// The list so far; `last` ends the aggregate (over a partition, each row asks on).
+void ListAggResult(sqlite3_context* c, bool last)
 {
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(c, 0));
     if (!slot || !*slot || (*slot)->rows.isEmpty()) {
-        if (slot)
+        if (slot && last) {
             delete *slot;
+            *slot = nullptr;
+        }
         sqlite3_result_null(c);
         return;
     }
@@ -1029,15 +1036,25 @@ void ListAggFinal(sqlite3_context* c)
     });
     QStringList texts;
     for (const ListAgg::Row& r : state->rows)
-        texts << r.text;
+        if (!state->distinct || !texts.contains(r.text))
+            texts << r.text;
     const QByteArray out = texts.join(state->delimiter).toUtf8();
-    delete state;
-    state = nullptr;
+    if (last) {
+        delete state;
+        state = nullptr;
+    }
     if (out.size() > 4000) {
-        sqlite3_result_error(c, "ORA-01489: result of string concatenation is too large", -1);
+        sqlite3_result_error(c, "ORA-01489: result of string concatenation is too long", -1);
         return;
     }
     sqlite3_result_text(c, out.constData(), out.size(), SQLITE_TRANSIENT);
+}
+void ListAggFinal(sqlite3_context* c) { ListAggResult(c, true); }
+void ListAggValue(sqlite3_context* c) { ListAggResult(c, false); }
+// LISTAGG's window is its whole partition: no row ever leaves it.
+void NoInverse(sqlite3_context* c, int, sqlite3_value**)
+{
+    sqlite3_result_error(c, "ORA-30487: ORDER BY not allowed here", -1);
 }
 
 // REMAINDER(n2, n1): n2 - n1 * N, N the whole number nearest n2 / n1 (the even one at .5).
@@ -1374,7 +1391,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_raise", 2, RaiseError, false);
     Add(db, "least", -1, Least);
     EmbeddedCatalogFunctions::Register(db);
-    sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
+    sqlite3_create_window_function(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, ListAggStep, ListAggFinal, ListAggValue, NoInverse, nullptr);
     sqlite3_create_function_v2(db, "tvk_sysdate", 0, SQLITE_UTF8, db, Sysdate, nullptr, nullptr, ForgetClock);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     EmbeddedSequenceFunctions::Register(db);

@@ -241,7 +241,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
     static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG",
-                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP"};
+                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "PERCENTILE_CONT", "PERCENTILE_DISC"};
     return names.contains(f);
 }
 

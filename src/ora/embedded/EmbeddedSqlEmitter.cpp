@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
+#include "ora/embedded/EmbeddedRecursiveWith.h"
 #include "ora/embedded/EmbeddedFunctionEmitter.h"
 #include "ora/embedded/EmbeddedGroupingEmitter.h"
 #include "ora/embedded/EmbeddedHierarchyEmitter.h"
@@ -489,6 +490,8 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
             const auto& c = q.with[i];
             if (i)
                 Put(QStringLiteral(", "));
+            if (EmbeddedRecursiveWith(*this).Element(c))
+                continue;
             PutPart(c.name, c.name != c.name.toUpper());
             if (!c.columns.isEmpty()) {
                 QStringList cols;

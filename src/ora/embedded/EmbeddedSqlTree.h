@@ -55,6 +55,8 @@ public:
         QVector<Order> overOrder;
         QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...), KEEP's ORDER BY
         int keep = 0; // KEEP (DENSE_RANK FIRST|LAST ...): 1 first, 2 last
+        bool ignoreNulls = false; // FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG, LEAD ... IGNORE NULLS
+        bool fromLast = false;    // NTH_VALUE ... FROM LAST
         Type type = Type::Unknown;
         // The Oracle type with its precision, scale or length ("NUMBER(8,2)", "CHAR(3)"),
         // where the binder knows them; empty where it knows only the family.
