@@ -95,3 +95,15 @@ TEST(EmbeddedTableFeatures, DefaultOnNullFillsANullInsertedAndRefusesOneUpdated)
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("update fd set v = null")); }, &text), 1407);
     EXPECT_EQ(text, QStringLiteral("ORA-01407: cannot update (\"DEMO\".\"FD\".\"V\") to NULL"));
 }
+
+TEST(EmbeddedTableFeatures, AnInvisibleColumnIsRefusedRatherThanMadeVisible)
+{
+    const SqlLine lines[] = {
+        {"create table fc (id number, h number invisible)", nullptr, 3001},
+        {"alter table ft add (h number invisible)", nullptr, 3001},
+        {"alter table ft modify (v invisible)", nullptr, 3001},
+        {"select count(*) from user_tables where table_name = 'FC'", "0"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
