@@ -9,7 +9,7 @@
 namespace {
 void Tables(const OraDatabasePtr& db)
 {
-    DropAll(db, {"drop view fv", "drop table fc", "drop table fd", "drop table ft"});
+    DropAll(db, {"drop view fv", "drop table fc", "drop table fd", "drop table fp", "drop table ft"});
     for (const char* s : {"create table ft (id number, v number)", "insert into ft values (1, 10)"})
         db->ExecuteSQL(QString::fromLatin1(s));
 }
@@ -103,6 +103,35 @@ TEST(EmbeddedTableFeatures, AnInvisibleColumnIsRefusedRatherThanMadeVisible)
         {"alter table ft add (h number invisible)", nullptr, 3001},
         {"alter table ft modify (v invisible)", nullptr, 3001},
         {"select count(*) from user_tables where table_name = 'FC'", "0"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableFeatures, PartitionForReadsThePartitionItsValuesFallIn)
+{
+    const char* made = "create table fp (id number, k varchar2(2)) partition by range (id)"
+                       " (partition p1 values less than (10), partition p2 values less than (20), partition p3 values less than (maxvalue));;"
+                       " insert into fp values (1, 'a');; insert into fp values (15, 'b');; insert into fp values (19, 'c');;"
+                       " insert into fp values (40, 'd');; ";
+    const char* list = "create table fp (id number, k varchar2(2)) partition by list (k)"
+                       " (partition pa values ('a', 'b'), partition po values (default));;"
+                       " insert into fp values (1, 'a');; insert into fp values (2, 'c');; ";
+    const auto line = [](const char* head, const char* rest) { return QByteArray(head) + rest; };
+    const QByteArray range = line(made, "select listagg(k, ',') within group (order by id) from fp partition for (12)");
+    const QByteArray last = line(made, "select x.k from fp partition for (99) x");
+    const QByteArray edge = line(made, "select count(*) from fp partition for (10 + 10)");
+    const QByteArray same = line(made, "select listagg(k, ',') within group (order by id) from fp partition (p2)");
+    const QByteArray listed = line(list, "select k from fp partition for ('z')");
+    const QByteArray tooMany = line(made, "select k from fp partition for (1, 2)");
+    const SqlLine lines[] = {
+        {range.constData(), "b,c"},
+        {same.constData(), "b,c"},
+        {last.constData(), "d"},
+        {edge.constData(), "1"},
+        {listed.constData(), "c"},
+        {tooMany.constData(), nullptr, 3001},
+        {"select * from ft partition for (1)", nullptr, 14501},
     };
     auto db = Logon();
     RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
