@@ -9,6 +9,7 @@
 #include "ora/embedded/EmbeddedQueryFunctions.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedDefaultOnNull.h"
 #include "ora/embedded/EmbeddedFunctionValues.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNames.h"
@@ -18,6 +19,7 @@
 #include "ora/embedded/EmbeddedRegexp.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
+#include "ora/embedded/EmbeddedViewConstraints.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QDateTime>
@@ -209,4 +211,6 @@ void EmbeddedCatalogFunctions::Register(sqlite3* db)
     EmbeddedFunctionValues::Add(db, "tvk_written", 2, Written);
     EmbeddedFunctionValues::Add(db, "tvk_utf16_length", 1, Utf16Length);
     EmbeddedFunctionValues::Add(db, "tvk_view_status", 2, ViewStatus, false);
+    EmbeddedViewConstraints::Register(db);
+    EmbeddedDefaultOnNull::Register(db);
 }

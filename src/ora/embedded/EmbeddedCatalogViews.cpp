@@ -23,6 +23,7 @@
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedRedoLog.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedViewConstraints.h"
 
 #include <QRegularExpression>
 
@@ -140,10 +141,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
         " CASE WHEN p.dflt_value GLOB 'tvk_identity(*' THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN,"
         " CASE WHEN EXISTS (SELECT 1 FROM tvkcat.identity_columns i WHERE i.owner = '%S' AND i.table_name = upper(m.name)"
-        " AND i.column_name = upper(p.name) AND i.on_null = 1) THEN 'YES' ELSE 'NO' END AS DEFAULT_ON_NULL,"
+        " AND i.column_name = upper(p.name) AND i.on_null = 1) OR tvk_on_null(m.sql, p.name) THEN 'YES' ELSE 'NO' END AS DEFAULT_ON_NULL,"
         " cs.num_distinct AS NUM_DISTINCT, cs.num_nulls AS NUM_NULLS,"
         " CASE WHEN cs.num_distinct > 0 THEN 1.0 / cs.num_distinct WHEN cs.num_distinct = 0 THEN 0 END AS DENSITY,"
-        " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED"
+        " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED,"
+        " CASE WHEN p.hidden IN (2, 3) THEN 'YES' ELSE 'NO' END AS VIRTUAL_COLUMN"
         " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p"
         " LEFT JOIN tvkcat.col_stats cs ON cs.owner = '%S' AND cs.table_name = upper(m.name) AND cs.column_name = upper(p.name)"
         " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
@@ -151,8 +153,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         // A view's column has the type its query gives it.
         .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view'"
                                                          " THEN coalesce(tvk_view_column('%S', m.name, p.cid, 0), p.type) ELSE p.type END)")));
-    view(QStringLiteral("TAB_COLUMNS"), cols + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Columns(), QStringLiteral("OWNER"));
-    view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
+    // ALL_TAB_COLS has the columns ALL_TAB_COLUMNS leaves out of its list.
+    view(QStringLiteral("TAB_COLS"), cols + QStringLiteral(" UNION ALL SELECT n.*, 'NO' FROM (") + EmbeddedNestedTables::Columns() + QStringLiteral(") n"),
+         QStringLiteral("OWNER"));
+    view(QStringLiteral("TAB_COLUMNS"), QStringLiteral(
+        "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT,"
+        " CHAR_LENGTH, CHAR_USED, CHAR_COL_DECL_LENGTH, HIDDEN_COLUMN, IDENTITY_COLUMN, DEFAULT_ON_NULL, NUM_DISTINCT, NUM_NULLS, DENSITY,"
+        " AVG_COL_LEN, SAMPLE_SIZE, LAST_ANALYZED FROM \"ALL_TAB_COLS\""), QStringLiteral("OWNER"));
 
     view(QStringLiteral("TAB_COMMENTS"), QStringLiteral(
         "SELECT o.OWNER, o.OBJECT_NAME AS TABLE_NAME, o.OBJECT_TYPE AS TABLE_TYPE, c.comments AS COMMENTS FROM \"ALL_OBJECTS\" o"
@@ -249,6 +256,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN s.status = 'ENABLED' AND s.type IN ('P', 'U') THEN tvk_text(coalesce(s.index_name, s.name)) END"
         " FROM tvkcat.constraint_states s WHERE s.status IN ('DISABLED', 'ENABLED')")
                 .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
+    keys += QStringLiteral(" UNION ALL ") + Union(s, d, EmbeddedViewConstraints::Rows());
     view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
     QString consColumns = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, tvk_name(%1) AS CONSTRAINT_NAME, tvk_name(m.name) AS TABLE_NAME, tvk_name(p.name) AS COLUMN_NAME, p.pk AS POSITION"

@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedDefaultOnNull.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -282,8 +283,9 @@ void StoreType(sqlite3* db, const QString& database, const QString& owner, const
 }
 } // namespace
 
-QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate& translate)
+QString EmbeddedColumnDefaults::CreateTable(const QString& written, const Translate& translate)
 {
+    const QString ddl = EmbeddedDefaultOnNull::CreateTable(written);
     const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
     if (t.size() < 4 || !EmbeddedLexer::Is(t[0], "CREATE") || !EmbeddedLexer::Is(t[1], "TABLE"))
         return ddl;
@@ -329,6 +331,7 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
     if (t.size() < 5 || !EmbeddedLexer::Is(t[0], "ALTER") || !EmbeddedLexer::Is(t[1], "TABLE") || !EmbeddedLexer::IsName(t[2]))
         return false;
+    EmbeddedDefaultOnNull::RefuseInAlter(t);
     int at = 3;
     QString owner, table = t[2].text;
     bool quotedTable = t[2].kind == Kind::Quoted;

@@ -50,6 +50,7 @@
 #include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedDdlClauses.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedDefaultOnNull.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
 #include "ora/embedded/EmbeddedExplain.h"
@@ -1310,6 +1311,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                              binds, forUpdate, true);
                 if (identity)
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
+                if (word == QLatin1String("CREATE"))
+                    EmbeddedDefaultOnNull::TableMade(m_db, [this](const QString& owner) { return Database(owner); }, CurrentSchema(), text);
                 if (partitioned)
                     EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
                 else if (word == QLatin1String("CREATE"))

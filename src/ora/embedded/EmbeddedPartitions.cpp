@@ -44,12 +44,14 @@ QString OracleBelow(const QStringList& keys, const QStringList& bound)
 }
 
 // Oracle SQL of "the row lies in this piece of one level".
-QString OracleIn(sqlite3* db, const Object& o, const QString& method, const QStringList& keys, const QString& parent, const QString& name)
+// keys: the key columns' names, or (written) Oracle expressions in their place.
+QString OracleIn(sqlite3* db, const Object& o, const QString& method, const QStringList& keys, const QString& parent, const QString& name,
+                 bool written = false)
 {
     const QVector<Part> parts = parent.isEmpty() ? Catalog::Parts(db, o) : Catalog::Parts(db, o, parent, true);
     QStringList quoted;
     for (const QString& k : keys)
-        quoted << SqlQuote::Name(k);
+        quoted << (written ? QStringLiteral("(%1)").arg(k) : SqlQuote::Name(k));
     for (int i = 0; i < parts.size(); ++i) {
         if (parts[i].name != name)
             continue;
@@ -98,11 +100,55 @@ QString OracleIn(sqlite3* db, const Object& o, const QString& method, const QStr
     return QString();
 }
 
+// t[i] PARTITION FOR (values): the rows of the partition the values of its key fall in.
+void ForValues(const EmbeddedPartitions::Session& s, const QString& sql, const QVector<Token>& t, int i, const QStringList& keywords,
+               QString& out)
+{
+    const int close = EmbeddedLexer::Closing(t, i + 2);
+    if (close < 0)
+        return;
+    QStringList values;
+    int depth = 0, from = i + 3;
+    for (int k = i + 3; k <= close; ++k) {
+        if (k == close || (depth == 0 && IsPunct(t, k, ","))) {
+            if (k > from)
+                values << sql.mid(t[from].pos, t[k].pos - t[from].pos).trimmed();
+            from = k + 1;
+            continue;
+        }
+        depth += EmbeddedLexer::Nesting(t[k].text);
+    }
+    int start = i - 1;
+    QString owner = s.currentSchema, table = t[i - 1].text;
+    if (i >= 3 && IsPunct(t, i - 2, ".") && EmbeddedLexer::IsName(t[i - 3])) {
+        owner = t[i - 3].text;
+        start = i - 3;
+    }
+    if (s.database(owner).isEmpty())
+        return;
+    const TableRef ref = Catalog::FindTable(s, owner, table);
+    const std::optional<Object> o = Catalog::FindObject(s.db, owner, ref.key.toUpper(), QStringLiteral("TABLE"));
+    if (!o)
+        Ddl::Refuse(14501, QStringLiteral("object is not partitioned"), t, i);
+    if (values.size() != o->keys.size())
+        Ddl::Unsupported(QStringLiteral("PARTITION FOR with other than one value per key column"));
+    QStringList pieces;
+    for (const Part& p : Catalog::Parts(s.db, *o))
+        pieces << QStringLiteral("(%1 AND %2)").arg(OracleIn(s.db, *o, o->method, values, QString(), p.name, true),
+                                                    OracleIn(s.db, *o, o->method, o->keys, QString(), p.name));
+    const bool aliased = close + 1 < t.size() && EmbeddedLexer::IsName(t[close + 1]) && !keywords.contains(t[close + 1].text);
+    const int at = t[start].pos;
+    out.replace(at, t[close].pos + 1 - at, QStringLiteral("(SELECT * FROM %1.%2 WHERE %3)%4")
+                                               .arg(SqlQuote::Name(owner), SqlQuote::Name(ref.key.toUpper()),
+                                                    pieces.isEmpty() ? QStringLiteral("1 = 0") : pieces.join(QStringLiteral(" OR ")),
+                                                    aliased ? QString() : QStringLiteral(" ") + SqlQuote::Name(table)));
+}
+
 } // namespace
 
 QString EmbeddedPartitions::Extended(const Session& s, const QString& sql)
 {
-    static const QRegularExpression mark(QStringLiteral("PARTITION\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mark(QStringLiteral("PARTITION\\s*(?:FOR\\s*)?\\("), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral("^\\s*(?:SELECT|WITH|\\()"), QRegularExpression::CaseInsensitiveOption);
     if (!mark.match(sql).hasMatch() || !select.match(sql).hasMatch())
         return sql;
@@ -115,6 +161,10 @@ QString EmbeddedPartitions::Extended(const Session& s, const QString& sql)
     QString out = sql;
     // from the end, so that earlier places stay where they are
     for (int i = int(t.size()) - 4; i >= 1; --i) {
+        if (IsWord(t, i, "PARTITION") && IsWord(t, i + 1, "FOR") && IsPunct(t, i + 2, "(") && EmbeddedLexer::IsName(t[i - 1])) {
+            ForValues(s, sql, t, i, keywords, out);
+            continue;
+        }
         const bool sub = IsWord(t, i, "SUBPARTITION");
         if (!(IsWord(t, i, "PARTITION") || sub) || !IsPunct(t, i + 1, "(") || !EmbeddedLexer::IsName(t[i + 2]) || !IsPunct(t, i + 3, ")")
             || !EmbeddedLexer::IsName(t[i - 1]))

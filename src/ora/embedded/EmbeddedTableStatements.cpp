@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedTableStatements.h"
 
+#include "ora/embedded/EmbeddedColumnVisibility.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
@@ -178,6 +179,7 @@ bool EmbeddedTableStatements::Run(const QString& sql, const QString& word, QVect
     }
     if (EmbeddedText::Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw EmbeddedErrorMap::Unsupported(QStringLiteral("temporary tables"));
+    EmbeddedColumnVisibility::RefuseInvisible(sql);
     // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
     // which drops those keys with it.
     if ((m = EmbeddedText::Re("^\\s*DROP\\s+VIEW\\s+((?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+))\\s+CASCADE\\s+CONSTRAINTS\\s*;?\\s*$")
