@@ -136,3 +136,22 @@ TEST(EmbeddedTableFeatures, PartitionForReadsThePartitionItsValuesFallIn)
     auto db = Logon();
     RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
 }
+
+// SQLite makes a view of a table that is not there; the server refuses it, and no view is left.
+TEST(EmbeddedTableFeatures, AViewOfATableThatIsNotThereIsRefused)
+{
+    const SqlLine lines[] = {
+        {"create view fv as select * from no_such_table", nullptr, 942},
+        {"create noforce view fv as select id from ft join no_such_table using (id)", nullptr, 942},
+        {"create view fv as select * from ft;; select count(*) from fv", "1"},
+        {"create view fv as select * from ft;; create view fv as select * from ft", nullptr, 955},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+    Tables(db);
+    try {
+        db->ExecuteSQL("create view fv as select * from no_such_table");
+    } catch (const OraError&) {
+    }
+    EXPECT_EQ(Rows(db, "select count(*) from user_views where view_name = 'FV'"), QStringList{"0"});
+}

@@ -154,15 +154,17 @@ bool EmbeddedTableStatements::Run(const QString& sql, const QString& word, QVect
             out = std::make_unique<OraNoRowsCursor>(0);
             return true;
         }
-    if ((m = EmbeddedText::Re("^\\s*CREATE\\s+OR\\s+REPLACE\\s+(?:FORCE\\s+)?VIEW\\s+([\\w$#.\"]+)(.*)$").match(sql)).hasMatch()) {
+    // SQLite makes a view of tables that are not there; the server refuses it (unless FORCE).
+    if ((m = EmbeddedText::Re("^\\s*CREATE\\s+(?:(OR\\s+REPLACE\\s+)(?:FORCE\\s+)?|(?:NOFORCE\\s+)?)VIEW\\s+([\\w$#.\"]+)(.*)$").match(sql)).hasMatch()) {
         // The old view stays until the new text has proved itself: both in one transaction.
         QVector<OraBind> none;
         conn.Exec(QStringLiteral("SAVEPOINT tvk_view"));
         try {
-            conn.RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
-            out = conn.RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false, true);
+            if (!m.captured(1).isEmpty())
+                conn.RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(2), none, false);
+            out = conn.RunSql(QStringLiteral("CREATE VIEW ") + m.captured(2) + m.captured(3), none, false, true);
             try {
-                conn.RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+                conn.RunSql(QStringLiteral("SELECT * FROM ") + m.captured(2) + QStringLiteral(" WHERE 1 = 0"), none, false);
             } catch (const OraError& e) {
                 // The new text's table is missing, not the view broken.
                 if (e.ServerCode() == 4063)

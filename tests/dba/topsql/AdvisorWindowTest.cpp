@@ -56,6 +56,9 @@ protected:
 TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
 {
     AnswerRun({QString(100, 'x'), "\nend of report"});
+    // The second run's report is there before either run starts: the worker may reach it
+    // before this thread would otherwise have given it.
+    driver->ThenLines(SqlTuningAdvisor::GetLineBlock(), {QString(100, 'x'), "\nend of report"});
     frmSQLAdv w;
     w.oraDatabase = db;
     driver->ClearCalls();
@@ -67,7 +70,6 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     EXPECT_EQ(w.StatusText()->toolTip(), "The advisor still runs for 00000000ABCD0001.");
     // The run, then the one asked for meanwhile, with its own report; neither binds anything
     // on the database. A close then lets go of it (a close during a run: AdvisorOnDemo).
-    driver->ThenLines(SqlTuningAdvisor::GetLineBlock(), {QString(100, 'x'), "\nend of report"});
     w.WaitForRun();
     EXPECT_TRUE(w.StatusText()->text().isEmpty());
     w.close();
