@@ -139,28 +139,12 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
     NullsClause(f);
     const bool percentile = fn == QLatin1String("PERCENTILE_CONT") || fn == QLatin1String("PERCENTILE_DISC");
     if (percentile) {
-        if (!parser.TakeWord("WITHIN"))
-            parser.Fail(2000, "missing WITHIN keyword");
-        if (!parser.TakeWord("GROUP"))
-            parser.Fail(2000, "missing GROUP keyword");
-        parser.ExpectPunct("(", 906, "missing left parenthesis");
-        if (!parser.IsWord("ORDER"))
-            parser.Fail(2000, "missing ORDER keyword");
-        parser.OrderBy(f->withinOrder);
-        parser.ExpectPunct(")", 907, "missing right parenthesis");
+        WithinGroup(*f);
     }
     if (parser.IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), parser.Pos());
     if (fn == QLatin1String("LISTAGG")) {
-        if (!parser.TakeWord("WITHIN"))
-            parser.Fail(2000, "missing WITHIN keyword");
-        if (!parser.TakeWord("GROUP"))
-            parser.Fail(2000, "missing GROUP keyword");
-        parser.ExpectPunct("(", 906, "missing left parenthesis");
-        if (!parser.IsWord("ORDER"))
-            parser.Fail(2000, "missing ORDER keyword");
-        parser.OrderBy(f->withinOrder);
-        parser.ExpectPunct(")", 907, "missing right parenthesis");
+        WithinGroup(*f);
     }
     if (parser.TakeWord("OVER")) {
         f->over = true;
@@ -200,4 +184,17 @@ void EmbeddedCallParser::NullsClause(const ExprPtr& f)
         f->ignoreNulls = parser.IsWord("IGNORE");
         parser.m_at += 2;
     }
+}
+
+void EmbeddedCallParser::WithinGroup(Expr& f)
+{
+    if (!parser.TakeWord("WITHIN"))
+        parser.Fail(2000, "missing WITHIN keyword");
+    if (!parser.TakeWord("GROUP"))
+        parser.Fail(2000, "missing GROUP keyword");
+    parser.ExpectPunct("(", 906, "missing left parenthesis");
+    if (!parser.IsWord("ORDER"))
+        parser.Fail(2000, "missing ORDER keyword");
+    parser.OrderBy(f.withinOrder);
+    parser.ExpectPunct(")", 907, "missing right parenthesis");
 }

@@ -13,6 +13,8 @@ public:
 
 private:
     void NullsClause(const ExprPtr& f);
+    // WITHIN GROUP (ORDER BY ...) of an ordered-set aggregate.
+    void WithinGroup(Expr& f);
 
     EmbeddedSqlParser& parser;
 };

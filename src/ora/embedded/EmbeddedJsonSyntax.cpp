@@ -247,6 +247,15 @@ void EmbeddedJsonSyntax::Generate(Expr& f, bool object)
             value();
         } while (parser.TakePunct(","));
     }
+    QString type;
+    const bool absent = NullsAndReturning(f, object, type);
+    f.text = object ? QStringLiteral("TVK_JSON_OBJECT") : QStringLiteral("TVK_JSON_ARRAY");
+    f.declared = type;
+    f.args = QVector<ExprPtr>{Text(absent ? QStringLiteral("A") : QString())} + items;
+}
+
+bool EmbeddedJsonSyntax::NullsAndReturning(const Expr& f, bool object, QString& type)
+{
     bool absent = !object;
     if ((parser.IsWord("NULL") || parser.IsWord("ABSENT")) && parser.IsWord("ON", 1)) {
         absent = parser.IsWord("ABSENT");
@@ -254,15 +263,13 @@ void EmbeddedJsonSyntax::Generate(Expr& f, bool object)
         if (!parser.TakeWord("NULL"))
             parser.Fail(2000, "missing NULL keyword");
     }
-    const QString type = Returning(QStringLiteral("VARCHAR2(4000)"));
+    type = Returning(QStringLiteral("VARCHAR2(4000)"));
     static const QRegularExpression kinds(QStringLiteral("^VARCHAR2(\\(\\d+\\))?$"));
     if (!kinds.match(type).hasMatch())
         Unimplemented(QStringLiteral("%1 RETURNING %2").arg(f.text, type));
     if (parser.IsWord("STRICT") || parser.IsWord("WITH"))
         Unimplemented(QStringLiteral("%1 %2").arg(f.text, parser.Peek().text));
-    f.text = object ? QStringLiteral("TVK_JSON_OBJECT") : QStringLiteral("TVK_JSON_ARRAY");
-    f.declared = type;
-    f.args = QVector<ExprPtr>{Text(absent ? QStringLiteral("A") : QString())} + items;
+    return absent;
 }
 
 // The aggregates are LISTAGG's of each row's member, wrapped:
@@ -286,19 +293,8 @@ void EmbeddedJsonSyntax::Aggregate(Expr& f, bool object)
     if (!object && parser.IsWord("ORDER"))
         parser.OrderBy(agg->withinOrder);
     // JSON_OBJECTAGG keeps NULLs unless told, JSON_ARRAYAGG leaves them out.
-    bool absent = !object;
-    if ((parser.IsWord("NULL") || parser.IsWord("ABSENT")) && parser.IsWord("ON", 1)) {
-        absent = parser.IsWord("ABSENT");
-        parser.m_at += 2;
-        if (!parser.TakeWord("NULL"))
-            parser.Fail(2000, "missing NULL keyword");
-    }
-    const QString type = Returning(QStringLiteral("VARCHAR2(4000)"));
-    static const QRegularExpression kinds(QStringLiteral("^VARCHAR2(\\(\\d+\\))?$"));
-    if (!kinds.match(type).hasMatch())
-        Unimplemented(QStringLiteral("%1 RETURNING %2").arg(f.text, type));
-    if (parser.IsWord("STRICT") || parser.IsWord("WITH"))
-        Unimplemented(QStringLiteral("%1 %2").arg(f.text, parser.Peek().text));
+    QString type;
+    const bool absent = NullsAndReturning(f, object, type);
     member->args << Text(absent ? QStringLiteral("A") : QString());
     member->argc = member->args.size();
     member->end = parser.EndPos();

@@ -40,6 +40,9 @@ private:
     void Exists(Expr& f);
     void Generate(Expr& f, bool object);
     void Aggregate(Expr& f, bool object);
+    // [NULL | ABSENT] ON NULL and RETURNING of JSON_OBJECT, JSON_ARRAY and their aggregates
+    // (an object's NULLs kept unless told); whether NULLs are left out.
+    bool NullsAndReturning(const Expr& f, bool object, QString& type);
     [[noreturn]] void Unimplemented(const QString& what);
 
     EmbeddedSqlParser& parser;

@@ -100,6 +100,46 @@ QString OracleIn(sqlite3* db, const Object& o, const QString& method, const QStr
     return QString();
 }
 
+// The partitioned table whose [owner.]name ends just before token i, as a query names it.
+struct NamedTable {
+    int start = 0; // the name's first token
+    QString owner, table, key;
+    Object object;
+};
+
+// Nothing when the session reaches no such schema; ORA-14501 when the table has no partitions.
+std::optional<NamedTable> PartitionedBefore(const EmbeddedPartitions::Session& s, const QVector<Token>& t, int i)
+{
+    NamedTable n;
+    n.start = i - 1;
+    n.owner = s.currentSchema;
+    n.table = t[i - 1].text;
+    if (i >= 3 && IsPunct(t, i - 2, ".") && EmbeddedLexer::IsName(t[i - 3])) {
+        n.owner = t[i - 3].text;
+        n.start = i - 3;
+    }
+    if (s.database(n.owner).isEmpty())
+        return std::nullopt;
+    n.key = Catalog::FindTable(s, n.owner, n.table).key.toUpper();
+    const std::optional<Object> o = Catalog::FindObject(s.db, n.owner, n.key, QStringLiteral("TABLE"));
+    if (!o)
+        Ddl::Refuse(14501, QStringLiteral("object is not partitioned"), t, i);
+    n.object = *o;
+    return n;
+}
+
+// Tokens n.start..last become the rows of the table that meet the condition, under the
+// query's alias, or under the table's name when it gives none.
+void ReplaceWithRows(QString& out, const QVector<Token>& t, const NamedTable& n, int last, const QString& condition,
+                     const QStringList& keywords)
+{
+    const bool aliased = last + 1 < t.size() && EmbeddedLexer::IsName(t[last + 1]) && !keywords.contains(t[last + 1].text);
+    const int at = t[n.start].pos;
+    out.replace(at, t[last].pos + 1 - at, QStringLiteral("(SELECT * FROM %1.%2 WHERE %3)%4")
+                                              .arg(SqlQuote::Name(n.owner), SqlQuote::Name(n.key), condition,
+                                                   aliased ? QString() : QStringLiteral(" ") + SqlQuote::Name(n.table)));
+}
+
 // t[i] PARTITION FOR (values): the rows of the partition the values of its key fall in.
 void ForValues(const EmbeddedPartitions::Session& s, const QString& sql, const QVector<Token>& t, int i, const QStringList& keywords,
                QString& out)
@@ -118,30 +158,17 @@ void ForValues(const EmbeddedPartitions::Session& s, const QString& sql, const Q
         }
         depth += EmbeddedLexer::Nesting(t[k].text);
     }
-    int start = i - 1;
-    QString owner = s.currentSchema, table = t[i - 1].text;
-    if (i >= 3 && IsPunct(t, i - 2, ".") && EmbeddedLexer::IsName(t[i - 3])) {
-        owner = t[i - 3].text;
-        start = i - 3;
-    }
-    if (s.database(owner).isEmpty())
+    const std::optional<NamedTable> n = PartitionedBefore(s, t, i);
+    if (!n)
         return;
-    const TableRef ref = Catalog::FindTable(s, owner, table);
-    const std::optional<Object> o = Catalog::FindObject(s.db, owner, ref.key.toUpper(), QStringLiteral("TABLE"));
-    if (!o)
-        Ddl::Refuse(14501, QStringLiteral("object is not partitioned"), t, i);
+    const Object* o = &n->object;
     if (values.size() != o->keys.size())
         Ddl::Unsupported(QStringLiteral("PARTITION FOR with other than one value per key column"));
     QStringList pieces;
     for (const Part& p : Catalog::Parts(s.db, *o))
         pieces << QStringLiteral("(%1 AND %2)").arg(OracleIn(s.db, *o, o->method, values, QString(), p.name, true),
                                                     OracleIn(s.db, *o, o->method, o->keys, QString(), p.name));
-    const bool aliased = close + 1 < t.size() && EmbeddedLexer::IsName(t[close + 1]) && !keywords.contains(t[close + 1].text);
-    const int at = t[start].pos;
-    out.replace(at, t[close].pos + 1 - at, QStringLiteral("(SELECT * FROM %1.%2 WHERE %3)%4")
-                                               .arg(SqlQuote::Name(owner), SqlQuote::Name(ref.key.toUpper()),
-                                                    pieces.isEmpty() ? QStringLiteral("1 = 0") : pieces.join(QStringLiteral(" OR ")),
-                                                    aliased ? QString() : QStringLiteral(" ") + SqlQuote::Name(table)));
+    ReplaceWithRows(out, t, *n, close, pieces.isEmpty() ? QStringLiteral("1 = 0") : pieces.join(QStringLiteral(" OR ")), keywords);
 }
 
 } // namespace
@@ -169,29 +196,16 @@ QString EmbeddedPartitions::Extended(const Session& s, const QString& sql)
         if (!(IsWord(t, i, "PARTITION") || sub) || !IsPunct(t, i + 1, "(") || !EmbeddedLexer::IsName(t[i + 2]) || !IsPunct(t, i + 3, ")")
             || !EmbeddedLexer::IsName(t[i - 1]))
             continue;
-        int start = i - 1;
-        QString owner = s.currentSchema, table = t[i - 1].text;
-        if (i >= 3 && IsPunct(t, i - 2, ".") && EmbeddedLexer::IsName(t[i - 3])) {
-            owner = t[i - 3].text;
-            start = i - 3;
-        }
-        if (s.database(owner).isEmpty())
+        const std::optional<NamedTable> n = PartitionedBefore(s, t, i);
+        if (!n)
             continue;
-        const TableRef ref = Catalog::FindTable(s, owner, table);
-        const std::optional<Object> o = Catalog::FindObject(s.db, owner, ref.key.toUpper(), QStringLiteral("TABLE"));
-        if (!o)
-            Ddl::Refuse(14501, QStringLiteral("object is not partitioned"), t, i);
+        const Object* o = &n->object;
         const QString piece = t[i + 2].text;
         const Located l = Catalog::Locate(s.db, *o, piece, sub);
         QString condition = OracleIn(s.db, *o, o->method, o->keys, QString(), l.partition);
         if (sub)
             condition += QStringLiteral(" AND ") + OracleIn(s.db, *o, o->subMethod, o->subKeys, l.partition, piece);
-        const bool aliased = i + 4 < t.size() && EmbeddedLexer::IsName(t[i + 4]) && !keywords.contains(t[i + 4].text);
-        const int from = t[start].pos;
-        const int to = t[i + 3].pos + 1;
-        out.replace(from, to - from, QStringLiteral("(SELECT * FROM %1.%2 WHERE %3)%4")
-                                         .arg(SqlQuote::Name(owner), SqlQuote::Name(ref.key.toUpper()), condition,
-                                              aliased ? QString() : QStringLiteral(" ") + SqlQuote::Name(table)));
+        ReplaceWithRows(out, t, *n, i + 3, condition, keywords);
     }
     return out;
 }

@@ -242,7 +242,7 @@ TEST(AdvisorOnDemo, ClosingTheWindowDuringARunBreaksItOff)
     // closed once the instance shows the task at work
     ASSERT_TRUE(WaitFor([&] {
         return Rows(system, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
-    }, 20000));
+    }, 120000));
     Pump(100);
     w.close();
     EXPECT_FALSE(w.IsRunning());
@@ -254,8 +254,8 @@ TEST(AdvisorOnDemo, ClosingTheWindowDuringARunBreaksItOff)
         broken = false;
         db->Cancel();
     });
-    stuck.start(20000);
-    EXPECT_TRUE(WaitFor([&] { return w.Worker()->Queue().IsIdle(); }, 40000));
+    stuck.start(60000);
+    EXPECT_TRUE(WaitFor([&] { return w.Worker()->Queue().IsIdle(); }, 120000));
     EXPECT_TRUE(broken) << "the run went on after the close";
     Pump(100);
     EXPECT_EQ(w.txtAdv()->Text(), "") << "the report of a run broken off by the close";

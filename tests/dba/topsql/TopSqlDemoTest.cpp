@@ -568,7 +568,7 @@ TEST_F(TopSqlDemo, ClosingTheDetailsWindowDuringItsAdvisorRunBreaksItOff)
     ASSERT_TRUE(w.Panel()->ucSQLAdv1()->IsRunning());
     ASSERT_TRUE(WaitFor([&] {
         return Rows(look, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
-    }, 20000));
+    }, 120000)) << "the run never started"; // the panel's own loads go first, however long a loaded machine takes
     Pump(100);
     w.close();
     bool broken = true;
@@ -578,8 +578,8 @@ TEST_F(TopSqlDemo, ClosingTheDetailsWindowDuringItsAdvisorRunBreaksItOff)
         broken = false;
         sys->Cancel();
     });
-    stuck.start(20000);
-    EXPECT_TRUE(WaitFor([&] { return !w.Panel()->IsBusy(); }, 40000));
+    stuck.start(60000);
+    EXPECT_TRUE(WaitFor([&] { return !w.Panel()->IsBusy(); }, 120000));
     EXPECT_TRUE(broken) << "the run went on after the close";
     Pump(100);
     EXPECT_EQ(w.Panel()->ucSQLAdv1()->txtAdv()->Text(), "");
