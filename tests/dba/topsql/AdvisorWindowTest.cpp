@@ -240,9 +240,13 @@ TEST(AdvisorOnDemo, ClosingTheWindowDuringARunBreaksItOff)
     ASSERT_TRUE(w.GetAdv(QString(), "7ks9xq0z2a1bc"));
     EXPECT_TRUE(w.IsRunning());
     // closed once the instance shows the task at work
-    ASSERT_TRUE(WaitFor([&] {
-        return Rows(system, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
-    }, 120000));
+    // Seen once is enough: between the task's statements the session is briefly inactive, and
+    // the close breaks whichever of them runs.
+    bool active = false;
+    WaitFor([&] {
+        return active = active || Rows(system, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
+    }, 120000);
+    ASSERT_TRUE(active) << "the run never started";
     Pump(100);
     w.close();
     EXPECT_FALSE(w.IsRunning());

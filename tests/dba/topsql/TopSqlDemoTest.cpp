@@ -566,9 +566,13 @@ TEST_F(TopSqlDemo, ClosingTheDetailsWindowDuringItsAdvisorRunBreaksItOff)
     w.Panel()->WaitForLoad();
     w.Panel()->ChooseTab("Advisor");
     ASSERT_TRUE(w.Panel()->ucSQLAdv1()->IsRunning());
-    ASSERT_TRUE(WaitFor([&] {
-        return Rows(look, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
-    }, 120000)) << "the run never started"; // the panel's own loads go first, however long a loaded machine takes
+    // Seen once is enough: between the task's statements the session is briefly inactive, and
+    // the close breaks whichever of them runs.
+    bool active = false;
+    WaitFor([&] {
+        return active = active || Rows(look, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
+    }, 120000);
+    ASSERT_TRUE(active) << "the run never started";
     Pump(100);
     w.close();
     bool broken = true;
