@@ -34,7 +34,8 @@ TEST(RefreshTries, EverySecondThenThePressesOfASlowSampleThenManual)
     frmPerfMain w;
     RegisterDashboard(w);
     ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO"}, "manager\n")));
-    const QDateTime start = QDateTime::currentDateTime();
+    // Ten in the morning: the schedule skips the tick that crosses midnight.
+    const QDateTime start(QDate::currentDate(), QTime(10, 0));
     QElapsedTimer real;
     real.start();
     w.SetClock([&] { return start.addMSecs(real.elapsed() * 10); });

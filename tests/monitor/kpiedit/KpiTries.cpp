@@ -217,7 +217,9 @@ TEST(KpiTries, DefineAKpiShowItInAGaugeAndLookAtTheStatisticTab)
     // rolls back: sixty timed refreshes on the monitor's clock, each with the server's own
     // figures. The user gauge keeps a value and nothing asks the user anything.
     w.TabClick(TabByKey(w.TabStrip1, "main"));
-    QDateTime now = QDateTime::currentDateTime();
+    // The ten minutes start at ten in the morning: a tick past midnight refreshes nothing, as
+    // the schedule wants, so a clock started late in the evening would fail the run.
+    QDateTime now(QDate::currentDate(), QTime(10, 0));
     w.SetClock([&now] { return now; });
     w.Toolbar1MenuClick("10sec");
     EXPECT_EQ(w.Toolbar1->Button("refresh")->text(), "10 Seconds");
