@@ -10,6 +10,7 @@ WaitCursor::WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication:
 
 WaitCursor::~WaitCursor()
 {
-    if (m_on)
+    // A pending job's hourglass can be let go after the application has ended.
+    if (m_on && QCoreApplication::instance())
         QGuiApplication::restoreOverrideCursor();
 }
