@@ -495,6 +495,14 @@ TEST_F(TopSqlDemo, ClosingOrReconnectingWhileAQueryRunsBreaksIt)
             w->List()->WaitForRefresh();
             EXPECT_GT(w->List()->Grid()->rows(), 0);
             w->close();
+            // Gone before the round ends: a window left for later would keep its worker
+            // running past the program's end.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return !alive;
+                },
+                30000));
         }
         // The session is free again.
         EXPECT_EQ(Rows(db, "select 'x' from dual"), QStringList{"x"});
