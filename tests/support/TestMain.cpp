@@ -42,5 +42,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolders);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Windows a test closed last go now, with their workers, before the statics they use.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rc;
 }
