@@ -88,7 +88,7 @@ TEST(DemoSessionHistory, ASessionHeldInALockWaitOfAnotherProgramLeavesItsWaiting
     holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104");
     DemoPeer waiter;
     const DemoPeer::Answer logon = waiter.Logon();
-    ASSERT_TRUE(logon.ok);
+    ASSERT_TRUE(logon.ok) << logon.text.toStdString();
     waiter.Send(QStringLiteral("exec ") + kUpdate);
     WaitUntilBlocked(dba, logon.text.section(' ', 0, 0));
     QThread::msleep(3200);
@@ -130,7 +130,7 @@ TEST(DemoSessionHistory, SessionsBetweenCallsLeaveNoSamples)
     OraDatabasePtr idle = Logon("demo/demo");
     DemoPeer peer;
     const DemoPeer::Answer logon = peer.Logon();
-    ASSERT_TRUE(logon.ok);
+    ASSERT_TRUE(logon.ok) << logon.text.toStdString();
     const QString sid = OwnSid(idle);
     const QString from = QDateTime::currentDateTime().addMSecs(200).toString("yyyy-MM-dd HH:mm:ss.zzz");
     QThread::msleep(2600);

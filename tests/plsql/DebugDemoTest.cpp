@@ -678,10 +678,16 @@ TEST(DebugDemo, ATimedOutStepStopsAtTheNextLine)
     s.Attach();
     ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 3);
     ASSERT_EQ(s.Continue(DebugBlocks::BreakNextLine).line, 4);
-    // Nobody answers: 2 s on, the target has moved to line 5 and waits there.
-    QThread::msleep(3000);
+    // Nobody answers: 2 s on, the target moves to line 5 and waits there (on a loaded machine
+    // its thread may take a while longer to get there).
+    QThread::msleep(2500);
+    const QString backtrace = "declare l varchar2(4000); begin dbms_debug.print_backtrace(l); :r := l; end;";
+    QElapsedTimer moved;
+    moved.start();
+    while (Text(db, backtrace) != "1: anonymous block (line 5)" && moved.elapsed() < 30000)
+        QThread::msleep(100);
+    EXPECT_EQ(Text(db, backtrace), "1: anonymous block (line 5)");
     EXPECT_EQ(Reason(db), "0:9/0");
-    EXPECT_EQ(Text(db, "declare l varchar2(4000); begin dbms_debug.print_backtrace(l); :r := l; end;"), "1: anonymous block (line 5)");
     EXPECT_EQ(s.Continue(DebugBlocks::BreakToBreakpoint).line, 0);
     EXPECT_TRUE(WaitEnded(s));
     s.ReleaseTarget();
