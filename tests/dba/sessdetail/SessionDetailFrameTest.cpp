@@ -362,6 +362,31 @@ TEST_F(FrameDemo, ReconnectAsMovesEveryPanelToTheNewSessionAndLetsTheOldOneGo)
     EXPECT_TRUE(frame.ucSQLDetails1()->rtCM1()->Text().simplified().endsWith(kUpdate));
 }
 
+// The statement window the frame opened, then closed by the user: after Reconnect As
+// nothing may keep the old session open.
+TEST_F(FrameDemo, ReconnectAsLetsTheOldSessionGoAfterTheStatementWindowWasOpenedAndClosed)
+{
+    OraDatabasePtr before = Logon("system/manager");
+    frame.InitControl(before->Session(), before, "SYSTEM", -1, "DEMO", "manager");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    const QString address =
+        Rows(monitor, QString("select sql_address from v$session where sid = %1").arg(waiterSid)).value(0);
+    ASSERT_FALSE(address.isEmpty());
+    frame.ucSessDetails1()->OpenStatementWindow(address);
+    frmSQLDetails* w = frmSQLDetails::Get();
+    w->Panel()->WaitForLoad();
+    w->close();
+
+    OraDatabasePtr after = Logon("system/manager");
+    frame.ResetConnection(after, "SYSTEM");
+    frame.WaitUntilIdle();
+    const std::weak_ptr<OraSession> oldSession = before->Session();
+    before.reset();
+    EXPECT_TRUE(oldSession.expired()) << "the closed statement window still holds the old session";
+    delete w;
+}
+
 TEST_F(FrameDemo, OnAnOldServerSid1ReadsNoEventsAndKeepsTheGrid)
 {
     // A server whose events are kept under the SID before: SID 1 has none to read.
