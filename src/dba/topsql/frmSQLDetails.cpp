@@ -49,8 +49,12 @@ void frmSQLDetails::Load(const QString& pSQLAddress, const QString&)
 
 void frmSQLDetails::closeEvent(QCloseEvent* e)
 {
-    // What the window still reads is of no use once it is closed.
+    // What the window still reads is of no use once it is closed, and the window is kept for
+    // the next caller: it must not keep this caller's session open meanwhile.
     ucSQLDetails1->BreakOffLoads();
+    ucSQLDetails1->ReleaseConnection();
+    oraDatabase.reset();
+    oraSession.reset();
     QWidget::closeEvent(e);
 }
 

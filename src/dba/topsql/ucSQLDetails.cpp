@@ -167,6 +167,15 @@ void ucSQLDetails::BreakOffLoads()
         RunBreaker::Until(this, oraDatabase, m_worker->Queue(), m_worker->Queue().LastToken());
 }
 
+void ucSQLDetails::ReleaseConnection()
+{
+    oraDatabase.reset();
+    oraSession.reset();
+    m_plan->oraDatabase.reset();
+    m_plan->oraSession.reset();
+    m_adv->oraDatabase.reset();
+}
+
 void ucSQLDetails::InitControl()
 {
     m_version = 0;

@@ -44,6 +44,9 @@ public:
     // The same, and what runs on the panel's own worker is broken off (a host's worker is the
     // host's to break).
     void BreakOffLoads();
+    // Lets go of the connection and of every panel's copy of it (the window closes and waits
+    // for its next caller).
+    void ReleaseConnection();
     void Refresh(const QString& pAddress = QString());
     // The user chose a tab, by key ("General", "Plan", "Statistics", "PlanStat", "PlanStatLast", "Advisor").
     void ChooseTab(const QString& key);
