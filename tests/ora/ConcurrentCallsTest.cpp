@@ -33,7 +33,7 @@ using Odbc = OdbcFixture;
 void EightJobsAndTheOwner(const OraDatabasePtr& db, const QString& good, const QString& bad)
 {
     using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::seconds(2);
+    const auto until = Clock::now() + std::chrono::seconds(3);
     QMutex mutex;
     QStringList wrong;
     std::atomic<int> rows{0}, errors{0};
