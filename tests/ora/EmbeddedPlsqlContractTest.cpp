@@ -447,13 +447,14 @@ TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed
         return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
     };
     db->ExecuteSQL(QStringLiteral("create table dp_t (n number)"));
-    db->ExecuteSQL(QStringLiteral("create procedure dp_a is\n  n number;\nbegin\n  select count(*) into n from dp_t;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create procedure dp_a is\n  n number;\nbegin\n  select count(*) into n from (select * from dp_t);\nend;"));
     db->ExecuteSQL(QStringLiteral("create procedure dp_b is\n  dp_t number;\nbegin\n  dp_a;\nend;"));
     // What the compiler resolved: a local variable named like the table is no reference to it.
     EXPECT_EQ(Rows(db, "select name || ' ' || referenced_owner || '.' || referenced_name || ' ' || referenced_type"
                        " from user_dependencies where name like 'DP\\_%' escape '\\' order by name, referenced_name"),
               (QStringList{"DP_A DEMO.DP_T TABLE", "DP_B DEMO.DP_A PROCEDURE"}));
-    // A change of the table makes both INVALID, through the chain of calls.
+    // A change of the table makes both INVALID, through the chain of calls (dp_a reads every
+    // column).
     db->ExecuteSQL(QStringLiteral("alter table dp_t add (m number)"));
     EXPECT_EQ(status("DP_A"), "INVALID");
     EXPECT_EQ(status("DP_B"), "INVALID");
@@ -462,7 +463,7 @@ TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed
     EXPECT_EQ(status("DP_A"), "VALID");
     EXPECT_EQ(status("DP_B"), "VALID");
     // A function SQL calls is compiled again as well.
-    db->ExecuteSQL(QStringLiteral("create function dp_f return number is\n  n number;\nbegin\n  select count(*) into n from dp_t;\n"
+    db->ExecuteSQL(QStringLiteral("create function dp_f return number is\n  n number;\nbegin\n  select count(*) into n from (select * from dp_t);\n"
                                   "  return n;\nend;"));
     db->ExecuteSQL(QStringLiteral("alter table dp_t add (x number)"));
     EXPECT_EQ(status("DP_F"), "INVALID");

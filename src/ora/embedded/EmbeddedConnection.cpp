@@ -901,6 +901,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
+        const auto recompiled = qScopeGuard([this] { m_plsqlHost->StoreRecompiled(); });
         m_plsql->RunBlock(sql, binds);
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
@@ -1375,7 +1376,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
-            EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
+            EmbeddedDependencies::AfterDdl(m_db, m_user, CurrentSchema(), sql);
             EmbeddedMviews::AfterTableDdl(m_db, CurrentSchema(), sql);
             AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {

@@ -15,14 +15,16 @@ public:
         QString owner, name, type;
     };
     // The objects a unit references, as its compilation resolved them, in place of those
-    // recorded before.
-    static void Record(sqlite3* db, const QString& owner, const QString& name, const QString& type,
+    // recorded before, with what of each it was compiled against (see EmbeddedDependencyShapes).
+    // user is the session's.
+    static void Record(sqlite3* db, const QString& user, const QString& owner, const QString& name, const QString& type,
                        const QVector<Referenced>& referenced);
     // Every unit that depends on owner.name, directly or not, becomes INVALID (the object
     // itself keeps its status).
     static void Invalidate(sqlite3* db, const QString& owner, const QString& name);
     // After a DDL statement of the session that succeeded: the object it made, changed or
-    // dropped invalidates its dependants. schema is where a name without its owner is.
+    // dropped invalidates its dependants; an altered table or a replaced package specification
+    // only those that use what changed. schema is where a name without its owner is.
     // A package or type body has no dependants; ALTER ... COMPILE changes nothing they use.
-    static void AfterDdl(sqlite3* db, const QString& schema, const QString& sql);
+    static void AfterDdl(sqlite3* db, const QString& user, const QString& schema, const QString& sql);
 };

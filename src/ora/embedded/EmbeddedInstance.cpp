@@ -6,6 +6,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedDependencyShapes.h"
 #include "ora/embedded/EmbeddedHandleTurn.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedPartitions.h"
@@ -213,6 +214,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
         Exec(c.db, EmbeddedSegments::CatalogTables());
+        Exec(c.db, EmbeddedDependencyShapes::CatalogTables());
         Exec(c.db, EmbeddedIndexDdl::CatalogTables());
         Exec(c.db, EmbeddedPartitions::CatalogTables());
         Exec(c.db, EmbeddedStorageDdl::CatalogTables());

@@ -158,9 +158,35 @@ std::unique_ptr<PlsqlHost::Aside> EmbeddedPlsqlHost::SetAside()
 void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)
 {
     // The server recompiles apart from the session's transaction; inside one, the dictionary
-    // keeps the old status until a use outside it.
-    if (!sqlite3_get_autocommit(m_c.m_db))
+    // takes the new status once the transaction is over.
+    if (!sqlite3_get_autocommit(m_c.m_db)) {
+        m_recompiled.insert(unit.owner + u'.' + unit.name + u'.' + unit.type, unit);
         return;
+    }
+    Store(unit);
+}
+
+void EmbeddedPlsqlHost::StoreRecompiled() noexcept
+try {
+    if (m_recompiled.isEmpty() || !sqlite3_get_autocommit(m_c.m_db))
+        return;
+    const QHash<QString, PlsqlUnit> units = std::exchange(m_recompiled, {});
+    for (const PlsqlUnit& u : units) {
+        // Unless the unit was replaced, or compiled, since.
+        const QVector<QStringList> now = EmbeddedSql::Rows(
+            m_c.m_db, QStringLiteral("SELECT o.status, (SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source s WHERE s.owner = ?1"
+                                     " AND s.name = ?2 AND s.type = ?3 ORDER BY line)) FROM tvkcat.objects o WHERE o.owner = ?1 AND o.name = ?2 AND o.type = ?3"),
+            {u.owner, u.name, u.type});
+        if (now.isEmpty() || now[0][0] != QLatin1String("INVALID") || (now[0][1] != u.text && now[0][1] != u.text + u'\n'))
+            continue;
+        Store(u);
+    }
+} catch (...) {
+    // Left INVALID: the next call compiles it again.
+}
+
+void EmbeddedPlsqlHost::Store(const PlsqlUnit& unit)
+{
     QVector<EmbeddedCodeCheck::Error> errors;
     for (const PlsqlDiagnostic& d : unit.errors.Sorted())
         errors.push_back({d.line, d.col, d.text});

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlUnit.h"
+
+#include <QHash>
 
 class EmbeddedConnection;
 
@@ -39,8 +42,12 @@ public:
     void SetModule(const QString& module, const QString& action) override;
     QString Module() const override;
     void SetClientInfo(const QString& info) override;
+    // What was compiled again inside a transaction goes to the dictionary once none is open.
+    void StoreRecompiled() noexcept;
 
 private:
+    void Store(const PlsqlUnit& unit);
     void GatherNow(Statistics what, const QString& owner, const QString& name);
     EmbeddedConnection& m_c;
+    QHash<QString, PlsqlUnit> m_recompiled; // by owner, name and type
 };

@@ -240,7 +240,7 @@ void EmbeddedUnitDdl::StoreUnit(const QString& owner, const QString& name, const
         EmbeddedObjectTimes::Touched(conn.m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(conn.m_db, owner, name, type, text);
         if (dependencies)
-            EmbeddedDependencies::Record(conn.m_db, owner, name, type, *dependencies);
+            EmbeddedDependencies::Record(conn.m_db, conn.m_user, owner, name, type, *dependencies);
         EmbeddedTypes::Stored(conn.m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(conn.m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
