@@ -13,6 +13,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <cmath>
@@ -68,6 +69,7 @@ bool GridRowLoader::FetchNextRows(int count)
             dyn.MoveNext();
         }
         g->AppendRows(batch);
+        FitRowNumbers();
         return dyn.IsEOF();
     } catch (const std::exception& e) {
         g->AppendRows(batch);
@@ -75,6 +77,19 @@ bool GridRowLoader::FetchNextRows(int count)
         Dialogs::Get().MsgBox(ErrorText(e));
         return true;
     }
+}
+
+void GridRowLoader::FitRowNumbers()
+{
+    // The numbers grow as rows come in, and column 0 was sized for the first block: a number
+    // cut at its end would read as another row's. Only ever wider, as the sizing measures.
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    if (g->Rows() < 2)
+        return;
+    const QFontMetrics fm(g->font());
+    const int twips = Twips::FromPixelsX(fm.horizontalAdvance(g->TextMatrix(g->Rows() - 1, 0)) + fm.horizontalAdvance(QLatin1Char('W')));
+    if (g->ColWidth(0) < twips)
+        g->setColWidth(0, twips);
 }
 
 bool GridRowLoader::FetchAhead(qint64 n)

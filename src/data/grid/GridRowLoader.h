@@ -46,6 +46,7 @@ private:
     // rows the record view shows the field names instead.
     bool BeginStep();
     void FinishStep();
+    void FitRowNumbers();
 
     ucEditFlex& m_grid;
 };

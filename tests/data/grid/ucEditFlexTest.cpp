@@ -201,6 +201,27 @@ TEST_F(ResultGrid, ScrollingDownFetchesNearTheEndUntilTheLastRow)
     EXPECT_EQ(g()->Rows(), 1235);
 }
 
+TEST_F(ResultGrid, RowNumbersStayWholeAsScrollingFetchesLongerOnes)
+{
+    // Column 0 is sized for rows 1 to 200; rows past 999 need a digit more.
+    Load(1234);
+    ShowGrid();
+    const QFontMetrics fm(g()->font());
+    const auto room = [&](const QString& number) { return Twips::FromPixelsX(fm.horizontalAdvance(number) + fm.horizontalAdvance(u'W')); };
+    const int first = g()->ColWidth(0);
+    EXPECT_LT(first, room(QStringLiteral("1234")));
+    QScrollBar* bar = g()->verticalScrollBar();
+    for (int i = 0; i < 20 && !dyn->IsEOF(); ++i) {
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_GE(g()->ColWidth(0), room(g()->TextMatrix(g()->Rows() - 1, 0))) << Last();
+    }
+    ASSERT_EQ(Last(), 1234);
+    // Never narrower than it was, and no wider than the numbers need.
+    EXPECT_GE(g()->ColWidth(0), first);
+    EXPECT_LE(g()->ColWidth(0), room(QStringLiteral("1234")) + 1);
+}
+
 TEST_F(ResultGrid, CellsShownAreTheFieldTextsOfTheirRecordsWithOrWithoutCache)
 {
     // Rows the dynaset keeps are formatted when read; without its cache, as they load. Either
