@@ -75,6 +75,11 @@ TEST(EmbeddedObjectSql, AttributePathsAndMemberCallsOnATablesAlias)
         {"select id || ' ' || nvl(c.addr.label(), '-') from oq_people c order by id", {"1 SALEM/01970", "2 BOSTON/02110", "3 LYNN/", "4 -"}},
         {"select id || ' ' || nvl(c.addr.zip.fmt(), '-') from oq_people c order by id", {"1 01970-1234", "2 02110", "3 -", "4 -"}},
         {"select t.p.len2(), t.p.x from oq_shapes t", {"25|3"}},
+        // IS OF and TREAT over a path.
+        {"select id from oq_people c where c.addr is of (oq_addr_t) order by id", {"1", "2", "3"}},
+        {"select id from oq_people c where c.addr.zip is of (only oq_zip_t) order by id", {"1", "2"}},
+        {"select treat(c.addr as oq_addr_t).zip.code || ' ' || treat(c.addr as oq_addr_t).label() from oq_people c where id = 1",
+         {"01970 SALEM/01970"}},
         // The server reaches an attribute through a table's alias only.
         {"select addr.city from oq_people", {}, "ORA-00904: \"ADDR\".\"CITY\": invalid identifier"},
         {"select oq_people.addr.city from oq_people", {}, "ORA-00904: \"OQ_PEOPLE\".\"ADDR\".\"CITY\": invalid identifier"},
