@@ -197,7 +197,10 @@ TEST(EmbeddedObjectSql, CursorExpressionsGiveEachRowACursor)
     EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select name from oq_dept d where cursor(select 1 from dual) is not null")); }, &text),
               22902);
     EXPECT_EQ(text, QStringLiteral("ORA-22902: CURSOR expression not allowed"));
-    EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select count(*) from oq_dept d group by cursor(select 1 from dual)")); }), 22902);
+    for (const char* sql : {"select count(*) from oq_dept d group by cursor(select 1 from dual)",
+                            "select name from oq_dept d order by cursor(select 1 from dual)",
+                            "select d.name from oq_dept d join oq_emp e on cursor(select 1 from dual) is not null"})
+        EXPECT_EQ(ErrorCode([&] { Rows(db, QString::fromUtf8(sql)); }), 22902) << sql;
     // A client's fetch: the column is a cursor, its value the nested rows.
     auto dyn = db->CreateDynaset(QStringLiteral("select d.name, cursor(select e.name, e.pay from oq_emp e where e.dept = d.id order by e.name) emps"
                                                 " from oq_dept d order by d.id"),
