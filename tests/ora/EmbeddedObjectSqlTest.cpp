@@ -97,6 +97,9 @@ TEST(EmbeddedObjectSql, AttributePathsAndMemberCallsOnATablesAlias)
          "BOSTON BOSTON/02110|LYNN LYNN/"},
     };
     PlsqlBlocks::RunAll(db, blocks);
+    // Another schema's table: the column's type is its owner's.
+    auto system = Logon(QStringLiteral("system/manager"));
+    EXPECT_EQ(Rows(system, "select c.addr.zip.code from demo.oq_people c where c.id = 2"), QStringList{"02110"});
     // A path names a column in DML too.
     db->ExecuteSQL(QStringLiteral("update oq_people c set name = 'Ann2' where c.addr.zip.plus4 = '1234'"));
     EXPECT_EQ(Rows(db, "select name from oq_people where id = 1"), QStringList{"Ann2"});

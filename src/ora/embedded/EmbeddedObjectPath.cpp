@@ -35,7 +35,10 @@ bool EmbeddedObjectPath::Bind(EmbeddedSqlBinder& binder, EmbeddedSqlTree::Expr& 
                 if (!EmbeddedSqlBinder::SameName(c.name, e.parts[1]))
                     continue;
                 // Each further part an attribute of the object the part before it holds.
+                // A column's type named without its owner is the table owner's.
                 QString declared = c.declared;
+                if (!declared.contains(u'.') && !src.owner.isEmpty())
+                    declared = src.owner + u'.' + declared;
                 QStringList path;
                 for (int i = 2; i < e.parts.size(); ++i) {
                     const auto attributes = outer->attributes(declared);
