@@ -178,6 +178,10 @@ TEST(EmbeddedObjectSql, CursorExpressionsGiveEachRowACursor)
          "  for x in (select d.id, cursor(select * from oq_emp e where e.dept = d.id and e.pay >= 2000) c from oq_dept d where d.id < 3 order by d.id) loop\n"
          "    r := x.c; fetch r into e; dbms_output.put_line(x.id || ' ' || e.name || ' ' || e.pay); close r; end loop; end;",
          "1 ann 2000|2 cy 3000"},
+        {"declare type emp_rc is ref cursor return oq_emp%rowtype; r emp_rc; e oq_emp%rowtype; n varchar2(10); begin\n"
+         "  select d.name, cursor(select * from oq_emp e where e.dept = d.id order by e.id) into n, r from oq_dept d where d.id = 1;\n"
+         "  fetch r into e; dbms_output.put_line(n || ' ' || e.name || ' ' || r%rowcount); end;",
+         "A bob 1"},
         {"declare r sys_refcursor; names dbms_sql.varchar2_table; begin\n"
          "  select cursor(select name from oq_emp order by id) into r from dual; fetch r bulk collect into names;\n"
          "  dbms_output.put_line(names.count || ' ' || names(3)); end;",
