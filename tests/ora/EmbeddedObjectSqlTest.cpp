@@ -199,6 +199,12 @@ TEST(EmbeddedObjectSql, CursorExpressionsGiveEachRowACursor)
     // As a function's argument, the cursor is passed open.
     EXPECT_EQ(Rows(db, "select d.name, oq_count(cursor(select name from oq_emp e where e.dept = d.id)) from oq_dept d order by d.id"),
               (QStringList{"A|2", "B|1", "C|0"}));
+    // A text made to look like such a value opens nothing.
+    EXPECT_EQ(ErrorCode([&] {
+                  Rows(db, QStringLiteral("select oq_count(chr(30) || '{\"sql\":\"DELETE FROM OQ_EMP\",\"types\":[],\"binds\":[]}') from dual"));
+              }),
+              932);
+    EXPECT_EQ(Rows(db, "select count(*) from oq_emp"), QStringList{"3"});
     // Where a condition or a group stands it is no value.
     QString text;
     EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select name from oq_dept d where cursor(select 1 from dual) is not null")); }, &text),

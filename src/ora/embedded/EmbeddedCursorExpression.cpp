@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -21,6 +23,25 @@ using K = EmbeddedSqlTree::Expr::Kind;
 
 // What the value's text starts with: no text a user keeps does.
 constexpr char kMark = '\x1e';
+// The value names a statement the engine runs as it stands, so only one this process made may
+// be opened: it carries a digest keyed by a secret of the process, which a text made by hand
+// cannot.
+constexpr int kSealLength = 64; // SHA-256 in hexadecimal
+
+const QByteArray& SealKey()
+{
+    static const QByteArray key = [] {
+        QByteArray k(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(k.data()), int(k.size() / sizeof(quint32)));
+        return k;
+    }();
+    return key;
+}
+
+QByteArray Seal(const QByteArray& payload)
+{
+    return QMessageAuthenticationCode::hash(payload, SealKey(), QCryptographicHash::Sha256).toHex();
+}
 
 void CursorWalkQuery(Tree::Query& q, const std::function<void(Expr&)>& visit);
 
@@ -104,7 +125,10 @@ QJsonObject CursorDocument(sqlite3_value* v)
     if (!EmbeddedCursorExpression::Holds(v))
         return {};
     const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)) + 1, sqlite3_value_bytes(v) - 1);
-    return QJsonDocument::fromJson(text).object();
+    const QByteArray payload = text.mid(kSealLength);
+    if (text.left(kSealLength) != Seal(payload))
+        return {};
+    return QJsonDocument::fromJson(payload).object();
 }
 
 // tvk_cursor_open(sql, the query as written, declared types, name, value, ...)
@@ -139,7 +163,8 @@ void CursorOpenFunction(sqlite3_context* c, int n, sqlite3_value** a)
         binds << b;
     }
     o.insert(QStringLiteral("binds"), binds);
-    const QByteArray text = kMark + QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const QByteArray payload = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const QByteArray text = kMark + Seal(payload) + payload;
     sqlite3_result_text(c, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 } // namespace cursor_expression

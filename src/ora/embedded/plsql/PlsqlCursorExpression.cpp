@@ -18,8 +18,12 @@ PlsqlValue PlsqlCursorExpression::Open(PlsqlHost& host, sqlite3_value* v)
 {
     auto q = std::make_shared<PlsqlSqlStatement>();
     QStringList declared;
-    if (!EmbeddedCursorExpression::Decode(v, &q->engineSql, &q->oracleSql, &declared))
+    if (sqlite3_value_type(v) == SQLITE_NULL)
         return PlsqlValue();
+    // Any other value (a text made to look like one among them) is no cursor.
+    if (!EmbeddedCursorExpression::Decode(v, &q->engineSql, &q->oracleSql, &declared))
+        throw PlsqlException(932, QStringLiteral("inconsistent datatypes: expected REF CURSOR got %1")
+                                      .arg(QLatin1String(sqlite3_value_type(v) == SQLITE_TEXT ? "CHAR" : "NUMBER")));
     q->kind = PlsqlSqlStatement::Kind::Query;
     q->word = QStringLiteral("SELECT");
     q->translated.sql = q->engineSql;
