@@ -1,6 +1,7 @@
 // What the demo instance answers where SQL reaches into objects: attribute paths and member
 // calls on a table's alias, and the values of a group gathered into a collection.
 #include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/PlsqlBlocks.h"
 #include "support/ora/SqlContract.h"
@@ -225,5 +226,11 @@ TEST(EmbeddedObjectSql, CursorExpressionsGiveEachRowACursor)
     for (; !dyn->IsEOF(); dyn->MoveNext())
         nested << dyn->Fields()[1].Value().ToString();
     EXPECT_EQ(nested, (QStringList{"ann\t2000\r\nbob\t1000", "cy\t3000", QString()}));
+    // A client's bind in the query is taken with the row.
+    db->Parameters().Add(QStringLiteral("minpay"), OraValue(1500), OraParamDir::Input, OraType::Number);
+    auto bound = db->CreateDynaset(QStringLiteral("select cursor(select name from oq_emp where pay > :minpay order by name) from dual"), OraDyn::ReadOnly);
+    ASSERT_FALSE(bound->IsEOF());
+    EXPECT_EQ(bound->Fields()[0].Value().ToString(), QStringLiteral("ann\r\ncy"));
+    db->Parameters().Remove(QStringLiteral("minpay"));
     DropAll(db, {"drop function oq_count", "drop table oq_emp", "drop table oq_dept"});
 }
