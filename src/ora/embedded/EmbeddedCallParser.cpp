@@ -125,6 +125,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedCallParser::Function(ExprPtr name)
                 break;
             }
         } while (parser.TakePunct(","));
+        // COLLECT(x ORDER BY ...): the order of the collection's elements.
+        if (fn == QLatin1String("COLLECT") && f->args.size() == 1 && parser.IsWord("ORDER"))
+            parser.OrderBy(f->withinOrder);
         if (std::any_of(names.cbegin(), names.cend(), [](const QString& n) { return !n.isEmpty(); }))
             f->argNames = names;
     }
@@ -206,6 +209,16 @@ void EmbeddedCallParser::NullsClause(const ExprPtr& f)
         f->ignoreNulls = parser.IsWord("IGNORE");
         parser.m_at += 2;
     }
+}
+
+EmbeddedSqlTree::ExprPtr EmbeddedCallParser::Cursor()
+{
+    auto e = parser.Make(Expr::Kind::Function, parser.Pos());
+    parser.m_at += 2;
+    e->text = QStringLiteral("TVK_CURSOR");
+    e->query = parser.QueryExpr();
+    parser.ExpectPunct(")", 907, "missing right parenthesis");
+    return e;
 }
 
 void EmbeddedCallParser::WithinGroup(Expr& f)

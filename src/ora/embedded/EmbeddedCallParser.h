@@ -10,6 +10,8 @@ public:
     // The arguments and clauses of a call to name, from its opening parenthesis: DISTINCT,
     // named arguments, aggregates' ORDER BY, WITHIN GROUP, KEEP, OVER and the special forms.
     EmbeddedSqlTree::ExprPtr Function(EmbeddedSqlTree::ExprPtr name);
+    // CURSOR(query), from the word CURSOR: a value that is a cursor over the query.
+    EmbeddedSqlTree::ExprPtr Cursor();
 
 private:
     void NullsClause(const ExprPtr& f);

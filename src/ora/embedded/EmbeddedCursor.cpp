@@ -5,6 +5,7 @@
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
+#include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -159,6 +160,9 @@ OraColumnInfo EmbeddedCursor::Describe(const QString& name, const QString& declT
     } else if (base == QLatin1String("LONG")) {
         c.typeCode = OraType::Long;
         c.maxSize = 0;
+    } else if (decl == EmbeddedCursorExpression::Declared()) {
+        c.typeCode = OraType::Cursor;
+        c.maxSize = 0;
     } else if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR")) {
         c.typeCode = OraType::Char;
         c.maxSize = a > 0 ? a : 1;
@@ -217,6 +221,11 @@ OraValue EmbeddedCursor::Read(int col) const
         return OraValue::FromLob(std::make_shared<OraLob>(code, std::move(locator)));
     }
     switch (code) {
+    case OraType::Cursor:
+        // CURSOR(query): the client sees its rows.
+        if (EmbeddedCursorExpression::Holds(value))
+            return OraValue(EmbeddedCursorExpression::RowsText(sqlite3_db_handle(m_stmt), value));
+        break;
     case OraType::Number:
         if (t == SQLITE_INTEGER)
             return OraValue(qint64(sqlite3_value_int64(value)));
@@ -324,7 +333,7 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             plans[size_t(c)] = Always;
         else if (code == OraType::Date)
             plans[size_t(c)] = Date;
-        else if ((!m_lobs.isEmpty() && m_lobs[c]) || code == OraType::Clob || code == OraType::Blob
+        else if ((!m_lobs.isEmpty() && m_lobs[c]) || code == OraType::Clob || code == OraType::Blob || code == OraType::Cursor
                  || OraType::IsDateTime(code))
             plans[size_t(c)] = Other;
         else

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedExprTypes.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
@@ -63,7 +64,7 @@ QString EmbeddedExprTypes::DeclaredOf(const Expr& e)
         if ((e.text == QLatin1String("CAST") || e.text == QLatin1String("TREAT")) && e.args.size() == 2)
             return e.args[1]->text;
         // An object's attribute: declared as the type declares it.
-        if (e.text == QLatin1String("TVK_ATTRIBUTE"))
+        if (e.text == QLatin1String("TVK_ATTRIBUTE") || e.text == QLatin1String("TVK_CURSOR"))
             return e.declared;
         // A stored function returning an object or a collection: its type, as the engine claimed it.
         if ((e.text == QLatin1String("tvk_plsql") || e.text == QLatin1String("tvk_plsql_det")) && e.declared.contains(u'.'))
@@ -326,6 +327,10 @@ void EmbeddedExprTypes::BindExprType(Expr& e, Scope& scope)
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
     case K::Function: {
+        if (e.query && e.text == QLatin1String("TVK_CURSOR")) {
+            EmbeddedCursorExpression::Bind(binder, e, scope);
+            return;
+        }
         if (binder.m_outer && binder.m_outer->function && !e.over && binder.m_outer->function(e))
             break;
         // Named notation is for stored functions only.

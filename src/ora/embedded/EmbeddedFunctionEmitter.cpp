@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
@@ -130,6 +131,13 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
         return;
     }
+    if (Is(name, "TVK_CURSOR") && e.query) {
+        EmbeddedCursorExpression::Emit(em, e);
+        return;
+    }
+    // Without CAST the server makes a collection type of its own, which the instance cannot.
+    if (Is(name, "COLLECT") && !e.over)
+        throw Unsupported(QStringLiteral("COLLECT outside CAST"), e.pos);
     if (Is(name, "LISTAGG")) {
         if (e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
@@ -249,7 +257,16 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         // To an object or collection type: the instance's own encoding of the value.
         const QString type = SqlQuote::Literal(e.args[1]->text);
         const Expr& value = *e.args[0];
-        if (value.kind == Expr::Kind::Subquery && value.query) {
+        if (value.kind == Expr::Kind::Function && Is(value.text, "COLLECT") && !value.over && value.args.size() == 1) {
+            em.Put(QStringLiteral("coalesce(tvk_collect_ordered(%1, '%2%3', ")
+                       .arg(type, QLatin1String(value.distinct ? "!" : ""), SortHow(value.withinOrder)));
+            em.Expression(*value.args[0]);
+            for (const auto& o : value.withinOrder) {
+                em.Put(QStringLiteral(", "));
+                em.Expression(*o.expr);
+            }
+            em.Put(QStringLiteral("), tvk_empty_collection(%1))").arg(type));
+        } else if (value.kind == Expr::Kind::Subquery && value.query) {
             QStringList columns;
             for (int i = 1; i <= value.query->columnTypes.size(); ++i)
                 columns << QStringLiteral("tvk_c%1").arg(i);

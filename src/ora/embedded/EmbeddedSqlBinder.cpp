@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedLateralView.h"
 #include "ora/embedded/EmbeddedRecursiveWith.h"
 #include "ora/embedded/EmbeddedMatchRecognize.h"
+#include "ora/embedded/EmbeddedObjectPath.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
@@ -254,7 +255,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
     static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG",
-                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "PERCENTILE_CONT", "PERCENTILE_DISC"};
+                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "PERCENTILE_CONT", "PERCENTILE_DISC",
+                                       "COLLECT"};
     return names.contains(f);
 }
 
@@ -1058,6 +1060,8 @@ bool EmbeddedSqlBinder::JsonDot(Expr& e, Scope& scope)
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
     if (!e.jsonPath.isEmpty() && JsonDot(e, scope))
+        return;
+    if (e.parts.size() >= 3 && EmbeddedObjectPath::Bind(*this, e, scope))
         return;
     // Array steps or more parts than a column's name has read into JSON, and there is none.
     if (!e.jsonPath.isEmpty() && (e.parts.size() > 3 || e.jsonPath.contains(u'[')))

@@ -67,6 +67,8 @@ public:
         // object element; type takes the collection type's "OWNER.NAME", object whether the
         // elements are objects. nullopt when it names no collection type.
         std::function<std::optional<QVector<Column>>(const QString& declared, QString& type, bool& object)> elements;
+        // The attributes of the object type a column declared so holds; nullopt for no object type.
+        std::function<std::optional<QVector<Column>>(const QString& declared)> attributes;
         // An object of a user type where SQL compares it: made over as its MAP or ORDER method
         // orders it (see ObjectUse), or refused with the server's error; false when it is no
         // object of a user type.
@@ -96,6 +98,8 @@ private:
     friend class EmbeddedExprTypes;
     friend class EmbeddedGroupingCheck;
     friend class EmbeddedLateralView;
+    friend class EmbeddedObjectPath;
+    friend class EmbeddedCursorExpression;
     struct Source {
         QString alias; // what qualifies its columns
         QString owner, table;

@@ -27,6 +27,7 @@ public:
     static QString Heading(QStringView expressionText);
 
 private:
+    friend class EmbeddedCursorExpression;
     friend class EmbeddedFunctionEmitter;
     friend class EmbeddedGroupingEmitter;
     friend class EmbeddedHierarchyEmitter;

@@ -1362,6 +1362,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         e = Make(Expr::Kind::Literal, pos);
         e->text = QStringLiteral("ora_date_literal(%1)").arg(Peek(-1).text);
         e->type = EmbeddedSqlTree::Type::Date;
+    } else if (t.kind == Kind::Word && t.text == QLatin1String("CURSOR") && IsPunct("(", 1)) {
+        e = EmbeddedCallParser(*this).Cursor();
     } else if (EmbeddedLexer::IsName(t)) {
         static const EmbeddedWordSet pseudo{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
         if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))

@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 #include "ora/embedded/EmbeddedJsonDot.h"
+#include "ora/embedded/EmbeddedObjectPath.h"
 
 #include "ora/embedded/EmbeddedColumnVisibility.h"
 
@@ -111,6 +112,7 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
     around.elements = [this](const QString& declared, QString& type, bool& objects) {
         return EmbeddedCollectionRows::Columns(m_db, m_ownUpper, declared, type, objects);
     };
+    around.attributes = [this](const QString& declared) { return EmbeddedObjectPath::Attributes(m_db, m_ownUpper, declared); };
     EmbeddedSqlBinder::Bind(
         s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
         [this](const QString& owner, const QString& table) { return Keys(owner, table); },

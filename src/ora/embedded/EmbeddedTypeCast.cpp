@@ -5,7 +5,9 @@
 #include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedCollectAggregate.h"
 #include "ora/embedded/EmbeddedCollectionRows.h"
+#include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedTypes.h"
 
@@ -471,5 +473,7 @@ void EmbeddedTypeCast::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "tvk_attribute", 2, SQLITE_UTF8, nullptr, Attribute, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_is_of", -1, SQLITE_UTF8, nullptr, IsOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_collect", -1, SQLITE_UTF8, nullptr, nullptr, CollectStep, CollectFinal, nullptr);
+    EmbeddedCollectAggregate::Register(db);
+    EmbeddedCursorExpression::Register(db);
     sqlite3_create_function_v2(db, "tvk_empty_collection", 1, SQLITE_UTF8, nullptr, EmptyCollection, nullptr, nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
+#include "ora/embedded/plsql/PlsqlCursorExpression.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlObjectType.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
@@ -681,7 +682,9 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
         }
         QVector<PlsqlValue> args;
         for (int i = 0; i < given; ++i)
-            args << PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type);
+            args << (routine->params[i].type->kind == PlsqlType::Kind::RefCursor
+                         ? PlsqlCursorExpression::Open(m_host, argv[i + 2])
+                         : PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type));
         if (method && !args.isEmpty())
             Overriding(args[0], owner, name.mid(1).section(u'.', 0, 0), shown, u, routine);
         PlsqlConvert::Result(c, m_runtime.CallFromSql(*u, *routine, args));

@@ -5,6 +5,7 @@
 #include "ora/embedded/plsql/PlsqlCollection.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
+#include "ora/embedded/plsql/PlsqlCursorExpression.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
@@ -38,7 +39,8 @@ PlsqlValue PlsqlFetches::ColumnValue(PlsqlRuntime& rt, sqlite3_stmt* st, int i, 
 {
     // A query's columns are described when it is prepared: one for each SQLite gives.
     const PlsqlTypePtr& column = sql.columns.at(i).type;
-    PlsqlValue v = ReadColumn(st, i, sql, *column);
+    PlsqlValue v = column->kind == PlsqlType::Kind::RefCursor ? PlsqlCursorExpression::Open(rt.m_host, sqlite3_column_value(st, i))
+                                                              : ReadColumn(st, i, sql, *column);
     // A field of the column's own type (a cursor's row) holds the value as the column does.
     if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
         v = PlsqlScalars::Assign(type->fields.at(i).type, v, rt.m_formats);
@@ -83,7 +85,11 @@ void PlsqlFetches::IntoTargets(PlsqlRuntime& rt, const ExprList& into, sqlite3_s
         throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     for (int i = 0; i < into.size(); ++i) {
         const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
-        rt.Store(*into[i], ReadColumn(st, i, sql, *type), f);
+        // A CURSOR(query) column opens its cursor for the variable.
+        rt.Store(*into[i],
+                 type->kind == PlsqlType::Kind::RefCursor ? PlsqlCursorExpression::Open(rt.m_host, sqlite3_column_value(st, i))
+                                                          : ReadColumn(st, i, sql, *type),
+                 f);
     }
 }
 

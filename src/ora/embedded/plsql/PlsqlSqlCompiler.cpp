@@ -154,8 +154,11 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
     const QStringList parts = call.text.split(u'.');
     if (parts.size() == 1 && KnownFunctions(db).contains(parts[0]))
         return false;
-    if (parts.size() > 3 || !header)
+    if (!header)
         return false;
+    // a.column.attribute.m(): a member function of what the path reads.
+    if (parts.size() > 3)
+        return ClaimMethod(call, db, schema, header);
     // NAME, PACKAGE.NAME or OWNER.NAME, OWNER.PACKAGE.NAME
     std::optional<PlsqlCatalog::Object> o = catalog.FindFrom(schema, parts[0]);
     int next = 1;
@@ -229,11 +232,22 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
         return false;
     auto self = std::make_shared<EmbeddedSqlTree::Expr>();
     self->kind = EmbeddedSqlTree::Expr::Kind::Name;
-    self->parts = parts.mid(0, parts.size() - 1);
+    self->parts = parts.mid(0, qMin(2, int(parts.size()) - 1));
     self->quoted = QVector<bool>(self->parts.size(), false);
     self->text = self->parts.join(u'.');
     self->pos = call.pos;
     self->end = call.end;
+    if (parts.size() > 3) {
+        // alias.column.a.m(): the method of what the attributes after the column read.
+        auto column = self;
+        self = std::make_shared<EmbeddedSqlTree::Expr>(*column);
+        self->kind = EmbeddedSqlTree::Expr::Kind::Function;
+        self->text = QStringLiteral("TVK_ATTRIBUTE");
+        self->parts = QStringList{self->text};
+        self->quoted.clear();
+        self->args = {column, Literal(parts.mid(2, parts.size() - 3).join(u'.'))};
+        self->argc = 2;
+    }
     call.args.prepend(self);
     call.args.prepend(Literal(QStringLiteral("@") + typeName + u'.' + method));
     call.args.prepend(Literal(schema));

@@ -71,6 +71,7 @@ public:
     static std::shared_ptr<PlsqlSqlStatement> Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared);
 
 private:
+    friend class PlsqlCursorExpression;
     // A query's columns as the statement describes them.
     static void Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared);
     std::shared_ptr<PlsqlSqlStatement> Prepared(const QString& oracleSql, const EmbeddedSqlBinder::Outer& outer,

@@ -1,0 +1,236 @@
+// What the demo instance answers where SQL reaches into objects: attribute paths and member
+// calls on a table's alias, and the values of a group gathered into a collection.
+#include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
+#include "support/ora/DemoQueries.h"
+#include "support/ora/PlsqlBlocks.h"
+#include "support/ora/SqlContract.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ObjectSqlCase {
+    const char* sql;
+    QStringList rows; // empty with an error
+    const char* error = nullptr;
+};
+
+void RunObjectSqlCases(const OraDatabasePtr& db, const ObjectSqlCase* cases, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const ObjectSqlCase& c = cases[i];
+        SCOPED_TRACE(c.sql);
+        QString text;
+        QStringList rows;
+        const int code = ErrorCode([&] { rows = Rows(db, QString::fromUtf8(c.sql)); }, &text);
+        if (c.error) {
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(text, QString::fromUtf8(c.error));
+        } else {
+            EXPECT_EQ(code, 0) << text.toStdString();
+            EXPECT_EQ(rows, c.rows);
+        }
+    }
+}
+
+// A person's address holds a zip object, each type with a member function; a shape holds a point.
+void MakeObjectSqlFixture(const OraDatabasePtr& db)
+{
+    DropAll(db, {"drop table oq_people", "drop table oq_shapes", "drop type body oq_addr_t", "drop type oq_addr_t",
+                 "drop type body oq_zip_t", "drop type oq_zip_t", "drop type body oq_point_t", "drop type oq_point_t"});
+    db->ExecuteSQL(QStringLiteral("create type oq_zip_t as object (code varchar2(5), plus4 varchar2(4), member function fmt return varchar2)"));
+    db->ExecuteSQL(QStringLiteral("create type body oq_zip_t as member function fmt return varchar2 is begin\n"
+                                  "  if plus4 is null then return code; end if; return code || '-' || plus4; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create type oq_addr_t as object (city varchar2(20), zip oq_zip_t, member function label return varchar2)"));
+    db->ExecuteSQL(QStringLiteral("create type body oq_addr_t as member function label return varchar2 is begin\n"
+                                  "  return city || '/' || zip.code; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create type oq_point_t as object (x number, y number, member function len2 return number)"));
+    db->ExecuteSQL(QStringLiteral("create type body oq_point_t as member function len2 return number is begin return x * x + y * y; end; end;"));
+    db->ExecuteSQL(QStringLiteral("create table oq_people (id number, name varchar2(10), addr oq_addr_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into oq_people values (1, 'Ann', oq_addr_t('SALEM', oq_zip_t('01970', '1234')))"));
+    db->ExecuteSQL(QStringLiteral("insert into oq_people values (2, 'Bob', oq_addr_t('BOSTON', oq_zip_t('02110', null)))"));
+    db->ExecuteSQL(QStringLiteral("insert into oq_people values (3, 'Cy', oq_addr_t('LYNN', null))"));
+    db->ExecuteSQL(QStringLiteral("insert into oq_people values (4, 'Di', null)"));
+    db->ExecuteSQL(QStringLiteral("create table oq_shapes (id number, p oq_point_t)"));
+    db->ExecuteSQL(QStringLiteral("insert into oq_shapes values (1, oq_point_t(3, 4))"));
+    db->ExecuteSQL(QStringLiteral("commit"));
+}
+} // namespace
+
+TEST(EmbeddedObjectSql, AttributePathsAndMemberCallsOnATablesAlias)
+{
+    auto db = Logon();
+    MakeObjectSqlFixture(db);
+    const ObjectSqlCase cases[] = {
+        {"select id || ' ' || nvl(c.addr.city, '-') from oq_people c order by id", {"1 SALEM", "2 BOSTON", "3 LYNN", "4 -"}},
+        // A NULL object on the way reads as NULL.
+        {"select id || ' ' || nvl(c.addr.zip.code, '-') || ' ' || nvl(c.addr.zip.plus4, '-') from oq_people c order by id",
+         {"1 01970 1234", "2 02110 -", "3 - -", "4 - -"}},
+        {"select c.name from oq_people c where c.addr.city = 'BOSTON'", {"Bob"}},
+        {"select c.name from oq_people c where c.addr.zip.code like '0%' order by c.addr.zip.code desc", {"Bob", "Ann"}},
+        {"select c.addr.city, count(*) from oq_people c group by c.addr.city having c.addr.city > 'M' order by 1", {"SALEM|1"}},
+        {"select length(c.addr.city) + 1 from oq_people c where id = 1", {"6"}},
+        {"select \"C\".\"ADDR\".\"CITY\" from oq_people c where id = 2", {"BOSTON"}},
+        // The path of an outer query's row, inside a sub-query.
+        {"select (select count(*) from oq_shapes s where s.id = c.id and c.addr.zip.code = '01970') from oq_people c where id = 1", {"1"}},
+        {"select id || ' ' || nvl(c.addr.label(), '-') from oq_people c order by id", {"1 SALEM/01970", "2 BOSTON/02110", "3 LYNN/", "4 -"}},
+        {"select id || ' ' || nvl(c.addr.zip.fmt(), '-') from oq_people c order by id", {"1 01970-1234", "2 02110", "3 -", "4 -"}},
+        {"select t.p.len2(), t.p.x from oq_shapes t", {"25|3"}},
+        // IS OF and TREAT over a path.
+        {"select id from oq_people c where c.addr is of (oq_addr_t) order by id", {"1", "2", "3"}},
+        {"select id from oq_people c where c.addr.zip is of (only oq_zip_t) order by id", {"1", "2"}},
+        {"select treat(c.addr as oq_addr_t).zip.code || ' ' || treat(c.addr as oq_addr_t).label() from oq_people c where id = 1",
+         {"01970 SALEM/01970"}},
+        // The server reaches an attribute through a table's alias only.
+        {"select addr.city from oq_people", {}, "ORA-00904: \"ADDR\".\"CITY\": invalid identifier"},
+        {"select oq_people.addr.city from oq_people", {}, "ORA-00904: \"OQ_PEOPLE\".\"ADDR\".\"CITY\": invalid identifier"},
+        {"select c.addr.town from oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"TOWN\": invalid identifier"},
+        {"select c.addr.zip.code.x from oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"ZIP\".\"CODE\".\"X\": invalid identifier"},
+        {"select c.name.first from oq_people c", {}, "ORA-00904: \"C\".\"NAME\".\"FIRST\": invalid identifier"},
+    };
+    RunObjectSqlCases(db, cases, std::size(cases));
+    const PlsqlBlocks::Block blocks[] = {
+        {"declare v varchar2(20); z oq_zip_t; begin select c.addr.zip.code, c.addr.zip into v, z from oq_people c where id = 1;\n"
+         "  dbms_output.put_line(v || ' ' || z.plus4); end;",
+         "01970 1234"},
+        {"begin for r in (select c.addr.city city, c.addr.label() l from oq_people c where c.addr.zip.plus4 is null and c.addr is not null order by 1) loop\n"
+         "  dbms_output.put_line(r.city || ' ' || r.l); end loop; end;",
+         "BOSTON BOSTON/02110|LYNN LYNN/"},
+    };
+    PlsqlBlocks::RunAll(db, blocks);
+    // Another schema's table: the column's type is its owner's.
+    auto system = Logon(QStringLiteral("system/manager"));
+    EXPECT_EQ(Rows(system, "select c.addr.zip.code from demo.oq_people c where c.id = 2"), QStringList{"02110"});
+    // A path names a column in DML too.
+    db->ExecuteSQL(QStringLiteral("update oq_people c set name = 'Ann2' where c.addr.zip.plus4 = '1234'"));
+    EXPECT_EQ(Rows(db, "select name from oq_people where id = 1"), QStringList{"Ann2"});
+    db->ExecuteSQL(QStringLiteral("rollback"));
+}
+
+TEST(EmbeddedObjectSql, CastCollectGathersAGroupIntoACollection)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table oq_items", "drop type oq_nums_t", "drop type oq_texts_t", "drop type oq_pair_t"});
+    db->ExecuteSQL(QStringLiteral("create type oq_nums_t as table of number"));
+    db->ExecuteSQL(QStringLiteral("create type oq_texts_t as table of varchar2(10)"));
+    db->ExecuteSQL(QStringLiteral("create type oq_pair_t as varray(2) of number"));
+    db->ExecuteSQL(QStringLiteral("create table oq_items (grp varchar2(1), val number, tag varchar2(10))"));
+    for (const char* row : {"('a', 3, 'x')", "('a', 1, 'y')", "('a', 3, 'z')", "('b', 2, 'w')", "('b', null, 'v')"})
+        db->ExecuteSQL(QStringLiteral("insert into oq_items values %1").arg(QLatin1String(row)));
+    const ObjectSqlCase cases[] = {
+        {"select cardinality(cast(collect(val) as oq_nums_t)) from oq_items", {"4"}},
+        // A number gathered into a collection of texts converts as an assignment would.
+        // No rows: an empty collection, not NULL.
+        {"select nvl2(cast(collect(val) as oq_nums_t), 'empty of ' || cardinality(cast(collect(val) as oq_nums_t)), 'null') from oq_items where 1 = 0",
+         {"empty of 0"}},
+        {"select cardinality(cast(collect(val) as oq_pair_t)) from oq_items where grp = 'b'", {"1"}},
+        {"select cast(collect(val) as oq_pair_t) from oq_items where grp = 'a'", {}, "ORA-22909: exceeded maximum VARRAY limit"},
+        {"select grp from oq_items where cardinality(cast(collect(val) as oq_nums_t)) > 1", {}, "ORA-00934: group function is not allowed here"},
+        {"select grp, cast(collect(val) as oq_nums_t) from oq_items", {}, "ORA-00937: not a single-group group function"},
+        {"select cast(collect(val) as oq_missing_t) from oq_items", {}, "ORA-00902: invalid datatype"},
+        {"select collect(val) from oq_items", {}, "ORA-03001: unimplemented feature (COLLECT outside CAST in the demo instance)"},
+    };
+    RunObjectSqlCases(db, cases, std::size(cases));
+    // Each group's collection in the order its keys give, DISTINCT values once.
+    const PlsqlBlocks::Block blocks[] = {
+        {"declare cursor c is select grp, cast(collect(val order by val desc) as oq_nums_t) from oq_items group by grp order by grp;\n"
+         "  g varchar2(1); v oq_nums_t; s varchar2(100);\n"
+         "begin open c; loop fetch c into g, v; exit when c%notfound;\n"
+         "  s := g || ':'; for i in 1 .. v.count loop s := s || v(i) || ','; end loop; dbms_output.put_line(s); end loop; close c; end;",
+         "a:3,3,1,|b:2,"},
+        {"declare v oq_nums_t; t oq_texts_t; w oq_texts_t; begin\n"
+         "  select cast(collect(distinct val order by val) as oq_nums_t), cast(collect(tag order by val, tag desc) as oq_texts_t),\n"
+         "    cast(collect(val) as oq_texts_t) into v, t, w from oq_items where grp = 'a';\n"
+         "  dbms_output.put_line(v.count || ':' || v(1) || ',' || v(2) || ' ' || t(1) || t(2) || t(3) || ' ' || w.count); end;",
+         "2:1,3 yzx 3"},
+    };
+    PlsqlBlocks::RunAll(db, blocks);
+    db->ExecuteSQL(QStringLiteral("rollback"));
+    DropAll(db, {"drop table oq_items", "drop type oq_nums_t", "drop type oq_texts_t", "drop type oq_pair_t"});
+}
+
+// CURSOR(query) in a select list: each row's cursor over the query, which reads the row's columns.
+TEST(EmbeddedObjectSql, CursorExpressionsGiveEachRowACursor)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table oq_emp", "drop table oq_dept", "drop function oq_count"});
+    db->ExecuteSQL(QStringLiteral("create table oq_dept (id number, name varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("create table oq_emp (id number, dept number, name varchar2(10), pay number)"));
+    for (const char* row : {"oq_dept values (1, 'A')", "oq_dept values (2, 'B')", "oq_dept values (3, 'C')",
+                            "oq_emp values (1, 1, 'bob', 1000)", "oq_emp values (2, 1, 'ann', 2000)", "oq_emp values (3, 2, 'cy', 3000)"})
+        db->ExecuteSQL(QStringLiteral("insert into %1").arg(QLatin1String(row)));
+    db->ExecuteSQL(QStringLiteral("commit"));
+    db->ExecuteSQL(QStringLiteral("create function oq_count(c sys_refcursor) return number is n number := 0; x varchar2(10);\n"
+                                  "begin loop fetch c into x; exit when c%notfound; n := n + 1; end loop; close c; return n; end;"));
+    const PlsqlBlocks::Block blocks[] = {
+        // Fetched with its row into a cursor variable, read there; the next row's is another cursor.
+        {"declare cursor c is select d.name, cursor(select e.name from oq_emp e where e.dept = d.id order by e.name) from oq_dept d order by d.id;\n"
+         "  n varchar2(10); r sys_refcursor; en varchar2(10);\n"
+         "begin open c; loop fetch c into n, r; exit when c%notfound; dbms_output.put_line(n || ':');\n"
+         "  loop fetch r into en; exit when r%notfound; dbms_output.put_line(' ' || en); end loop;\n"
+         "  dbms_output.put_line(' ' || r%rowcount); close r; end loop; close c; end;",
+         "A:| ann| bob| 2|B:| cy| 1|C:| 0"},
+        // The block's variables in the query are taken when the row is fetched.
+        {"declare v number := 1500; r sys_refcursor; n number; begin\n"
+         "  select cursor(select count(*) from oq_emp where pay > v) into r from dual; fetch r into n; dbms_output.put_line(n); end;",
+         "2"},
+        // A record's field of a cursor FOR loop; a cursor of several columns into a record; a named cursor type.
+        {"declare type rc is ref cursor; r rc; e oq_emp%rowtype; begin\n"
+         "  for x in (select d.id, cursor(select * from oq_emp e where e.dept = d.id and e.pay >= 2000) c from oq_dept d where d.id < 3 order by d.id) loop\n"
+         "    r := x.c; fetch r into e; dbms_output.put_line(x.id || ' ' || e.name || ' ' || e.pay); close r; end loop; end;",
+         "1 ann 2000|2 cy 3000"},
+        {"declare type emp_rc is ref cursor return oq_emp%rowtype; r emp_rc; e oq_emp%rowtype; n varchar2(10); begin\n"
+         "  select d.name, cursor(select * from oq_emp e where e.dept = d.id order by e.id) into n, r from oq_dept d where d.id = 1;\n"
+         "  fetch r into e; dbms_output.put_line(n || ' ' || e.name || ' ' || r%rowcount); end;",
+         "A bob 1"},
+        {"declare r sys_refcursor; names dbms_sql.varchar2_table; begin\n"
+         "  select cursor(select name from oq_emp order by id) into r from dual; fetch r bulk collect into names;\n"
+         "  dbms_output.put_line(names.count || ' ' || names(3)); end;",
+         "3 cy"},
+        // An aggregate's group, and a cursor inside a cursor.
+        {"declare r sys_refcursor; q sys_refcursor; n number; m number; begin\n"
+         "  select cursor(select count(*), cursor(select max(pay) from oq_emp x where x.dept = d.id) from oq_emp e where e.dept = d.id)\n"
+         "    into r from oq_dept d where d.id = 1; fetch r into n, q; fetch q into m; dbms_output.put_line(n || ' ' || m); end;",
+         "2 2000"},
+        {"declare r sys_refcursor; begin select cursor(select nosuch from dual) into r from dual; end;",
+         "ORA-06550: line 1, column 53:\nPL/SQL: ORA-00904: \"NOSUCH\": invalid identifier\nORA-06550: line 1, column 32:\nPL/SQL: SQL Statement ignored",
+         true},
+    };
+    PlsqlBlocks::RunAll(db, blocks);
+    // As a function's argument, the cursor is passed open.
+    EXPECT_EQ(Rows(db, "select d.name, oq_count(cursor(select name from oq_emp e where e.dept = d.id)) from oq_dept d order by d.id"),
+              (QStringList{"A|2", "B|1", "C|0"}));
+    // A text made to look like such a value opens nothing.
+    EXPECT_EQ(ErrorCode([&] {
+                  Rows(db, QStringLiteral("select oq_count(chr(30) || '{\"sql\":\"DELETE FROM OQ_EMP\",\"types\":[],\"binds\":[]}') from dual"));
+              }),
+              932);
+    EXPECT_EQ(Rows(db, "select count(*) from oq_emp"), QStringList{"3"});
+    // Where a condition or a group stands it is no value.
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select name from oq_dept d where cursor(select 1 from dual) is not null")); }, &text),
+              22902);
+    EXPECT_EQ(text, QStringLiteral("ORA-22902: CURSOR expression not allowed"));
+    for (const char* sql : {"select count(*) from oq_dept d group by cursor(select 1 from dual)",
+                            "select name from oq_dept d order by cursor(select 1 from dual)",
+                            "select d.name from oq_dept d join oq_emp e on cursor(select 1 from dual) is not null"})
+        EXPECT_EQ(ErrorCode([&] { Rows(db, QString::fromUtf8(sql)); }), 22902) << sql;
+    // A client's fetch: the column is a cursor, its value the nested rows.
+    auto dyn = db->CreateDynaset(QStringLiteral("select d.name, cursor(select e.name, e.pay from oq_emp e where e.dept = d.id order by e.name) emps"
+                                                " from oq_dept d order by d.id"),
+                                 OraDyn::ReadOnly);
+    ASSERT_EQ(dyn->Fields().Count(), 2);
+    EXPECT_EQ(dyn->Fields()[1].Name(), QStringLiteral("EMPS"));
+    EXPECT_EQ(dyn->Fields()[1].OraIDataType(), OraType::Cursor);
+    QStringList nested;
+    for (; !dyn->IsEOF(); dyn->MoveNext())
+        nested << dyn->Fields()[1].Value().ToString();
+    EXPECT_EQ(nested, (QStringList{"ann\t2000\r\nbob\t1000", "cy\t3000", QString()}));
+    // A client's bind in the query is taken with the row.
+    db->Parameters().Add(QStringLiteral("minpay"), OraValue(1500), OraParamDir::Input, OraType::Number);
+    auto bound = db->CreateDynaset(QStringLiteral("select cursor(select name from oq_emp where pay > :minpay order by name) from dual"), OraDyn::ReadOnly);
+    ASSERT_FALSE(bound->IsEOF());
+    EXPECT_EQ(bound->Fields()[0].Value().ToString(), QStringLiteral("ann\r\ncy"));
+    db->Parameters().Remove(QStringLiteral("minpay"));
+    DropAll(db, {"drop function oq_count", "drop table oq_emp", "drop table oq_dept"});
+}
