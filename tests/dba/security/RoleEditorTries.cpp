@@ -110,6 +110,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     }
     EXPECT_TRUE(made);
     ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    Settled(editor);
     Pump(100);
 
     editor->SelectTab("Role");
@@ -141,6 +142,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     ASSERT_NE(tables, nullptr);
     tables->parent()->setExpanded(true);
     tables->setExpanded(true);
+    Settled(editor);
     Pump(100);
     QTreeWidgetItem* employees = editor->ObjectTree().Find("main-DEMO-TABLE-EMPLOYEES");
     ASSERT_NE(employees, nullptr);
