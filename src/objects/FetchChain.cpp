@@ -87,3 +87,20 @@ quint64 FetchChain::Post(WorkerThread& worker, QObject* owner, int kind, std::fu
     };
     return worker.Queue().Post(std::move(r));
 }
+
+PanelFetch FetchChain::OnWorker(const OraDatabasePtr& db, const PanelQuery& query)
+{
+    PanelFetch f;
+    if (!db)
+        return f;
+    OraCall call(query.sql);
+    for (const auto& b : query.binds)
+        call.Bind(b.first, OraValue(b.second), 1);
+    PanelFetch::Read(db, call, f, nullptr);
+    f.ran = true;
+    f.serverErr = call.ServerErr();
+    f.errorPos = call.ServerErrPos();
+    if (!f.ok && !call.ServerErrText().isEmpty())
+        f.error = call.ServerErrText();
+    return f;
+}

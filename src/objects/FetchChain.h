@@ -32,6 +32,10 @@ public:
     // cancelled. kind 0: every load runs and answers. The token names the request.
     quint64 Post(WorkerThread& worker, QObject* owner, int kind, std::function<void(const QVector<PanelFetch>&)> done);
 
+    // One query read on the worker, inside a request's work: its binds go with the call and
+    // the database's own stay untouched; the outcome is not kept as the database's last error.
+    static PanelFetch OnWorker(const OraDatabasePtr& db, const PanelQuery& query);
+
 private:
     struct Step {
         OraCall call;

@@ -281,9 +281,11 @@ void ucProfile::ReloadProfiles(const QString& filter)
     });
 }
 
+bool ucProfile::Busy() const { return m_run.Busy() || (m_users && m_users->Busy()); }
+
 void ucProfile::ListClick()
 {
-    if (Busy() || lvProfiles->topLevelItemCount() == 0)
+    if (m_run.Busy() || lvProfiles->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem* item = lvProfiles->currentItem();
     if (!item)

@@ -108,16 +108,6 @@ PanelQuery ucRoleDetails::DetailQuery(const QString& role)
                       {{QStringLiteral("username"), role}}};
 }
 
-void ucRoleDetails::LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, const QString& role)
-{
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(worker, db, DetailQuery(role));
-    }
-    ShowDetail(f, role);
-}
-
 void ucRoleDetails::ShowDetail(const PanelFetch& f, const QString& role)
 {
     if (!f.ok) {

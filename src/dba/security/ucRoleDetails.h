@@ -21,9 +21,8 @@ public:
     explicit ucRoleDetails(QWidget* parent = nullptr);
 
     void InitObjects(const QString& mode);
-    // Loads the role on the worker; a failure is shown and what was set before stays.
-    void LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, const QString& role);
-    // The same in two steps, for a load that reads the role with other queries.
+    // The query that reads the role, and its rows put on the page; a failure is shown and
+    // what was set before stays.
     static PanelQuery DetailQuery(const QString& role);
     void ShowDetail(const PanelFetch& f, const QString& role);
     void Reset();

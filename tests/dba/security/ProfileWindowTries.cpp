@@ -167,6 +167,7 @@ TEST_F(ProfileWindowTries, AsANewUser)
     Settled(w);
     ucUser* um = w->UserManager();
     ASSERT_TRUE(um->SelectName("APPUSER"));
+    Settled(um);
     um->General->optUnlock->setChecked(true);
     Applied(um);
     Pump(100);
@@ -199,6 +200,7 @@ TEST_F(ProfileWindowTries, TheRoleManagersAssignedUsers)
     Settled(w);
     ucUser* roles = w->RoleManager();
     ASSERT_TRUE(roles->SelectName("APP_READER"));
+    Settled(roles);
     roles->SelectTab("Assign");
     Settled(roles);
     Pump(100);

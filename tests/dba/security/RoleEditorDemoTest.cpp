@@ -139,6 +139,7 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     manager->InitObject("ROLE", "EDIT");
     Settled(manager);
     ASSERT_TRUE(manager->SelectName("APPROLE"));
+    Settled(manager);
     EXPECT_TRUE(manager->ucRoleDetails1->optExternal->isChecked());
     EXPECT_EQ(ManagerTab(manager, "Role"), QStringList{"CONNECT|admin"});
     EXPECT_EQ(ManagerTab(manager, "System"), QStringList{"CREATE VIEW|"});

@@ -197,6 +197,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     ucUser* roles = w->RoleManager();
     ASSERT_NE(roles, nullptr);
     ASSERT_TRUE(roles->SelectName("APPROLE"));
+    Settled(roles);
     Pump(200);
     EXPECT_TRUE(roles->ucRoleDetails1->optExternal->isChecked());
     PictureFolder::Shot(*frame, "roleeditor_10_roles_tab.png");
