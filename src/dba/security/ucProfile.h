@@ -98,10 +98,13 @@ private:
     void CreateUsersPanel();
     void ShowTabImages(int selected);
     void Say(const QString& text);
+    void ShowLimitsLoading(bool on);
+    void ShowLimits(const PanelFetch& f, const QString& name);
 
     ProfileLimits m_limits;
     bool isCreateNew = false;
     bool m_loadedOnce = false;
+    bool m_limitsLoading = false;
     QString m_loaded;
     SecurityEditorRun m_run;
     WorkerThread* m_worker = nullptr;

@@ -385,7 +385,10 @@ void ucRole::SetEnabledAll(bool on)
     // the role's pages wait for its load; the list stays live, so another pick may replace it
     const bool loading = m_roleLoading || m_granteesLoading;
     m_pages->setEnabled(on && !loading);
-    m_buttons->setEnabled(on && !loading);
+    // Refresh may replace the load; what writes or shows the script waits for it
+    m_buttons->setEnabled(on);
+    for (QWidget* b : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate)})
+        b->setEnabled(!loading);
     if (loading)
         m_pages->setCursor(Qt::WaitCursor);
     else

@@ -210,7 +210,10 @@ void ucUser::ShowLoading()
         else
             rtScript->unsetCursor();
     }
-    m_buttons->setEnabled(!m_run.Busy() && !loading);
+    // Refresh may replace the load; what writes or shows the script waits for it
+    m_buttons->setEnabled(!m_run.Busy());
+    for (QWidget* b : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate)})
+        b->setEnabled(!loading);
     if (!Busy())
         emit Idle();
 }
@@ -370,6 +373,7 @@ void ucUser::SelectTab(const QString& key)
         return;
     // the panel's load comes back by itself, the panel greyed meanwhile
     m_panels->Select(key);
+    ShowLoading();
     if (key == QLatin1String("Script"))
         LoadScriptTab();
     ShowTab(key);

@@ -2,6 +2,7 @@
 // the demo instance, and the Script tab of the user manager: the queries they send, what the
 // lists show, the clicks and keys that edit them and what GetSQL then writes.
 #include "dba/security/AppliedEditor.h"
+#include "platform/SessionQueue.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridView.h"
 #include "controls/grid/ucMyGrid.h"
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -128,10 +131,15 @@ TEST_F(GrantPanels, ANewerGranteeTakesThePlaceOfAWaitingLoadAndThePanelFillsOnce
     p.InitObjects(Context("USER"));
     int fills = 0;
     QObject::connect(p.vbGrid->model(), &QAbstractItemModel::modelReset, &p, [&] { ++fills; });
+    // the session busy with a statement before them
+    std::promise<void> gate;
+    QObject other;
+    worker.Queue().Post(&other, [ended = gate.get_future().share()] { ended.wait(); });
     for (const char* grantee : {"FIRST", "SECOND", "SCOTT"})
         p.Refresh(grantee, false);
     EXPECT_TRUE(p.Loading());
     EXPECT_FALSE(p.isEnabled());
+    gate.set_value();
     Loaded(p);
     EXPECT_TRUE(p.isEnabled());
     EXPECT_EQ(fills, 1);
@@ -139,8 +147,7 @@ TEST_F(GrantPanels, ANewerGranteeTakesThePlaceOfAWaitingLoadAndThePanelFillsOnce
     for (const auto& c : driver->Calls())
         if (c.sql == kRolesGranted)
             asked << c.Bound("username").ToInvariantString();
-    EXPECT_FALSE(asked.contains("SECOND")) << asked.join(',').toStdString();
-    EXPECT_EQ(asked.value(asked.size() - 1), "SCOTT");
+    EXPECT_EQ(asked, QStringList{"SCOTT"});
     EXPECT_EQ(p.GrantedTo(), "SCOTT");
     EXPECT_EQ(Column(p.vbGrid), QStringList{"CONNECT"});
     EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -68,6 +68,8 @@ protected:
         const auto items = p->lvProfiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         p->lvProfiles->setCurrentItem(items[0]);
+        // the limits come back by themselves
+        Settled(p);
     }
     AskingDialogs dialogs;
     QWidget window;

@@ -50,6 +50,7 @@ protected:
         if (items.size() != 1)
             return false;
         p->lvProfiles->setCurrentItem(items[0]);
+        Settled(p);
         return true;
     }
     static int RowOf(ucMyGrid3* g, const QString& name)

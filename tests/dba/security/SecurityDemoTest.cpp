@@ -428,6 +428,7 @@ TEST_F(SecurityDemo, AFailedProfileLoadLeavesTheListOnTheProfileShown)
         const auto found = p->lvProfiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << qPrintable(name);
         p->lvProfiles->setCurrentItem(found.first());
+        Settled(p);
     };
     pick("DEFAULT");
     ASSERT_EQ(p->LoadedName(), "DEFAULT");
