@@ -89,7 +89,7 @@ void PanelFetch::Read(const OraDatabasePtr& db, OraCall& call, PanelFetch& f, co
 }
 
 void PanelFetch::Post(WorkerThread& worker, QObject* context, const OraDatabasePtr& db, const PanelQuery& query,
-                      std::function<void(const PanelFetch&)> done)
+                      std::function<void(const PanelFetch&)> done, int kind)
 {
     struct State {
         OraCall call;
@@ -108,7 +108,7 @@ void PanelFetch::Post(WorkerThread& worker, QObject* context, const OraDatabaseP
     }
     if (!db || state->fetch.ran) {
         // nothing to queue: the answer still comes back by itself, after the caller returns
-        worker.Queue().Post(context, [] {}, [state, done = std::move(done)] { done(state->fetch); });
+        worker.Queue().Post(context, [] {}, [state, done = std::move(done)] { done(state->fetch); }, kind);
         return;
     }
     worker.Queue().Post(
@@ -117,7 +117,8 @@ void PanelFetch::Post(WorkerThread& worker, QObject* context, const OraDatabaseP
             state->fetch.ran = true;
             Keep(db, state->call, state->fetch);
             done(state->fetch);
-        });
+        },
+        kind);
 }
 
 PanelFetch PanelFetch::Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement)

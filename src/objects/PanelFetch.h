@@ -35,9 +35,11 @@ struct PanelFetch {
     static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query,
                           const std::function<void(OraDynaset&)>& row);
     // The same queued: it returns at once, and done gets the rows on the window's thread once
-    // the query is back (not at all when context has gone by then).
+    // the query is back (not at all when context has gone by then). A kind other than 0: a
+    // newer query of the context's kind takes the place of one still waiting, and the rows of
+    // one superseded while it ran are dropped.
     static void Post(WorkerThread& worker, QObject* context, const OraDatabasePtr& db, const PanelQuery& query,
-                     std::function<void(const PanelFetch&)> done);
+                     std::function<void(const PanelFetch&)> done, int kind = 0);
     // A statement without rows; ok is false on a failure and on a success with the
     // server's warning (ORA-24344 for a unit created with errors).
     static PanelFetch Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement);
@@ -54,6 +56,7 @@ struct PanelFetch {
     std::optional<QStringList> FirstColumn() const;
 
 private:
+    friend class FetchChain; // runs several reads as one request
     static void Read(const OraDatabasePtr& db, OraCall& call, PanelFetch& f, const std::function<void(OraDynaset&)>& each);
     static void Keep(const OraDatabasePtr& db, const OraCall& call, PanelFetch& f);
 };

@@ -11,6 +11,14 @@ PanelHost::~PanelHost() { qDeleteAll(m_panels); }
 
 bool PanelHost::Editing() const { return m_mode == QLatin1String("EDIT"); }
 
+bool PanelHost::Loading() const
+{
+    for (const TabPanel* p : m_panels)
+        if (p->Loading())
+            return true;
+    return false;
+}
+
 QStringList PanelHost::TabKeys(const QString& kind, const QString& mode)
 {
     const bool user = kind == QLatin1String("USER");

@@ -33,6 +33,8 @@ public:
     QString Current() const { return m_current; }
     QString Selected() const { return m_selected; }
     bool Editing() const;
+    // A panel's queued load has not come back yet.
+    bool Loading() const;
 
     // A click on the tab: its panel made if need be, then loaded for the selected name.
     TabPanel* Select(const QString& key);

@@ -5,7 +5,6 @@
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
 #include <QTreeWidget>
@@ -13,6 +12,8 @@
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
+// on a type's placeholder while its objects are read
+constexpr int kReadingRole = Qt::UserRole + 2;
 const QString kRootKey = QStringLiteral("main");
 
 QIcon NodeIcon(int image)
@@ -28,10 +29,23 @@ QIcon NodeIcon(int image)
 
 RoleObjectTree::RoleObjectTree(QTreeWidget* tree) : m_tree(tree) {}
 
-void RoleObjectTree::SetSource(const OraDatabasePtr& db, WorkerThread* worker)
+void RoleObjectTree::SetSource(const OraDatabasePtr& db, WorkerThread* worker, QObject* owner)
 {
     m_db = db;
     m_worker = worker;
+    m_owner = owner ? owner : m_tree;
+}
+
+void RoleObjectTree::Begin()
+{
+    if (m_loads++ == 0)
+        m_tree->setCursor(Qt::WaitCursor);
+}
+
+void RoleObjectTree::End()
+{
+    if (--m_loads == 0)
+        m_tree->unsetCursor();
 }
 
 QString RoleObjectTree::UsersQuery() { return QStringLiteral("select username from all_users order by 1"); }
@@ -85,20 +99,31 @@ void RoleObjectTree::Say(const QString& text) const
                           Mb::OKOnly, QString(), m_tree);
 }
 
-bool RoleObjectTree::Load()
+void RoleObjectTree::Load(std::function<void(bool)> done)
 {
-    if (!m_db || !m_worker)
-        return false;
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(*m_worker, m_db, PanelQuery{UsersQuery(), {}});
+    if (!m_db || !m_worker) {
+        if (done)
+            done(false);
+        return;
     }
+    Begin();
+    m_tree->setEnabled(false);
+    PanelFetch::Post(*m_worker, m_owner, m_db, PanelQuery{UsersQuery(), {}}, [this, done](const PanelFetch& f) {
+        m_tree->setEnabled(true);
+        End();
+        Fill(f);
+        if (done)
+            done(f.ok);
+    });
+}
+
+void RoleObjectTree::Fill(const PanelFetch& f)
+{
     m_tree->clear();
     QTreeWidgetItem* root = AddNode(nullptr, kRootKey, QStringLiteral("Schemas"), kSchemaImage);
     if (!f.ok) {
         Say(f.error);
-        return false;
+        return;
     }
     // thousands of nodes: added in one go, not one by one into a live tree
     QList<QTreeWidgetItem*> schemas;
@@ -115,7 +140,6 @@ bool RoleObjectTree::Load()
     }
     root->addChildren(schemas);
     root->setExpanded(true);
-    return true;
 }
 
 bool RoleObjectTree::Expand(QTreeWidgetItem* node)
@@ -124,26 +148,46 @@ bool RoleObjectTree::Expand(QTreeWidgetItem* node)
         return false;
     if (!m_db || !m_worker)
         return false;
-    const QString type = node->text(0), schema = node->parent()->text(0);
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(*m_worker, m_db,
-                            PanelQuery{ObjectsQuery(), {{QStringLiteral("owner"), schema}, {QStringLiteral("objtype"), type}}});
-    }
+    QTreeWidgetItem* placeholder = node->child(0);
+    if (placeholder->data(0, kReadingRole).toBool())
+        return false;
+    placeholder->setData(0, kReadingRole, true);
+    placeholder->setData(0, Qt::DisplayRole, QStringLiteral("Loading..."));
+    placeholder->setForeground(0, m_tree->palette().brush(QPalette::Disabled, QPalette::Text));
+    const QString type = node->text(0), schema = node->parent()->text(0), key = Key(node);
+    Begin();
+    PanelFetch::Post(*m_worker, m_owner, m_db,
+                     PanelQuery{ObjectsQuery(), {{QStringLiteral("owner"), schema}, {QStringLiteral("objtype"), type}}},
+                     [this, key](const PanelFetch& f) {
+                         End();
+                         FillType(key, f);
+                     });
+    return true;
+}
+
+void RoleObjectTree::FillType(const QString& key, const PanelFetch& f)
+{
+    // the tree may have been read again meanwhile: the node by its key, if it is still there
+    QTreeWidgetItem* node = Find(key);
+    QTreeWidgetItem* placeholder = node && node->childCount() > 0 ? node->child(0) : nullptr;
+    if (!placeholder || !placeholder->data(0, kReadingRole).toBool())
+        return;
+    placeholder->setData(0, kReadingRole, QVariant());
+    placeholder->setData(0, Qt::DisplayRole, QString());
+    placeholder->setData(0, Qt::ForegroundRole, QVariant());
     if (!f.ok) {
         Say(f.error);
-        return true;
+        return;
     }
+    const QString type = node->text(0);
     const int image = SortedGridItems::GetObjectTypeImage(type);
     QList<QTreeWidgetItem*> more;
     for (int i = 0; i < f.rows.size(); ++i) {
         const QString name = f.rows[i].value(0);
-        QTreeWidgetItem* item = i == 0 ? node->child(0) : new QTreeWidgetItem;
+        QTreeWidgetItem* item = i == 0 ? placeholder : new QTreeWidgetItem;
         SetNode(item, Key(node) + u'-' + name, name, image);
         if (i > 0)
             more << item;
     }
     node->addChildren(more);
-    return true;
 }

@@ -20,6 +20,8 @@ struct TabPanelContext {
     WorkerThread* worker = nullptr;
     QString kind;
     QString mode;
+    // Called on the window's thread each time a queued load of a panel has come back.
+    std::function<void()> loadEnded;
 };
 
 // A tab of the user and role manager (granted roles, system and object privileges, quotas,
@@ -36,6 +38,8 @@ public:
     virtual void Refresh(const QString& grantee, bool asNew) = 0;
     // A new grantee's empty state.
     virtual void Reset() = 0;
+    // A load that Refresh or Reset queued has not come back yet; the panel is greyed meanwhile.
+    virtual bool Loading() const { return false; }
     // The statements that turn the loaded state into the edited one, for grantee; empty
     // when nothing changed.
     virtual ScriptSection GetSQL(const QString& grantee) = 0;
@@ -54,4 +58,8 @@ bool Has(const QString& key);
 TabPanel* Create(const QString& key, QWidget* parent);
 // Why a fetch brought nothing: the server's text, or the worker's word that it did not run.
 QString Failure(const PanelFetch& fetch);
+// A panel's loads where only the latest matters (a new grantee, a Refresh pressed again).
+constexpr int kLoadKind = 1;
+// A panel's second list of that kind (the object tab's schema objects).
+constexpr int kListKind = 2;
 } // namespace TabPanels

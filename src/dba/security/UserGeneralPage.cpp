@@ -165,16 +165,15 @@ void UserGeneralPage::ResetUserDefinition()
     optUnlock->setChecked(true);
 }
 
-bool UserGeneralPage::LoadUserDefinition(const OraDatabasePtr& db, WorkerThread& worker, const QString& user)
+PanelQuery UserGeneralPage::DefinitionQuery(const QString& user)
 {
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(worker, db,
-                            PanelQuery{QStringLiteral("select USERNAME,ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, ")
-                                           + QStringLiteral(" PROFILE, LOCK_DATE, EXPIRY_DATE, CREATED, PASSWORD  from dba_users where username=:username"),
-                                       {{QStringLiteral("username"), user}}});
-    }
+    return PanelQuery{QStringLiteral("select USERNAME,ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, ")
+                          + QStringLiteral(" PROFILE, LOCK_DATE, EXPIRY_DATE, CREATED, PASSWORD  from dba_users where username=:username"),
+                      {{QStringLiteral("username"), user}}};
+}
+
+bool UserGeneralPage::ShowDefinition(const PanelFetch& f, const QString& user)
+{
     if (!f.ok || f.rows.isEmpty()) {
         const QString text = !f.ran ? WorkerThread::BusyText()
                            : f.ok   ? QStringLiteral("The user %1 does not exist.").arg(user)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dba/security/UserStatements.h"
+#include "objects/PanelQuery.h"
 #include "ora/OraPtr.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class WorkerThread;
+struct PanelFetch;
 
 // The General page of a user: name, profile, authentication and password, immediate expiry,
 // tablespaces and the account lock. It records what a load put on it, which the ALTER USER
@@ -26,8 +28,10 @@ public:
     void SetNewMode(bool newUser);
     // The new user's defaults; the record stays.
     void ResetUserDefinition();
-    // Loads the user on the worker; false (the failure said) when it could not.
-    bool LoadUserDefinition(const OraDatabasePtr& db, WorkerThread& worker, const QString& user);
+    // The query that reads the user, and its rows put on the page; false (the failure said)
+    // when it could not.
+    static PanelQuery DefinitionQuery(const QString& user);
+    bool ShowDefinition(const PanelFetch& f, const QString& user);
     // Name and password boxes emptied, the rest kept (a copied template).
     void ClearCopy();
     UserPage Page() const;

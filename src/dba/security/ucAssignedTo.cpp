@@ -79,7 +79,11 @@ WorkerThread& ucAssignedTo::Worker()
 
 bool ucAssignedTo::RoleMode() const { return AssignedUsers::IsRole(m_mode); }
 
-void ucAssignedTo::InitObjects(const TabPanelContext& context) { InitObjects(context.database, context.worker); }
+void ucAssignedTo::InitObjects(const TabPanelContext& context)
+{
+    m_loadEnded = context.loadEnded;
+    InitObjects(context.database, context.worker);
+}
 
 void ucAssignedTo::InitObjects(const OraDatabasePtr& db, WorkerThread* worker, const QString& mode)
 {
@@ -106,18 +110,27 @@ void ucAssignedTo::Refresh(const QString& name)
 
 void ucAssignedTo::LoadAssignedUsers()
 {
-    if (!m_db || m_busy)
+    if (!m_db)
         return;
     const bool role = RoleMode();
-    PanelFetch f;
-    {
-        m_busy = true;
-        setEnabled(false);
-        WaitCursor wait;
-        f = PanelFetch::Run(Worker(), m_db, PanelQuery{AssignedUsers::Query(role), {{AssignedUsers::BindName(role), m_name}}});
-        setEnabled(true);
-        m_busy = false;
-    }
+    // a newer name or Refresh takes the place of a load still waiting
+    m_busy = true;
+    setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    PanelFetch::Post(Worker(), this, m_db, PanelQuery{AssignedUsers::Query(role), {{AssignedUsers::BindName(role), m_name}}},
+                     [this, role](const PanelFetch& f) {
+                         m_busy = false;
+                         setEnabled(true);
+                         unsetCursor();
+                         ShowAssignedUsers(role, f);
+                         if (m_loadEnded)
+                             m_loadEnded();
+                     },
+                     TabPanels::kLoadKind);
+}
+
+void ucAssignedTo::ShowAssignedUsers(bool role, const PanelFetch& f)
+{
     const QStringList columns = AssignedUsers::Columns(role);
     vbGrid->SetRedraw(false);
     vbGrid->setRows(0);

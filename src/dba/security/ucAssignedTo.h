@@ -38,6 +38,7 @@ public:
     QList<QWidget*> GetControls() override;
     void Refresh(const QString& grantee, bool) override { Refresh(grantee); }
     void Reset() override {}
+    bool Loading() const override { return m_busy; }
     ScriptSection GetSQL(const QString&) override { return {}; }
 
     KeyedToolbar* Toolbar2 = nullptr;
@@ -45,6 +46,7 @@ public:
 
 private:
     WorkerThread& Worker();
+    void ShowAssignedUsers(bool role, const PanelFetch& f);
 
     OraDatabasePtr m_db;
     WorkerThread* m_worker = nullptr;
@@ -52,4 +54,5 @@ private:
     QString m_mode = QStringLiteral("ROLE");
     QString m_name;
     bool m_busy = false;
+    std::function<void()> m_loadEnded;
 };

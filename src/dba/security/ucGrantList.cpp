@@ -1,6 +1,7 @@
 #include "dba/security/ucGrantList.h"
 
 #include "dba/security/GrantListTable.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
@@ -203,10 +204,14 @@ void ucGrantList::showEvent(QShowEvent* event)
     }
 }
 
-PanelFetch ucGrantList::Fetch(const PanelQuery& query)
+void ucGrantList::SetLoading(bool on)
 {
-    WaitCursor wait;
-    return PanelFetch::Run(*m_context.worker, m_context.database, query);
+    m_loading = on;
+    setEnabled(!on);
+    if (on)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void ucGrantList::Failed(const QString& text)
@@ -228,14 +233,16 @@ void ucGrantList::Reloaded()
     m_granted->Reload();
 }
 
-bool ucGrantList::LoadAvailableList(bool all)
+PanelQuery ucGrantList::AvailableQuery(bool all) const
 {
-    if (!m_context.database)
-        return false;
     PanelQuery q{all ? m_family.allQuery : m_family.notGrantedQuery, {}};
     if (!all)
         q.binds = {{QStringLiteral("username"), m_grantedTo}};
-    const PanelFetch f = Fetch(q);
+    return q;
+}
+
+bool ucGrantList::ShowAvailable(const PanelFetch& f)
+{
     if (!f.ok) {
         // the list keeps what it holds
         Failed(TabPanels::Failure(f));
@@ -253,10 +260,24 @@ void ucGrantList::LoadGrantedList(bool asNew)
 {
     lblNotice->hide();
     lblNotice->clear();
-    const bool availableLoaded = LoadAvailableList(false);
     if (!m_context.database)
         return;
-    const PanelFetch f = Fetch(PanelQuery{m_family.grantedQuery, {{QStringLiteral("username"), m_grantedTo}}});
+    // both lists in one request: a newer grantee or Refresh takes its place while it waits
+    FetchChain chain(m_context.database);
+    chain.KeepGoing();
+    chain.Add(AvailableQuery(false));
+    chain.Add(PanelQuery{m_family.grantedQuery, {{QStringLiteral("username"), m_grantedTo}}});
+    SetLoading(true);
+    chain.Post(*m_context.worker, this, TabPanels::kLoadKind, [this, asNew](const QVector<PanelFetch>& f) {
+        SetLoading(false);
+        ShowGranted(f.value(1), ShowAvailable(f.value(0)), asNew);
+        if (m_context.loadEnded)
+            m_context.loadEnded();
+    });
+}
+
+void ucGrantList::ShowGranted(const PanelFetch& f, bool availableLoaded, bool asNew)
+{
     if (!f.ok) {
         m_model->SetAvailable({});
         m_model->Clear();
@@ -282,7 +303,15 @@ void ucGrantList::Reset()
     lblNotice->clear();
     m_model->Clear();
     m_granted->Reload();
-    LoadAvailableList(true);
+    if (!m_context.database)
+        return;
+    SetLoading(true);
+    PanelFetch::Post(*m_context.worker, this, m_context.database, AvailableQuery(true), [this](const PanelFetch& f) {
+        SetLoading(false);
+        ShowAvailable(f);
+        if (m_context.loadEnded)
+            m_context.loadEnded();
+    }, TabPanels::kLoadKind);
 }
 
 ScriptSection ucGrantList::GetSQL(const QString& grantee)

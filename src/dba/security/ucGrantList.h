@@ -34,6 +34,7 @@ public:
     QList<QWidget*> GetControls() override;
     void Refresh(const QString& grantee, bool asNew) override;
     void Reset() override;
+    bool Loading() const override { return m_loading; }
     ScriptSection GetSQL(const QString& grantee) override;
 
     void AddSelected();
@@ -59,9 +60,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool LoadAvailableList(bool all);
+    PanelQuery AvailableQuery(bool all) const;
+    bool ShowAvailable(const PanelFetch& f);
+    void ShowGranted(const PanelFetch& f, bool availableLoaded, bool asNew);
     void LoadGrantedList(bool asNew);
-    PanelFetch Fetch(const PanelQuery& query);
+    void SetLoading(bool on);
     void Failed(const QString& text);
     void Reloaded();
     void SetUpColumns();
@@ -77,4 +80,5 @@ private:
     GrantListTable* m_granted = nullptr;
     QString m_grantedTo;
     bool m_shown = false;
+    bool m_loading = false;
 };

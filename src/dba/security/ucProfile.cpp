@@ -36,6 +36,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// The profile's limits: only the latest pick matters.
+constexpr int kLimitsLoad = 1;
+} // namespace
+
+namespace {
 const QString kImages = QStringLiteral("ilucObjToolbar");
 const QString kListQuery = QStringLiteral("select distinct profile from dba_profiles where profile like :object order by 1");
 const QString kLimitsQuery = QStringLiteral("select resource_name, limit from dba_profiles where profile = :profile");
@@ -45,8 +50,9 @@ ucProfile::ucProfile(QWidget* parent)
     : QWidget(parent),
       m_run({this,
              [this](bool busy) {
+                 // the pages wait on for limits still on their way
                  for (QWidget* w : Parts())
-                     w->setEnabled(!busy);
+                     w->setEnabled(!busy && !(m_limitsLoading && (w == m_pages || w == m_buttons)));
              },
              [this] { emit Idle(); }, [this](const QString& caption, const QString& text) { return ShowScript(caption, text); },
              QStringLiteral("profile manager"), false, false})
@@ -162,7 +168,7 @@ ucProfile::ucProfile(QWidget* parent)
     connect(cmdApply, &QPushButton::clicked, this, &ucProfile::Apply);
     connect(cmdRefresh, &QPushButton::clicked, this, &ucProfile::ListClick);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        if (!Busy() && m_closeWin)
+        if (!m_run.Busy() && m_closeWin)
             m_closeWin();
     });
 
@@ -281,9 +287,11 @@ void ucProfile::ReloadProfiles(const QString& filter)
     });
 }
 
+bool ucProfile::Busy() const { return m_run.Busy() || m_limitsLoading || (m_users && m_users->Busy()); }
+
 void ucProfile::ListClick()
 {
-    if (Busy() || lvProfiles->topLevelItemCount() == 0)
+    if (m_run.Busy() || lvProfiles->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem* item = lvProfiles->currentItem();
     if (!item)
@@ -307,11 +315,32 @@ void ucProfile::LoadProfileLimits(const QString& name)
 {
     if (!oraDatabase)
         return;
-    PanelFetch f;
-    {
-        BusyScope busy(m_run);
-        f = PanelFetch::Run(Worker(), oraDatabase, PanelQuery{kLimitsQuery, {{QStringLiteral("profile"), name}}});
-    }
+    // queued: the list stays live, the pages and buttons wait, and a newer pick takes the
+    // place of a load still waiting
+    ShowLimitsLoading(true);
+    PanelFetch::Post(Worker(), this, oraDatabase, PanelQuery{kLimitsQuery, {{QStringLiteral("profile"), name}}},
+                     [this, name](const PanelFetch& f) {
+                         ShowLimitsLoading(false);
+                         ShowLimits(f, name);
+                     },
+                     kLimitsLoad);
+}
+
+void ucProfile::ShowLimitsLoading(bool on)
+{
+    m_limitsLoading = on;
+    for (QWidget* w : {static_cast<QWidget*>(m_pages), m_buttons})
+        w->setEnabled(!on && !m_run.Busy());
+    if (on)
+        m_pages->setCursor(Qt::WaitCursor);
+    else
+        m_pages->unsetCursor();
+    if (!Busy())
+        emit Idle();
+}
+
+void ucProfile::ShowLimits(const PanelFetch& f, const QString& name)
+{
     if (!f.ok) {
         // the pages keep the profile they showed, and so do the name Apply alters and the
         // list's current row, whose users the Users tab lists
@@ -489,7 +518,7 @@ void ucProfile::Apply()
 bool ucProfile::eventFilter(QObject* watched, QEvent* event)
 {
     // closing the Create window during a run: it closes once the statement has ended
-    if (event->type() == QEvent::Close && watched == parentWidget() && Busy()) {
+    if (event->type() == QEvent::Close && watched == parentWidget() && m_run.Busy()) {
         event->ignore();
         connect(this, &ucProfile::Idle, watched, [w = static_cast<QWidget*>(watched)] { QTimer::singleShot(0, w, [w] { w->close(); }); },
                 Qt::SingleShotConnection);

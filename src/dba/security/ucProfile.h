@@ -42,7 +42,8 @@ public:
     void OnCloseWin(std::function<void()> closeWin) override { m_closeWin = std::move(closeWin); }
     // The window's worker; without one the manager keeps its own.
     void SetWorker(WorkerThread* worker) { m_worker = worker; }
-    bool Busy() const { return m_run.Busy(); }
+    // An Apply or a load runs, the Users tab's included.
+    bool Busy() const;
     void RequestStop() { m_run.RequestStop(); }
 
     void InitObject() { InitControl(); }
@@ -97,10 +98,13 @@ private:
     void CreateUsersPanel();
     void ShowTabImages(int selected);
     void Say(const QString& text);
+    void ShowLimitsLoading(bool on);
+    void ShowLimits(const PanelFetch& f, const QString& name);
 
     ProfileLimits m_limits;
     bool isCreateNew = false;
     bool m_loadedOnce = false;
+    bool m_limitsLoading = false;
     QString m_loaded;
     SecurityEditorRun m_run;
     WorkerThread* m_worker = nullptr;

@@ -21,6 +21,7 @@
 #include "dba/security/UserList.h"
 #include "dba/security/ucRoleDetails.h"
 #include "objects/BrowserSplitter.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
@@ -57,6 +58,8 @@ const QString kObjectGridQuery =
     QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs where grantee=:username order by 3");
 const QString kObjectGridQueryUntyped =
     QStringLiteral("select PRIVILEGE,owner, table_name, grantable from dba_tab_privs where grantee=:username order by 3");
+// Loads where only the latest asked for matters.
+enum LoadKind { kRoleLoad = 1, kGranteesLoad };
 const QString kGranteesQuery =
     QStringLiteral("select username,admin_option,default_role, ACCOUNT_STATUS , DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, LOCK_DATE ,"
                    " EXPIRY_DATE , CREATED   from dba_role_privs, dba_users where grantee = username and granted_role =:role order by 1");
@@ -282,7 +285,7 @@ QWidget* ucRole::BuildObjectPage()
     connect(TreeObject, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
         if (RoleObjectTree::Image(node) != RoleObjectTree::kTypeImage)
             return;
-        BusyScope busy(m_run);
+        // comes back by itself; the node says it is loading meanwhile
         m_tree->Expand(node);
     });
     connect(TreeObject, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) { HideRowDeleteButtons(); });
@@ -377,9 +380,29 @@ RoleGrantGrid& ucRole::GrantGrid(int grid) const { return *m_grids[qBound(0, gri
 
 void ucRole::SetEnabledAll(bool on)
 {
-    for (QWidget* w : {static_cast<QWidget*>(tbRoles), static_cast<QWidget*>(lvRoles), static_cast<QWidget*>(TabStrip1),
-                       static_cast<QWidget*>(m_pages), m_buttons})
+    for (QWidget* w : {static_cast<QWidget*>(tbRoles), static_cast<QWidget*>(lvRoles), static_cast<QWidget*>(TabStrip1)})
         w->setEnabled(on);
+    // the role's pages wait for its load; the list stays live, so another pick may replace it
+    const bool loading = m_roleLoading || m_granteesLoading;
+    m_pages->setEnabled(on && !loading);
+    // Refresh may replace the load; what writes or shows the script waits for it
+    m_buttons->setEnabled(on);
+    for (QWidget* b : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate)})
+        b->setEnabled(!loading);
+    if (loading)
+        m_pages->setCursor(Qt::WaitCursor);
+    else
+        m_pages->unsetCursor();
+}
+
+bool ucRole::Busy() const { return m_run.Busy() || m_roleLoading || m_granteesLoading || m_tree->Busy(); }
+
+void ucRole::SetLoading(bool& flag, bool on)
+{
+    flag = on;
+    SetEnabledAll(!m_run.Busy());
+    if (!Busy())
+        emit Idle();
 }
 
 void ucRole::Say(const QString& text) { Dialogs::Get().MsgBox(PasswordMask::Mask(text), Mb::OKOnly, QString(), this); }
@@ -399,9 +422,10 @@ void ucRole::InitObject()
         return;
     bInitialized = true;
     BusyScope busy(m_run);
-    m_tree->SetSource(m_db, &Worker());
+    m_tree->SetSource(m_db, &Worker(), this);
     LoadRoleList(QString());
-    m_tree->Load();
+    m_run.Begin();
+    m_tree->Load([this](bool) { m_run.End(); });
     General->optNone->setChecked(true);
     FillAvailable(lvSystem, QStringLiteral("select  name from SYSTEM_PRIVILEGE_MAP order by 1"));
     FillAvailable(lvRole, QStringLiteral("select  role  from DBA_ROLES order by 1"));
@@ -413,15 +437,18 @@ void ucRole::FillAvailable(QTreeWidget* list, const QString& sql)
 {
     if (!m_db)
         return;
-    const PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{sql, {}});
-    // a dictionary view the user may not read leaves its list empty
-    list->clear();
-    if (!f.ok)
-        return;
-    QList<QTreeWidgetItem*> items;
-    for (const QStringList& r : f.rows)
-        items << new QTreeWidgetItem(QStringList{r.value(0)});
-    list->addTopLevelItems(items);
+    m_run.Begin();
+    PanelFetch::Post(Worker(), this, m_db, PanelQuery{sql, {}}, [this, list](const PanelFetch& f) {
+        // a dictionary view the user may not read leaves its list empty
+        list->clear();
+        if (f.ok) {
+            QList<QTreeWidgetItem*> items;
+            for (const QStringList& r : f.rows)
+                items << new QTreeWidgetItem(QStringList{r.value(0)});
+            list->addTopLevelItems(items);
+        }
+        m_run.End();
+    });
 }
 
 void ucRole::Layout()
@@ -434,14 +461,18 @@ void ucRole::LoadRoleList(const QString& filter)
 {
     if (!m_db)
         return;
-    PanelFetch f;
-    {
-        BusyScope busy(m_run);
-        WaitCursor wait;
-        f = PanelFetch::Run(Worker(), m_db,
-                            PanelQuery{QStringLiteral("select * from dba_roles where role like :object order by 1 "),
-                                       {{QStringLiteral("object"), UserList::Pattern(filter)}}});
-    }
+    m_run.Begin();
+    PanelFetch::Post(Worker(), this, m_db,
+                     PanelQuery{QStringLiteral("select * from dba_roles where role like :object order by 1 "),
+                                {{QStringLiteral("object"), UserList::Pattern(filter)}}},
+                     [this](const PanelFetch& f) {
+                         m_run.End();
+                         FillRoleList(f);
+                     });
+}
+
+void ucRole::FillRoleList(const PanelFetch& f)
+{
     // a failed read leaves the list as it was
     if (!f.ok) {
         Say(f.ran ? f.error : WorkerThread::BusyText());
@@ -524,7 +555,7 @@ bool ucRole::SelectRole(const QString& name)
 
 void ucRole::RoleClick()
 {
-    if (Busy())
+    if (m_run.Busy())
         return;
     HideRowDeleteButtons();
     QTreeWidgetItem* item = lvRoles->currentItem();
@@ -548,26 +579,40 @@ void ucRole::LoadRoleDetails(const QString& name)
 {
     if (!m_db || name.isEmpty())
         return;
-    BusyScope busy(m_run);
-    WaitCursor wait;
-    General->LoadDetail(m_db, Worker(), name);
+    // one request: nothing asked meanwhile runs between the role's queries, and a newer pick
+    // takes its place while it waits
+    FetchChain chain(m_db);
+    chain.Add(ucRoleDetails::DetailQuery(name));
+    const QString* queries[] = {&kRoleGridsQuery, &kSystemGridQuery, &kObjectGridQuery};
+    for (int grid = 0; grid < 3; ++grid)
+        chain.Add(PanelQuery{*queries[grid], {{QStringLiteral("username"), name}}},
+                  grid == 2 ? PanelQuery{kObjectGridQueryUntyped, {{QStringLiteral("username"), name}}} : PanelQuery{},
+                  QStringLiteral("ORA-00904"));
+    chain.Add(PanelQuery{kGranteesQuery, {{QStringLiteral("role"), name}}});
+    SetLoading(m_roleLoading, true);
+    chain.Post(Worker(), this, kRoleLoad, [this, name](const QVector<PanelFetch>& f) {
+        ShowRole(name, f);
+        SetLoading(m_roleLoading, false);
+    });
+}
+
+void ucRole::ShowRole(const QString& name, const QVector<PanelFetch>& f)
+{
+    General->ShowDetail(f.value(0), name);
     if (!General->Record().loaded || General->RoleName() != name) {
         ClearRole();
         return;
     }
-    const QString* queries[] = {&kRoleGridsQuery, &kSystemGridQuery, &kObjectGridQuery};
     QVector<QStringList> rows[3];
     for (int grid = 0; grid < 3; ++grid) {
-        PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{*queries[grid], {{QStringLiteral("username"), name}}});
-        if (grid == 2 && !f.ok && f.error.startsWith(QLatin1String("ORA-00904")))
-            f = PanelFetch::Run(Worker(), m_db, PanelQuery{kObjectGridQueryUntyped, {{QStringLiteral("username"), name}}});
-        if (!f.ok) {
+        const PanelFetch g = f.value(grid + 1);
+        if (!g.ok) {
             // a half-loaded role would be scripted against another's grants
             ClearRole();
-            Say(f.ran ? f.error : WorkerThread::BusyText());
+            Say(g.ran ? g.error : WorkerThread::BusyText());
             return;
         }
-        for (const QStringList& r : f.rows)
+        for (const QStringList& r : g.rows)
             rows[grid] << (grid == 2 ? QStringList{r.value(0), r.value(1), r.value(2), r.value(4)}
                                      : QStringList{r.value(0), YesOrEmpty(r.value(1))});
     }
@@ -576,20 +621,24 @@ void ucRole::LoadRoleDetails(const QString& name)
         FitColumns(grid);
     }
     m_loaded = name;
-    LoadRoleGrantees(name);
+    FillGrantees(f.value(4));
 }
 
 void ucRole::ReloadGrantees()
 {
     // only who holds the role changed: the edits on the other tabs stay
-    BusyScope busy(m_run);
-    WaitCursor wait;
-    LoadRoleGrantees(m_loaded);
+    if (!m_db || m_loaded.isEmpty())
+        return;
+    SetLoading(m_granteesLoading, true);
+    PanelFetch::Post(Worker(), this, m_db, PanelQuery{kGranteesQuery, {{QStringLiteral("role"), m_loaded}}},
+                     [this](const PanelFetch& f) {
+                         FillGrantees(f);
+                         SetLoading(m_granteesLoading, false);
+                     }, kGranteesLoad);
 }
 
-void ucRole::LoadRoleGrantees(const QString& name)
+void ucRole::FillGrantees(const PanelFetch& f)
 {
-    const PanelFetch f = PanelFetch::Run(Worker(), m_db, PanelQuery{kGranteesQuery, {{QStringLiteral("role"), name}}});
     lvUsers->clear();
     m_userSort.sorted = false;
     ShowListViewSortIcon(lvUsers, m_userSort);
@@ -625,7 +674,8 @@ void ucRole::SortUsers(int column) { SortListViewByColumn(lvUsers, m_userSort, c
 
 void ucRole::ToolbarClick(const QString& key)
 {
-    if (Busy())
+    // the list's own work waits for an Apply, not for the role being read
+    if (m_run.Busy())
         return;
     if (key == QLatin1String("refresh")) {
         LoadRoleList(QString());

@@ -27,6 +27,7 @@ class ScriptPane;
 class TabbedScriptArea;
 class WorkerThread;
 class ucRoleDetails;
+struct PanelFetch;
 
 // The role editor: the roles under a small toolbar, beside or above the tabs of the chosen
 // role (its identification, the roles, system and object privileges granted to it, the users
@@ -46,7 +47,8 @@ public:
     // The one-time set-up: the role list, the object tree, the available lists, the grids.
     void InitObject();
     QList<QWidget*> GetControls();
-    bool Busy() const { return m_run.Busy(); }
+    // An Apply, a list or the chosen role is on its way.
+    bool Busy() const;
     // A close asked for meanwhile: an Apply ends after its running statement.
     void RequestStop() { m_run.RequestStop(); }
 
@@ -118,8 +120,11 @@ private:
     QToolButton* RowButtonOf(int grid) const;
     void HideRowDeleteButtons();
     void FillAvailable(QTreeWidget* list, const QString& sql);
-    void LoadRoleGrantees(const QString& name);
+    void FillRoleList(const PanelFetch& f);
+    void ShowRole(const QString& name, const QVector<PanelFetch>& fetches);
+    void FillGrantees(const PanelFetch& f);
     void ReloadGrantees();
+    void SetLoading(bool& flag, bool on);
     void ClearRole();
     void OpenAssignRoleDialog(const QString& role);
     rtCM* ShowPane(const QString& caption, const QString& text);
@@ -134,6 +139,7 @@ private:
     std::unique_ptr<RoleObjectTree> m_tree;
     QString m_loaded;
     bool bInitialized = false;
+    bool m_roleLoading = false, m_granteesLoading = false;
     bool bDetailedList = false;
     SecurityEditorRun m_run;
     ListViewSort m_roleSort, m_userSort;

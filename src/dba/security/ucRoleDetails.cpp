@@ -102,14 +102,14 @@ void ucRoleDetails::Select(RoleMethod m)
         b->setChecked(true);
 }
 
-void ucRoleDetails::LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, const QString& role)
+PanelQuery ucRoleDetails::DetailQuery(const QString& role)
 {
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(worker, db, PanelQuery{QStringLiteral("select role, password_required  from dba_roles where role=:username"),
-                                                   {{QStringLiteral("username"), role}}});
-    }
+    return PanelQuery{QStringLiteral("select role, password_required  from dba_roles where role=:username"),
+                      {{QStringLiteral("username"), role}}};
+}
+
+void ucRoleDetails::ShowDetail(const PanelFetch& f, const QString& role)
+{
     if (!f.ok) {
         Dialogs::Get().MsgBox(f.error.isEmpty() ? WorkerThread::BusyText() : f.error,
                               Mb::OKOnly, QString(), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dba/security/RoleStatements.h"
+#include "objects/PanelQuery.h"
 #include "ora/OraPtr.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class WorkerThread;
+struct PanelFetch;
 
 // The General page of a role: its name and how it is identified. A new role ("NEW") takes a
 // name; a loaded one ("EDIT") keeps its name and may change its identification.
@@ -19,8 +21,10 @@ public:
     explicit ucRoleDetails(QWidget* parent = nullptr);
 
     void InitObjects(const QString& mode);
-    // Loads the role on the worker; a failure is shown and what was set before stays.
-    void LoadDetail(const OraDatabasePtr& db, WorkerThread& worker, const QString& role);
+    // The query that reads the role, and its rows put on the page; a failure is shown and
+    // what was set before stays.
+    static PanelQuery DetailQuery(const QString& role);
+    void ShowDetail(const PanelFetch& f, const QString& role);
     void Reset();
     // Name and passwords emptied, the method kept (a copied template).
     void ClearCopy();

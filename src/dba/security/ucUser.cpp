@@ -18,6 +18,7 @@
 #include "dba/security/UserList.h"
 #include "dba/security/UserStatements.h"
 #include "dba/security/ucRoleDetails.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
@@ -40,6 +41,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Loads where only the latest asked for matters (the panels keep their own).
+enum LoadKind { kGeneralLoad = 1, kScriptLoad };
+} // namespace
 
 namespace {
 const QString kToolbarImages = QStringLiteral("ilucObjToolbar");
@@ -181,11 +187,44 @@ WorkerThread& ucUser::Worker()
     return *m_worker;
 }
 
+bool ucUser::Busy() const
+{
+    return m_run.Busy() || m_generalLoading || m_scriptLoading || (m_panels && m_panels->Loading());
+}
+
+void ucUser::ShowLoading()
+{
+    // the list and the tabs stay live, so that another pick or tab may replace the load
+    const bool loading = m_generalLoading || m_scriptLoading || (m_panels && m_panels->Loading());
+    for (QWidget* w : {static_cast<QWidget*>(General), static_cast<QWidget*>(ucRoleDetails1)}) {
+        w->setEnabled(!m_generalLoading);
+        if (m_generalLoading)
+            w->setCursor(Qt::WaitCursor);
+        else
+            w->unsetCursor();
+    }
+    if (rtScript) {
+        rtScript->setEnabled(!m_scriptLoading);
+        if (m_scriptLoading)
+            rtScript->setCursor(Qt::WaitCursor);
+        else
+            rtScript->unsetCursor();
+    }
+    // Refresh may replace the load; what writes or shows the script waits for it
+    m_buttons->setEnabled(!m_run.Busy());
+    for (QWidget* b : {static_cast<QWidget*>(cmdShowSQL), static_cast<QWidget*>(cmdCreate)})
+        b->setEnabled(!loading);
+    if (!Busy())
+        emit Idle();
+}
+
 void ucUser::SetBusy(bool busy)
 {
     for (QWidget* w : {static_cast<QWidget*>(tbUsers), static_cast<QWidget*>(lvUsers), static_cast<QWidget*>(TabStrip1),
                        static_cast<QWidget*>(m_pages), m_buttons})
         w->setEnabled(!busy);
+    if (!busy)
+        ShowLoading();
     if (!busy && m_closePending) {
         m_closePending = false;
         if (QWidget* w = parentWidget())
@@ -196,7 +235,7 @@ void ucUser::SetBusy(bool busy)
 bool ucUser::eventFilter(QObject* watched, QEvent* event)
 {
     // closing the host during a run: the run ends after its statement, then the host closes
-    if (event->type() == QEvent::Close && watched == parentWidget() && Busy()) {
+    if (event->type() == QEvent::Close && watched == parentWidget() && m_run.Busy()) {
         m_run.RequestStop();
         m_closePending = true;
         event->ignore();
@@ -242,7 +281,7 @@ void ucUser::InitObject(const QString& kind, const QString& mode)
         w->installEventFilter(this);
     m_panels = std::make_unique<PanelHost>(m_kind, m_mode);
     m_panels->SetParent(m_pages);
-    m_panels->SetContext(TabPanelContext{m_db, &Worker(), m_kind, m_mode});
+    m_panels->SetContext(TabPanelContext{m_db, &Worker(), m_kind, m_mode, [this] { ShowLoading(); }});
     m_panels->OnCreated([this](const QString& key, TabPanel* p) { PanelCreated(key, p); });
     General->SetLookups(m_db, &Worker());
     const bool user = IsUser();
@@ -330,11 +369,11 @@ void ucUser::PanelCreated(const QString&, TabPanel* panel)
 
 void ucUser::SelectTab(const QString& key)
 {
-    if (Busy())
+    if (m_run.Busy())
         return;
-    BusyScope busy(m_run);
-    WaitCursor wait;
+    // the panel's load comes back by itself, the panel greyed meanwhile
     m_panels->Select(key);
+    ShowLoading();
     if (key == QLatin1String("Script"))
         LoadScriptTab();
     ShowTab(key);
@@ -353,13 +392,31 @@ void ucUser::LoadScriptTab()
     if (!Editing() || m_scriptMarker == names.join(u'\n'))
         return;
     m_scriptMarker = names.join(u'\n');
-    BusyScope busy(m_run);
-    WaitCursor wait;
-    QString error;
-    const QString text = UserDdlScript::Build(IsUser(), names, [this](const PanelQuery& q) { return PanelFetch::Run(Worker(), m_db, q); }, error);
-    rtScript->SetText(text);
-    if (text.isEmpty() && !error.isEmpty())
-        Say(error, this);
+    if (!m_db)
+        return;
+    // built on the worker as one request; a newer selection takes its place while it waits
+    struct Built {
+        QString text, error;
+    };
+    auto built = std::make_shared<Built>();
+    const OraDatabasePtr db = m_db;
+    const bool user = IsUser();
+    m_scriptLoading = true;
+    ShowLoading();
+    Worker().Queue().Post(
+        this,
+        [db, user, names, built] {
+            built->text = UserDdlScript::Build(user, names, [&db](const PanelQuery& q) { return FetchChain::OnWorker(db, q); },
+                                               built->error);
+        },
+        [this, built] {
+            m_scriptLoading = false;
+            rtScript->SetText(built->text);
+            ShowLoading();
+            if (built->text.isEmpty() && !built->error.isEmpty())
+                Say(built->error, this);
+        },
+        kScriptLoad);
 }
 
 void ucUser::LoadUserList(const QString& filter, std::function<void()> then)
@@ -462,8 +519,9 @@ bool ucUser::SelectName(const QString& name)
 
 void ucUser::LoadSelectedRow()
 {
-    // the script shows the whole selection, also while it is being extended
-    if (Busy() || lvUsers->rows() < 1 || (bKeyHeld && m_panels->Current() != QLatin1String("Script")))
+    // the script shows the whole selection, also while it is being extended; a pick during
+    // a load replaces it
+    if (m_run.Busy() || lvUsers->rows() < 1 || (bKeyHeld && m_panels->Current() != QLatin1String("Script")))
         return;
     if (QWidget* e = frmScript->ExistingEditor())
         static_cast<rtCM*>(e)->SetText(QString());
@@ -478,42 +536,64 @@ void ucUser::LoadDetails(const QString& name)
 {
     if (!m_db)
         return;
-    BusyScope busy(m_run);
-    WaitCursor wait;
-    LoadGeneral(name);
+    // queued: the General page, then the current tab's panel behind it; a newer pick takes
+    // the place of each while it waits
+    // the same one asked again while it is on its way (a click and the selection it makes)
+    // waits for that answer
+    if (!m_generalLoading || m_generalName != name) {
+        m_generalLoading = true;
+        m_generalName = name;
+        ShowLoading();
+        PanelFetch::Post(Worker(), this, m_db, IsUser() ? UserGeneralPage::DefinitionQuery(name) : ucRoleDetails::DetailQuery(name),
+                         [this, name](const PanelFetch& f) {
+                             m_generalLoading = false;
+                             ShowGeneral(f, name);
+                             ShowLoading();
+                         },
+                         kGeneralLoad);
+    }
     m_panels->Load(name);
+    ShowLoading();
     m_scriptMarker.clear();
     if (m_panels->Current() == QLatin1String("Script"))
         LoadScriptTab();
 }
 
-void ucUser::LoadGeneral(const QString& name)
+void ucUser::ShowGeneral(const PanelFetch& f, const QString& name)
 {
     if (IsUser())
-        General->LoadUserDefinition(m_db, Worker(), name);
+        General->ShowDefinition(f, name);
     else
-        ucRoleDetails1->LoadDetail(m_db, Worker(), name);
+        ucRoleDetails1->ShowDetail(f, name);
 }
 
 void ucUser::CopyUser(const QString& name)
 {
     if (!m_db || name.isEmpty())
         return;
-    {
-        BusyScope busy(m_run);
-        WaitCursor wait;
-        LoadGeneral(name);
-        m_panels->Copy(name);
-    }
-    if (IsUser())
-        General->ClearCopy();
-    else
-        ucRoleDetails1->ClearCopy();
+    m_generalLoading = true;
+    m_generalName.clear();
+    ShowLoading();
+    PanelFetch::Post(Worker(), this, m_db, IsUser() ? UserGeneralPage::DefinitionQuery(name) : ucRoleDetails::DetailQuery(name),
+                     [this, name](const PanelFetch& f) {
+                         m_generalLoading = false;
+                         ShowGeneral(f, name);
+                         // the copy takes the template's settings, never its name or password
+                         if (IsUser())
+                             General->ClearCopy();
+                         else
+                             ucRoleDetails1->ClearCopy();
+                         ShowLoading();
+                     },
+                     kGeneralLoad);
+    m_panels->Copy(name);
+    ShowLoading();
 }
 
 void ucUser::RefreshClick()
 {
-    if (Busy())
+    // pressed again during a load: the newer load takes its place
+    if (m_run.Busy())
         return;
     if (!Editing()) {
         ResetDefinition();
@@ -623,7 +703,8 @@ void ucUser::AfterRun(bool anyRan)
 
 void ucUser::ToolbarClick(const QString& key)
 {
-    if (Busy())
+    // the list's own work waits for an Apply, not for the chosen one being read
+    if (m_run.Busy())
         return;
     const QStringList names = SelectedNames();
     const QString kind = IsUser() ? QStringLiteral("USER") : QStringLiteral("ROLE");

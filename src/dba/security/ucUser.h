@@ -45,7 +45,7 @@ public:
     void SetWorker(WorkerThread* worker);
     WorkerThread& Worker();
     // True while a load or an Apply runs.
-    bool Busy() const { return m_run.Busy(); }
+    bool Busy() const;
     // A close asked for meanwhile: an Apply ends after its running statement.
     void RequestStop() { m_run.RequestStop(); }
 
@@ -102,8 +102,6 @@ private:
     bool IsUser() const { return m_kind == QLatin1String("USER"); }
     bool Editing() const { return m_mode == QLatin1String("EDIT"); }
     bool CheckDefinition();
-    // The General page, of a user or of a role.
-    void LoadGeneral(const QString& name);
     rtCM* ShowPane(const QString& caption, const QString& text);
     // The list beside the tabs takes at most 80 % of the manager's width.
     void LimitListWidth();
@@ -116,6 +114,9 @@ private:
     void LoadScriptTab();
     void HeaderMenu();
     void SetBusy(bool busy);
+    // The General page and the buttons wait for a load of the chosen one.
+    void ShowLoading();
+    void ShowGeneral(const PanelFetch& f, const QString& name);
     int RowOf(const QString& name) const;
     // The name-only list's one column as wide as the list.
     void FitNameColumn();
@@ -130,6 +131,8 @@ private:
     bool bDetailedList = false;
     bool bKeyHeld = false;
     bool m_closePending = false;
+    bool m_generalLoading = false, m_scriptLoading = false;
+    QString m_generalName; // the one whose General page is on its way
     SecurityEditorRun m_run;
     BrowserSplitter* m_split = nullptr;
     QWidget* m_listBox = nullptr;

@@ -3,6 +3,7 @@
 #include "dba/security/DisabledScope.h"
 #include "dba/security/ObjectGrantModel.h"
 #include "dba/security/ObjectPrivilegeTable.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
@@ -212,33 +213,50 @@ ScriptSection ucUserObjects::GetSQL(const QString& grantee)
     return m_model->Rows().GetSQL(gGrantedTo);
 }
 
+void ucUserObjects::ShowLoading()
+{
+    const bool loading = Loading();
+    setEnabled(!loading);
+    if (loading) {
+        setCursor(Qt::WaitCursor);
+        return;
+    }
+    unsetCursor();
+    if (m_context.loadEnded)
+        m_context.loadEnded();
+}
+
 void ucUserObjects::LoadGrantedPrivileges(bool asNew)
 {
     // a reset of the box only: no row changes, nothing is said
     chkAdmin->setChecked(true);
-    PanelFetch f;
-    {
-        DisabledScope busy(this);
-        // the type tells a directory, which is granted without its schema; a server before
-        // 12c has no TYPE column and shows no directory grants here
-        const QVector<QPair<QString, QString>> binds{{QStringLiteral("username"), gGrantedTo}};
-        f = PanelFetch::Run(Worker(), m_context.database,
-                            PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs "
-                                                      "where grantee=:username order by 3"),
-                                       binds});
-        if (!f.ok && f.error.startsWith(QLatin1String("ORA-00904")))
-            f = PanelFetch::Run(Worker(), m_context.database,
-                                PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable from dba_tab_privs "
-                                                          "where grantee=:username order by 3"),
-                                           binds});
-    }
-    if (!f.ok) {
-        m_model->Clear();
-        Say(f.ran ? f.error : WorkerThread::BusyText());
+    if (!m_context.database)
         return;
-    }
-    m_model->Load(f.rows, asNew);
-    vbGrid->horizontalHeader()->setSortIndicatorShown(false);
+    // the type tells a directory, which is granted without its schema; a server before 12c
+    // has no TYPE column and shows no directory grants here
+    const QVector<QPair<QString, QString>> binds{{QStringLiteral("username"), gGrantedTo}};
+    FetchChain chain(m_context.database);
+    chain.Add(PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable, type from dba_tab_privs "
+                                        "where grantee=:username order by 3"),
+                         binds},
+              PanelQuery{QStringLiteral("select PRIVILEGE,owner, table_name, grantable from dba_tab_privs "
+                                        "where grantee=:username order by 3"),
+                         binds},
+              QStringLiteral("ORA-00904"));
+    m_loadingGrants = true;
+    ShowLoading();
+    chain.Post(Worker(), this, TabPanels::kLoadKind, [this, asNew](const QVector<PanelFetch>& fetches) {
+        m_loadingGrants = false;
+        ShowLoading();
+        const PanelFetch f = fetches.value(0);
+        if (!f.ok) {
+            m_model->Clear();
+            Say(f.ran ? f.error : WorkerThread::BusyText());
+            return;
+        }
+        m_model->Load(f.rows, asNew);
+        vbGrid->horizontalHeader()->setSortIndicatorShown(false);
+    });
 }
 
 void ucUserObjects::ListSchemaObjects()
@@ -248,28 +266,32 @@ void ucUserObjects::ListSchemaObjects()
     lvObjects->clear();
     lvPrivileges->clear();
     const QString type = cmbType->currentText();
-    PanelFetch f;
-    {
-        DisabledScope busy(this);
-        f = PanelFetch::Run(Worker(), m_context.database,
-                            PanelQuery{QStringLiteral("select distinct object_name from all_objects where owner=:owner and "
-                                                      "object_type= :type order by 1"),
-                                       {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("type"), type}}});
-    }
-    if (!f.ok) {
-        Say(f.ran ? f.error : WorkerThread::BusyText());
-        return;
-    }
-    const QIcon icon = IconRegistry::Instance().Icon(QStringLiteral("ilObjectType"), type);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(f.rows.size());
-    for (const QStringList& r : f.rows) {
-        auto* item = new QTreeWidgetItem(QStringList{r.value(0)});
-        item->setIcon(0, icon);
-        items << item;
-    }
-    lvObjects->addTopLevelItems(items);
-    ListTypePrivileges();
+    m_loadingObjects = true;
+    ShowLoading();
+    PanelFetch::Post(Worker(), this, m_context.database,
+                     PanelQuery{QStringLiteral("select distinct object_name from all_objects where owner=:owner and "
+                                               "object_type= :type order by 1"),
+                                {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("type"), type}}},
+                     [this, type](const PanelFetch& f) {
+                         m_loadingObjects = false;
+                         ShowLoading();
+                         if (!f.ok) {
+                             Say(f.ran ? f.error : WorkerThread::BusyText());
+                             return;
+                         }
+                         const QIcon icon = IconRegistry::Instance().Icon(QStringLiteral("ilObjectType"), type);
+                         QList<QTreeWidgetItem*> items;
+                         items.reserve(f.rows.size());
+                         for (const QStringList& r : f.rows) {
+                             auto* item = new QTreeWidgetItem(QStringList{r.value(0)});
+                             item->setIcon(0, icon);
+                             items << item;
+                         }
+                         lvObjects->clear();
+                         lvObjects->addTopLevelItems(items);
+                         ListTypePrivileges();
+                     },
+                     TabPanels::kListKind);
 }
 
 void ucUserObjects::ListTypePrivileges()

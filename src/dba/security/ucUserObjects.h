@@ -34,6 +34,7 @@ public:
     QList<QWidget*> GetControls() override;
     void Refresh(const QString& grantee, bool asNew) override;
     void Reset() override;
+    bool Loading() const override { return m_loadingGrants || m_loadingObjects; }
     // A non-empty grantee replaces the loaded one, also for later calls.
     ScriptSection GetSQL(const QString& grantee) override;
 
@@ -67,6 +68,7 @@ private:
     bool IsUser() const { return sGranteeType == QLatin1String("USER"); }
     WorkerThread& Worker();
     void LoadGrantedPrivileges(bool asNew);
+    void ShowLoading();
     void ListTypePrivileges();
     void Say(const QString& text);
     void SizeColumns();
@@ -78,5 +80,6 @@ private:
     QString gGrantedTo;
     QString sGranteeType = QStringLiteral("USER");
     bool bShown = false;
+    bool m_loadingGrants = false, m_loadingObjects = false;
     QHash<int, Qt::SortOrder> m_sortOrders; // by column, the order of its last sort
 };

@@ -2,6 +2,7 @@
 
 #include "controls/grid/GridView.h"
 #include "controls/grid/ucMyGrid.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -126,16 +127,31 @@ int ucUserQuota::RowOf(const QString& tablespace) const
     return 0;
 }
 
-bool ucUserQuota::LoadTablespaceList()
+void ucUserQuota::Load(bool withQuotas, bool asNew)
 {
     if (!m_context.database)
-        return false;
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(*m_context.worker, m_context.database,
-                            PanelQuery{QStringLiteral(" select t.tablespace_name from  dba_tablespaces t  order by 1 "), {}});
-    }
+        return;
+    FetchChain chain(m_context.database);
+    chain.Add(PanelQuery{QStringLiteral(" select t.tablespace_name from  dba_tablespaces t  order by 1 "), {}});
+    if (withQuotas)
+        chain.Add(PanelQuery{QStringLiteral("select tablespace_name, max_bytes from dba_ts_quotas where username=:username"),
+                             {{QStringLiteral("username"), m_grantedTo}}});
+    m_loading = true;
+    setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    chain.Post(*m_context.worker, this, TabPanels::kLoadKind, [this, withQuotas, asNew](const QVector<PanelFetch>& f) {
+        m_loading = false;
+        setEnabled(true);
+        unsetCursor();
+        if (ShowTablespaces(f.value(0)) && withQuotas)
+            ShowQuotas(f.value(1), asNew);
+        if (m_context.loadEnded)
+            m_context.loadEnded();
+    });
+}
+
+bool ucUserQuota::ShowTablespaces(const PanelFetch& f)
+{
     if (!f.ok) {
         Failed(TabPanels::Failure(f));
         return false;
@@ -154,17 +170,8 @@ bool ucUserQuota::LoadTablespaceList()
     return true;
 }
 
-void ucUserQuota::LoadQuotaList(bool asNew)
+void ucUserQuota::ShowQuotas(const PanelFetch& f, bool asNew)
 {
-    if (!LoadTablespaceList())
-        return;
-    PanelFetch f;
-    {
-        WaitCursor wait;
-        f = PanelFetch::Run(*m_context.worker, m_context.database,
-                            PanelQuery{QStringLiteral("select tablespace_name, max_bytes from dba_ts_quotas where username=:username"),
-                                       {{QStringLiteral("username"), m_grantedTo}}});
-    }
     if (!f.ok) {
         Failed(TabPanels::Failure(f));
         return;
@@ -182,10 +189,10 @@ void ucUserQuota::LoadQuotaList(bool asNew)
 void ucUserQuota::Refresh(const QString& grantee, bool asNew)
 {
     m_grantedTo = grantee;
-    LoadQuotaList(asNew);
+    Load(true, asNew);
 }
 
-void ucUserQuota::Reset() { LoadTablespaceList(); }
+void ucUserQuota::Reset() { Load(false, false); }
 
 ScriptSection ucUserQuota::GetSQL(const QString& grantee)
 {

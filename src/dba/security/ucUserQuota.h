@@ -23,6 +23,7 @@ public:
     QList<QWidget*> GetControls() override;
     void Refresh(const QString& grantee, bool asNew) override;
     void Reset() override;
+    bool Loading() const override { return m_loading; }
     ScriptSection GetSQL(const QString& grantee) override;
 
     // The rows as the grid holds them, in its current order.
@@ -35,8 +36,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool LoadTablespaceList();
-    void LoadQuotaList(bool asNew);
+    // Both queued as one request; asNew with quotas: the grantee's quotas over the list.
+    void Load(bool withQuotas, bool asNew);
+    bool ShowTablespaces(const PanelFetch& f);
+    void ShowQuotas(const PanelFetch& f, bool asNew);
     void Put(int row, const QuotaRow& q);
     QuotaRow At(int row) const;
     void Failed(const QString& text);
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<WorkerThread> m_ownWorker;
     QString m_grantedTo;
     bool m_widthSet = false;
+    bool m_loading = false;
     int m_editRow = 0;
     QString m_editBefore;
 };

@@ -17,3 +17,10 @@ void Settled(Editor* editor)
 {
     WaitFor([editor] { return !editor->Busy(); }, 30000);
 }
+
+// A tab panel's load comes back by itself: this waits until it has.
+template <typename Panel>
+void Loaded(Panel& panel)
+{
+    WaitFor([&panel] { return !panel.Loading(); }, 30000);
+}

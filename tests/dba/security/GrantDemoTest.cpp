@@ -34,6 +34,7 @@ protected:
         Settled(u);
         window.resize(1200, 700);
         ASSERT_TRUE(u->SelectName("APPUSER"));
+        Settled(u);
     }
     void TearDown() override
     {

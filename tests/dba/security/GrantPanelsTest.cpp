@@ -2,6 +2,7 @@
 // the demo instance, and the Script tab of the user manager: the queries they send, what the
 // lists show, the clicks and keys that edit them and what GetSQL then writes.
 #include "dba/security/AppliedEditor.h"
+#include "platform/SessionQueue.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridView.h"
 #include "controls/grid/ucMyGrid.h"
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,7 @@ TEST_F(GrantPanels, TheRoleTabLoadsMovesAndChecksWithClicks)
     p.InitObjects(Context("USER"));
     EXPECT_TRUE(p.chkDefaultRole->isVisible());
     p.Refresh("SCOTT", false);
+    Loaded(p);
     EXPECT_EQ(driver->LastStatement().sql, kRolesGranted);
     EXPECT_EQ(driver->LastStatement().Bound("username").ToInvariantString(), "SCOTT");
     EXPECT_EQ(Column(p.lvPrivileges), QStringList({"DBA", "SELECT_CATALOG_ROLE"}));
@@ -116,6 +120,39 @@ TEST_F(GrantPanels, TheRoleTabLoadsMovesAndChecksWithClicks)
     EXPECT_EQ(p.GetSQL("").statements.value(0), "REVOKE \"CONNECT\" FROM \"SCOTT\"");
 }
 
+// Grantees asked for while a load waits: the newest takes the waiting one's place, the panel is
+// greyed until the answer is back and fills once, with the newest grantee's rows.
+TEST_F(GrantPanels, ANewerGranteeTakesThePlaceOfAWaitingLoadAndThePanelFillsOnce)
+{
+    driver->OnQuery(kRolesNotGranted, QStringList{"ROLE"}, {{OraValue("DBA")}});
+    driver->OnQuery(kRolesGranted, QStringList{"GRANTED_ROLE", "ADMIN_OPTION", "DEFAULT_ROLE"},
+                    {{OraValue("CONNECT"), OraValue("NO"), OraValue("YES")}});
+    ucGrantList p(GrantMember::Role);
+    p.InitObjects(Context("USER"));
+    int fills = 0;
+    QObject::connect(p.vbGrid->model(), &QAbstractItemModel::modelReset, &p, [&] { ++fills; });
+    // the session busy with a statement before them
+    std::promise<void> gate;
+    QObject other;
+    worker.Queue().Post(&other, [ended = gate.get_future().share()] { ended.wait(); });
+    for (const char* grantee : {"FIRST", "SECOND", "SCOTT"})
+        p.Refresh(grantee, false);
+    EXPECT_TRUE(p.Loading());
+    EXPECT_FALSE(p.isEnabled());
+    gate.set_value();
+    Loaded(p);
+    EXPECT_TRUE(p.isEnabled());
+    EXPECT_EQ(fills, 1);
+    QStringList asked;
+    for (const auto& c : driver->Calls())
+        if (c.sql == kRolesGranted)
+            asked << c.Bound("username").ToInvariantString();
+    EXPECT_EQ(asked, QStringList{"SCOTT"});
+    EXPECT_EQ(p.GrantedTo(), "SCOTT");
+    EXPECT_EQ(Column(p.vbGrid), QStringList{"CONNECT"});
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(GrantPanels, AFailedLoadEmptiesBothListsWithTheServersText)
 {
     driver->OnQuery(kRolesNotGranted, QStringList{"ROLE"}, {{OraValue("DBA")}});
@@ -125,6 +162,7 @@ TEST_F(GrantPanels, AFailedLoadEmptiesBothListsWithTheServersText)
     EXPECT_FALSE(p.chkDefaultRole->isVisibleTo(&p));
     EXPECT_EQ(p.vbGrid->model()->columnCount(), 2);
     p.Refresh("APP_ROLE", false);
+    Loaded(p);
     EXPECT_EQ(dialogs.Last().text, "ORA-01031: insufficient privileges");
     EXPECT_EQ(p.lvPrivileges->model()->rowCount(), 0);
     EXPECT_EQ(p.vbGrid->model()->rowCount(), 0);
@@ -141,6 +179,7 @@ TEST_F(GrantPanels, TheQuotaTabReadsLargeQuotasAndTakesTypedSizes)
     p.show();
     p.InitObjects(Context("USER"));
     p.Refresh("APPUSER", false);
+    Loaded(p);
     EXPECT_EQ(driver->LastStatement().Bound("username").ToInvariantString(), "APPUSER");
     ASSERT_EQ(p.vbGrid->rows(), 3);
     EXPECT_EQ(p.vbGrid->TextMatrix(1, 3), "3072M");
@@ -186,6 +225,7 @@ TEST_F(GrantPanels, TheQuotaTabReadsLargeQuotasAndTakesTypedSizes)
 
     // a copy: the template's quotas as changes for the new name
     p.Refresh("APPUSER", true);
+    Loaded(p);
     EXPECT_EQ(p.GetSQL("APPUSER2").statements,
               QStringList({"ALTER USER \"APPUSER2\"  QUOTA 3072M ON \"BIG\"  QUOTA UNLIMITED ON \"TOOLS\"  QUOTA 10M ON \"USERS\" "}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -224,7 +264,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScriptTab, TheScriptBuildsOnTheWorkerWithTheTabsDisabledAndOnlyForANewSelection)
+TEST_F(ScriptTab, TheScriptBuildsOnTheWorkerWithItsPaneDisabledAndOnlyForANewSelection)
 {
     auto* u = new ucUser(&window);
     u->SetDatabase(db);
@@ -232,21 +272,24 @@ TEST_F(ScriptTab, TheScriptBuildsOnTheWorkerWithTheTabsDisabledAndOnlyForANewSel
     Settled(u);
     EXPECT_EQ(u->TabKeys(), QStringList({"General", "Role", "System", "Quota", "Consumer", "Script"}));
     ASSERT_TRUE(u->SelectName("APPUSER"));
-    // a slow dictionary: the window stays live, its tabs disabled meanwhile
+    Settled(u);
+    // a slow dictionary: the window and its tabs stay live, the script's pane disabled meanwhile
     driver->OnQuery(kRolesGranted, QStringList{"GRANTED_ROLE", "ADMIN_OPTION", "DEFAULT_ROLE"},
                     {{OraValue("CONNECT"), OraValue("NO"), OraValue("NO")}})
         .action = [](QVector<OraBind>&) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
-    bool tabsEnabledMeanwhile = true, timerRan = false;
+    bool tabsEnabledMeanwhile = false, paneEnabledMeanwhile = true, timerRan = false;
     QTimer::singleShot(100, u, [&] {
         timerRan = true;
         tabsEnabledMeanwhile = u->TabStrip1->isEnabled();
+        paneEnabledMeanwhile = u->rtScript && u->rtScript->isEnabled();
     });
     const int before = int(driver->Statements().size());
     u->SelectTab("Script");
     Settled(u);
     EXPECT_TRUE(timerRan);
-    EXPECT_FALSE(tabsEnabledMeanwhile);
-    EXPECT_TRUE(u->TabStrip1->isEnabled());
+    EXPECT_TRUE(tabsEnabledMeanwhile);
+    EXPECT_FALSE(paneEnabledMeanwhile);
+    EXPECT_TRUE(u->rtScript->isEnabled());
     EXPECT_EQ(int(driver->Statements().size()) - before, 6);
     ASSERT_NE(u->rtScript, nullptr);
     EXPECT_EQ(u->rtScript->Text(),
@@ -275,6 +318,7 @@ TEST(ConsumerGroupsOnTheDemo, TheTabOffersTheInstancesGroupsWithoutABox)
     p.InitObjects(TabPanelContext{system, &worker, "USER", "EDIT"});
     EXPECT_EQ(p.vbGrid->model()->columnCount(), 3);
     p.Refresh("SCOTT", false);
+    Loaded(p);
     EXPECT_EQ(p.Notice(), "");
     QStringList offered;
     for (int r = 0; r < p.lvPrivileges->model()->rowCount(); ++r)
@@ -314,6 +358,7 @@ TEST_F(OdbcQuota, QuotasComeThroughTheDriverAsSixtyFourBitSizes)
     ucUserQuota p;
     p.InitObjects(TabPanelContext{db, &worker, "USER", "EDIT"});
     p.Refresh("APPUSER", true);
+    Loaded(p);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_EQ(p.GetSQL("APPUSER2").statements, QStringList({"ALTER USER \"APPUSER2\"  QUOTA 3072M ON \"BIG\"  QUOTA UNLIMITED ON \"USERS\" "}));
 }
@@ -365,6 +410,7 @@ TEST_F(ScriptTab, ASelectionExtendedOnAnotherTabShowsWholeOnTheScriptTab)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(u->SelectName("APPUSER"));
+    Settled(u);
     u->SelectTab("Script");
     Settled(u);
     EXPECT_FALSE(u->rtScript->Text().contains("\"SCOTT\""));
@@ -384,7 +430,7 @@ TEST_F(ScriptTab, ASelectionExtendedOnAnotherTabShowsWholeOnTheScriptTab)
     EXPECT_TRUE(u->rtScript->Text().contains("\r\n\r\n\r\n-- <<< Create User >>>\r\nCREATE USER \"SCOTT\"")) << qPrintable(u->rtScript->Text());
 }
 
-TEST_F(ScriptTab, TheResetButtonReloadsTheTabsWithTheManagerDisabled)
+TEST_F(ScriptTab, TheResetButtonReloadsTheTabsEachGreyedUntilItsListIsBack)
 {
     driver->OnQuery("select  role  from DBA_ROLES order by 1", QStringList{"ROLE"}, {{OraValue("CONNECT")}})
         .action = [](QVector<OraBind>&) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
@@ -394,14 +440,17 @@ TEST_F(ScriptTab, TheResetButtonReloadsTheTabsWithTheManagerDisabled)
     Settled(u);
     u->SelectTab("Role");
     Settled(u);
-    bool tabsEnabledMeanwhile = true, timerRan = false;
+    QWidget* role = u->Panels()->Panel("Role")->Widget();
+    bool panelEnabledMeanwhile = true, timerRan = false;
     QTimer::singleShot(100, u, [&] {
         timerRan = true;
-        tabsEnabledMeanwhile = u->TabStrip1->isEnabled();
+        panelEnabledMeanwhile = role->isEnabled();
     });
     u->cmdRefresh->click();
+    EXPECT_TRUE(u->Busy()) << "the reset comes back by itself";
+    Settled(u);
     EXPECT_TRUE(timerRan);
-    EXPECT_FALSE(tabsEnabledMeanwhile);
-    EXPECT_TRUE(u->TabStrip1->isEnabled());
+    EXPECT_FALSE(panelEnabledMeanwhile);
+    EXPECT_TRUE(role->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }

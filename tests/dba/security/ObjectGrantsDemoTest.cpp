@@ -35,6 +35,7 @@ protected:
     ucUserObjects* ObjectTab(ucUser& u, const QString& grantee)
     {
         EXPECT_TRUE(u.SelectName(grantee));
+        Settled(&u);
         u.SelectTab("Object");
         Settled(&u);
         return dynamic_cast<ucUserObjects*>(u.Panels()->Panel("Object"));
@@ -76,6 +77,7 @@ TEST_F(ObjectGrantsDemo, TheObjectTabsEditsAreAppliedAndReadBack)
     // SELECT and UPDATE on DEMO.EMPLOYEES, UPDATE with the grant option
     p->cmbUser->setEditText("DEMO");
     p->ListSchemaObjects();
+    Settled(u);
     Pick(p->lvObjects, {"EMPLOYEES"});
     Pick(p->lvPrivileges, {"SELECT", "UPDATE"});
     p->chkAdmin->setChecked(false);
@@ -153,6 +155,7 @@ TEST_F(ObjectGrantsDemo, ACopiedUserIsGrantedTheTemplatesObjectPrivileges)
     u->InitObject("USER", "NEW");
     Settled(u);
     u->CopyUser("SCOTT");
+    Settled(u);
     u->General->txtUsername->setText("SCOTT2");
     u->General->txtPassword->setText("Tiger2");
     u->General->txtPassword2->setText("Tiger2");
@@ -178,6 +181,7 @@ TEST_F(ObjectGrantsDemo, ARolesObjectTabGrantsWithoutOptionAndARevokeTakesBackWh
     EXPECT_TRUE(p->chkAdmin->isHidden());
     p->cmbUser->setEditText("DEMO");
     p->ListSchemaObjects();
+    Settled(roles);
     Pick(p->lvObjects, {"EMPLOYEES"});
     Pick(p->lvPrivileges, {"SELECT"});
     p->AddSelectedGrants();

@@ -1,6 +1,7 @@
 // The Object tab and the Grant Object Privileges dialog on a scripted server: the exact
 // dictionary queries, the edits, the messages, and how a Grant run ends.
 #include "controls/editor/rtCM.h"
+#include "dba/security/AppliedEditor.h"
 #include "dba/security/ObjectGrantModel.h"
 #include "dba/security/frmGrant.h"
 #include "dba/security/ucUserObjects.h"
@@ -104,6 +105,7 @@ TEST_F(ObjectTab, AFirstLoadListsTheGranteesSchemaAndItsGrantsWithTheirBinds)
     EXPECT_EQ(p->cmbType->currentText(), "TABLE");
     EXPECT_TRUE(driver->Statements().isEmpty()); // nothing is read before a grantee
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     EXPECT_EQ(driver->Statements(), QStringList({kObjects, kGranted}));
     const QVector<ScriptedDriver::Call> calls = driver->Calls();
     const auto call = [&](const QString& sql) {
@@ -125,6 +127,7 @@ TEST_F(ObjectTab, AFirstLoadListsTheGranteesSchemaAndItsGrantsWithTheirBinds)
     p->cmbUser->setEditText("DEMO");
     driver->ClearCalls();
     p->Refresh("APPUSER", false);
+    Loaded(*p);
     EXPECT_EQ(driver->Statements(), QStringList({kGranted}));
     EXPECT_EQ(p->cmbUser->currentText(), "DEMO");
     EXPECT_EQ(p->GrantedTo(), "APPUSER");
@@ -134,6 +137,7 @@ TEST_F(ObjectTab, EditsGiveTheirStatementsAndTheCheckBoxSetsOnlyTheSelectedRows)
 {
     auto p = Panel("USER");
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     // a load leaves the box checked without a word; new rows take its state
     p->chkAdmin->setChecked(false);
     Select(p->lvObjects, {"BONUS", "EMP"});
@@ -177,6 +181,7 @@ TEST_F(ObjectTab, TheTabsOwnMessages)
     p->AddSelectedGrants();
     EXPECT_EQ(dialogs.Last().text, "Please select schema.");
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     dialogs.shown.clear();
     p->vbGrid->clearSelection();
     p->chkAdmin->click();
@@ -199,6 +204,7 @@ TEST_F(ObjectTab, ARoleHasNoGrantOption)
 {
     auto p = Panel("ROLE");
     p->Refresh("APP_ROLE", false);
+    Loaded(*p);
     EXPECT_EQ(p->Granted().columnCount(), 3);
     EXPECT_TRUE(p->chkAdmin->isHidden());
     // a double click anywhere removes; the loaded row is revoked, never regranted
@@ -212,6 +218,7 @@ TEST_F(ObjectTab, ASortOrdersTheScriptAndAFailingLoadEmptiesTheGrid)
 {
     auto p = Panel("USER");
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     p->vbGrid->selectAll();
     p->RemoveSelectedGrants();
     p->SortBy(0);
@@ -222,6 +229,7 @@ TEST_F(ObjectTab, ASortOrdersTheScriptAndAFailingLoadEmptiesTheGrid)
                            "REVOKE SELECT ON \"DEMO\".\"EMPLOYEES\" FROM \"SCOTT\""}));
     driver->OnError(kGranted, 942, "table or view does not exist");
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     EXPECT_EQ(p->Granted().rowCount(), 0);
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_TRUE(p->GetSQL(QString()).IsEmpty());
@@ -234,6 +242,7 @@ TEST_F(ObjectTab, AServerWithoutTheTypeColumnIsReadWithoutIt)
                     Cells({{"SELECT", "DEMO", "EMPLOYEES", "YES"}}));
     auto p = Panel("USER");
     p->Refresh("SCOTT", false);
+    Loaded(*p);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(Shown(*p), QStringList({"SELECT DEMO.EMPLOYEES+"}));
     EXPECT_EQ(driver->LastStatement().Bound("username").ToString(), "SCOTT");

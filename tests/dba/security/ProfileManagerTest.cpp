@@ -68,6 +68,8 @@ protected:
         const auto items = p->lvProfiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         p->lvProfiles->setCurrentItem(items[0]);
+        // the limits come back by themselves
+        Settled(p);
     }
     AskingDialogs dialogs;
     QWidget window;
@@ -258,6 +260,7 @@ TEST_F(ProfileManager, TheUsersTabReadsAProfilesUsersOnceAndGivesThemDefaultThro
     EXPECT_EQ(Runs(kProfileUsers), loads);
     users->vbGrid->Grid()->selectAll();
     users->Remove();
+    Settled(p);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].statement, "ALTER USER \"APPUSER\" PROFILE \"DEFAULT\";\r\nALTER USER \"SCOTT\" PROFILE \"DEFAULT\";\r\n");
     EXPECT_EQ(asked[0].question, "Revoke the selected users from lower_p");
@@ -285,6 +288,7 @@ TEST_F(ProfileManager, TheRoleManagersTabListsARolesUsersAndRevokesIt)
     EXPECT_TRUE(panel.RoleMode());
     EXPECT_EQ(panel.Toolbar2->Button("assign")->toolTip(), "Assign user to the role");
     tab.Refresh("APP_READER", false);
+    Loaded(tab);
     EXPECT_EQ(driver->LastStatement().Bound("role").ToInvariantString(), "APP_READER");
     EXPECT_EQ(panel.vbGrid->TextMatrix(0, 2), "Admin Option");
     EXPECT_EQ(panel.vbGrid->TextMatrix(1, 3), "YES");
@@ -292,6 +296,7 @@ TEST_F(ProfileManager, TheRoleManagersTabListsARolesUsersAndRevokesIt)
     EXPECT_TRUE(tab.GetSQL("APP_READER").IsEmpty());
     panel.vbGrid->SetRow(1);
     panel.Remove();
+    Loaded(tab);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].statement, "REVOKE \"APP_READER\" FROM \"APPUSER\";\r\n");
     EXPECT_EQ(asked[0].question, "Revoke the selected users from APP_READER");

@@ -50,6 +50,7 @@ protected:
         if (items.size() != 1)
             return false;
         p->lvProfiles->setCurrentItem(items[0]);
+        Settled(p);
         return true;
     }
     static int RowOf(ucMyGrid3* g, const QString& name)
@@ -167,6 +168,7 @@ TEST_F(ProfileWindowTries, AsANewUser)
     Settled(w);
     ucUser* um = w->UserManager();
     ASSERT_TRUE(um->SelectName("APPUSER"));
+    Settled(um);
     um->General->optUnlock->setChecked(true);
     Applied(um);
     Pump(100);
@@ -199,6 +201,7 @@ TEST_F(ProfileWindowTries, TheRoleManagersAssignedUsers)
     Settled(w);
     ucUser* roles = w->RoleManager();
     ASSERT_TRUE(roles->SelectName("APP_READER"));
+    Settled(roles);
     roles->SelectTab("Assign");
     Settled(roles);
     Pump(100);

@@ -16,7 +16,9 @@
 #include "dba/security/ucUser.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -85,6 +87,7 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     editor->InitObject();
     Settled(editor);
     ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    Settled(editor);
     EXPECT_EQ(editor->LoadedRole(), "APPROLE");
     EXPECT_TRUE(editor->General->optPassword->isChecked());
     EXPECT_FALSE(editor->General->txtUsername->isEnabled());
@@ -108,6 +111,7 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     ASSERT_NE(tables, nullptr);
     tables->parent()->setExpanded(true);
     tables->setExpanded(true);
+    Settled(editor);
     QTreeWidgetItem* employees = editor->ObjectTree().Find("main-DEMO-TABLE-EMPLOYEES");
     ASSERT_NE(employees, nullptr) << tables->childCount();
     editor->TreeObject->setCurrentItem(employees);
@@ -135,6 +139,7 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     manager->InitObject("ROLE", "EDIT");
     Settled(manager);
     ASSERT_TRUE(manager->SelectName("APPROLE"));
+    Settled(manager);
     EXPECT_TRUE(manager->ucRoleDetails1->optExternal->isChecked());
     EXPECT_EQ(ManagerTab(manager, "Role"), QStringList{"CONNECT|admin"});
     EXPECT_EQ(ManagerTab(manager, "System"), QStringList{"CREATE VIEW|"});
@@ -158,4 +163,35 @@ TEST_F(RoleEditorDemo, WhatItAppliesIsWhatTheRoleManagerShows)
     Applied(editor);
     EXPECT_EQ(dialogs.Last().text, "Command Success");
     EXPECT_EQ(Grants(), QStringList({"CONNECT|NO", "CREATE VIEW|NO"}));
+}
+
+// Picks made while a role loads slowly: the list stays live, the pages wait, and only the last
+// pick's role shows, once; the one that was running is dropped, the one waiting never runs.
+TEST_F(RoleEditorDemo, PicksDuringASlowLoadShowOnlyTheLastRoleOnce)
+{
+    system->ExecuteSQL("GRANT CREATE VIEW TO APPROLE");
+    auto* editor = new ucRole(&window);
+    editor->SetDatabase(system);
+    editor->InitObject();
+    Settled(editor);
+    QStringList shown;
+    QObject::connect(editor->General->txtUsername, &QLineEdit::textChanged, editor, [&](const QString& t) { shown << t; });
+    int boxes = int(dialogs.shown.size());
+    {
+        HeldSession slow(system->Session());
+        ASSERT_TRUE(editor->SelectRole("APPROLE"));
+        EXPECT_TRUE(editor->Busy());
+        EXPECT_TRUE(editor->lvRoles->isEnabled()) << "another pick may replace the load";
+        EXPECT_FALSE(editor->General->isEnabled()) << "the role's pages wait for it";
+        ASSERT_TRUE(editor->SelectRole("CONNECT"));
+        ASSERT_TRUE(editor->SelectRole("RESOURCE"));
+        ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    }
+    Settled(editor);
+    EXPECT_EQ(shown, QStringList{"APPROLE"});
+    EXPECT_EQ(editor->LoadedRole(), "APPROLE");
+    EXPECT_TRUE(editor->General->isEnabled());
+    EXPECT_EQ(editor->flexSystem->Rows() - 1, 1) << "its one privilege, once";
+    EXPECT_EQ(editor->flexSystem->TextMatrix(1, 1), "CREATE VIEW");
+    EXPECT_EQ(int(dialogs.shown.size()), boxes);
 }

@@ -199,6 +199,13 @@ namespace {
 class RoleObjectTreeScripted : public ScriptedFixture {
 protected:
     int Reads() const { return int(driver->Statements().count(RoleObjectTree::ObjectsQuery())); }
+    // an expansion comes back by itself
+    bool Expanded(RoleObjectTree& t, QTreeWidgetItem* node)
+    {
+        const bool asked = t.Expand(node);
+        EXPECT_TRUE(WaitFor([&] { return !t.Busy(); }, 20000));
+        return asked;
+    }
     QTreeWidget tree;
     WorkerThread worker;
     RecordingDialogs dialogs;
@@ -211,7 +218,12 @@ TEST_F(RoleObjectTreeScripted, ATypeIsReadOnceAnEmptyTypeAgain)
     driver->OnQuery(RoleObjectTree::ObjectsQuery(), QStringList{"OBJECT_NAME"}, {{OraValue("DEPT")}, {OraValue("EMPLOYEES")}});
     RoleObjectTree t(&tree);
     t.SetSource(db, &worker);
-    ASSERT_TRUE(t.Load());
+    bool loaded = false;
+    t.Load([&](bool ok) { loaded = ok; });
+    EXPECT_FALSE(tree.isEnabled()) << "greyed until the schemas are back";
+    ASSERT_TRUE(WaitFor([&] { return !t.Busy(); }, 20000));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(tree.isEnabled());
     QTreeWidgetItem* root = tree.topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), "Schemas");
@@ -227,7 +239,12 @@ TEST_F(RoleObjectTreeScripted, ATypeIsReadOnceAnEmptyTypeAgain)
     EXPECT_EQ(table->childCount(), 1); // the placeholder
     EXPECT_EQ(Reads(), 0);
 
+    // expanded, closed and expanded again before the rows are back: read once
     EXPECT_TRUE(t.Expand(table));
+    EXPECT_EQ(table->child(0)->text(0), "Loading...");
+    table->setExpanded(false);
+    EXPECT_FALSE(t.Expand(table));
+    ASSERT_TRUE(WaitFor([&] { return !t.Busy(); }, 20000));
     EXPECT_EQ(driver->LastStatement().Bound("owner").ToInvariantString(), "DEMO");
     EXPECT_EQ(driver->LastStatement().Bound("objtype").ToInvariantString(), "TABLE");
     ASSERT_EQ(table->childCount(), 2); // the first took the placeholder's place
@@ -243,14 +260,15 @@ TEST_F(RoleObjectTreeScripted, ATypeIsReadOnceAnEmptyTypeAgain)
     driver->OnQuery(RoleObjectTree::ObjectsQuery(), QStringList{"OBJECT_NAME"}, {});
     QTreeWidgetItem* sequence = t.Find("main-SCOTT-SEQUENCE");
     ASSERT_NE(sequence, nullptr);
-    EXPECT_TRUE(t.Expand(sequence));
+    EXPECT_TRUE(Expanded(t, sequence));
     EXPECT_EQ(sequence->childCount(), 1);
     EXPECT_FALSE(RoleObjectTree::IsObject(sequence->child(0)));
-    EXPECT_TRUE(t.Expand(sequence)); // nothing found: asked again
+    EXPECT_EQ(sequence->child(0)->text(0), "");
+    EXPECT_TRUE(Expanded(t, sequence)); // nothing found: asked again
     EXPECT_EQ(Reads(), 3);
 
     driver->OnError(RoleObjectTree::ObjectsQuery(), 942, "table or view does not exist");
-    EXPECT_TRUE(t.Expand(t.Find("main-SCOTT-VIEW")));
+    EXPECT_TRUE(Expanded(t, t.Find("main-SCOTT-VIEW")));
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_EQ(t.Find("main-SCOTT-VIEW")->childCount(), 1);
 }
@@ -331,6 +349,7 @@ TEST_F(RoleEditorScripted, ARoleLoadsWithTheQueriesItNamesAndOnlyItsChangesAreSe
     EXPECT_EQ(Count(kList), 1);
 
     ASSERT_TRUE(r->SelectRole("APPROLE"));
+    Settled(r);
     EXPECT_EQ(driver->Statements().mid(4), QStringList({kRole, kGranted, kSystem, kObjects, kGrantees}));
     for (const QString& sql : {kGranted, kSystem, kObjects})
         EXPECT_EQ(Call(sql).Bound("username").ToInvariantString(), "APPROLE");
@@ -387,6 +406,7 @@ TEST_F(RoleEditorScripted, TheRowButtonSitsOverTheCurrentRowAndTheDeleteKeyRemov
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(r->SelectRole("APPROLE"));
+    Settled(r);
     r->SelectTab("System");
     Settled(r);
     QCoreApplication::processEvents();
@@ -437,6 +457,7 @@ TEST_F(RoleEditorScripted, TheToolbarsActOnTheLoadedRoleAndTheListedRoles)
     EXPECT_FALSE(r->cmdHelp->isVisibleTo(r));
     EXPECT_FALSE(r->cmdCancel->isVisibleTo(r));
     ASSERT_TRUE(r->SelectRole("APPROLE"));
+    Settled(r);
     QStringList executed;
     QString question;
     DialogOpeners::RegisterExecuteDialog([&](const DialogOpeners::ExecuteRequest& q) {
@@ -452,6 +473,7 @@ TEST_F(RoleEditorScripted, TheToolbarsActOnTheLoadedRoleAndTheListedRoles)
     r->General->optNone->setChecked(true); // an edit not applied yet
     const int loads = Count(kRole), users = Count(kGrantees);
     r->UsersToolbarClick("remove");
+    Settled(r);
     DialogOpeners::RegisterExecuteDialog(nullptr);
     EXPECT_EQ(executed, QStringList({"REVOKE \"APPROLE\" FROM \"APPUSER\";\r\nREVOKE \"APPROLE\" FROM \"LOCKUSR\";\r\n"}));
     EXPECT_EQ(question, "Revoke the selected users from APPROLE");
@@ -524,6 +546,7 @@ TEST_F(RoleEditorScripted, TheWindowMakesItsEditorAtTheTabAndClosesOnlyAfterTheR
     EXPECT_EQ(Count(kList), 1);
 
     ASSERT_TRUE(r->SelectRole("APPROLE"));
+    Settled(r);
     r->General->optNone->setChecked(true);
     r->flexRole->setRow(1);
     r->flexRole->setCol(1);
@@ -559,6 +582,7 @@ TEST_F(RoleEditorScripted, TheListReadsTheIdentificationByNameAndKeepsItsRowsWhe
     EXPECT_EQ(r->lvRoles->topLevelItem(0)->text(1), "YES");
     EXPECT_EQ(r->lvRoles->topLevelItem(1)->text(1), "NO");
     ASSERT_TRUE(r->SelectRole("APPROLE"));
+    Settled(r);
     EXPECT_EQ(r->LoadedRole(), "APPROLE");
     EXPECT_EQ(Column(r->flexObject, 3), QStringList({"EMP"}));
 

@@ -26,6 +26,8 @@
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "ora/OraDatabase.h"
+#include "support/ora/HeldSession.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -110,6 +112,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     }
     EXPECT_TRUE(made);
     ASSERT_TRUE(editor->SelectRole("APPROLE"));
+    Settled(editor);
     Pump(100);
 
     editor->SelectTab("Role");
@@ -141,6 +144,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     ASSERT_NE(tables, nullptr);
     tables->parent()->setExpanded(true);
     tables->setExpanded(true);
+    Settled(editor);
     Pump(100);
     QTreeWidgetItem* employees = editor->ObjectTree().Find("main-DEMO-TABLE-EMPLOYEES");
     ASSERT_NE(employees, nullptr);
@@ -195,6 +199,7 @@ TEST_F(RoleEditorTries, AsANewUser)
     ucUser* roles = w->RoleManager();
     ASSERT_NE(roles, nullptr);
     ASSERT_TRUE(roles->SelectName("APPROLE"));
+    Settled(roles);
     Pump(200);
     EXPECT_TRUE(roles->ucRoleDetails1->optExternal->isChecked());
     PictureFolder::Shot(*frame, "roleeditor_10_roles_tab.png");
@@ -253,3 +258,48 @@ TEST_F(RoleEditorTries, AMouseClickLoadsTheRole)
 }
 
 } // namespace
+
+// What a slow load looks like: the role editor's pages and an expanded type of its object
+// tree, then a tab of the user manager, each waiting for a session held as by a slow statement.
+TEST_F(RoleEditorTries, ALoadOnItsWay)
+{
+    frmSecurity* w = Open();
+    ASSERT_NE(w, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    w->TabClick("roleeditor");
+    Settled(w);
+    ucRole* editor = w->RoleEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->SelectTab("Object");
+    QTreeWidgetItem* tables = editor->ObjectTree().Find("main-DEMO-TABLE");
+    ASSERT_NE(tables, nullptr);
+    tables->parent()->setExpanded(true);
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        ASSERT_TRUE(editor->SelectRole("CONNECT"));
+        tables->setExpanded(true);
+        Pump(300);
+        EXPECT_TRUE(editor->Busy());
+        PictureFolder::Shot(*frame, "roleeditor_loading.png");
+    }
+    Settled(w);
+    Pump(200);
+    PictureFolder::Shot(*frame, "roleeditor_loaded.png");
+
+    w->TabClick("users");
+    Settled(w);
+    ucUser* users = w->UserManager();
+    ASSERT_TRUE(users->SelectName("SYSTEM"));
+    Settled(users);
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        users->SelectTab("Role");
+        Pump(300);
+        EXPECT_TRUE(users->Busy());
+        PictureFolder::Shot(*frame, "users_role_tab_loading.png");
+    }
+    Settled(w);
+    Pump(200);
+    PictureFolder::Shot(*frame, "users_role_tab_loaded.png");
+}

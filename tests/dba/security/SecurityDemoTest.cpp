@@ -83,6 +83,7 @@ TEST_F(SecurityDemo, AUserIsCreatedAlteredAndReadBack)
 
     ucUser* edit = Manager("USER", "EDIT");
     ASSERT_TRUE(edit->SelectName("APPUSER"));
+    Settled(edit);
     EXPECT_TRUE(edit->General->chkExpire->isChecked());
     EXPECT_FALSE(edit->General->chkExpire->isEnabled());
     EXPECT_TRUE(edit->General->optLock->isChecked());
@@ -122,6 +123,7 @@ TEST_F(SecurityDemo, ARoleIsIdentifiedByPasswordThenByNothing)
 
     ucUser* edit = Manager("ROLE", "EDIT");
     ASSERT_TRUE(edit->SelectName("GUARDED"));
+    Settled(edit);
     EXPECT_TRUE(edit->ucRoleDetails1->optPassword->isChecked());
     edit->ucRoleDetails1->optNone->setChecked(true);
     Applied(edit);
@@ -139,6 +141,7 @@ TEST_F(SecurityDemo, ACopyOfAnExpiredUserIsCreatedExpiredWithItsOwnPassword)
 {
     ucUser* copy = Manager("USER", "NEW");
     copy->CopyUser("SCOTT");
+    Settled(copy);
     UserGeneralPage* g = copy->General;
     EXPECT_EQ(g->txtUsername->text(), "");
     EXPECT_TRUE(g->chkExpire->isChecked());
@@ -170,12 +173,14 @@ TEST_F(SecurityDemo, AFailedLoadLeavesNoUserOrRoleToWriteTheNextRowsGrantsFor)
         Settled(u);
         QLineEdit* name = QString(c.kind) == "USER" ? u->General->txtUsername : u->ucRoleDetails1->txtUsername;
         ASSERT_TRUE(u->SelectName(c.first));
+        Settled(u);
         ASSERT_EQ(name->text(), c.first);
         const QString sid = OwnSid(own);
         const QString serial = Rows(system, "select serial# from v$session where sid = " + sid).value(0);
         system->ExecuteSQL("ALTER SYSTEM KILL SESSION '" + sid + "," + serial + "'");
         dialogs.shown.clear();
         ASSERT_TRUE(u->SelectName(c.next));
+        Settled(u);
         ASSERT_FALSE(dialogs.shown.isEmpty());
         EXPECT_TRUE(dialogs.shown.first().text.startsWith("ORA-00028")) << qPrintable(dialogs.shown.first().text);
         EXPECT_EQ(name->text(), "");
@@ -194,6 +199,7 @@ TEST_F(SecurityDemo, TheFirstClickOnRolesAndProfilesDuringAnApplyLoadsTheirLists
     Settled(w);
     ucUser* u = w->UserManager();
     ASSERT_TRUE(u->SelectName("TABUSER"));
+    Settled(u);
     const QString other = User("TABUSER").value(0).section('|', 1, 1) == "USERS" ? "SYSTEM" : "USERS";
     u->General->cmbDefault->setEditText(other);
     u->General->optLock->setChecked(true);
@@ -243,6 +249,7 @@ TEST_F(SecurityDemo, ClosingDuringAnApplyHidesTheWindowAtOnceAndRunsNothingMore)
     w->show();
     ucUser* u = w->UserManager();
     ASSERT_TRUE(u->SelectName("CLOSEUSER"));
+    Settled(u);
     const QString before = User("CLOSEUSER").value(0);
     const QString other = before.section('|', 1, 1) == "USERS" ? "SYSTEM" : "USERS";
     u->General->cmbDefault->setEditText(other);
@@ -271,6 +278,70 @@ TEST_F(SecurityDemo, ClosingDuringAnApplyHidesTheWindowAtOnceAndRunsNothingMore)
     EXPECT_EQ(Rows(system, "select 'x' from dual"), QStringList{"x"});
 }
 
+// Refresh pressed twice in the role manager while the user manager applies: each press returns
+// at once, the tab waits greyed, and it loads once after the Apply, with what the Apply did.
+TEST_F(SecurityDemo, ARefreshPressedDuringAnApplyLoadsAfterItOnce)
+{
+    system->ExecuteSQL("CREATE USER REFUSER IDENTIFIED BY \"Apple5Tree\"");
+    system->ExecuteSQL("CREATE ROLE REFROLE");
+    system->ExecuteSQL("GRANT REFROLE TO REFUSER");
+    TabPanels::Register("Assign", [](QWidget* parent) { return static_cast<TabPanel*>(new ucAssignedTo(parent)); });
+    auto* w = new frmSecurity;
+    w->oraDatabase = system;
+    w->LoadWindow();
+    Settled(w);
+    w->TabClick("roles");
+    ucUser* roles = w->RoleManager();
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }, 20000));
+    ASSERT_TRUE(roles->SelectName("REFROLE"));
+    Settled(w);
+    roles->SelectTab("Assign");
+    Settled(w);
+    auto* assigned = dynamic_cast<ucAssignedTo*>(roles->Panels()->Panel("Assign"));
+    ASSERT_NE(assigned, nullptr);
+    // the creator holds the role too
+    const auto status = [&] {
+        for (int r = 1; r <= assigned->vbGrid->rows(); ++r)
+            if (assigned->vbGrid->TextMatrix(r, 1) == "REFUSER")
+                return assigned->vbGrid->TextMatrix(r, 4);
+        return QString("no row");
+    };
+    const int holders = assigned->vbGrid->rows();
+    EXPECT_EQ(status(), "OPEN");
+
+    w->TabClick("users");
+    ucUser* u = w->UserManager();
+    ASSERT_TRUE(u->SelectName("REFUSER"));
+    Settled(w);
+    u->General->optLock->setChecked(true);
+    int fills = 0;
+    QString statusWhenFilled;
+    QObject::connect(assigned->vbGrid->Model(), &QAbstractItemModel::modelReset, w, [&] {
+        if (assigned->vbGrid->rows() > 0 && fills++ == 0)
+            statusWhenFilled = status();
+    });
+    {
+        HeldSession slow(system->Session());
+        u->Apply();
+        ASSERT_TRUE(u->Busy());
+        w->TabClick("roles");
+        roles->cmdRefresh->click();
+        roles->cmdRefresh->click();
+        EXPECT_TRUE(u->Busy()) << "the presses did not wait for the Apply";
+        EXPECT_TRUE(assigned->Loading());
+        EXPECT_FALSE(assigned->isEnabled());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }, 20000));
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(statusWhenFilled.contains("LOCKED")) << statusWhenFilled.toStdString();
+    EXPECT_EQ(assigned->vbGrid->rows(), holders);
+    EXPECT_TRUE(assigned->isEnabled());
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    w->close();
+    delete w;
+    TabPanels::Register("Assign", nullptr);
+}
+
 // The arrow keys (or the wheel) move between the tabs as a click does: the page shown is the
 // tab's, in the user manager and the profile manager alike.
 TEST_F(SecurityDemo, ThePageFollowsTheTabWhenTheKeysChangeIt)
@@ -278,6 +349,7 @@ TEST_F(SecurityDemo, ThePageFollowsTheTabWhenTheKeysChangeIt)
     RegisterGrantPanels();
     ucUser* u = Manager("USER", "EDIT");
     ASSERT_TRUE(u->SelectName("DEMO"));
+    Settled(u);
     ASSERT_EQ(u->TabStrip1->currentIndex(), 0);
     QTest::keyClick(u->TabStrip1, Qt::Key_Right);
     const QString key = u->TabStrip1->tabData(u->TabStrip1->currentIndex()).toString();
@@ -317,6 +389,7 @@ TEST_F(SecurityDemo, TheBatchDialogIsCaptionedWithTheWindowsConnection)
     host.active = w;
     ucUser* u = w->UserManager();
     ASSERT_TRUE(u->SelectName("SCOTT"));
+    Settled(u);
     QString title;
     QStringList chosen;
     {
@@ -355,6 +428,7 @@ TEST_F(SecurityDemo, AFailedProfileLoadLeavesTheListOnTheProfileShown)
         const auto found = p->lvProfiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << qPrintable(name);
         p->lvProfiles->setCurrentItem(found.first());
+        Settled(p);
     };
     pick("DEFAULT");
     ASSERT_EQ(p->LoadedName(), "DEFAULT");

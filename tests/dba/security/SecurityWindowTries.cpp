@@ -136,6 +136,8 @@ TEST_F(SecurityWindowTries, AsANewUser)
     EXPECT_EQ(code, 1045);
 
     ASSERT_TRUE(users->SelectName("SCOTT"));
+
+    Settled(users);
     users->General->optLock->setChecked(true);
     PictureFolder::Shot(*frame, "security_6a_scott.png");
     users->ShowSQL();
@@ -165,6 +167,7 @@ TEST_F(SecurityWindowTries, AsANewUser)
         u->ucRoleDetails1->txtPassword2->setText("Gate9");
     }, "security_8_create_role.png");
     ASSERT_TRUE(roles->SelectName("GUARDED"));
+    Settled(roles);
     EXPECT_TRUE(roles->ucRoleDetails1->optPassword->isChecked());
     roles->ucRoleDetails1->optNone->setChecked(true);
     roles->ShowSQL();
@@ -193,6 +196,7 @@ TEST_F(SecurityWindowTries, GrantsQuotasAndTheScriptAsANewUser)
     ASSERT_NE(w, nullptr);
     ucUser* users = w->UserManager();
     ASSERT_TRUE(users->SelectName("APPUSER"));
+    Settled(users);
 
     users->SelectTab("Role");
 
@@ -279,6 +283,7 @@ TEST_F(SecurityWindowTries, GrantsQuotasAndTheScriptAsANewUser)
     EXPECT_TRUE(keys.contains("Consumer"));
     EXPECT_EQ(keys.last(), "Script");
     ASSERT_TRUE(roleManager->SelectName("RESOURCE"));
+    Settled(roleManager);
     roleManager->SelectTab("System");
     Settled(roleManager);
     Pump(100);
@@ -331,6 +336,7 @@ TEST_F(SecurityWindowTries, ObjectPrivilegesAsANewUser)
     users->ToolbarClick("refresh");
     Settled(users);
     ASSERT_TRUE(users->SelectName("APPUSER"));
+    Settled(users);
     users->SelectTab("Object");
     Settled(users);
     auto* p = dynamic_cast<ucUserObjects*>(users->Panels()->Panel("Object"));
@@ -423,6 +429,7 @@ TEST_F(SecurityWindowTries, TheTabsClickedDuringAnApply)
     ucUser* users = w->UserManager();
     OraDatabasePtr system = w->oraDatabase;
     ASSERT_TRUE(users->SelectName("TRYUSER"));
+    Settled(users);
     users->General->optLock->setChecked(true);
     // The Apply's statement is slow: the session is held while the user clicks the tabs.
     HeldSession slow(system->Session());

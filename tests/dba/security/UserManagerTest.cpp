@@ -185,6 +185,7 @@ TEST_F(UserManager, ApplyStopsAtTheFailingStatementAndReloadsSoNothingIsSentTwic
     EXPECT_EQ(u->lvUsers->rows(), 2);
     EXPECT_EQ(u->lvUsers->RowTag(2), "USERE");
     ASSERT_TRUE(u->SelectName("SCOTT"));
+    Settled(u);
     EXPECT_EQ(driver->LastStatement().Bound("username").ToInvariantString(), "SCOTT");
     EXPECT_EQ(u->General->cmbDefault->currentText(), "USERS");
 
@@ -260,6 +261,7 @@ TEST_F(UserManager, ATabPanelIsMadeOnItsFirstClickAndScriptedForTheChosenUser)
     ucUser* u = Manager("USER", "EDIT");
     EXPECT_EQ(u->TabKeys(), QStringList({"General", "Role", "Script"}));
     ASSERT_TRUE(u->SelectName("DEMO"));
+    Settled(u);
     EXPECT_EQ(fakes.Take(), QStringList());
     u->SelectTab("Role");
     Settled(u);
@@ -279,11 +281,13 @@ TEST_F(UserManager, AUserGoneFromTheServerLeavesNothingToAlter)
 {
     ucUser* u = Manager("USER", "EDIT");
     ASSERT_TRUE(u->SelectName("SCOTT"));
+    Settled(u);
     u->General->optLock->setChecked(true);
     driver->OnQuery(kUserQuery, QStringList{"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE", "PROFILE",
                                             "LOCK_DATE", "EXPIRY_DATE", "CREATED", "PASSWORD"},
                     {});
     ASSERT_TRUE(u->SelectName("DEMO"));
+    Settled(u);
     EXPECT_EQ(dialogs.Last().text, "The user DEMO does not exist.");
     Applied(u); // never an ALTER of SCOTT under DEMO's selection
     EXPECT_EQ(dialogs.Last().text, "Please enter the Username");
@@ -326,6 +330,7 @@ TEST_F(UserManager, TheRolePageLoadsItsMethodAndAltersOnlyAChange)
     EXPECT_FALSE(u->tbUsers->ButtonVisible("lock"));
     EXPECT_EQ(u->lvUsers->RowTag(1), "ROLEP");
     ASSERT_TRUE(u->SelectName("GUARDED"));
+    Settled(u);
     EXPECT_TRUE(u->ucRoleDetails1->optPassword->isChecked());
     EXPECT_FALSE(u->ucRoleDetails1->txtUsername->isEnabled());
     Applied(u);
@@ -382,6 +387,7 @@ TEST_F(UserManager, TheWindowMakesItsRoleManagerAtTheFirstTabClickAndKeepsBothLi
     Settled(w);
     EXPECT_EQ(w->RoleManager()->Kind(), "ROLE");
     ASSERT_TRUE(w->UserManager()->SelectName("SCOTT"));
+    Settled(w->UserManager());
     const int loads = Loads(UserList::Query(false, false)) + Loads(UserList::Query(true, false));
     w->TabClick("users");
     Settled(w);
@@ -432,6 +438,7 @@ TEST_F(UserManager, ClosingDuringApplyEndsAfterTheRunningStatement)
     Settled(w.data());
     ucUser* u = w->UserManager();
     ASSERT_TRUE(u->SelectName("SCOTT"));
+    Settled(u);
     u->General->cmbProfile->setEditText("APP");
     u->General->cmbDefault->setEditText("DATA");
     u->General->optLock->setChecked(true);
