@@ -1,6 +1,7 @@
 // INVISIBLE columns on the demo instance, through the database layer: each line the
 // statements and the rows Oracle gives, or the number of Oracle's error.
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/SqlContract.h"
 
@@ -125,4 +126,35 @@ TEST(EmbeddedInvisibleColumns, AnotherSessionSeesTheChangeAtItsNextStatement)
     other->ExecuteSQL(QStringLiteral("insert into fi values (2, 20)"));
     EXPECT_EQ(JoinedRows(db, QStringLiteral("select id, h, nvl(v, '-') from fi where id = 2")), QStringLiteral("2|20|-"));
     DropAll(db, {"drop table fi"});
+}
+
+// A star the instance lists by name heads each column with Oracle's name: an unquoted one in
+// capitals however it was typed, a quoted one as written.
+TEST(EmbeddedInvisibleColumns, TheColumnsAStarListsAreHeadedWithOraclesNames)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table fh", "drop table fm"});
+    db->ExecuteSQL("create table fh (id number, h number invisible, \"lc\" number, MiX number)");
+    db->ExecuteSQL("create table fm (sym varchar2(5), day number, price number)");
+    const struct {
+        const char* sql;
+        const char* headings;
+    } cases[] = {
+        {"select * from fh", "ID|lc|MIX"},
+        {"select t.* from fh t", "ID|lc|MIX"},
+        {"select x.* from (select * from fh) x", "ID|lc|MIX"},
+        {"select * from fm match_recognize (partition by sym order by day measures classifier() as c all rows per match"
+         " pattern (s) define s as 1 = 1)", "SYM|DAY|C|PRICE"},
+        {"select * from fm match_recognize (partition by sym order by day measures classifier() as c one row per match"
+         " pattern (s) define s as 1 = 1)", "SYM|C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const OraDynasetPtr rows = db->CreateDynaset(QString::fromLatin1(c.sql), 4);
+        QStringList headings;
+        for (int i = 0; i < rows->Fields().Count(); ++i)
+            headings << rows->Fields()[i].Name();
+        EXPECT_EQ(headings.join(u'|'), QString::fromLatin1(c.headings));
+    }
+    DropAll(db, {"drop table fh", "drop table fm"});
 }

@@ -677,8 +677,14 @@ void EmbeddedSqlBinder::ExpandStars(EmbeddedSqlTree::Query& q, const Scope& scop
                 Tree::Item column;
                 column.expr = std::make_shared<Expr>();
                 column.expr->kind = Expr::Kind::Name;
-                column.expr->parts = {s.alias, c.name};
-                column.expr->quoted = {s.alias != s.alias.toUpper(), c.name != c.name.toUpper()};
+                // The engine keeps an unquoted name as it was typed; a quoted one's lower-case
+                // letters are the engine's own, which no case change touches.
+                const QString name = c.name.toUpper();
+                const bool plain = std::all_of(name.begin(), name.end(), [](QChar ch) {
+                    return ch.isLetterOrNumber() || ch == u'_' || ch == u'$' || ch == u'#' || ch.category() == QChar::Other_PrivateUse;
+                });
+                column.expr->parts = {s.alias, name};
+                column.expr->quoted = {s.alias != s.alias.toUpper(), !plain};
                 column.expr->pos = it.pos;
                 column.expr->end = it.end;
                 column.pos = it.pos;
