@@ -996,6 +996,9 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 // empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
+    // A local time zone column keeps an instant: a value without a zone is the session's.
+    if (declared.endsWith(QLatin1String("LOCAL TIME ZONE"), Qt::CaseInsensitive))
+        return QStringLiteral("tvk_local_zone");
     const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
     if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
