@@ -143,6 +143,7 @@ TEST(EmbeddedTimeZones, LocalTimeZoneValuesReadInTheSessionsZone)
         {"alter session set time_zone = '+05:30';; select id, l from ltz order by id",
          "1|2026-01-01 13:30:00.000000;2|2026-01-01 14:00:00.000000;3|2026-01-01 12:30:00.000000"},
         {"alter session set time_zone = 'Asia/Tokyo';; select l from ltz where id = 1", "2026-01-01 17:00:00.000000"},
+        {"alter session set time_zone = '+05:30';; select to_char(l, 'YYYY-MM-DD HH24:MI') from ltz where id = 1", "2026-01-01 13:30"},
         {"select id from ltz order by l desc", "2;1;3"},
         {"select count(*) from ltz where l = timestamp '2026-01-01 03:00:00 -05:00'", "1"},
         {"update ltz set l = timestamp '2026-06-30 23:00:00' where id = 2;; alter session set time_zone = '-03:00';;"
