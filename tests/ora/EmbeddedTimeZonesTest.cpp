@@ -104,6 +104,10 @@ TEST(EmbeddedTimeZones, ValuesWithAZoneSortAndGroupByTheirInstant)
          "4;1;2;3"},
         {"select id from tz_order order by t desc, id", "3;1;2;4"},
         {"select count(distinct t), count(*) from tz_order", "3|4"},
+        // values no column holds
+        {"select to_char(x, 'HH24:MI TZH:TZM') from (select from_tz(timestamp '2026-01-01 10:00:00', '+02:00') x from dual"
+         " union all select timestamp '2026-01-01 08:30:00 +00:00' from dual) order by x",
+         "10:00 +02:00;08:30 +00:00"},
         {"select min(id), count(*) from tz_order group by t order by 1", "1|2;3|1;4|1"},
         {"select to_char(max(t), 'HH24:MI TZH:TZM'), to_char(min(t), 'HH24:MI TZH:TZM TZR') from tz_order", "09:00 -05:00|08:30 +01:00 Europe/Paris"},
         {"select id from tz_order where t in (timestamp '2026-01-01 03:00:00 -05:00') order by id", "1;2"},
