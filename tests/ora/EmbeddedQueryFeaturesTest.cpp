@@ -1,7 +1,9 @@
 // Queries a 19c worksheet meets on the demo schema: each line a statement with the rows Oracle
 // gives, or the number of Oracle's error.
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
 #include "support/ora/SqlContract.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,45 @@ TEST(EmbeddedQueryFeatures, HierarchiesAndRowGenerators)
     RunOnDemo(lines);
     // One row per level costs the same at any depth: no path that grows with it.
     EXPECT_LT(timer.elapsed(), 60000);
+}
+
+// Without PRIOR every level joins each row of the table again: over one row a row
+// generator, over k rows k + k^2 + ... rows in the tree's depth-first order.
+TEST(EmbeddedQueryFeatures, RowGeneratorsOverAnyTable)
+{
+    const SqlLine lines[] = {
+        {"create table gen_one (x number);; insert into gen_one values (7);;"
+         " select count(*), max(l), sum(x) from (select level l, x from gen_one connect by level <= 20000)",
+         "20000|20000|140000"},
+        {"create table gen_two (x number);; insert into gen_two values (1);; insert into gen_two values (2);;"
+         " select x, level, rownum, sys_connect_by_path(x, '/') from gen_two connect by level <= 3",
+         "1|1|1|/1;1|2|2|/1/1;1|3|3|/1/1/1;2|3|4|/1/1/2;2|2|5|/1/2;1|3|6|/1/2/1;2|3|7|/1/2/2;"
+         "2|1|8|/2;1|2|9|/2/1;1|3|10|/2/1/1;2|3|11|/2/1/2;2|2|12|/2/2;1|3|13|/2/2/1;2|3|14|/2/2/2"},
+        {"select count(*) from gen_two connect by level <= 12", "8190"},
+        {"select x, level from gen_two where rownum <= 4 connect by level <= 3", "1|1;1|2;1|3;2|3"},
+        {"select x, level, connect_by_isleaf from gen_two start with x = 2 connect by level < 3", "2|1|0;1|2|1;2|2|1"},
+        {"select level from gen_two where x = 2 connect by level <= 2 order by level desc", "2;2;1"},
+        {"select rownum from dual connect by rownum <= 4", "1;2;3;4"},
+        {"select level from dual connect by level < 4", "1;2;3"},
+    };
+    RunOnDemo(lines);
+}
+
+// The rows come as the tree gives them, nothing sorts them first: the first ones arrive though
+// the last one fails.
+TEST(EmbeddedQueryFeatures, ARowGeneratorGivesItsFirstRowsBeforeItsLast)
+{
+    auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    for (const char* sql : {"select level, 1 / (100000 - level) from dual connect by level <= 100000",
+                            "select level, 1 / (100000 - level) from dual where rownum <= 100000 connect by level <= 200000"}) {
+        SCOPED_TRACE(sql);
+        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly | OraDyn::NoCache);
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_FALSE(dyn->IsEOF());
+            EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QString::number(i));
+            dyn->MoveNext();
+        }
+    }
 }
 
 TEST(EmbeddedQueryFeatures, RecursiveWithNeedsItsColumnList)

@@ -90,6 +90,83 @@ TEST(EmbeddedTimeZones, ZonesConvertAnInstant)
     RunOnDemo(lines);
 }
 
+// Values with a zone are one value wherever their instants are one: 10:00 +02:00 is 08:00 UTC.
+TEST(EmbeddedTimeZones, ValuesWithAZoneSortAndGroupByTheirInstant)
+{
+    const SqlLine lines[] = {
+        {"create table tz_order (id number, t timestamp with time zone);;"
+         " insert into tz_order values (1, timestamp '2026-01-01 10:00:00 +02:00');;"
+         " insert into tz_order values (2, timestamp '2026-01-01 08:00:00 +00:00');;"
+         " insert into tz_order values (3, timestamp '2026-01-01 09:00:00 -05:00');;"
+         " insert into tz_order values (4, timestamp '2026-01-01 08:30:00 Europe/Paris');;"
+         " create index tz_order_t on tz_order (t);;"
+         " select id from tz_order order by t, id",
+         "4;1;2;3"},
+        {"select id from tz_order order by t desc, id", "3;1;2;4"},
+        {"select count(distinct t), count(*) from tz_order", "3|4"},
+        // values no column holds
+        {"select to_char(x, 'HH24:MI TZH:TZM') from (select from_tz(timestamp '2026-01-01 10:00:00', '+02:00') x from dual"
+         " union all select timestamp '2026-01-01 08:30:00 +00:00' from dual) order by x",
+         "10:00 +02:00;08:30 +00:00"},
+        {"select min(id), count(*) from tz_order group by t order by 1", "1|2;3|1;4|1"},
+        {"select to_char(max(t), 'HH24:MI TZH:TZM'), to_char(min(t), 'HH24:MI TZH:TZM TZR') from tz_order", "09:00 -05:00|08:30 +01:00 Europe/Paris"},
+        {"select id from tz_order where t in (timestamp '2026-01-01 03:00:00 -05:00') order by id", "1;2"},
+        {"select id from tz_order where t between timestamp '2026-01-01 07:30:00 +00:00' and timestamp '2026-01-01 08:00:00 +00:00' order by id",
+         "1;2;4"},
+        {"select count(*) from (select t from tz_order where id = 1 union select t from tz_order where id = 2)", "1"},
+        // a key of such values refuses the same instant written another way
+        {"create table tz_key (t timestamp with time zone primary key);;"
+         " insert into tz_key values (timestamp '2026-01-01 10:00:00 +02:00');;"
+         " insert into tz_key values (timestamp '2026-01-01 08:00:00 +00:00')",
+         nullptr, 1},
+        // a column made such by ALTER TABLE, or added
+        {"create table tz_mod (id number, t date);; alter table tz_mod modify (t timestamp with time zone);;"
+         " alter table tz_mod add (l timestamp with local time zone);;"
+         " insert into tz_mod values (1, timestamp '2026-01-01 10:00:00 +02:00', timestamp '2026-01-01 10:00:00 +02:00');;"
+         " insert into tz_mod values (2, timestamp '2026-01-01 08:00:00 +00:00', timestamp '2026-01-01 08:00:00 +00:00');;"
+         " select count(distinct t), count(distinct l) from tz_mod",
+         "1|1"},
+        // the value keeps the offset it was written with
+        {"select id, t from tz_order where id in (1, 2) order by id", "1|2026-01-01 10:00:00.000000 +02:00;2|2026-01-01 08:00:00.000000 +00:00"},
+    };
+    RunOnDemo(lines);
+}
+
+// A local time zone value is an instant, read in the session's zone, whichever it was written in.
+TEST(EmbeddedTimeZones, LocalTimeZoneValuesReadInTheSessionsZone)
+{
+    const SqlLine lines[] = {
+        {"create table ltz (id number, l timestamp with local time zone);;"
+         " insert into ltz values (1, timestamp '2026-01-01 10:00:00 +02:00');;"
+         " insert into ltz values (2, timestamp '2026-01-01 08:30:00');;"
+         " alter session set time_zone = 'America/New_York';;"
+         " insert into ltz values (3, timestamp '2026-01-01 02:00:00');;"
+         " alter session set time_zone = '+00:00';;"
+         " select id, l from ltz order by id",
+         "1|2026-01-01 08:00:00.000000;2|2026-01-01 08:30:00.000000;3|2026-01-01 07:00:00.000000"},
+        {"alter session set time_zone = '+05:30';; select id, l from ltz order by id",
+         "1|2026-01-01 13:30:00.000000;2|2026-01-01 14:00:00.000000;3|2026-01-01 12:30:00.000000"},
+        {"alter session set time_zone = 'Asia/Tokyo';; select l from ltz where id = 1", "2026-01-01 17:00:00.000000"},
+        {"alter session set time_zone = '+05:30';; select to_char(l, 'YYYY-MM-DD HH24:MI') from ltz where id = 1", "2026-01-01 13:30"},
+        {"select id from ltz order by l desc", "2;1;3"},
+        {"select count(*) from ltz where l = timestamp '2026-01-01 03:00:00 -05:00'", "1"},
+        {"update ltz set l = timestamp '2026-06-30 23:00:00' where id = 2;; alter session set time_zone = '-03:00';;"
+         " select l from ltz where id = 2",
+         "2026-06-30 20:00:00.000000"},
+        // a text without a zone takes the session's
+        {"alter session set time_zone = '-03:00';;"
+         " select to_char(to_timestamp_tz('2026-07-01 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), 'HH24:MI TZH:TZM'),"
+         " to_char(sys_extract_utc(to_timestamp_tz('2026-07-01 10:00:00', 'YYYY-MM-DD HH24:MI:SS')), 'HH24:MI'),"
+         " to_char(to_timestamp_tz('2026-07-01 10:00 +01:00', 'YYYY-MM-DD HH24:MI TZH:TZM'), 'TZH:TZM') from dual",
+         "10:00 -03:00|13:00|+01:00"},
+        {"alter session set time_zone = 'Europe/Paris';;"
+         " select to_char(to_timestamp_tz('2026-07-01 10:00', 'YYYY-MM-DD HH24:MI'), 'TZH:TZM TZR'),"
+         " to_char(to_timestamp_tz('2026-01-15 10:00', 'YYYY-MM-DD HH24:MI'), 'TZH:TZM') from dual",
+         "+02:00 Europe/Paris|+01:00"},
+    };
+    RunOnDemo(lines);
+}
+
 TEST(EmbeddedTimeZones, TheSessionZoneAndTheClocks)
 {
     const SqlLine lines[] = {

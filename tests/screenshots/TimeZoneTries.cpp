@@ -44,5 +44,12 @@ TEST(TimeZoneTries, ZonedValuesInTheGrid)
     run("select id, starts, starts at time zone 'America/New_York' in_new_york, sys_extract_utc(starts) utc,"
         " to_char(starts, 'TZR TZD') zone, sessiontimezone, current_timestamp from try_meetings order by id",
         "timezones_1_meetings.png");
+    // Kept as instants: the same meeting written another way sorts with it, and a local time
+    // zone column reads in the session's zone.
+    run("alter table try_meetings add (noted timestamp with local time zone)");
+    run("insert into try_meetings values (3, timestamp '2024-07-01 07:00:00 +00:00', timestamp '2024-07-01 07:00:00 +00:00')");
+    run("update try_meetings set noted = starts where noted is null");
+    run("select id, starts, noted, count(*) over (partition by starts) same_instant from try_meetings order by starts, id",
+        "timezones_2_instants.png");
     sql->DiscardAllWorksheets();
 }

@@ -5,6 +5,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDefaultOnNull.h"
+#include "ora/embedded/EmbeddedInstantOrder.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -261,8 +262,13 @@ void StoreType(sqlite3* db, const QString& database, const QString& owner, const
         using Change = EmbeddedColumnModify::Change;
         const Change change = EmbeddedColumnModify::Check(declared, newType, values);
         EmbeddedColumnRules::Remove(db, database, name);
+        // A column of values with a zone keeps them in their instant's order.
+        const bool instants = newType.contains(QLatin1String("TIME ZONE"), Qt::CaseInsensitive)
+                              && !QStringView(sql).mid(end).trimmed().startsWith(QLatin1String("COLLATE"), Qt::CaseInsensitive);
         EmbeddedTableConstraints::StoreTableText(db, database, name,
-                                                 sql.left(d.name.to) + u' ' + newType + u' ' + sql.mid(end));
+                                                 sql.left(d.name.to) + u' ' + newType
+                                                     + (instants ? QStringLiteral(" COLLATE ") + QLatin1String(EmbeddedInstantOrder::kCollation) : QString())
+                                                     + u' ' + sql.mid(end));
         if (change != Change::None) {
             char* error = nullptr;
             // a DATE is kept as "YYYY-MM-DD HH24:MI:SS", a timestamp as that with nine fraction digits

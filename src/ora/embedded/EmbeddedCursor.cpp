@@ -7,6 +7,7 @@
 #include "ora/core/OraFetchedLob.h"
 #include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedMethodError.h"
@@ -256,7 +257,9 @@ OraValue EmbeddedCursor::Read(int col) const
         // Held as text; read as the column's precision has it.
         const char* p = text();
         const OraColumnInfo& info = m_columns[col];
-        if (const auto v = EmbeddedDateTime::Read(code, QString::fromUtf8(p, bytes())))
+        const QString kept = QString::fromUtf8(p, bytes());
+        if (const auto v = code == OraType::TimeStampLTZ ? EmbeddedTimeZone::ReadLocal(kept, sqlite3_db_handle(m_stmt))
+                                                         : EmbeddedDateTime::Read(code, kept))
             return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
                 v->WithPrecision(info.precision > 0 ? info.precision : 2, info.scale)));
         break;

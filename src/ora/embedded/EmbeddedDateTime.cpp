@@ -617,6 +617,18 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone).WithRegion(region);
 }
 
+OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QString& model, const QString& zoneWhenNone)
+{
+    qint64 nanos = 0;
+    int zone = 0;
+    QString region;
+    bool given = true;
+    const QDateTime wall = ParseWall(code, text, model, nanos, zone, &region, &given);
+    if (code != 188 || given || zoneWhenNone.isEmpty())
+        return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone).WithRegion(region);
+    return EmbeddedTimeZone::AtWall(wall, nanos, EmbeddedTimeZone::Named(zoneWhenNone));
+}
+
 EmbeddedDateTime::PlainModel EmbeddedDateTime::PlainModelOf(const QString& model)
 {
     PlainModel m;
@@ -671,7 +683,8 @@ QDateTime EmbeddedDateTime::ParseDate(const QString& text, const QString& model)
     return ParseWall(kDate, text, model, nanos, zone);
 }
 
-QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QString& model, qint64& nanosOut, int& zoneOut, QString* regionOut)
+QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QString& model, qint64& nanosOut, int& zoneOut, QString* regionOut,
+                                      bool* zoneGivenOut)
 {
     QString region;
     const QString fmt = !model.isEmpty() ? Expanded(model)
@@ -1009,6 +1022,8 @@ QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QStri
         zone = EmbeddedTimeZone::OffsetAtWall(EmbeddedTimeZone::Zone{region, 0}, wall);
     if (regionOut)
         *regionOut = region;
+    if (zoneGivenOut)
+        *zoneGivenOut = zoneGiven || !region.isEmpty();
     nanosOut = nanos;
     zoneOut = zone;
     return wall;

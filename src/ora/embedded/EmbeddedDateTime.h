@@ -44,6 +44,8 @@ public:
     // TO_TIMESTAMP (187) and TO_TIMESTAMP_TZ (188), TO_DATE (kDate: no fraction nor zone in
     // the model, a TIMESTAMP of the date returned); an empty model is the session's format.
     static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
+    // TO_TIMESTAMP_TZ of a text without a zone: the zone named (the session's) applies.
+    static OraDateTimeValue Parse(int code, const QString& text, const QString& model, const QString& zoneWhenNone);
     // TO_DATE's date itself, as a UTC wall clock (a converted row needs no local time).
     static QDateTime ParseDate(const QString& text, const QString& model);
     static constexpr int kDate = 12;
@@ -86,7 +88,8 @@ public:
 private:
     // Parse's wall clock (UTC but for a TIMESTAMP WITH TIME ZONE that takes the local offset),
     // fraction and zone.
-    static QDateTime ParseWall(int code, const QString& text, const QString& model, qint64& nanos, int& zone, QString* region = nullptr);
+    static QDateTime ParseWall(int code, const QString& text, const QString& model, qint64& nanos, int& zone, QString* region = nullptr,
+                               bool* zoneGiven = nullptr);
     // kind: the value's type code, or kDate.
     static QString Formatted(const OraDateTimeValue& value, const QString& model, int kind);
 };

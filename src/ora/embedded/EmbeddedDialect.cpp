@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedInstantOrder.h"
 
 #include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedLexer.h"
@@ -623,6 +624,10 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
             const QString d = DateTimeWords(t, i, end);
             if (!d.isEmpty()) {
                 out += d;
+                // A column of values with a zone sorts and compares them by their instant.
+                const int before = PrevSolid(t, i);
+                if (tableDdl && d.endsWith(QLatin1String("TIME ZONE\"")) && (before < 0 || !Is(t[before], "AS")))
+                    out += QStringLiteral(" COLLATE ") + QLatin1String(EmbeddedInstantOrder::kCollation);
                 i = end;
                 continue;
             }

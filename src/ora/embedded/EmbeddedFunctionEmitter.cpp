@@ -43,6 +43,11 @@ QString EmbeddedFunctionEmitter::ArgumentConversion(const QString& fn, int i, co
         return QString();
     }
     if (t == Type::Date || t == Type::Timestamp) {
+        // A local time zone column's instant is formatted at the session's wall clock.
+        const Expr& a = *call.args[i];
+        if (Is(fn, "TO_CHAR") && i == 0 && call.args.size() > 1 && a.kind == Expr::Kind::Name
+            && a.declared.endsWith(QLatin1String("LOCAL TIME ZONE"), Qt::CaseInsensitive))
+            return QStringLiteral("tvk_at_time_zone");
         const bool parsed = Is(fn, "TO_DATE") && i == 0 && call.args.size() > 1;
         return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
     }

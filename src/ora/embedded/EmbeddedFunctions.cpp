@@ -127,7 +127,8 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
     }
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
-        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model)));
+        const QString zone = code == 188 ? EmbeddedTimeZone::Session(c).Text() : QString();
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model, zone)));
         sqlite3_result_subtype(c, EmbeddedCursor::kTimestampSubtype);
     } catch (const OraError& e) {
         ResultError(c, e);

@@ -78,14 +78,16 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
             em.Put(QStringLiteral(") || char(1)"));
         }
     };
-    // Over the one row of DUAL without PRIOR (a row generator) each level is one row: the
-    // level alone orders them, and no trail grows with the depth.
-    const bool generator = priors.isEmpty() && f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
-                           && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
+    const bool dual = f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
+                      && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
+    // Without PRIOR (a row generator) there is no loop to see: no trail grows with the depth,
+    // and the rows come out of the recursion in the tree's order, so nothing sorts them and
+    // the first ones are there before the last are worked out.
+    const bool generator = priors.isEmpty();
     const auto columns = [&](bool step) {
         em.Put(a + QStringLiteral(".*, "));
         if (step && generator) {
-            em.Put(QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail, printf('%010d', tvk_p.tvk_level + 1)"));
+            em.Put(QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail, tvk_p.tvk_ord"));
         } else {
             em.Put(step ? QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail || ") : QStringLiteral("1 AS tvk_level, "));
             key();
@@ -199,18 +201,19 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
     em.m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
     em.m_child = a; // beside the parent's row, a plain name is the child's
     // Over the one row of DUAL each level adds one row: the child's ROWNUM is its LEVEL.
-    em.m_rownumIsLevel = f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
-                      && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
+    em.m_rownumIsLevel = dual;
     em.Put(QStringLiteral(" UNION ALL SELECT "));
     columns(true);
     em.Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
     em.Expression(*q.connectBy);
     // Without PRIOR there is nothing to see again: the condition alone ends the tree.
     if (priors.isEmpty()) {
-        // A generator's rows cost the same at any depth: it stops where the server's memory would.
-        em.Put(QStringLiteral(" THEN CASE WHEN tvk_p.tvk_level < %1 THEN 1"
-                           " ELSE tvk_raise(30009, 'Not enough memory for CONNECT BY operation') END ELSE 0 END")
-                .arg(generator ? 10000000 : 5000));
+        // Every level joins each row again, and the rows still to visit are each level's
+        // siblings on the way down: the server's memory ends where their count passes ten
+        // million.
+        em.Put(QStringLiteral(" THEN CASE WHEN tvk_p.tvk_level%1 < 10000000 THEN 1"
+                              " ELSE tvk_raise(30009, 'Not enough memory for CONNECT BY operation') END ELSE 0 END")
+                   .arg(dual ? QString() : QStringLiteral(" * (SELECT count(*) FROM tvk_s)")));
     } else {
         em.Put(QStringLiteral(" THEN CASE WHEN instr(tvk_p.tvk_trail, "));
         key();
@@ -218,6 +221,10 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
     if (!priors.isEmpty())
         em.Put(q.noCycle ? QStringLiteral(") = 0 THEN 1 ELSE 0 END ELSE 0 END")
                   : QStringLiteral(") = 0 THEN 1 ELSE tvk_raise(1436, 'CONNECT BY loop in user data') END ELSE 0 END"));
+    // Deepest first, each parent's children in their order: depth first, as the tree reads
+    // (over DUAL each level has one row, and the queue's own order is the level's).
+    if (generator && !dual)
+        em.Put(QStringLiteral(" ORDER BY tvk_level DESC, tvk_id"));
     em.Put(QStringLiteral(") SELECT *"));
     if (leaf) {
         em.Put(QStringLiteral(", NOT EXISTS "));
@@ -250,7 +257,7 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
         }
     }
     if (limit >= 0)
-        em.Put(QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1").arg(a).arg(limit));
+        em.Put((generator ? QStringLiteral(" LIMIT %2) %1") : QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1")).arg(a).arg(limit));
     if (!q.groupBy.isEmpty()) {
         em.Put(QStringLiteral(" GROUP BY "));
         em.List(q.groupBy);
@@ -261,7 +268,7 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
     }
     if (!q.orderBy.isEmpty() && !q.orderSiblings)
         em.OrderBy(q.orderBy, &q);
-    else if (!em.Aggregated(q))
+    else if (!em.Aggregated(q) && !generator)
         em.Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
     em.m_level.clear();
     em.m_tree.clear();

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedFunctionEmitter.h"
 #include "ora/embedded/EmbeddedGroupingEmitter.h"
 #include "ora/embedded/EmbeddedHierarchyEmitter.h"
+#include "ora/embedded/EmbeddedInstantOrder.h"
 #include "ora/embedded/EmbeddedRowLimitEmitter.h"
 
 #include "ora/core/OraError.h"
@@ -780,6 +781,10 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
         }
         if (key)
             Put(QStringLiteral(")"));
+        // Values with a zone sort by their instant, also where no column gives the order.
+        const QString declared = !item ? QString() : item->declared.isEmpty() ? EmbeddedTimeZone::DeclaredOf(*item) : item->declared;
+        if (declared.endsWith(QLatin1String("TIME ZONE"), Qt::CaseInsensitive))
+            Put(QStringLiteral(" COLLATE ") + QLatin1String(EmbeddedInstantOrder::kCollation));
         // Oracle puts NULLs last ascending and first descending, unless told.
         const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
         Put(o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
@@ -996,6 +1001,9 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 // empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
+    // A local time zone column keeps an instant: a value without a zone is the session's.
+    if (declared.endsWith(QLatin1String("LOCAL TIME ZONE"), Qt::CaseInsensitive))
+        return QStringLiteral("tvk_local_zone");
     const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
     if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedFunctionValues.h"
+#include "ora/embedded/EmbeddedInstantOrder.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -140,6 +141,29 @@ void WallClock(sqlite3_context* c, int n, sqlite3_value** a)
             throw Inconsistent("TIMESTAMP", "CHAR");
         return OraDateTimeValue::Timestamp(t->DateTime(), t->Nanoseconds());
     });
+}
+
+// A value written to a WITH LOCAL TIME ZONE column, kept as an instant: one without a zone is
+// a wall clock of the session's zone; the region is not kept. A text that holds no timestamp
+// goes in as it is.
+void LocalZone(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        const auto t = Stamp(a[0]);
+        if (!t) {
+            sqlite3_result_value(c, a[0]);
+            return;
+        }
+        const OraDateTimeValue zoned = t->TypeCode() == 188 ? *t : EmbeddedTimeZone::AtWall(t->DateTime(), t->Nanoseconds(), EmbeddedTimeZone::Session(c));
+        ResultText(c, EmbeddedDateTime::Stored(zoned.WithRegion(QString())));
+        sqlite3_result_subtype(c, EmbeddedCursor::kTimestampSubtype);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
 }
 
 void TzOffset(sqlite3_context* c, int, sqlite3_value** a)
@@ -365,6 +389,22 @@ std::optional<int> EmbeddedTimeZone::CompareInstants(sqlite3_context* c, sqlite3
     return p->Nanoseconds() < q->Nanoseconds() ? -1 : p->Nanoseconds() > q->Nanoseconds() ? 1 : 0;
 }
 
+std::optional<OraDateTimeValue> EmbeddedTimeZone::ReadLocal(const QString& stored, sqlite3* db)
+{
+    // Kept without a zone (written before values were kept as instants): its wall clock.
+    if (EmbeddedDateTime::Read(187, stored))
+        return EmbeddedDateTime::Read(232, stored);
+    const auto kept = EmbeddedDateTime::Read(188, stored);
+    if (!kept)
+        return std::nullopt;
+    try {
+        const OraDateTimeValue seen = AtInstant(*kept, Session(db));
+        return OraDateTimeValue::FromParts(232, seen.DateTime(), seen.Nanoseconds(), 0);
+    } catch (const OraError&) {
+        return std::nullopt;
+    }
+}
+
 EmbeddedTimeZone::Zone EmbeddedTimeZone::Session(sqlite3* db)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -418,8 +458,10 @@ void EmbeddedTimeZone::Register(sqlite3* db)
     add("tvk_at_time_zone", 2, AtTimeZone, false);
     add("tvk_at_time_zone", 1, AtTimeZone, false);
     add("tvk_wall_clock", 1, WallClock);
+    add("tvk_local_zone", 1, LocalZone, false);
     add("tz_offset", 1, TzOffset, false);
     add("tvk_sessiontimezone", 0, SessionTimeZone, false);
     add("tvk_dbtimezone", 0, DbTimeZone);
     add("tvk_extract_zone", 2, ExtractZone);
+    EmbeddedInstantOrder::Register(db);
 }

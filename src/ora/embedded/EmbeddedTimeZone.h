@@ -58,6 +58,10 @@ public:
     // it taken in the session's zone); nothing when neither has one.
     static std::optional<int> CompareInstants(sqlite3_context* c, sqlite3_value* x, sqlite3_value* y);
 
+    // A WITH LOCAL TIME ZONE value as the session reads it: its kept instant at the wall clock
+    // of the session's zone.
+    static std::optional<OraDateTimeValue> ReadLocal(const QString& stored, sqlite3* db);
+
     static Zone Session(sqlite3* db);
     static Zone Session(sqlite3_context* c);
     static Zone Database() { return Zone{}; }
