@@ -245,7 +245,12 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
 {
     using K = EmbeddedSqlTree::Statement::Kind;
     const auto target = [&] {
-        TableName(s.table->name, s.table->quoted, s.table->pos);
+        if (!s.table->engine.isEmpty()) {
+            Mark(s.table->pos);
+            Put(s.table->engine);
+        } else {
+            TableName(s.table->name, s.table->quoted, s.table->pos);
+        }
         if (!s.table->alias.isEmpty()) {
             Put(QStringLiteral(" AS "));
             PutPart(s.table->alias, false);
@@ -797,6 +802,11 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
             // DUAL as a row of its own: a view in a schema reads no table of the session's.
             Mark(f.pos);
             Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
+            break;
+        }
+        if (!f.engine.isEmpty()) {
+            Mark(f.pos);
+            Put(f.engine);
             break;
         }
         TableName(f.name, f.quoted, f.pos);
