@@ -969,7 +969,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("SET") && (EmbeddedSetConstraints::Run(m_db, m_user, CurrentSchema(), sql) || m_session.Run(m_db, m_user, sql))) {
+    if (word == QLatin1String("SET") && (EmbeddedSetConstraints::Run(m_db, m_user, CurrentSchema(), sql, m_deferredChange) || m_session.Run(m_db, m_user, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
+#include "ora/embedded/EmbeddedForeignKeyModes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMviews.h"
@@ -103,7 +104,8 @@ bool EmbeddedTransaction::RenewSnapshot()
     // tables it commits with it. A read-only or serializable transaction, and one with a
     // savepoint, keeps reading from where it began.
     if (!conn.m_inTrans || conn.m_savepoint || conn.m_session.KeepsSnapshot() || sqlite3_get_autocommit(conn.m_db) != 0
-        || !EmbeddedInstance::WriteSchemas(conn.m_db).isEmpty() || EmbeddedTempTables::Written(conn.m_db))
+        || !EmbeddedInstance::WriteSchemas(conn.m_db).isEmpty() || EmbeddedTempTables::Written(conn.m_db)
+        || EmbeddedForeignKeyModes::Active(conn.m_db))
         return false;
     if (sqlite3_exec(conn.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
