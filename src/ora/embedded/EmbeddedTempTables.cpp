@@ -221,10 +221,12 @@ QString EmbeddedTempTables::SessionRows(sqlite3* db, const QString& database, co
             throw OraError::Server(14451, QStringLiteral("unsupported feature with temporary table"));
         EmbeddedSql::Exec(db, made);
     }
-    // The session holds rows from its first insert until they go.
-    EmbeddedSql::Exec(db, QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2 BEGIN SELECT tvk_temporary_bound(%3, %4, %5); END")
-                              .arg(SqlQuote::Name(copy + QStringLiteral("$bound")), SqlQuote::Name(copy), SqlQuote::Literal(owner),
-                                   SqlQuote::Literal(name), transactional ? QStringLiteral("1") : QStringLiteral("0")));
+    // The session holds rows from its first insert until they go; any change is the transaction's.
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+        EmbeddedSql::Exec(db, QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON %3 BEGIN SELECT tvk_temporary_bound(%4, %5, %6); END")
+                                  .arg(SqlQuote::Name(copy + QStringLiteral("$") + QLatin1String(change)), QLatin1String(change),
+                                       SqlQuote::Name(copy), SqlQuote::Literal(owner), SqlQuote::Literal(name),
+                                       transactional ? QStringLiteral("1") : QStringLiteral("0")));
     EmbeddedSql::Run(db, QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (?1, ?2)").arg(kDefinitions), {copy, definition});
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state[db].made = true;
@@ -250,21 +252,23 @@ void EmbeddedTempTables::TransactionEnds(sqlite3* db)
         const auto it = g_state.find(db);
         if (it == g_state.end())
             return;
-        it->second.written = false;
-        for (auto b = it->second.bound.begin(); b != it->second.bound.end();) {
-            if (b.value()) {
+        for (auto b = it->second.bound.constBegin(); b != it->second.bound.constEnd(); ++b)
+            if (b.value())
                 empty << b.key();
-                b = it->second.bound.erase(b);
-            } else {
-                ++b;
-            }
-        }
     }
+    // The copies' triggers tell of these deletes too: the state is settled after them.
     for (const QString& key : std::as_const(empty)) {
         const int dot = int(key.indexOf(u'.'));
         const QByteArray sql = ("DELETE FROM temp." + SqlQuote::Name(CopyName(key.left(dot), key.mid(dot + 1)))).toUtf8();
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto it = g_state.find(db);
+    if (it == g_state.end())
+        return;
+    it->second.written = false;
+    for (const QString& key : std::as_const(empty))
+        it->second.bound.remove(key);
 }
 
 bool EmbeddedTempTables::Written(sqlite3* db)
