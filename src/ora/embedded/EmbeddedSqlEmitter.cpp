@@ -245,12 +245,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
 {
     using K = EmbeddedSqlTree::Statement::Kind;
     const auto target = [&] {
-        if (!s.table->engine.isEmpty()) {
-            Mark(s.table->pos);
-            Put(s.table->engine);
-        } else {
-            TableName(s.table->name, s.table->quoted, s.table->pos);
-        }
+        TableName(s.table->name, s.table->quoted, s.table->pos, s.table->engine);
         if (!s.table->alias.isEmpty()) {
             Put(QStringLiteral(" AS "));
             PutPart(s.table->alias, false);
@@ -461,9 +456,11 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     }
 }
 
-void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>& quoted, int pos)
+void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>& quoted, int pos, const QString& engine)
 {
     Mark(pos);
+    if (!engine.isEmpty()) // the session's own rows of a temporary table
+        return Put(engine);
     if (name.size() == 2) {
         const QString owner = name[0];
         if (owner == m_own) {
@@ -804,12 +801,7 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
             Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
             break;
         }
-        if (!f.engine.isEmpty()) {
-            Mark(f.pos);
-            Put(f.engine);
-            break;
-        }
-        TableName(f.name, f.quoted, f.pos);
+        TableName(f.name, f.quoted, f.pos, f.engine);
         break;
     case From::Kind::Derived:
         Mark(f.pos);
