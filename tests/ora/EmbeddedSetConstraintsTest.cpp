@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 // A deferrable primary key checked at once, a deferrable CHECK that waits for the commit and a
 // unique key that cannot wait.
@@ -26,11 +28,12 @@ TEST(EmbeddedSetConstraints, NamesAndModesAsTheServerReadsThem)
         {"set constraint sk_nope deferred", nullptr, 2448},
         {"set constraint sk_pk later", nullptr, 933},
         {"set constraints sk_pk, demo.sk_ck deferred;; set constraints all immediate;; select count(*) from sk", "0"},
-        // a foreign key keeps the mode it was made with
         {"create table sp (id number primary key);; create table sf (pid number constraint sf_fk references sp deferrable);;"
          " set constraint sf_fk immediate;; select count(*) from sf", "0"},
         {"create table sp (id number primary key);; create table sf (pid number constraint sf_fk references sp deferrable);;"
-         " set constraint sf_fk deferred", nullptr, 3001},
+         " set constraint sf_fk deferred;; select count(*) from sf", "0"},
+        {"create table sp (id number primary key);; create table sf (pid number constraint sf_fk references sp);;"
+         " set constraint sf_fk deferred", nullptr, 2447},
     };
     auto db = Logon();
     RunLines(db, lines, Last::QueryIfSelect, [&] { KeyTable(db); });
@@ -82,4 +85,92 @@ TEST(EmbeddedSetConstraints, AKeyDeferredWaitsForTheCommitAndOneMadeImmediateAns
     EXPECT_EQ(run("set constraint sk_ck immediate"), 2290);
     db->Session()->Rollback();
     DropAll(db, {"drop table sf", "drop table sp", "drop table sk"});
+}
+
+namespace {
+// A statement with its rows, or Oracle's error and, when given, its whole text. "begin",
+// "commit" and "rollback" are the session's own calls.
+struct KeyStep {
+    const char* sql;
+    const char* rows = "";
+    int error = 0;
+    const char* text = nullptr;
+};
+} // namespace
+
+TEST(EmbeddedSetConstraints, AForeignKeyTakesTheModeForTheTransaction)
+{
+    const char* parentNotFound = "ORA-02291: integrity constraint (DEMO.SF_FK) violated - parent key not found";
+    const char* rolledBack = "ORA-02091: transaction rolled back\nORA-02291: integrity constraint (DEMO.SF_FK) violated - parent key not found";
+    const std::vector<std::vector<KeyStep>> cases = {
+        // made to answer at once, deferred: the child waits for its parent until the commit
+        {{"begin"}, {"set constraint sf_fk deferred"}, {"insert into sf values (9)"}, {"select count(*) from sf", "1"},
+         {"commit", nullptr, 2091, rolledBack}, {"select count(*) from sf", "0"}},
+        {{"begin"}, {"set constraints all deferred"}, {"insert into sf values (9)"}, {"insert into sp values (9)"}, {"commit"},
+         {"select count(*) from sf", "1"}},
+        // a key that is not deferrable answers at once however ALL is set; the deferred one waits
+        {{"begin"}, {"set constraints all deferred"}, {"insert into sn values (9)", nullptr, 2291,
+          "ORA-02291: integrity constraint (DEMO.SN_FK) violated - parent key not found"},
+         {"insert into sf values (9)"}, {"select count(*) from sn", "0"}, {"rollback"}},
+        // made to wait, IMMEDIATE checks the rows so far and keeps the transaction
+        {{"begin"}, {"insert into sd values (9)"}, {"set constraint sd_fk immediate", nullptr, 2291,
+          "ORA-02291: integrity constraint (DEMO.SD_FK) violated - parent key not found"},
+         {"select count(*) from sd", "1"}, {"insert into sp values (9)"}, {"set constraint sd_fk immediate"},
+         {"insert into sd values (8)", nullptr, 2291, "ORA-02291: integrity constraint (DEMO.SD_FK) violated - parent key not found"},
+         {"update sd set pid = 7", nullptr, 2291}, {"select listagg(pid, ',') within group (order by pid) from sd", "9"}, {"commit"},
+         {"select count(*) from sd", "1"}},
+        // a parent deleted under its deferred children fails the commit
+        {{"insert into sp values (1)"}, {"insert into sf values (1)"}, {"begin"}, {"set constraint sf_fk deferred"},
+         {"delete from sp"}, {"commit", nullptr, 2091,
+          "ORA-02091: transaction rolled back\nORA-02292: integrity constraint (DEMO.SF_FK) violated - child record found"},
+         {"select count(*) from sp", "1"}},
+        // IMMEDIATE again after DEFERRED: the statement that breaks the key fails, the rest stays
+        {{"insert into sp values (1)"}, {"begin"}, {"set constraints all deferred"}, {"insert into sf values (1)"},
+         {"set constraint sf_fk immediate"}, {"delete from sp", nullptr, 2292}, {"select count(*) from sf", "1"}, {"commit"}},
+        {{"insert into sp values (1)"}, {"begin"}, {"insert into sd values (1)"}, {"set constraint sd_fk immediate"},
+         {"delete from sp", nullptr, 2292, "ORA-02292: integrity constraint (DEMO.SD_FK) violated - child record found"},
+         {"select count(*) from sp", "1"}, {"commit"}},
+        // the mode ends with the transaction
+        {{"begin"}, {"set constraint sf_fk deferred"}, {"commit"}, {"begin"}, {"insert into sf values (9)", nullptr, 2291, parentNotFound},
+         {"rollback"}},
+        {{"select constraint_name, deferrable, deferred from user_constraints where constraint_name in ('SF_FK', 'SD_FK', 'SN_FK')"
+          " order by 1", "SD_FK|DEFERRABLE|DEFERRED;SF_FK|DEFERRABLE|IMMEDIATE;SN_FK|NOT DEFERRABLE|IMMEDIATE"}},
+    };
+    auto db = Logon();
+    const auto drop = [&] { DropAll(db, {"drop table sf", "drop table sd", "drop table sn", "drop table sp", "drop table sk"}); };
+    for (const auto& steps : cases) {
+        drop();
+        db->ExecuteSQL(QStringLiteral("create table sp (id number primary key)"));
+        db->ExecuteSQL(QStringLiteral("create table sf (pid number constraint sf_fk references sp deferrable initially immediate)"));
+        db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
+        db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
+        SCOPED_TRACE(steps.front().sql);
+        for (const KeyStep& s : steps) {
+            SCOPED_TRACE(s.sql);
+            const QString sql = QString::fromUtf8(s.sql);
+            QString got, text;
+            const int code = ErrorCode(
+                [&] {
+                    if (sql == QLatin1String("begin"))
+                        db->Session()->BeginTrans();
+                    else if (sql == QLatin1String("commit"))
+                        db->Session()->CommitTrans();
+                    else if (sql == QLatin1String("rollback"))
+                        db->Session()->Rollback();
+                    else if (sql.startsWith(QLatin1String("select")))
+                        got = JoinedRows(db, sql);
+                    else
+                        db->ExecuteSQL(sql);
+                },
+                &text);
+            EXPECT_EQ(code, s.error) << text.toStdString();
+            if (!s.error) {
+                EXPECT_EQ(got, QString::fromUtf8(s.rows));
+            } else if (s.text) {
+                EXPECT_EQ(text, QString::fromUtf8(s.text));
+            }
+        }
+        ErrorCode([&] { db->Session()->Rollback(); });
+    }
+    drop();
 }

@@ -93,12 +93,12 @@ TEST(EmbeddedTableKeys, DeferrableKeysAddedToTablesThatHoldRows)
         {"create table kn (id number unique not deferrable, v number, constraint kn_c check (v > 0) not deferrable initially immediate);;"
          " select listagg(constraint_type || ':' || deferrable, ',') within group (order by constraint_type) from user_constraints"
          " where table_name = 'KN'", "C:NOT DEFERRABLE,U:NOT DEFERRABLE"},
-        // SET CONSTRAINTS ALL: the mode each foreign key was made with is the only one it has
+        // SET CONSTRAINTS ALL takes a deferrable foreign key added to a table that holds rows
         {"set constraints all deferred;; set constraint all immediate", ""},
         {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp deferrable;;"
-         " set constraints all deferred", nullptr, 3001},
+         " set constraints all deferred", ""},
         {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp deferrable initially deferred;;"
-         " set constraints all deferred;; set constraints all immediate", nullptr, 3001},
+         " set constraints all deferred;; set constraints all immediate", ""},
         {"set constraints all later", nullptr, 933},
     };
     auto db = Logon();

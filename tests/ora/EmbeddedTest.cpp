@@ -708,7 +708,8 @@ TEST(Embedded, StatementsOracleDoesNotKnowAreRefused)
     EXPECT_EQ(First(db, QStringLiteral("select count(*) from (select * from departments where rownum <= 2)")), QStringLiteral("2"));
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create table total (x varchar2(10))")); }), 0);
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into total (x) values ('a')")); }), 0);
-    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create global temporary table gt2 (x number)")); }), 3001);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create global temporary table gt2 (x number)")); }), 0);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create private temporary table ora$ptt_gt2 (x number)")); }), 3001);
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("select \"abc\" from dual")); }), 904);
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-00904: \"abc\": invalid identifier"));
 }

@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedParameters.h"
 #include "ora/embedded/EmbeddedPartitionViews.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
@@ -78,11 +79,12 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, tvk_name(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, %4 AS OBJECT_ID,"
         " CASE m.type WHEN 'table' THEN %5 END AS DATA_OBJECT_ID, %6 AS OBJECT_TYPE, %1,"
         " CASE m.type WHEN 'view' THEN tvk_view_status('%D', m.name) ELSE 'VALID' END AS STATUS,"
-        " 'N' AS TEMPORARY, 'N' AS GENERATED"
+        " CASE m.type WHEN 'table' THEN @TEMPORARY@ ELSE 'N' END AS TEMPORARY, 'N' AS GENERATED"
         " FROM %D.sqlite_master m WHERE m.name NOT LIKE 'sqlite_%' AND m.type IN ('table', 'view')"
         " UNION ALL SELECT '%S', tvk_name(%2), NULL, %7, %8, 'INDEX', %3, 'VALID', 'N',"
         " CASE WHEN il.origin <> 'c' AND %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")
+        .replace(QLatin1String("@TEMPORARY@"), EmbeddedTempTables::TemporaryColumn(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)")))
         .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), tableOrView),
              indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'")),
              id(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), tableOrView),
@@ -119,11 +121,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
         " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
         " '         1' AS INSTANCES, substr('     ' || %6, -5) AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
-        " %4 AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
+        " %4 AS PARTITIONED, NULL AS IOT_TYPE, @TEMPORARY@ AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
         " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, %5 AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
-        " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
+        " 'NO' AS USER_STATS, @DURATION@ AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
         " 'DISABLED' AS DEPENDENCIES, 'DISABLED' AS COMPRESSION, NULL AS COMPRESS_FOR, 'NO' AS DROPPED, 'NO' AS READ_ONLY,"
         " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
+        .replace(QLatin1String("@TEMPORARY@"), EmbeddedTempTables::TemporaryColumn(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")))
+        .replace(QLatin1String("@DURATION@"), EmbeddedTempTables::DurationColumn(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")))
         .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed,
              EmbeddedPartitionViews::Partitioned(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), "TABLE"),
              EmbeddedPartitionViews::RowMovement(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")),

@@ -59,6 +59,7 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedCreateTableConstraints.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
@@ -270,6 +271,7 @@ EmbeddedConnection::~EmbeddedConnection()
         EmbeddedSessionState::Forget(m_db);
         EmbeddedParameters::Forget(m_db);
         EmbeddedDeferredRows::Forget(m_db);
+        EmbeddedTempTables::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -460,7 +462,7 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
 QString EmbeddedConnection::TranslatorStamp() const
 {
     // The catalogue's names as this session sees them now, and the stored code of all.
-    return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation());
+    return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation()) + EmbeddedTempTables::Stamp(m_db);
 }
 
 const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
@@ -968,7 +970,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("SET") && (EmbeddedSetConstraints::Run(m_db, m_user, CurrentSchema(), sql) || m_session.Run(m_db, m_user, sql))) {
+    if (word == QLatin1String("SET") && (EmbeddedSetConstraints::Run(m_db, m_user, CurrentSchema(), sql, m_deferredChange) || m_session.Run(m_db, m_user, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1107,6 +1109,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     }
     if (EmbeddedDialect::FirstWord(written) == QLatin1String("DROP") && EmbeddedMviews::DropTable(MviewSession(), written))
         return std::make_unique<OraNoRowsCursor>(0);
+    if (EmbeddedStatementWords::IsDdl(EmbeddedDialect::FirstWord(written)) && EmbeddedTempTables::Claims(m_db, CurrentSchema(), written)) {
+        EmbeddedTempTables::Run({m_db, CurrentSchema(), [this](const QString& o) { return Database(o); },
+                                 [&](const QString& step) { ExecuteOnce(step, binds, forUpdate); }}, written);
+        return std::make_unique<OraNoRowsCursor>(0);
+    }
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     // A table's PARTITION BY is the catalog's: the engine makes the table without it.
@@ -1179,6 +1186,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     const bool ddl = EmbeddedStatementWords::IsDdl(word) && !Re("^\\s*ALTER\\s+SYSTEM\\s+(?:CHECKPOINT|SWITCH)\\b").match(sql).hasMatch();
     if (ddl) {
         m_session.TransactionEnded();
+        EmbeddedTempTables::TransactionEnds(m_db);
         m_savepoint = false;
     m_savepoints.clear();
         if (m_inTrans) {
@@ -1365,6 +1373,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
+        if (!m_inTrans) // the statement committed itself
+            EmbeddedTempTables::TransactionEnds(m_db);
         // A statement outside a transaction commits itself, and its ON COMMIT views with it.
         if (!m_inTrans && EmbeddedMviews::Pending(m_db)) {
             const EmbeddedMviews::Session s = MviewSession();

@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedDeferredRows.h"
+#include "ora/embedded/EmbeddedForeignKeyModes.h"
 
 #include <QHash>
 
@@ -58,6 +59,7 @@ QVector<EmbeddedDeferredRows::Row> EmbeddedDeferredRows::Of(sqlite3* db)
 
 void EmbeddedDeferredRows::Forget(sqlite3* db)
 {
+    EmbeddedForeignKeyModes::Forget(db);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_rows.erase(db);
     g_modes.erase(db);

@@ -12,6 +12,7 @@
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedText.h"
 
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ QString EmbeddedErrorMap::RolledBackText()
 
 [[noreturn]] void EmbeddedErrorMap::Raise(int rc, const QString& sql, int)
 {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.m_db));
+    const QString msg = EmbeddedTempTables::Unmasked(QString::fromUtf8(sqlite3_errmsg(conn.m_db)));
     const int offset = sqlite3_error_offset(conn.m_db);
     int pos = -1;
     if (offset >= 0) {

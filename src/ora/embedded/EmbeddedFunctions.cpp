@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedConversionSyntax.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedJsonFunctions.h"
 #include "ora/embedded/EmbeddedMatchRecognize.h"
@@ -1355,6 +1356,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     EmbeddedOracleOps::Register(db);
     EmbeddedColumnRules::Register(db);
     EmbeddedDeferredRows::Register(db);
+    EmbeddedTempTables::Register(db);
     EmbeddedPartitions::Register(db);
     EmbeddedNames::Register(db);
     Add(db, "nvl", 2, Nvl);

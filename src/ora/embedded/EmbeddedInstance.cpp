@@ -25,6 +25,7 @@
 #include "ora/embedded/EmbeddedSecurityDdl.h"
 #include "ora/embedded/EmbeddedStorageDdl.h"
 #include "ora/embedded/EmbeddedColumnVisibility.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -211,6 +212,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedTableKeys::CatalogTables());
         Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
         Exec(c.db, EmbeddedColumnVisibility::CatalogTables());
+        Exec(c.db, EmbeddedTempTables::CatalogTables());
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
         Exec(c.db, EmbeddedSegments::CatalogTables());

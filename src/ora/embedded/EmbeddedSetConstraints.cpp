@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
+#include "ora/embedded/EmbeddedForeignKeyModes.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -44,7 +45,7 @@ QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& bi
 }
 } // namespace
 
-bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString& schema, const QString& sql)
+bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString& schema, const QString& sql, const QString& firstChange)
 {
     const QVector<L::Token> t = L::Tokens(sql);
     if (!L::IsWordAt(t, 0, "SET") || !(L::IsWordAt(t, 1, "CONSTRAINT") || L::IsWordAt(t, 1, "CONSTRAINTS")))
@@ -75,6 +76,7 @@ bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString
     if ((!deferred && !L::IsWordAt(t, at, "IMMEDIATE")) || t.size() > (L::IsPunctAt(t, at + 1, ";") ? at + 2 : at + 1))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
     QSet<QString> keys;
+    QVector<EmbeddedForeignKeyModes::Key> foreign;
     for (const Target& k : targets) {
         if (!k.deferrable) {
             if (deferred)
@@ -83,8 +85,8 @@ bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString
         }
         if (k.held)
             keys.insert(k.owner + u'.' + k.name);
-        else if (k.deferred != deferred) // the engine fixes a foreign key's mode when the key is made
-            throw EmbeddedErrorMap::Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable foreign key"));
+        else if (k.type == QLatin1String("R"))
+            foreign.push_back({k.owner, k.name, k.deferred});
     }
     if (!deferred) {
         // The rows written while they waited answer now; they keep waiting if one fails.
@@ -92,6 +94,7 @@ bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString
         if (!failure.isEmpty())
             throw OraError::Server(failure.mid(4, 5).toInt(), failure.section(QStringLiteral(": "), 1));
     }
+    EmbeddedForeignKeyModes::Set(db, user, foreign, deferred, firstChange);
     for (const QString& k : keys)
         EmbeddedDeferredRows::SetMode(db, k.section(u'.', 0, 0), k.section(u'.', 1), deferred);
     return true;

@@ -283,6 +283,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     b.Qualify(*s.table, s.kind != K::Insert);
     EmbeddedViewDml(catalog, keys, views).Rewrite(s);
     Source target = b.TableSource(*s.table);
+    b.Temporary(*s.table, s.kind != K::Insert);
     scope.sources.push_back(target);
     // Through a join view the rows and values are read from the view alone.
     Scope none;
@@ -482,6 +483,19 @@ void EmbeddedSqlBinder::Qualify(EmbeddedSqlTree::From& f, bool alias)
     f.quoted.prepend(false);
 }
 
+void EmbeddedSqlBinder::Temporary(EmbeddedSqlTree::From& f, bool alias) const
+{
+    if (!m_outer || !m_outer->temporary || f.kind != EmbeddedSqlTree::From::Kind::Table)
+        return;
+    for (const CteColumns& c : m_ctes)
+        if (f.name.size() == 1 && SameName(c.name, f.name[0]))
+            return;
+    f.engine = m_outer->temporary(f.name.size() > 1 ? f.name.front() : QString(), f.name.back());
+    // The statement's names of the table's columns read the session's rows under the table's name.
+    if (!f.engine.isEmpty() && f.alias.isEmpty() && alias)
+        f.alias = f.name.back();
+}
+
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
@@ -537,8 +551,11 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         TableSource(f, s);
         // A name the catalogue does not hold may be a synonym: the query reads the table its
         // chain ends in, under the name it was written with.
-        if (s.known || !m_synonyms)
+        if (s.known || !m_synonyms) {
+            if (s.known)
+                Temporary(f, true);
             return;
+        }
         const QStringList target = m_synonyms(s.owner, s.table);
         if (target.size() != 2)
             return;
@@ -551,6 +568,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         TableSource(f, s);
         s.owner = owner; // what owner.name.column names
         s.synonym = true;
+        Temporary(f, true);
         return;
     }
     if (f.kind == FK::Collection) {

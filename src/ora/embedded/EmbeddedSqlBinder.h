@@ -79,6 +79,9 @@ public:
         // A query's own functions (WITH FUNCTION): told before its names are bound, and told
         // none after; without it such a query is ORA-03001.
         std::function<void(const QStringList& functions)> declare;
+        // The engine's name of the session's own rows of a temporary table (owner empty where
+        // it is not written); empty for any other table.
+        std::function<QString(const QString& owner, const QString& table)> temporary;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
@@ -143,6 +146,7 @@ private:
     // A table named without its owner, given the owner Outer's schema holds it under; alias:
     // its columns may still be qualified by the name as written.
     void Qualify(EmbeddedSqlTree::From& f, bool alias = true);
+    void Temporary(EmbeddedSqlTree::From& f, bool alias) const;
     Source TableSource(const EmbeddedSqlTree::From& f);
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);

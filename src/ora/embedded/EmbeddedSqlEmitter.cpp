@@ -246,7 +246,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
 {
     using K = EmbeddedSqlTree::Statement::Kind;
     const auto target = [&] {
-        TableName(s.table->name, s.table->quoted, s.table->pos);
+        TableName(s.table->name, s.table->quoted, s.table->pos, s.table->engine);
         if (!s.table->alias.isEmpty()) {
             Put(QStringLiteral(" AS "));
             PutPart(s.table->alias, false);
@@ -457,9 +457,11 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     }
 }
 
-void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>& quoted, int pos)
+void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>& quoted, int pos, const QString& engine)
 {
     Mark(pos);
+    if (!engine.isEmpty()) // the session's own rows of a temporary table
+        return Put(engine);
     if (name.size() == 2) {
         const QString owner = name[0];
         if (owner == m_own) {
@@ -804,7 +806,7 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
             Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
             break;
         }
-        TableName(f.name, f.quoted, f.pos);
+        TableName(f.name, f.quoted, f.pos, f.engine);
         break;
     case From::Kind::Derived:
         Mark(f.pos);

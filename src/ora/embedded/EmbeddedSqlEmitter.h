@@ -88,7 +88,7 @@ private:
     // keyed: long NUMBERs sort by ora_numkey (not where a RANGE frame reckons with the values).
     void OrderBy(const QVector<EmbeddedSqlTree::Order>& order, const Query* owner = nullptr, bool keyed = true);
     void FromItem(const From& f);
-    void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
+    void TableName(const QStringList& name, const QVector<bool>& quoted, int pos, const QString& engine = {});
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
     static bool Padded(const Expr& e);

@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedCollectionRows.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedViewDml.h"
@@ -113,6 +114,12 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
         return EmbeddedCollectionRows::Columns(m_db, m_ownUpper, declared, type, objects);
     };
     around.attributes = [this](const QString& declared) { return EmbeddedObjectPath::Attributes(m_db, m_ownUpper, declared); };
+    around.temporary = [this](const QString& owner, const QString& table) {
+        const QString schema = !owner.isEmpty() ? owner : !m_default.isEmpty() ? m_default : m_ownUpper;
+        if (schema != m_ownUpper && !m_schemas.contains(schema))
+            return QString();
+        return EmbeddedTempTables::SessionRows(m_db, schema == m_ownUpper ? QStringLiteral("main") : SqlQuote::Name(schema), schema, table);
+    };
     EmbeddedSqlBinder::Bind(
         s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
         [this](const QString& owner, const QString& table) { return Keys(owner, table); },

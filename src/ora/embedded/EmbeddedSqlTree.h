@@ -131,6 +131,7 @@ public:
         QString jsonLayout;
         QStringList name;      // [owner,] table
         QVector<bool> quoted;
+        QString engine;        // the session's own rows of a temporary table, as the engine names them
         QString alias;
         QueryPtr query;
         QString join;          // INNER, LEFT, RIGHT, FULL, CROSS

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
+#include "ora/embedded/EmbeddedForeignKeyModes.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
 #include "ora/embedded/EmbeddedTransaction.h"
 #include "ora/core/SqlQuote.h"
@@ -406,6 +407,8 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
     } compared{conn.m_db, changes && std::strstr(sqlite3_sql(st), "COLLATE \"tvkobj:") != nullptr};
     if (compared.on)
         conn.Exec(QStringLiteral("SAVEPOINT tvk_compare"));
+    // A foreign key SET CONSTRAINTS made answer at once while the engine defers it.
+    EmbeddedForeignKeyModes::Statement keyModes(conn.m_db, conn.m_user, changes ? written : QString());
     if (arrayRows >= 0) {
         qint64 changed = 0;
         const bool savepoints = conn.m_elementSavepoints && arrayRows > 1;
@@ -452,6 +455,7 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
             changed += sqlite3_changes64(conn.m_db);
         }
         sqlite3_finalize(st);
+        keyModes.Check();
         return std::make_unique<OraNoRowsCursor>(changed);
     }
     bindAll(-1);
@@ -502,6 +506,7 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
         }
         if (values.size() > returningInto.size())
             throw OraError::Server(947, QStringLiteral("not enough values"));
+        keyModes.Check();
         for (int i = 0; i < returningInto.size(); ++i)
             for (OraBind& b : binds)
                 if (b.name.compare(returningInto[i], Qt::CaseInsensitive) == 0)
@@ -517,7 +522,9 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
         const QString first = EmbeddedDialect::FirstWord(text);
         const bool dml = first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE")
                          || first == QLatin1String("WITH");
-        return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(conn.m_db) : 0);
+        const qint64 changed = dml ? sqlite3_changes64(conn.m_db) : 0;
+        keyModes.Check();
+        return std::make_unique<OraNoRowsCursor>(changed);
     }
     if (*conn.m_openCursors >= EmbeddedParameters::OpenCursors(conn.m_db, conn.m_openCursorsLimit)) {
         sqlite3_finalize(st);

@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedTableMetadata.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 
 #include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -376,6 +377,11 @@ QString EmbeddedTableMetadata::Ddl(sqlite3* db, const QString& owner, const QStr
                 continue;
             lines << (c.Named() ? QStringLiteral(" CONSTRAINT %1 ").arg(Q(c.name)) : QStringLiteral(" ")) + ConstraintBody(db, owner, c, t);
         }
+    // A temporary table has no segment of its own to describe.
+    if (const QString onCommit = EmbeddedTempTables::OnCommitClause(db, owner, tableName); !onCommit.isEmpty())
+        return Terminated(QStringLiteral("\n  CREATE GLOBAL TEMPORARY TABLE %1.%2 \n   (\t").arg(Q(owner), Q(tableName))
+                              + lines.join(QStringLiteral(", \n\t")) + QStringLiteral("\n   ) ") + onCommit + u' ',
+                          t);
     QString ddl = QStringLiteral("\n  CREATE TABLE %1.%2 \n   (\t").arg(Q(owner), Q(tableName)) + lines.join(QStringLiteral(", \n\t"))
                   + QStringLiteral("\n   )");
     const bool partitioned = table[0][1] == QLatin1String("YES");

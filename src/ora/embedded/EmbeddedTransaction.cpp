@@ -5,12 +5,14 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
+#include "ora/embedded/EmbeddedForeignKeyModes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMviews.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTableLocks.h"
+#include "ora/embedded/EmbeddedTempTables.h"
 #include "ora/embedded/EmbeddedText.h"
 
 #include <QRegularExpression>
@@ -102,7 +104,8 @@ bool EmbeddedTransaction::RenewSnapshot()
     // tables it commits with it. A read-only or serializable transaction, and one with a
     // savepoint, keeps reading from where it began.
     if (!conn.m_inTrans || conn.m_savepoint || conn.m_session.KeepsSnapshot() || sqlite3_get_autocommit(conn.m_db) != 0
-        || !EmbeddedInstance::WriteSchemas(conn.m_db).isEmpty())
+        || !EmbeddedInstance::WriteSchemas(conn.m_db).isEmpty() || EmbeddedTempTables::Written(conn.m_db)
+        || EmbeddedForeignKeyModes::Active(conn.m_db))
         return false;
     if (sqlite3_exec(conn.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
@@ -175,6 +178,7 @@ void EmbeddedTransaction::Commit()
     const QString deferredChange = std::exchange(conn.m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(conn.m_sid);
     conn.m_session.TransactionEnded();
+    EmbeddedTempTables::TransactionEnds(conn.m_db);
     conn.m_savepoint = false;
     conn.m_savepoints.clear();
     if (!conn.m_inTrans)
@@ -272,6 +276,7 @@ void EmbeddedTransaction::Rollback()
     EmbeddedMviews::RolledBack(conn.m_db);
     EmbeddedStatistics::Get().RolledBack(conn.m_sid);
     conn.m_session.TransactionEnded();
+    EmbeddedTempTables::TransactionEnds(conn.m_db);
     conn.m_savepoint = false;
     conn.m_savepoints.clear();
     if (!conn.m_inTrans)
