@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 int g_copies = 0;
@@ -52,11 +53,10 @@ QString DisplayRoutines::FormatCentiseconds(double value)
     const long long m = s / 60;
     const long long mm = m % 60;
     const long long hours = m / 60;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(hours, 3, 10, QLatin1Char('0'))
-        .arg(mm, 2, 10, QLatin1Char('0'))
-        .arg(ss, 2, 10, QLatin1Char('0'))
-        .arg(cc, 2, 10, QLatin1Char('0'));
+    // Written by hand: lists format this for every row of every refresh.
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%03lld:%02lld:%02lld.%02lld", hours, mm, ss, cc);
+    return QString::fromLatin1(text, n);
 }
 
 qint64 DisplayRoutines::GetStatColor(const QString& name) { return StatColor(name); }

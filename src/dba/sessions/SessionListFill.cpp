@@ -2,12 +2,17 @@
 
 #include "common/DisplayRoutines.h"
 
+#include <cmath>
+
 namespace {
 
 const char* kActivityCaptions[] = {"SID", "SERIAL#", "USERNAME", "MACHINE", "PROGRAM", "MODULE", "ACTION", "STATUS", "DURATION"};
 
 QString Figure(double v)
 {
+    // A whole figure, the usual one, reads the same as an integer, which is far cheaper to write.
+    if (v == std::floor(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v)))
+        return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
 
