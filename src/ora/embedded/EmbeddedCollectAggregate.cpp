@@ -35,18 +35,6 @@ struct Collected {
     }
 };
 
-int CollectCompare(sqlite3_value* x, sqlite3_value* y)
-{
-    const bool numeric = EmbeddedFunctionValues::KeptAsNumber(x);
-    if (numeric && EmbeddedFunctionValues::KeptAsNumber(y))
-        return EmbeddedOracleOps::CompareNumbers(x, y);
-    if (numeric != EmbeddedFunctionValues::KeptAsNumber(y))
-        return numeric ? -1 : 1;
-    const QByteArray p(static_cast<const char*>(sqlite3_value_blob(x)), sqlite3_value_bytes(x));
-    const QByteArray q(static_cast<const char*>(sqlite3_value_blob(y)), sqlite3_value_bytes(y));
-    return p < q ? -1 : q < p ? 1 : 0;
-}
-
 void CollectOrderedStep(sqlite3_context* c, int n, sqlite3_value** a)
 {
     auto** slot = static_cast<Collected**>(sqlite3_aggregate_context(c, sizeof(Collected*)));
@@ -91,25 +79,14 @@ void CollectOrderedFinal(sqlite3_context* c)
         }
         const QByteArray& how = state->how;
         std::stable_sort(state->rows.begin(), state->rows.end(), [&](const Collected::Row& x, const Collected::Row& y) {
-            for (int k = 0; k < x.keys.size() && 2 * k + 1 < how.size(); ++k) {
-                const bool xn = sqlite3_value_type(x.keys[k]) == SQLITE_NULL, yn = sqlite3_value_type(y.keys[k]) == SQLITE_NULL;
-                if (xn || yn) {
-                    if (xn && yn)
-                        continue;
-                    return how[2 * k + 1] == 'f' ? xn : yn;
-                }
-                const int r = CollectCompare(x.keys[k], y.keys[k]);
-                if (r)
-                    return how[2 * k] == 'd' ? r > 0 : r < 0;
-            }
-            return false;
+            return EmbeddedFunctionValues::KeysBefore(x.keys, y.keys, how);
         });
         const OraTypeDesc::Attr& element = state->type->element;
         auto out = OraCollection::New(state->type);
         QVector<sqlite3_value*> kept;
         for (const Collected::Row& r : std::as_const(state->rows)) {
             if (state->distinct
-                && std::any_of(kept.cbegin(), kept.cend(), [&](sqlite3_value* v) { return CollectCompare(v, r.value) == 0; }))
+                && std::any_of(kept.cbegin(), kept.cend(), [&](sqlite3_value* v) { return EmbeddedFunctionValues::CompareKept(v, r.value) == 0; }))
                 continue;
             kept << r.value;
             if (state->type->kind == OraType::Varray && state->type->maxSize > 0 && out->size() >= state->type->maxSize)

@@ -12,6 +12,34 @@ bool EmbeddedFunctionValues::KeptAsNumber(sqlite3_value* v)
            || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
 }
 
+int EmbeddedFunctionValues::CompareKept(sqlite3_value* x, sqlite3_value* y)
+{
+    const bool numeric = KeptAsNumber(x);
+    if (numeric && KeptAsNumber(y))
+        return EmbeddedOracleOps::CompareNumbers(x, y);
+    if (numeric != KeptAsNumber(y))
+        return numeric ? -1 : 1;
+    const QByteArray p(static_cast<const char*>(sqlite3_value_blob(x)), sqlite3_value_bytes(x));
+    const QByteArray q(static_cast<const char*>(sqlite3_value_blob(y)), sqlite3_value_bytes(y));
+    return p < q ? -1 : q < p ? 1 : 0;
+}
+
+bool EmbeddedFunctionValues::KeysBefore(const QVector<sqlite3_value*>& x, const QVector<sqlite3_value*>& y, const QByteArray& how)
+{
+    for (int k = 0; k < x.size() && 2 * k + 1 < how.size(); ++k) {
+        const bool xn = sqlite3_value_type(x[k]) == SQLITE_NULL, yn = sqlite3_value_type(y[k]) == SQLITE_NULL;
+        if (xn || yn) {
+            if (xn && yn)
+                continue;
+            return how[2 * k + 1] == 'f' ? xn : yn;
+        }
+        const int r = CompareKept(x[k], y[k]);
+        if (r)
+            return how[2 * k] == 'd' ? r > 0 : r < 0;
+    }
+    return false;
+}
+
 QString EmbeddedFunctionValues::Text(sqlite3_value* v)
 {
     if (KeptAsNumber(v))

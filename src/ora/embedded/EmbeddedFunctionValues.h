@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QVector>
 
 class OraError;
 struct sqlite3;
@@ -12,6 +14,11 @@ class EmbeddedFunctionValues {
 public:
     // A value kept as a NUMBER: an INTEGER, a REAL, or the BLOB of a number past 15 digits.
     static bool KeptAsNumber(sqlite3_value* v);
+    // Two kept values in the order of an ordered aggregate's keys: numbers before texts.
+    static int CompareKept(sqlite3_value* x, sqlite3_value* y);
+    // Whether the keys x of a gathered row come before the keys y: how holds, per key, 'a' or
+    // 'd', then 'f' or 'l' for where its NULLs go.
+    static bool KeysBefore(const QVector<sqlite3_value*>& x, const QVector<sqlite3_value*>& y, const QByteArray& how);
     // A number reads as the server prints it (".5"), as every text function sees it.
     static QString Text(sqlite3_value* v);
     static bool IsNull(sqlite3_value* v);

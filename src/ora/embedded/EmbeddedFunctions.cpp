@@ -1028,18 +1028,6 @@ void ListAggStep(sqlite3_context* c, int n, sqlite3_value** a)
     state->rows << r;
 }
 
-int CompareKeys(sqlite3_value* x, sqlite3_value* y)
-{
-    const bool numeric = KeptAsNumber(x);
-    if (numeric && KeptAsNumber(y))
-        return EmbeddedOracleOps::CompareNumbers(x, y);
-    if (numeric != KeptAsNumber(y))
-        return numeric ? -1 : 1;
-    const QByteArray p(reinterpret_cast<const char*>(sqlite3_value_text(x)));
-    const QByteArray q(reinterpret_cast<const char*>(sqlite3_value_text(y)));
-    return p < q ? -1 : q < p ? 1 : 0;
-}
-
 // The list so far; `last` ends the aggregate (over a partition, each row asks on).
 void ListAggResult(sqlite3_context* c, bool last)
 {
@@ -1055,18 +1043,7 @@ void ListAggResult(sqlite3_context* c, bool last)
     ListAgg*& state = *slot;
     const QByteArray how = state->how;
     std::stable_sort(state->rows.begin(), state->rows.end(), [&](const ListAgg::Row& x, const ListAgg::Row& y) {
-        for (int k = 0; k < x.keys.size() && 2 * k + 1 < how.size(); ++k) {
-            const bool xn = sqlite3_value_type(x.keys[k]) == SQLITE_NULL, yn = sqlite3_value_type(y.keys[k]) == SQLITE_NULL;
-            if (xn || yn) {
-                if (xn && yn)
-                    continue;
-                return how[2 * k + 1] == 'f' ? xn : yn;
-            }
-            const int r = CompareKeys(x.keys[k], y.keys[k]);
-            if (r)
-                return how[2 * k] == 'd' ? r > 0 : r < 0;
-        }
-        return false;
+        return EmbeddedFunctionValues::KeysBefore(x.keys, y.keys, how);
     });
     QStringList texts;
     for (const ListAgg::Row& r : state->rows)
