@@ -59,6 +59,18 @@ protected:
                 return r;
         return 0;
     }
+    // The window maximized on its Role Editor tab, its lists loaded: null where it failed.
+    frmSecurity* OpenOnTheRoleEditor()
+    {
+        frmSecurity* w = Open();
+        if (!w)
+            return nullptr;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->showMaximized();
+        w->TabClick("roleeditor");
+        Settled(w);
+        return w->RoleEditor() ? w : nullptr;
+    }
     OraDatabasePtr system;
 };
 
@@ -214,14 +226,9 @@ TEST_F(RoleEditorTries, AsANewUser)
 // click on another role do too.
 TEST_F(RoleEditorTries, AMouseClickLoadsTheRole)
 {
-    frmSecurity* w = Open();
+    frmSecurity* w = OpenOnTheRoleEditor();
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    w->TabClick("roleeditor");
-    Settled(w);
     ucRole* editor = w->RoleEditor();
-    ASSERT_NE(editor, nullptr);
     Pump(300);
     const auto click = [&](const QString& role) {
         QTreeWidgetItem* item = editor->lvRoles->findItems(role, Qt::MatchExactly).value(0);
@@ -263,14 +270,9 @@ TEST_F(RoleEditorTries, AMouseClickLoadsTheRole)
 // tree, then a tab of the user manager, each waiting for a session held as by a slow statement.
 TEST_F(RoleEditorTries, ALoadOnItsWay)
 {
-    frmSecurity* w = Open();
+    frmSecurity* w = OpenOnTheRoleEditor();
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    w->TabClick("roleeditor");
-    Settled(w);
     ucRole* editor = w->RoleEditor();
-    ASSERT_NE(editor, nullptr);
     editor->SelectTab("Object");
     QTreeWidgetItem* tables = editor->ObjectTree().Find("main-DEMO-TABLE");
     ASSERT_NE(tables, nullptr);
