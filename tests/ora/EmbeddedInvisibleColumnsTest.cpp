@@ -18,6 +18,9 @@ void InvisibleTable(const OraDatabasePtr& db)
 
 const char* kShownColumns = "select listagg(column_name || ':' || hidden_column || ':' || nvl(to_char(column_id), '-'), ',')"
                        " within group (order by column_name) from user_tab_cols where table_name = 'FI'";
+// The order the columns were made in, invisible ones counted, whatever COLUMN_ID says.
+const char* kInternalIds = "select listagg(column_name || ':' || internal_column_id || ':' || nvl(to_char(column_id), '-'), ',')"
+                           " within group (order by internal_column_id) from user_tab_cols where table_name = 'FI'";
 } // namespace
 
 TEST(EmbeddedInvisibleColumns, StarAndInsertWithoutColumnsLeaveThemOutNamedTheyWork)
@@ -61,8 +64,15 @@ TEST(EmbeddedInvisibleColumns, TheDictionaryListsThemApartAndVisibleAgainTheyCom
     const QByteArray later = with("alter table fi modify (h visible);; alter table fi add (k number);; ");
     const QByteArray mixed = with("alter table fi modify (v varchar2(9) invisible);; ");
     const QByteArray owner = with("alter table demo.fi modify (h visible, v invisible);; ");
+    const auto ids = [](const char* before) { return QByteArray(before) + kInternalIds; };
+    const QByteArray idsMade = ids(""), idsShown = ids("alter table fi modify (h visible);; ");
+    const QByteArray idsAdded = ids("alter table fi add (k number invisible, w number);; ");
     const SqlLine lines[] = {
         {made.constData(), "H:YES:-,ID:NO:1,V:NO:2"},
+        {idsMade.constData(), "ID:1:1,H:2:-,V:3:2"},
+        {idsShown.constData(), "ID:1:1,H:2:3,V:3:2"},
+        {idsAdded.constData(), "ID:1:1,H:2:-,V:3:2,K:4:-,W:5:3"},
+        {"select internal_column_id from all_tab_cols where owner = 'DEMO' and table_name = 'FI' and column_name = 'V'", "3"},
         {"select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'FI'", "ID,V"},
         {shown.constData(), "H:NO:3,ID:NO:1,V:NO:2"},
         {"alter table fi modify (h visible);; select * from fi", "1|a|10"},

@@ -79,6 +79,24 @@ TEST(EmbeddedParameters, EachStatementGetsTheServersAnswerByScope)
     EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER SYSTEM SET open_cursors=500 SCOPE=BOTH"); }), 1031);
 }
 
+TEST(EmbeddedParameters, TheOptimizerModeASessionSetsIsKeptForItAlone)
+{
+    auto demo = Logon();
+    auto other = Logon();
+    EXPECT_EQ(Parameter(demo, "optimizer_mode", "ISSES_MODIFIABLE || '|' || ISSYS_MODIFIABLE"), "TRUE|IMMEDIATE");
+    for (const char* sql : {"ALTER SESSION SET optimizer_mode = 'ALL_ROWS'", "ALTER SESSION SET optimizer_mode = FIRST_ROWS_10"})
+        EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL(QString::fromUtf8(sql)); }), 0) << sql;
+    EXPECT_EQ(Parameter(demo, "optimizer_mode", "VALUE || '|' || ISMODIFIED"), "FIRST_ROWS_10|MODIFIED");
+    EXPECT_EQ(Parameter(other, "optimizer_mode", "VALUE || '|' || ISMODIFIED"), "ALL_ROWS|FALSE");
+    EXPECT_EQ(Rows(demo, "SELECT COUNT(*) FROM EMPLOYEES"), QStringList{"12"});
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER SESSION SET optimizer_mode = FIRST_ROWS_7"); }, &text), 96);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ORA-00096: invalid value FIRST_ROWS_7 for parameter optimizer_mode"))) << text.toStdString();
+    EXPECT_EQ(Parameter(demo, "optimizer_mode"), "FIRST_ROWS_10");
+    // What the instance does not act on stays refused.
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("ALTER SESSION SET nls_comp = LINGUISTIC"); }), 3001);
+}
+
 TEST(EmbeddedParameters, OpenCursorsLimitsTheCursorsASessionHoldsOpen)
 {
     auto sys = Logon("system/manager");

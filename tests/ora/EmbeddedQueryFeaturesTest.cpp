@@ -232,6 +232,26 @@ TEST(EmbeddedQueryFeatures, InverseDistributionsListsAndDistinctCounts)
         {"select percentile_cont(2) within group (order by salary) from employees", nullptr, 30493},
         {"select percentile_cont(0.5) within group (order by salary) over (order by emp_id) from employees", nullptr, 30487},
         {"select dept_id, percentile_cont(0.5) within group (order by salary) from employees", nullptr, 937},
+        // of dates and timestamps: the instant between the middle two, or one of the values
+        // hire dates sorted: ... 2016-06-09, 2016-09-08 ... (12); dept 20: 2016-12-03 and 2017-04-19 in the middle
+        {"select to_char(median(hire_date), 'YYYY-MM-DD HH24:MI:SS'), median(hire_date) - date '2016-07-24',"
+         " to_char(percentile_disc(0.5) within group (order by hire_date), 'YYYY-MM-DD HH24:MI:SS') from employees",
+         "2016-07-24 12:00:00|.5|2016-06-09 00:00:00"},
+        {"select to_char(percentile_cont(0.25) within group (order by hire_date desc), 'YYYY-MM-DD HH24:MI'),"
+         " to_char(percentile_disc(1) within group (order by hire_date), 'YYYY-MM-DD') from employees",
+         "2016-12-15 18:00|2017-05-23"},
+        {"select dept_id, to_char(median(hire_date), 'YYYY-MM-DD HH24:MI:SS') from employees group by dept_id order by 1",
+         "10|2016-06-09 00:00:00;20|2017-02-09 12:00:00;30|2016-05-01 00:00:00"},
+        {"select distinct dept_id, to_char(median(hire_date) over (partition by dept_id), 'YYYY-MM-DD HH24:MI'),"
+         " to_char(percentile_disc(0.5) within group (order by hire_date) over (partition by dept_id), 'YYYY-MM-DD')"
+         " from employees order by 1",
+         "10|2016-06-09 00:00|2016-06-09;20|2017-02-09 12:00|2016-12-03;30|2016-05-01 00:00|2016-05-01"},
+        {"select to_char(median(t), 'HH24:MI:SS.FF3'), to_char(percentile_disc(0.5) within group (order by t), 'HH24:MI:SS.FF3')"
+         " from (select timestamp '2020-01-01 00:00:00.1' t from dual union all select timestamp '2020-01-01 00:00:00.4' from dual"
+         " union all select null from dual)",
+         "00:00:00.250|00:00:00.100"},
+        {"select median(hire_date) from employees where 1 = 0", "~"},
+        {"select median(hire_date) over (order by emp_id) from employees", nullptr, 30487},
         // LISTAGG over a partition, of distinct values
         {"select distinct dept_id, listagg(last_name, ',') within group (order by last_name) over (partition by dept_id) from employees order by 1",
          "10|CLARK,KING,MILLER;20|ADAMS,FORD,JONES,SCOTT;30|ALLEN,BLAKE,MARTIN,TURNER,WARD"},
@@ -244,6 +264,16 @@ TEST(EmbeddedQueryFeatures, InverseDistributionsListsAndDistinctCounts)
         {"select distinct dept_id, count(distinct job) over (partition by dept_id), count(distinct job) over () from employees order by 1",
          "10|3|5;20|3|5;30|2|5"},
         {"select count(distinct job) over (partition by dept_id order by emp_id) from employees", nullptr, 30487},
+        // SUM and AVG of the distinct values over a partition; MIN and MAX are those of them all
+        // salaries: 10: 5000 2450 1300; 20: 2975 3000 3000 1100; 30: 2850 1600 1250 1250 1500
+        {"select distinct dept_id, sum(distinct salary) over (partition by dept_id), round(avg(distinct salary) over (partition by dept_id), 2),"
+         " max(distinct salary) over (partition by dept_id), min(distinct salary) over (partition by dept_id), sum(distinct salary) over ()"
+         " from employees order by 1",
+         "10|8750|2916.67|5000|1300|23025;20|7075|2358.33|3000|1100|23025;30|7200|1800|2850|1250|23025"},
+        {"select distinct sum(distinct mod(salary, 1000)) over (), sum(distinct manager_id) over (),"
+         " avg(distinct case when salary > 9000 then salary end) over () from employees", "4025|510|~"},
+        {"select sum(distinct salary) over (partition by dept_id order by emp_id) from employees", nullptr, 30487},
+        {"select avg(distinct salary) over (order by emp_id) from employees", nullptr, 30487},
         // an aggregate is worked out before any window
         {"select sum(count(*) over ()) from employees", nullptr, 30483},
         {"select max(row_number() over (order by emp_id)) from employees", nullptr, 30483},

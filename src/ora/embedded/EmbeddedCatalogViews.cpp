@@ -150,7 +150,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " cs.num_distinct AS NUM_DISTINCT, cs.num_nulls AS NUM_NULLS,"
         " CASE WHEN cs.num_distinct > 0 THEN 1.0 / cs.num_distinct WHEN cs.num_distinct = 0 THEN 0 END AS DENSITY,"
         " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED,"
-        " CASE WHEN p.hidden IN (2, 3) THEN 'YES' ELSE 'NO' END AS VIRTUAL_COLUMN"
+        " CASE WHEN p.hidden IN (2, 3) THEN 'YES' ELSE 'NO' END AS VIRTUAL_COLUMN, p.cid + 1 AS INTERNAL_COLUMN_ID"
         " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p"
         " LEFT JOIN tvkcat.col_stats cs ON cs.owner = '%S' AND cs.table_name = upper(m.name) AND cs.column_name = upper(p.name)"
         " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
@@ -161,7 +161,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view'"
                                                          " THEN coalesce(tvk_view_column('%S', m.name, p.cid, 0), p.type) ELSE p.type END)")));
     // ALL_TAB_COLS has the columns ALL_TAB_COLUMNS leaves out of its list.
-    view(QStringLiteral("TAB_COLS"), cols + QStringLiteral(" UNION ALL SELECT n.*, 'NO' FROM (") + EmbeddedNestedTables::Columns() + QStringLiteral(") n"),
+    view(QStringLiteral("TAB_COLS"), cols + QStringLiteral(" UNION ALL SELECT n.*, 'NO', n.attr_no FROM (") + EmbeddedNestedTables::Columns() + QStringLiteral(") n"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLUMNS"), QStringLiteral(
         "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT,"

@@ -369,7 +369,7 @@ void EmbeddedExprTypes::BindExprType(Expr& e, Scope& scope)
 // The argument types Oracle refuses outright, before any row is read.
 void EmbeddedExprTypes::CheckArguments(const Expr& e)
 {
-    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
+    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "STDDEV_SAMP", "STDDEV_POP",
                                          "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
     const QStringView f = FunctionName(e);
     if (e.args.isEmpty())
@@ -420,6 +420,13 @@ EmbeddedSqlTree::Type EmbeddedExprTypes::FunctionType(Expr& e)
     static const EmbeddedWordSet interval{"NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
     if ((f == QLatin1String("SUM") || f == QLatin1String("AVG")) && !e.args.isEmpty() && e.args[0]->type == Type::Interval)
         return Type::Interval;
+    // The inverse distributions of datetimes are datetimes of the same type.
+    const auto datedType = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+    if (f == QLatin1String("MEDIAN") && !e.args.isEmpty() && datedType(e.args[0]->type))
+        return e.args[0]->type;
+    if ((f == QLatin1String("PERCENTILE_CONT") || f == QLatin1String("PERCENTILE_DISC")) && e.withinOrder.size() == 1
+        && datedType(e.withinOrder[0].expr->type))
+        return e.withinOrder[0].expr->type;
     if (number.contains(f))
         return Type::Number;
     if (interval.contains(f))

@@ -85,7 +85,8 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
     const auto call = [&](const QString& fn, int from = 0) {
         em.Put(fn);
         em.Put(u'(');
-        if (e.distinct)
+        // The extremes of the distinct values are the extremes of them all, over a window too.
+        if (e.distinct && !(e.over && (Is(name, "MIN") || Is(name, "MAX"))))
             em.Put(QStringLiteral("DISTINCT "));
         for (int i = from; i < e.args.size(); ++i) {
             if (i > from)
@@ -334,6 +335,15 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral("tvk_count_distinct("));
         em.Expression(*e.args[0]);
         em.Put(QStringLiteral(")"));
+    } else if (Is(name, "MEDIAN") && !e.distinct && e.args.size() == 1 && dated) {
+        em.Put(QStringLiteral("tvk_dated_percentile('c', 0.5, "));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(", 0)"));
+    } else if ((Is(name, "SUM") || Is(name, "AVG")) && e.over && e.distinct && e.args.size() == 1 && first != Type::Interval) {
+        // As COUNT: the partition's distinct values, added as NUMBER adds.
+        em.Put(QStringLiteral("tvk_%1_distinct(").arg(name.toLower()));
+        em.Expression(*e.args[0]);
+        em.Put(QStringLiteral(")"));
     } else if (Is(name, "COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         em.Put(QStringLiteral("count(*)"));
     } else if (Is(name, "LENGTH") || Is(name, "UPPER") || Is(name, "LOWER")) {
@@ -381,9 +391,12 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         return;
     } else if ((Is(name, "PERCENTILE_CONT") || Is(name, "PERCENTILE_DISC")) && e.args.size() == 1 && e.withinOrder.size() == 1) {
         const Expr& key = *e.withinOrder[0].expr;
-        if (key.type != Type::Number && key.type != Type::Null && key.type != Type::Unknown)
+        const bool datedKey = key.type == Type::Date || key.type == Type::Timestamp;
+        if (key.type != Type::Number && key.type != Type::Null && key.type != Type::Unknown && !datedKey)
             throw Unsupported(QStringLiteral("%1 of other than numbers").arg(name), key.pos);
-        em.Put(QStringLiteral("tvk_percentile('%1', ").arg(QLatin1Char(Is(name, "PERCENTILE_CONT") ? 'c' : 'd')));
+        em.Put(QStringLiteral("%1('%2', ")
+                   .arg(datedKey ? QStringLiteral("tvk_dated_percentile") : QStringLiteral("tvk_percentile"))
+                   .arg(QLatin1Char(Is(name, "PERCENTILE_CONT") ? 'c' : 'd')));
         em.Expression(*e.args[0]);
         em.Put(QStringLiteral(", "));
         em.Expression(key);

@@ -53,7 +53,8 @@ const Def kDefs[] = {
     {"nls_comp", String, "BINARY", true, "FALSE", false, false, "BINARY|LINGUISTIC|ANSI", 0, 0, "NLS comparison"},
     {"nls_length_semantics", String, "BYTE", true, "FALSE", false, false, "BYTE|CHAR", 0, 0,
      "create columns using byte or char semantics by default"},
-    {"optimizer_mode", String, "ALL_ROWS", false, "FALSE", false, false,
+    // There is no optimizer to follow it: a value set is only kept and shown, as it was set.
+    {"optimizer_mode", String, "ALL_ROWS", true, "IMMEDIATE", false, false,
      "ALL_ROWS|FIRST_ROWS|FIRST_ROWS_1|FIRST_ROWS_10|FIRST_ROWS_100|FIRST_ROWS_1000|CHOOSE|RULE", 0, 0, "optimizer mode"},
     // No job queue runs a materialized view's START WITH and NEXT, and no query is rewritten to one.
     {"job_queue_processes", Integer, "0", false, "FALSE", false, true, "", 0, 4000,
@@ -398,10 +399,12 @@ bool EmbeddedParameters::AlterSession(sqlite3* db, const QString& sql)
     if (!m.hasMatch())
         return false;
     const Def* d = Find(m.captured(1));
-    if (!d || (d->session && !d->followed))
+    // One the instance does not follow but the session may set is a setting kept, nothing more.
+    const bool keptOnly = d && d->session && !d->followed && qstrcmp(d->system, "IMMEDIATE") == 0;
+    if (!d || (d->session && !d->followed && !keptOnly))
         return false;
     // Those the session follows without a value of its own are for ALTER SESSION's other readers.
-    if (d->session && qstrcmp(d->system, "DEFERRED") != 0)
+    if (d->session && qstrcmp(d->system, "DEFERRED") != 0 && !keptOnly)
         return false;
     if (!d->session)
         throw OraError::Server(2096, QStringLiteral("specified initialization parameter is not modifiable with this option"));

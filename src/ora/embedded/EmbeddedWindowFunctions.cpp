@@ -2,6 +2,8 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedAggregates.h"
+#include "ora/embedded/EmbeddedDatedPercentile.h"
+#include "ora/embedded/EmbeddedDistinctSums.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
 #include <QSet>
@@ -223,4 +225,6 @@ void EmbeddedWindowFunctions::Register(sqlite3* db)
                                    DistinctInverse, nullptr);
     sqlite3_create_window_function(db, "tvk_percentile", 4, SQLITE_UTF8, nullptr, PercentileStep, PercentileFinal, PercentileValue,
                                    PercentileInverse, nullptr);
+    EmbeddedDatedPercentile::Register(db);
+    EmbeddedDistinctSums::Register(db);
 }

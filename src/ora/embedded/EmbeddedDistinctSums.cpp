@@ -1,0 +1,81 @@
+#include "ora/embedded/EmbeddedDistinctSums.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedAggregates.h"
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
+
+#include <QSet>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace distinctsums {
+struct State {
+    QSet<QString> seen; // each number by its canonical text: 1 and 1.0 are one value
+    EmbeddedNumber total;
+    bool failed = false;
+};
+
+void Fail(sqlite3_context* c, const OraError& e)
+{
+    const QByteArray b = e.Description().toUtf8();
+    sqlite3_result_error(c, b.constData(), b.size());
+}
+
+void Step(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return;
+    State* s = EmbeddedAggregates::State<State>(c, true);
+    if (!s)
+        return sqlite3_result_error_nomem(c);
+    if (s->failed)
+        return;
+    try {
+        if (const auto n = EmbeddedOracleOps::NumberOf(a[0])) {
+            const QString key = n->ToString();
+            if (!s->seen.contains(key)) {
+                s->seen.insert(key);
+                s->total = s->total + *n;
+            }
+        }
+    } catch (const OraError& e) {
+        s->failed = true;
+        Fail(c, e);
+    }
+}
+
+void Inverse(sqlite3_context* c, int, sqlite3_value**)
+{
+    sqlite3_result_error(c, "ORA-30487: ORDER BY not allowed here", -1);
+}
+
+template <bool Average> void Value(sqlite3_context* c)
+{
+    State* s = EmbeddedAggregates::State<State>(c, false);
+    if (!s || s->failed || s->seen.isEmpty())
+        return sqlite3_result_null(c);
+    try {
+        EmbeddedOracleOps::ResultNumber(c, Average ? s->total / EmbeddedNumber(qint64(s->seen.size())) : s->total);
+    } catch (const OraError& e) {
+        Fail(c, e);
+    }
+}
+
+template <bool Average> void Final(sqlite3_context* c)
+{
+    Value<Average>(c);
+    if (auto** slot = static_cast<State**>(EmbeddedAggregates::Context(c, 0))) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+} // namespace distinctsums
+
+void EmbeddedDistinctSums::Register(sqlite3* db)
+{
+    using namespace distinctsums;
+    sqlite3_create_window_function(db, "tvk_sum_distinct", 1, SQLITE_UTF8, nullptr, Step, Final<false>, Value<false>, Inverse, nullptr);
+    sqlite3_create_window_function(db, "tvk_avg_distinct", 1, SQLITE_UTF8, nullptr, Step, Final<true>, Value<true>, Inverse, nullptr);
+}
