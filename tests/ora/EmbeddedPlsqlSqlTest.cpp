@@ -293,6 +293,15 @@ TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
     EXPECT_EQ(PlsqlBlocks::Run(db, QStringLiteral("begin for x in (select * from table(prp.f(2))) loop"
                                                   " dbms_output.put_line(x.id || '/' || x.name); end loop; end;")),
               QStringLiteral("1/n1|2/"));
+    // Made again with its fields in another order and a third, the same query reads the new row.
+    const QString query = QStringLiteral("select id || '/' || name from table(prp.f(2))");
+    EXPECT_EQ(Rows(db, query), (QStringList{QStringLiteral("1/n1"), QStringLiteral("2/")}));
+    db->ExecuteSQL(QStringLiteral("create or replace package prp as type r is record (name varchar2(5), id number, n2 number);"
+                                  " type t is table of r; function f(n number) return t pipelined; end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace package body prp as function f(n number) return t pipelined is v r;"
+                                  " begin for i in 1 .. n loop v.id := i * 10; v.name := 'm' || i; v.n2 := -i; pipe row(v); end loop; return; end; end;"));
+    EXPECT_EQ(Rows(db, query), (QStringList{QStringLiteral("10/m1"), QStringLiteral("20/m2")}));
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(prp.f(1))")), QStringList{QStringLiteral("m1|10|-1")});
     db->ExecuteSQL(QStringLiteral("drop package prp"));
     db->ExecuteSQL(QStringLiteral("drop table prp_staff"));
 }
