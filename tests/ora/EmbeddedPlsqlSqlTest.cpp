@@ -230,6 +230,7 @@ TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
           " type r is record (id number, name varchar2(30)); type t is table of r;"
           " type dr is record (id number(3), born date); type dt is table of dr;"
           " type st is table of prp_staff%rowtype; type wt is table of varchar2(10);"
+          " type qr is record (\"Mixed\" number, plain number); type qt is table of qr; function quoted return qt pipelined;"
           " function f(n number) return t pipelined; function dates(n number) return dt pipelined;"
           " function staff return st pipelined; function words return wt pipelined; end;",
           "create or replace package body prp as"
@@ -239,7 +240,8 @@ TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
           "  v.born := date '2020-01-01' + i; pipe row(v); end loop; return; end;"
           " function staff return st pipelined is cursor c is select * from prp_staff order by id; v prp_staff%rowtype;"
           "  begin open c; loop fetch c into v; exit when c%notfound; pipe row(v); end loop; close c; return; end;"
-          " function words return wt pipelined is begin pipe row('a'); pipe row('bb'); return; end; end;",
+          " function words return wt pipelined is begin pipe row('a'); pipe row('bb'); return; end;"
+          " function quoted return qt pipelined is v qr; begin v.\"Mixed\" := 5; v.plain := 6; pipe row(v); return; end; end;",
           "grant execute on prp to prq"})
         db->ExecuteSQL(QString::fromUtf8(ddl));
     auto other = Logon(QStringLiteral("prq/prq"));
@@ -257,6 +259,7 @@ TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
         {false, "select id, to_char(born, 'YYYY-MM-DD') from table(prp.dates(2)) where born > date '2020-01-02'", {"2|2020-01-03"}},
         {false, "select id || ':' || name || ':' || to_char(hired, 'YYYY') from table(prp.staff) order by id", {"1:Ada:2019", "3:Cy:"}},
         {false, "select column_value || '!' from table(prp.words)", {"a!", "bb!"}},
+        {false, "select \"Mixed\" + plain from table(prp.quoted)", {"11"}},
         {false, "select max(t.name) from table(demo.prp.f(3)) t", {"n3"}},
         {true, "select id || name from table(demo.prp.f(2)) order by 1", {"1n1", "2"}},
     };
@@ -274,6 +277,7 @@ TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
         {"select * from table(prp.f(1))", {"ID", "NAME"}, {OraType::Number, OraType::Varchar2}, {0, 30}},
         {"select * from table(prp.dates(1))", {"ID", "BORN"}, {OraType::Number, OraType::Date}, {0, 0}},
         {"select * from table(prp.staff)", {"ID", "NAME", "HIRED"}, {OraType::Number, OraType::Varchar2, OraType::Date}, {0, 20, 0}},
+        {"select * from table(prp.quoted)", {"Mixed", "PLAIN"}, {OraType::Number, OraType::Number}, {0, 0}},
     };
     for (const auto& d : described) {
         SCOPED_TRACE(d.sql);

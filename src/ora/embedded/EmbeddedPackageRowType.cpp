@@ -102,7 +102,7 @@ OraTypeDescPtr EmbeddedPackageRowType::Of(const PlsqlType& collection, const QSt
         row->name = package + u'.' + (element.name.isEmpty() ? collection.name + QStringLiteral("%ROW") : element.name);
         for (const PlsqlType::Field& f : element.fields) {
             OraTypeDesc::Attr a;
-            a.name = f.name.toUpper();
+            a.name = f.name;
             if (!f.type || !Attribute(*f.type, a))
                 return nullptr;
             row->attributes << a;
