@@ -209,6 +209,107 @@ TEST(EmbeddedPlsqlContract, PipelinedFunctionsGiveTheRowsTheyPipe)
                            QStringLiteral("RETURNS_VALUE: PLS-00633: RETURN statement in a pipelined function cannot contain an expression")}));
 }
 
+// A package's own collection of records, scalars or a table's rows is the row type of its
+// pipelined functions in SQL: the fields are the columns, with their declared types, in this
+// schema and through another's package it may execute.
+TEST(EmbeddedPlsqlContract, APackagesOwnRowTypeGivesAPipelinedFunctionsColumns)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    try {
+        system->ExecuteSQL(QStringLiteral("drop user prq cascade"));
+    } catch (const OraError&) {
+        // not there yet
+    }
+    system->ExecuteSQL(QStringLiteral("create user prq identified by prq"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to prq"));
+    auto db = Logon();
+    for (const char* ddl :
+         {"create table prp_staff (id number(4), name varchar2(20), hired date)",
+          "insert into prp_staff values (1, 'Ada', date '2019-05-01')", "insert into prp_staff values (3, 'Cy', null)",
+          "create or replace package prp as"
+          " type r is record (id number, name varchar2(30)); type t is table of r;"
+          " type dr is record (id number(3), born date); type dt is table of dr;"
+          " type st is table of prp_staff%rowtype; type wt is table of varchar2(10);"
+          " type qr is record (\"Mixed\" number, plain number); type qt is table of qr; function quoted return qt pipelined;"
+          " function f(n number) return t pipelined; function dates(n number) return dt pipelined;"
+          " function staff return st pipelined; function words return wt pipelined; end;",
+          "create or replace package body prp as"
+          " function f(n number) return t pipelined is v r; begin for i in 1 .. n loop v.id := i;"
+          "  v.name := case when i <> 2 then 'n' || i end; pipe row(v); end loop; return; end;"
+          " function dates(n number) return dt pipelined is v dr; begin for i in 1 .. n loop v.id := i;"
+          "  v.born := date '2020-01-01' + i; pipe row(v); end loop; return; end;"
+          " function staff return st pipelined is cursor c is select * from prp_staff order by id; v prp_staff%rowtype;"
+          "  begin open c; loop fetch c into v; exit when c%notfound; pipe row(v); end loop; close c; return; end;"
+          " function words return wt pipelined is begin pipe row('a'); pipe row('bb'); return; end;"
+          " function quoted return qt pipelined is v qr; begin v.\"Mixed\" := 5; v.plain := 6; pipe row(v); return; end; end;",
+          "grant execute on prp to prq"})
+        db->ExecuteSQL(QString::fromUtf8(ddl));
+    auto other = Logon(QStringLiteral("prq/prq"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select line || ': ' || text from user_errors where name = 'PRP'")), QStringList());
+    const struct {
+        bool asOther;
+        const char* sql;
+        QStringList rows;
+    } cases[] = {
+        {false, "select * from table(prp.f(3))", {"1|n1", "2|", "3|n3"}},
+        {false, "select id, name from table(prp.f(3)) where id > 1 order by id desc", {"3|n3", "2|"}},
+        {false, "select count(*) from prp.f(4)", {"4"}},
+        {false, "select count(*) from table(prp.f(0))", {"0"}},
+        {false, "select s.name || '=' || p.name from prp_staff s join table(prp.f(3)) p on p.id = s.id order by s.id", {"Ada=n1", "Cy=n3"}},
+        {false, "select id, to_char(born, 'YYYY-MM-DD') from table(prp.dates(2)) where born > date '2020-01-02'", {"2|2020-01-03"}},
+        {false, "select id || ':' || name || ':' || to_char(hired, 'YYYY') from table(prp.staff) order by id", {"1:Ada:2019", "3:Cy:"}},
+        {false, "select column_value || '!' from table(prp.words)", {"a!", "bb!"}},
+        {false, "select \"Mixed\" + plain from table(prp.quoted)", {"11"}},
+        {false, "select max(t.name) from table(demo.prp.f(3)) t", {"n3"}},
+        {true, "select id || name from table(demo.prp.f(2)) order by 1", {"1n1", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Rows(c.asOther ? other : db, QString::fromUtf8(c.sql)), c.rows);
+    }
+    // The columns are named and typed as the fields are declared.
+    const struct {
+        const char* sql;
+        QStringList names;
+        QVector<int> types;
+        QVector<int> sizes;
+    } described[] = {
+        {"select * from table(prp.f(1))", {"ID", "NAME"}, {OraType::Number, OraType::Varchar2}, {0, 30}},
+        {"select * from table(prp.dates(1))", {"ID", "BORN"}, {OraType::Number, OraType::Date}, {0, 0}},
+        {"select * from table(prp.staff)", {"ID", "NAME", "HIRED"}, {OraType::Number, OraType::Varchar2, OraType::Date}, {0, 20, 0}},
+        {"select * from table(prp.quoted)", {"Mixed", "PLAIN"}, {OraType::Number, OraType::Number}, {0, 0}},
+    };
+    for (const auto& d : described) {
+        SCOPED_TRACE(d.sql);
+        auto dyn = db->CreateDynaset(QString::fromUtf8(d.sql), OraDyn::ReadOnly);
+        QStringList names;
+        QVector<int> types, sizes;
+        for (int i = 0; i < dyn->Fields().Count(); ++i) {
+            names << dyn->Fields()[i].Name();
+            types << dyn->Fields()[i].OraIDataType();
+            sizes << (dyn->Fields()[i].OraIDataType() == OraType::Varchar2 ? dyn->Fields()[i].OraMaxSize() : 0);
+        }
+        EXPECT_EQ(names, d.names);
+        EXPECT_EQ(types, d.types);
+        EXPECT_EQ(sizes, d.sizes);
+    }
+    // A block's query reads them too.
+    EXPECT_EQ(PlsqlBlocks::Run(db, QStringLiteral("begin for x in (select * from table(prp.f(2))) loop"
+                                                  " dbms_output.put_line(x.id || '/' || x.name); end loop; end;")),
+              QStringLiteral("1/n1|2/"));
+    // Made again with its fields in another order and a third, the same query reads the new row.
+    const QString query = QStringLiteral("select id || '/' || name from table(prp.f(2))");
+    EXPECT_EQ(Rows(db, query), (QStringList{QStringLiteral("1/n1"), QStringLiteral("2/")}));
+    db->ExecuteSQL(QStringLiteral("create or replace package prp as type r is record (name varchar2(5), id number, n2 number);"
+                                  " type t is table of r; function f(n number) return t pipelined; end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace package body prp as function f(n number) return t pipelined is v r;"
+                                  " begin for i in 1 .. n loop v.id := i * 10; v.name := 'm' || i; v.n2 := -i; pipe row(v); end loop; return; end; end;"));
+    EXPECT_EQ(Rows(db, query), (QStringList{QStringLiteral("10/m1"), QStringLiteral("20/m2")}));
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(prp.f(1))")), QStringList{QStringLiteral("m1|10|-1")});
+    db->ExecuteSQL(QStringLiteral("drop package prp"));
+    db->ExecuteSQL(QStringLiteral("drop table prp_staff"));
+}
+
 // A collection type's constructor is a row source of TABLE(), and CARDINALITY counts in SQL.
 TEST(EmbeddedPlsqlContract, ConstructorsAreRowSourcesAndCardinalityCountsInSql)
 {

@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedPackageRowType.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedText.h"
 
@@ -459,6 +460,8 @@ void EmbeddedTypes::CheckDrop(sqlite3* db, const QString& database, const QStrin
 OraTypeDescPtr EmbeddedTypes::Describe(sqlite3* db, const QString& schema, const QString& name)
 {
     const QStringList parts = name.trimmed().split(QLatin1Char('.'));
+    if (parts.size() == 3)
+        return EmbeddedPackageRowType::Find(db, name.trimmed());
     if (parts.size() > 2 || parts.last().trimmed().isEmpty())
         return nullptr;
     return DescribeAt(db, parts.size() == 2 ? Name(parts[0]) : schema, Name(parts.last()), 0);

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedLibraryCounts.h"
 #include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedPackageRowType.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursorExpression.h"
@@ -687,7 +688,16 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
                          : PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type));
         if (method && !args.isEmpty())
             Overriding(args[0], owner, name.mid(1).section(u'.', 0, 0), shown, u, routine);
-        PlsqlConvert::Result(c, m_runtime.CallFromSql(*u, *routine, args));
+        const PlsqlValue result = m_runtime.CallFromSql(*u, *routine, args);
+        // A pipelined function's rows of its package's own collection type, as a query reads them.
+        if (const OraTypeDescPtr rows = routine->pipelined && !method && name.contains(u'.') && !name.startsWith(u'#')
+                                            ? EmbeddedPackageRowType::Of(*routine->returnType, owner, name.section(u'.', 0, 0))
+                                            : nullptr) {
+            const QByteArray b = EmbeddedPackageRowType::Encode(result, rows);
+            b.isEmpty() ? sqlite3_result_null(c) : sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        PlsqlConvert::Result(c, result);
     } catch (const PlsqlException& e) {
         // A query takes a function's NO_DATA_FOUND for a row without a value: NULL.
         if (e.Code() == 1403) {

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedInternalNames.h"
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedPackageRowType.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -193,6 +194,13 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
     call.text = routine->deterministic ? QStringLiteral("tvk_plsql_det") : QStringLiteral("tvk_plsql");
     call.type = routine->returnType->SqlType();
     call.declared = routine->returnType->Declared();
+    // A pipelined function's rows of the package's own collection type: SQL reads them as
+    // those of a schema collection.
+    if (routine->pipelined && o->type == QLatin1String("PACKAGE"))
+        if (const OraTypeDescPtr rows = EmbeddedPackageRowType::Of(*routine->returnType, o->owner, o->name)) {
+            EmbeddedPackageRowType::Keep(db, rows);
+            call.declared = rows->FullName();
+        }
     return true;
 }
 
