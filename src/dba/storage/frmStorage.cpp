@@ -14,6 +14,7 @@
 #include "dba/storage/StorageTree.h"
 #include "dba/storage/frmCommand.h"
 #include "ora/OraDatabase.h"
+#include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/PopupMenu.h"
@@ -453,22 +454,40 @@ void frmStorage::MarkTreeNode(const QString& listCaption, const QString& name)
 
 void frmStorage::OpenControlfiles()
 {
-    // The list and its record sections are one step: a server without the views says so once.
-    QVector<QStringList> rows, sections;
-    const QString listFailure = RunOnSession(
-        [&](const OraDatabasePtr& db) { rows = StorageFetch::Read(db, StorageLists::Query(List::Controlfiles, false)); });
-    const QString sectionFailure =
-        RunOnSession([&](const OraDatabasePtr& db) { sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery()); });
-    FillList(List::Controlfiles, StorageLists::Build(List::Controlfiles, rows), listFailure);
-    FillRecordSections(sections);
-    SetScriptLabels(false);
-    QStringList failures;
-    for (const QString& f : {listFailure, sectionFailure}) {
-        if (!f.isEmpty() && !failures.contains(f))
-            failures << f;
-    }
-    if (!failures.isEmpty())
-        ShowFailure(failures.join(u'\n'));
+    // The list and its record sections are one request: a server without the views says so
+    // once, and the window stays live while the session is busy.
+    struct Read {
+        QVector<QStringList> rows, sections;
+        QString listFailure, sectionFailure;
+    };
+    auto read = std::make_shared<Read>();
+    RunOnSession(
+        [read](const OraDatabasePtr& db) {
+            try {
+                read->rows = StorageFetch::Read(db, StorageLists::Query(List::Controlfiles, false));
+            } catch (const std::exception& e) {
+                read->listFailure = OraError::TextOf(e);
+            }
+            try {
+                read->sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery());
+            } catch (const std::exception& e) {
+                read->sectionFailure = OraError::TextOf(e);
+            }
+        },
+        [this, read](const QString& failure) {
+            if (!failure.isEmpty() && read->listFailure.isEmpty())
+                read->listFailure = failure;
+            FillList(List::Controlfiles, StorageLists::Build(List::Controlfiles, read->rows), read->listFailure);
+            FillRecordSections(read->sections);
+            SetScriptLabels(false);
+            QStringList failures;
+            for (const QString& f : {read->listFailure, read->sectionFailure}) {
+                if (!f.isEmpty() && !failures.contains(f))
+                    failures << f;
+            }
+            if (!failures.isEmpty())
+                ShowFailure(failures.join(u'\n'));
+        });
 }
 
 void frmStorage::FillRecordSections(const QVector<QStringList>& sections)

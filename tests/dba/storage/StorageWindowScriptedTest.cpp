@@ -17,6 +17,8 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include "support/EventWait.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -244,6 +246,7 @@ TEST_F(StorageScripted, ThePopupMenuRunsTheChosenItemsAction)
 
     // the Controlfiles root has no menu; clicking it while its list shows reads nothing again
     Select("cf");
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     EXPECT_EQ(w->lbTop->text(), "Controlfiles");
     const int calls = driver->Calls().size();
     emit w->TreeObject->itemClicked(w->Root("cf"), 0);
