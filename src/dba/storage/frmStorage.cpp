@@ -604,37 +604,46 @@ void frmStorage::ShowDetail(Detail detail, const QString& name)
 {
     if (detail == Detail::Tablespace)
         m_scriptTag = name;
-    QVector<QStringList> rows;
-    int version = 10;
+    struct Read {
+        QVector<QStringList> rows;
+        int version = 10;
+        StorageFetch::Binds binds;
+    };
+    auto read = std::make_shared<Read>();
+    read->binds = m_binds;
     const bool hasTemp = m_hasTempFiles;
-    StorageFetch::Binds binds = m_binds;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        if (detail == Detail::RedoLogGroup) {
-            StorageFetch::Bind(binds, QStringLiteral("gp"), name);
-            version = GetRDBMSMajorVersion(db);
-            rows = StorageFetch::Read(db, StorageDetails::Query(detail, hasTemp, version), -1, nullptr, binds);
-        } else {
-            StorageFetch::Bind(binds, QStringLiteral("name"), name);
-            rows = StorageFetch::Record(db, StorageDetails::Query(detail, hasTemp), binds);
-        }
-    });
-    m_binds = binds;
-    if (detail == Detail::RedoLogGroup) {
-        const QStringList headers = StorageDetails::RedoMemberColumns(version);
-        FillBottom(headers, rows, 80);
-        for (int c = 1; c <= 3; ++c)
-            MSFlexGrid1->SetColAlignment(c, 0);
-        if (headers.size() == 4)
-            MSFlexGrid1->SetColAlignment(4, 1);
-    } else {
-        // a failed record leaves the grid empty
-        FillBottom({QStringLiteral("NAME"), QStringLiteral("VALUE")}, failure.isEmpty() ? rows : QVector<QStringList>(), 100);
-        MSFlexGrid1->SetColAlignment(1, 0);
-        MSFlexGrid1->SetColAlignment(2, 0);
-    }
-    lbBottom->setText(StorageDetails::Caption(detail, name));
-    if (!failure.isEmpty())
-        ShowFailure(failure);
+    RunOnSession(
+        [read, detail, name, hasTemp](const OraDatabasePtr& db) {
+            if (detail == Detail::RedoLogGroup) {
+                StorageFetch::Bind(read->binds, QStringLiteral("gp"), name);
+                read->version = GetRDBMSMajorVersion(db);
+                read->rows = StorageFetch::Read(db, StorageDetails::Query(detail, hasTemp, read->version), -1, nullptr,
+                                                read->binds);
+            } else {
+                StorageFetch::Bind(read->binds, QStringLiteral("name"), name);
+                read->rows = StorageFetch::Record(db, StorageDetails::Query(detail, hasTemp), read->binds);
+            }
+        },
+        [this, read, detail, name](const QString& failure) {
+            m_binds = read->binds;
+            if (detail == Detail::RedoLogGroup) {
+                const QStringList headers = StorageDetails::RedoMemberColumns(read->version);
+                FillBottom(headers, read->rows, 80);
+                for (int c = 1; c <= 3; ++c)
+                    MSFlexGrid1->SetColAlignment(c, 0);
+                if (headers.size() == 4)
+                    MSFlexGrid1->SetColAlignment(4, 1);
+            } else {
+                // a failed record leaves the grid empty
+                FillBottom({QStringLiteral("NAME"), QStringLiteral("VALUE")},
+                           failure.isEmpty() ? read->rows : QVector<QStringList>(), 100);
+                MSFlexGrid1->SetColAlignment(1, 0);
+                MSFlexGrid1->SetColAlignment(2, 0);
+            }
+            lbBottom->setText(StorageDetails::Caption(detail, name));
+            if (!failure.isEmpty())
+                ShowFailure(failure);
+        });
 }
 
 QString frmStorage::GetDetailValue(const QString& field) const

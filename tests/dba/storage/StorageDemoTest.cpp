@@ -66,6 +66,8 @@ protected:
             emit w->TreeObject->itemClicked(n, 0);
         else
             w->TreeObject->setCurrentItem(n);
+        // the window's controls stay locked until what the click asked for is back
+        ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     }
     QStringList Children(const QString& key) const
     {
@@ -284,4 +286,23 @@ TEST(StorageWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SW_LONG'"), QStringList{"0"});
+}
+
+TEST_F(StorageDemo, ADetailAskedWhileTheSessionIsHeldFillsOnceItIsFree)
+{
+    Open("df");
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    const QString file = Rows(sys, "SELECT file_name FROM dba_data_files WHERE tablespace_name = 'USERS'").value(0);
+    QTreeWidgetItem* node = w->Node("df-" + file);
+    ASSERT_NE(node, nullptr);
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        w->TreeObject->setCurrentItem(node);
+        EXPECT_TRUE(w->Busy());
+        EXPECT_TRUE(w->GetDetailValue("BYTES").isEmpty());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    EXPECT_EQ(w->lbBottom->text(), "Datafiles - [" + file + "]");
+    EXPECT_FALSE(w->GetDetailValue("BYTES").isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
 }

@@ -53,6 +53,8 @@ protected:
         QTreeWidgetItem* n = w->Node(key);
         ASSERT_NE(n, nullptr) << key.toStdString();
         w->TreeObject->setCurrentItem(n);
+        // the window's controls stay locked until what the click asked for is back
+        ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     }
     ScriptedDriver::Call LastCall(const QString& sql) const
     {
@@ -163,6 +165,7 @@ TEST_F(StorageScripted, DropHandsTheNodeToTheBatchDialogInFixedMode)
     ASSERT_NE(w->Node("lg-1"), nullptr);
     EXPECT_EQ(w->Node("lm-1-lm/r/redo01.log")->parent(), w->Node("lg-1"));
     w->TreeObject->setCurrentItem(w->Node("lg-1"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     w->ClickButton("drop");
     DialogOpeners::Register("ShowDropObjects", {});
     EXPECT_EQ(seen.database, db);
@@ -246,7 +249,6 @@ TEST_F(StorageScripted, ThePopupMenuRunsTheChosenItemsAction)
 
     // the Controlfiles root has no menu; clicking it while its list shows reads nothing again
     Select("cf");
-    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     EXPECT_EQ(w->lbTop->text(), "Controlfiles");
     const int calls = driver->Calls().size();
     emit w->TreeObject->itemClicked(w->Root("cf"), 0);
