@@ -14,6 +14,7 @@
 #include "dba/storage/StorageTree.h"
 #include "dba/storage/frmCommand.h"
 #include "ora/OraDatabase.h"
+#include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/PopupMenu.h"
@@ -453,22 +454,40 @@ void frmStorage::MarkTreeNode(const QString& listCaption, const QString& name)
 
 void frmStorage::OpenControlfiles()
 {
-    // The list and its record sections are one step: a server without the views says so once.
-    QVector<QStringList> rows, sections;
-    const QString listFailure = RunOnSession(
-        [&](const OraDatabasePtr& db) { rows = StorageFetch::Read(db, StorageLists::Query(List::Controlfiles, false)); });
-    const QString sectionFailure =
-        RunOnSession([&](const OraDatabasePtr& db) { sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery()); });
-    FillList(List::Controlfiles, StorageLists::Build(List::Controlfiles, rows), listFailure);
-    FillRecordSections(sections);
-    SetScriptLabels(false);
-    QStringList failures;
-    for (const QString& f : {listFailure, sectionFailure}) {
-        if (!f.isEmpty() && !failures.contains(f))
-            failures << f;
-    }
-    if (!failures.isEmpty())
-        ShowFailure(failures.join(u'\n'));
+    // The list and its record sections are one request: a server without the views says so
+    // once, and the window stays live while the session is busy.
+    struct Read {
+        QVector<QStringList> rows, sections;
+        QString listFailure, sectionFailure;
+    };
+    auto read = std::make_shared<Read>();
+    RunOnSession(
+        [read](const OraDatabasePtr& db) {
+            try {
+                read->rows = StorageFetch::Read(db, StorageLists::Query(List::Controlfiles, false));
+            } catch (const std::exception& e) {
+                read->listFailure = OraError::TextOf(e);
+            }
+            try {
+                read->sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery());
+            } catch (const std::exception& e) {
+                read->sectionFailure = OraError::TextOf(e);
+            }
+        },
+        [this, read](const QString& failure) {
+            if (!failure.isEmpty() && read->listFailure.isEmpty())
+                read->listFailure = failure;
+            FillList(List::Controlfiles, StorageLists::Build(List::Controlfiles, read->rows), read->listFailure);
+            FillRecordSections(read->sections);
+            SetScriptLabels(false);
+            QStringList failures;
+            for (const QString& f : {read->listFailure, read->sectionFailure}) {
+                if (!f.isEmpty() && !failures.contains(f))
+                    failures << f;
+            }
+            if (!failures.isEmpty())
+                ShowFailure(failures.join(u'\n'));
+        });
 }
 
 void frmStorage::FillRecordSections(const QVector<QStringList>& sections)
@@ -585,37 +604,46 @@ void frmStorage::ShowDetail(Detail detail, const QString& name)
 {
     if (detail == Detail::Tablespace)
         m_scriptTag = name;
-    QVector<QStringList> rows;
-    int version = 10;
+    struct Read {
+        QVector<QStringList> rows;
+        int version = 10;
+        StorageFetch::Binds binds;
+    };
+    auto read = std::make_shared<Read>();
+    read->binds = m_binds;
     const bool hasTemp = m_hasTempFiles;
-    StorageFetch::Binds binds = m_binds;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        if (detail == Detail::RedoLogGroup) {
-            StorageFetch::Bind(binds, QStringLiteral("gp"), name);
-            version = GetRDBMSMajorVersion(db);
-            rows = StorageFetch::Read(db, StorageDetails::Query(detail, hasTemp, version), -1, nullptr, binds);
-        } else {
-            StorageFetch::Bind(binds, QStringLiteral("name"), name);
-            rows = StorageFetch::Record(db, StorageDetails::Query(detail, hasTemp), binds);
-        }
-    });
-    m_binds = binds;
-    if (detail == Detail::RedoLogGroup) {
-        const QStringList headers = StorageDetails::RedoMemberColumns(version);
-        FillBottom(headers, rows, 80);
-        for (int c = 1; c <= 3; ++c)
-            MSFlexGrid1->SetColAlignment(c, 0);
-        if (headers.size() == 4)
-            MSFlexGrid1->SetColAlignment(4, 1);
-    } else {
-        // a failed record leaves the grid empty
-        FillBottom({QStringLiteral("NAME"), QStringLiteral("VALUE")}, failure.isEmpty() ? rows : QVector<QStringList>(), 100);
-        MSFlexGrid1->SetColAlignment(1, 0);
-        MSFlexGrid1->SetColAlignment(2, 0);
-    }
-    lbBottom->setText(StorageDetails::Caption(detail, name));
-    if (!failure.isEmpty())
-        ShowFailure(failure);
+    RunOnSession(
+        [read, detail, name, hasTemp](const OraDatabasePtr& db) {
+            if (detail == Detail::RedoLogGroup) {
+                StorageFetch::Bind(read->binds, QStringLiteral("gp"), name);
+                read->version = GetRDBMSMajorVersion(db);
+                read->rows = StorageFetch::Read(db, StorageDetails::Query(detail, hasTemp, read->version), -1, nullptr,
+                                                read->binds);
+            } else {
+                StorageFetch::Bind(read->binds, QStringLiteral("name"), name);
+                read->rows = StorageFetch::Record(db, StorageDetails::Query(detail, hasTemp), read->binds);
+            }
+        },
+        [this, read, detail, name](const QString& failure) {
+            m_binds = read->binds;
+            if (detail == Detail::RedoLogGroup) {
+                const QStringList headers = StorageDetails::RedoMemberColumns(read->version);
+                FillBottom(headers, read->rows, 80);
+                for (int c = 1; c <= 3; ++c)
+                    MSFlexGrid1->SetColAlignment(c, 0);
+                if (headers.size() == 4)
+                    MSFlexGrid1->SetColAlignment(4, 1);
+            } else {
+                // a failed record leaves the grid empty
+                FillBottom({QStringLiteral("NAME"), QStringLiteral("VALUE")},
+                           failure.isEmpty() ? read->rows : QVector<QStringList>(), 100);
+                MSFlexGrid1->SetColAlignment(1, 0);
+                MSFlexGrid1->SetColAlignment(2, 0);
+            }
+            lbBottom->setText(StorageDetails::Caption(detail, name));
+            if (!failure.isEmpty())
+                ShowFailure(failure);
+        });
 }
 
 QString frmStorage::GetDetailValue(const QString& field) const

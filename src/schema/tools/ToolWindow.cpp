@@ -5,6 +5,7 @@
 #include "common/DialogOpeners.h"
 #include "common/FieldText.h"
 #include "common/MainWindowHost.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -196,6 +197,17 @@ QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, Q
     if (types)
         *types = f.types;
     return f.ok ? QString() : f.error;
+}
+
+void ToolWindow::Fetch(const PanelQuery& query, std::function<void(const QString&, const PanelFetch&)> done)
+{
+    // The statement and its binds are made on the worker: the session may be held meanwhile.
+    auto read = std::make_shared<PanelFetch>();
+    RunOnSession([query, read](const OraDatabasePtr& db) { *read = FetchChain::OnWorker(db, query); },
+                 [read, done = std::move(done)](const QString& failure) {
+                     if (done)
+                         done(!failure.isEmpty() ? failure : read->ok ? QString() : read->error, *read);
+                 });
 }
 
 QString ToolWindow::GetRecordSet(const QString& sql, int mode) { return GetRecordSet(sql, mode, m_dynaset); }

@@ -13,6 +13,7 @@
 
 class WorkerThread;
 struct PanelQuery;
+struct PanelFetch;
 
 // What the tool windows (object search, recycle bin, system parameters, storage) share: a
 // session of their own that the logon hands over, the window's result set, and one query
@@ -55,6 +56,8 @@ public:
     // stays as it was.
     QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr,
                   QVector<int>* types = nullptr);
+    // The same queued, as the queued RunOnSession: done gets "" or what failed, and the read.
+    void Fetch(const PanelQuery& query, std::function<void(const QString& failure, const PanelFetch& read)> done);
     // Any database work on the session's worker, the window live and the working controls
     // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
     // window's database and must not touch widgets.

@@ -9,7 +9,9 @@
 #include "controls/grid/ucMyGrid.h"
 #include "objects/MyGridFillTarget.h"
 #include "ora/OraDatabase.h"
+#include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
 #include "schema/AlterScriptRunner.h"
 #include "schema/batch/RunPolicies.h"
 
@@ -119,13 +121,19 @@ frmParameter::frmParameter(QWidget* parent) : ToolWindow(QStringLiteral("System 
 
 void frmParameter::LoadParameter()
 {
-    RunOnSession([&](const OraDatabasePtr& db) { m_serverMajorVersion = GetRDBMSMajorVersion(db); });
+    // The tabs follow the version, the grid its query: both come back once read, in turn.
+    auto version = std::make_shared<int>(0);
+    RunOnSession([version](const OraDatabasePtr& db) { *version = GetRDBMSMajorVersion(db); },
+                 [this, version](const QString&) {
+                     m_serverMajorVersion = *version;
+                     for (int i = 1; i < int(std::size(kTabs)); ++i) {
+                         if (i == 1 && m_serverMajorVersion < 9)
+                             continue;
+                         TabStrip1->setTabData(TabStrip1->addTab(QString::fromLatin1(kTabs[i].caption)),
+                                               QString::fromLatin1(kTabs[i].key));
+                     }
+                 });
     LoadInitParameters();
-    for (int i = 1; i < int(std::size(kTabs)); ++i) {
-        if (i == 1 && m_serverMajorVersion < 9)
-            continue;
-        TabStrip1->setTabData(TabStrip1->addTab(QString::fromLatin1(kTabs[i].caption)), QString::fromLatin1(kTabs[i].key));
-    }
 }
 
 void frmParameter::EnableCommands(bool enabled)
@@ -153,63 +161,81 @@ int frmParameter::RowOf(const QString& name) const
 void frmParameter::LoadInitParameters()
 {
     // ISDEFAULT stays text: the server takes no statement for it.
-    LoadGrid(MSFlexGrid1, QueryOf(QStringLiteral("ip")));
-    MSFlexGrid1->SetStretchLastColumnToFit(true);
-    MSFlexGrid1->SetRedraw(false);
-    m_nameColumn = m_valueColumn = m_modifiableColumn = 0;
-    for (int c = 1; c <= MSFlexGrid1->cols(); ++c) {
-        const QString header = MSFlexGrid1->TextMatrix(0, c).toUpper();
-        if (header == QLatin1String("VALUE")) {
-            m_valueColumn = c;
-            MSFlexGrid1->SetColumnTag(c, 1);
-        } else if (header == QLatin1String("MODIFIABLE")) {
-            m_modifiableColumn = c;
-        } else if (header == QLatin1String("NAME")) {
-            m_nameColumn = c;
+    LoadGrid(MSFlexGrid1, QueryOf(QStringLiteral("ip")), [this] {
+        MSFlexGrid1->SetStretchLastColumnToFit(true);
+        MSFlexGrid1->SetRedraw(false);
+        m_nameColumn = m_valueColumn = m_modifiableColumn = 0;
+        for (int c = 1; c <= MSFlexGrid1->cols(); ++c) {
+            const QString header = MSFlexGrid1->TextMatrix(0, c).toUpper();
+            if (header == QLatin1String("VALUE")) {
+                m_valueColumn = c;
+                MSFlexGrid1->SetColumnTag(c, 1);
+            } else if (header == QLatin1String("MODIFIABLE")) {
+                m_modifiableColumn = c;
+            } else if (header == QLatin1String("NAME")) {
+                m_nameColumn = c;
+            }
         }
-    }
-    if (m_valueColumn > 0)
-        for (int r = 1; r <= MSFlexGrid1->rows(); ++r)
-            MSFlexGrid1->SetCellIcon(QString::number(r), QString::number(m_valueColumn),
-                                     Modifiable(r) ? QStringLiteral("PEN") : QStringLiteral("LOCK"));
-    MSFlexGrid1->SetEditable(true);
-    MSFlexGrid1->SetShowBrowseButton(true);
-    MSFlexGrid1->SaveOriginalValues();
-    MSFlexGrid1->AutosizeCols(80, 2, -1, 300);
-    MSFlexGrid1->AutoWidthColumn(1);
-    MSFlexGrid1->SetRedraw(true);
-    MSFlexGrid1->show();
-    MSFlexGrid1->raise();
-    MSFlexGrid2->hide();
-    EnableCommands(true);
+        if (m_valueColumn > 0)
+            for (int r = 1; r <= MSFlexGrid1->rows(); ++r)
+                MSFlexGrid1->SetCellIcon(QString::number(r), QString::number(m_valueColumn),
+                                         Modifiable(r) ? QStringLiteral("PEN") : QStringLiteral("LOCK"));
+        MSFlexGrid1->SetEditable(true);
+        MSFlexGrid1->SetShowBrowseButton(true);
+        MSFlexGrid1->SaveOriginalValues();
+        MSFlexGrid1->AutosizeCols(80, 2, -1, 300);
+        MSFlexGrid1->AutoWidthColumn(1);
+        MSFlexGrid1->SetRedraw(true);
+        if (CurrentKey() != QLatin1String("ip"))
+            return;
+        MSFlexGrid1->show();
+        MSFlexGrid1->raise();
+        MSFlexGrid2->hide();
+        EnableCommands(!Busy());
+    });
 }
 
-void frmParameter::LoadGrid(ucMyGrid* grid, const QString& sql)
+QString frmParameter::CurrentKey() const
 {
-    QVector<QStringList> rows;
-    QStringList fields;
-    QVector<int> types;
-    const QString failure = Fetch(PanelQuery{sql, {}}, rows, &fields, &types);
-    MyGridFillTarget target(grid);
-    target.Clear(true);
-    target.SetRedraw(false);
-    target.SetGridLines(true);
-    if (failure.isEmpty() || !fields.isEmpty()) {
-        target.SetCols(int(fields.size()));
-        for (int c = 0; c < fields.size(); ++c) {
-            target.SetTextMatrix(0, c + 1, fields[c]);
-            if (const int sortType = GridSortTypeOf(types.value(c)))
-                target.SetColumnSortType(c + 1, sortType);
+    const int index = TabStrip1->currentIndex();
+    return index < 0 ? QStringLiteral("ip") : TabStrip1->tabData(index).toString();
+}
+
+void frmParameter::LockObject(bool lock)
+{
+    ToolWindow::LockObject(lock);
+    // the script commands belong to the parameters' tab only
+    if (!lock)
+        EnableCommands(CurrentKey() == QLatin1String("ip"));
+}
+
+void frmParameter::LoadGrid(ucMyGrid* grid, const QString& sql, std::function<void()> then)
+{
+    Fetch(PanelQuery{sql, {}}, [this, grid, then = std::move(then)](const QString& failure, const PanelFetch& read) {
+        const QStringList& fields = read.fields;
+        MyGridFillTarget target(grid);
+        target.Clear(true);
+        target.SetRedraw(false);
+        target.SetGridLines(true);
+        if (failure.isEmpty() || !fields.isEmpty()) {
+            target.SetCols(int(fields.size()));
+            for (int c = 0; c < fields.size(); ++c) {
+                target.SetTextMatrix(0, c + 1, fields[c]);
+                if (const int sortType = GridSortTypeOf(read.types.value(c)))
+                    target.SetColumnSortType(c + 1, sortType);
+            }
+            target.SetRows(int(read.rows.size()));
+            for (int r = 0; r < read.rows.size(); ++r)
+                for (int c = 0; c < fields.size(); ++c)
+                    target.SetTextMatrix(r + 1, c + 1, read.rows[r].value(c));
+            target.AutosizeCols(100, -1, -1, 0);
         }
-        target.SetRows(int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < fields.size(); ++c)
-                target.SetTextMatrix(r + 1, c + 1, rows[r].value(c));
-        target.AutosizeCols(100, -1, -1, 0);
-    }
-    target.SetRedraw(true);
-    if (!failure.isEmpty())
-        Say(failure);
+        target.SetRedraw(true);
+        if (!failure.isEmpty())
+            Say(failure);
+        if (then)
+            then();
+    });
 }
 
 void frmParameter::TabClicked(int index)
@@ -231,22 +257,29 @@ void frmParameter::SelectTab(const QString& key)
         TabStrip1->setCurrentIndex(index); // comes back through currentChanged
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (key == QLatin1String("ip")) {
         MSFlexGrid1->show();
         MSFlexGrid1->raise();
         MSFlexGrid2->hide();
-        EnableCommands(true);
-    } else {
-        LoadGrid(MSFlexGrid2, QueryOf(key));
+        EnableCommands(!Busy());
+        MSFlexGrid1->SetShowBrowseButton(true);
+        MSFlexGrid2->SetShowBrowseButton(true);
+        return;
+    }
+    EnableCommands(false);
+    // the hourglass goes with the answer, also when a close drops it
+    auto cursor = std::make_shared<WaitCursor>();
+    LoadGrid(MSFlexGrid2, QueryOf(key), [this, key, cursor] {
+        // a tab left meanwhile keeps its own grid in front
+        if (CurrentKey() != key)
+            return;
         MSFlexGrid2->show();
         MSFlexGrid2->raise();
         MSFlexGrid1->hide();
         EnableCommands(false);
-    }
-    MSFlexGrid1->SetShowBrowseButton(true);
-    MSFlexGrid2->SetShowBrowseButton(true);
-    QApplication::restoreOverrideCursor();
+        MSFlexGrid1->SetShowBrowseButton(true);
+        MSFlexGrid2->SetShowBrowseButton(true);
+    });
 }
 
 ParameterScript::Script frmParameter::BuildAlterScript() const

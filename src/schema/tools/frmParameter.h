@@ -23,6 +23,7 @@ public:
     void LoadParameter() override;
 
     void EnableCommands(bool enabled);
+    void LockObject(bool lock) override;
     void LoadInitParameters();
     ParameterScript::Script BuildAlterScript() const;
     void ShowSQL();
@@ -49,8 +50,11 @@ public:
 
 private:
     bool Modifiable(int row) const;
-    // A query's rows into a grid, read on the session's worker; a failure is told.
-    void LoadGrid(ucMyGrid* grid, const QString& sql);
+    // A query's rows into a grid, read on the session's worker and filled once back, then
+    // then runs; a failure is told.
+    void LoadGrid(ucMyGrid* grid, const QString& sql, std::function<void()> then);
+    // The key of the tab in front ("ip" before the tabs are there).
+    QString CurrentKey() const;
     // The script built and shown; false, with the reason told, when it cannot be made.
     bool ShowBuiltScript(ParameterScript::Script& script);
     void TabClicked(int index);

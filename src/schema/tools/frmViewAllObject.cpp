@@ -264,17 +264,23 @@ void frmViewAllObject::showEvent(QShowEvent* e)
     const int leftWidth = Twips::ToPixelsX(4000);
     Picture1->setSizes({leftWidth, qMax(100, width() - leftWidth)});
     Picture2->setSizes({height() / 2, height() / 2});
-    QTimer::singleShot(0, this, [this] { chkScript->setVisible(ServerMajorVersion() >= 9); });
+    QTimer::singleShot(0, this, [this] { ShowScriptBoxForVersion(); });
 }
 
-int frmViewAllObject::ServerMajorVersion()
+void frmViewAllObject::ShowScriptBoxForVersion()
 {
-    if (m_serverMajor < 0 && oraDatabase) {
-        int major = 0;
-        if (RunOnSession([&](const OraDatabasePtr& db) { major = GetRDBMSMajorVersion(db); }).isEmpty())
-            m_serverMajor = major;
+    if (m_serverMajor >= 0 || !oraDatabase) {
+        chkScript->setVisible(m_serverMajor >= 9);
+        return;
     }
-    return qMax(0, m_serverMajor);
+    // asked behind what runs on the session; the box shows once the answer is back
+    auto major = std::make_shared<int>(0);
+    RunOnSession([major](const OraDatabasePtr& db) { *major = GetRDBMSMajorVersion(db); },
+                 [this, major](const QString& failure) {
+                     if (failure.isEmpty())
+                         m_serverMajor = *major;
+                     chkScript->setVisible(m_serverMajor >= 9);
+                 });
 }
 
 // ---- the tree --------------------------------------------------------------------------------

@@ -90,7 +90,8 @@ private:
     void ShowTreeMenu(const QPoint& at);
     void CopySelection(QTableView* view);
     void CopySelection(QTableWidget* grid);
-    int ServerMajorVersion();
+    // The script box shows for a server of version 9 or later, once the version is known.
+    void ShowScriptBoxForVersion();
 
     QLineEdit* txtName = nullptr;
     KeyedToolbar* tbSearch = nullptr;

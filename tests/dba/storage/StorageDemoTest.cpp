@@ -10,12 +10,19 @@
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/HeldSession.h"
+#include "platform/SessionQueue.h"
+#include "platform/WorkerThread.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -24,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 class StorageDemo : public ::testing::Test {
@@ -58,6 +66,8 @@ protected:
             emit w->TreeObject->itemClicked(n, 0);
         else
             w->TreeObject->setCurrentItem(n);
+        // the window's controls stay locked until what the click asked for is back
+        ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     }
     QStringList Children(const QString& key) const
     {
@@ -221,4 +231,78 @@ TEST_F(StorageDemo, AResizeTheInstanceDoesNotRunKeepsTheDialogAndItsValue)
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-03001: unimplemented feature")) << dialogs.Last().text;
     EXPECT_TRUE(open);
     EXPECT_EQ(after, "250");
+}
+
+TEST_F(StorageDemo, TheControlfilesAskedWhileTheSessionIsHeldFillOnceItIsFree)
+{
+    const QString files = Rows(sys, "SELECT count(*) FROM v$controlfile").value(0);
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        w->LoadList(StorageLists::List::Controlfiles);
+        EXPECT_TRUE(w->Busy());
+        EXPECT_NE(w->lbTop->text(), "Controlfiles");
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    EXPECT_EQ(w->lbTop->text(), "Controlfiles");
+    EXPECT_EQ(QString::number(w->MSFlexGrid2->rows()), files);
+    EXPECT_GT(w->MSFlexGrid1->rows(), 0); // the record sections below
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
+}
+
+TEST(StorageWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    QMdiArea area;
+    auto* w = new frmStorage;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    w->oraDatabase = Logon();
+    w->oraSession = w->oraDatabase->Session();
+    const OraDatabasePtr db = w->oraDatabase;
+    const std::thread::id worker = w->Worker().Queue().ThreadId();
+    int answers = 0;
+    // the demo's employees eight times over: hours unless broken
+    w->RunOnSession(
+        [](const OraDatabasePtr& d) {
+            d->CreateSql("CREATE TABLE sw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
+                         " employees d, employees e, employees f, employees g, employees h",
+                         2);
+        },
+        [&](const QString&) { ++answers; });
+    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
+    const QPointer<QMdiSubWindow> alive(frame);
+    // a list that waited for its rows would still be loading when this closes the window
+    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
+    w->LoadList(StorageLists::List::Controlfiles);
+    ASSERT_TRUE(alive && frame->isVisible()) << "the list waited for the long statement";
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
+    Pump(50);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SW_LONG'"), QStringList{"0"});
+}
+
+TEST_F(StorageDemo, ADetailAskedWhileTheSessionIsHeldFillsOnceItIsFree)
+{
+    Open("df");
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    const QString file = Rows(sys, "SELECT file_name FROM dba_data_files WHERE tablespace_name = 'USERS'").value(0);
+    QTreeWidgetItem* node = w->Node("df-" + file);
+    ASSERT_NE(node, nullptr);
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        w->TreeObject->setCurrentItem(node);
+        EXPECT_TRUE(w->Busy());
+        EXPECT_TRUE(w->GetDetailValue("BYTES").isEmpty());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    EXPECT_EQ(w->lbBottom->text(), "Datafiles - [" + file + "]");
+    EXPECT_FALSE(w->GetDetailValue("BYTES").isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
 }

@@ -17,6 +17,8 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include "support/EventWait.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -51,6 +53,8 @@ protected:
         QTreeWidgetItem* n = w->Node(key);
         ASSERT_NE(n, nullptr) << key.toStdString();
         w->TreeObject->setCurrentItem(n);
+        // the window's controls stay locked until what the click asked for is back
+        ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     }
     ScriptedDriver::Call LastCall(const QString& sql) const
     {
@@ -161,6 +165,7 @@ TEST_F(StorageScripted, DropHandsTheNodeToTheBatchDialogInFixedMode)
     ASSERT_NE(w->Node("lg-1"), nullptr);
     EXPECT_EQ(w->Node("lm-1-lm/r/redo01.log")->parent(), w->Node("lg-1"));
     w->TreeObject->setCurrentItem(w->Node("lg-1"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     w->ClickButton("drop");
     DialogOpeners::Register("ShowDropObjects", {});
     EXPECT_EQ(seen.database, db);

@@ -121,6 +121,7 @@ TEST_F(StorageWindowTries, AsANewUser)
     ASSERT_GT(users, 0);
     w->MSFlexGrid2->SetRow(users);
     emit w->MSFlexGrid2->RowChange();
+    WaitFor([&] { return !w->Busy(); });
     Pump(150);
     EXPECT_EQ(w->lbBottom->text(), "Tablespaces - [USERS]");
     EXPECT_EQ(w->GetDetailValue("STATUS"), "ONLINE");

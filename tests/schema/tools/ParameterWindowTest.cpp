@@ -6,6 +6,7 @@
 #include "ora/OraSession.h"
 #include "schema/tools/ParameterScript.h"
 #include "schema/tools/frmParameter.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
@@ -87,6 +88,7 @@ protected:
         w.oraSession = OraSession::Create();
         w.oraDatabase = w.oraSession->OpenDatabase("SCRIPT", "SYSTEM", "manager");
         w.LoadParameter();
+        ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     }
     static QVector<OraValue> Row(const char* num, const char* name, const char* value, const char* modifiable)
     {
@@ -167,6 +169,7 @@ TEST_F(ParameterApply, AnEditTypedBackIsNoChangeAndNoAnswerRunsNothing)
     EXPECT_FALSE(cancel);
     EXPECT_EQ(w.Parameters()->ColumnTag(4), 0); // ISDEFAULT is read-only
     w.SelectTab("snls");
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     EXPECT_FALSE(w.ApplyButton()->isEnabled());
     EXPECT_FALSE(w.Scope()->isEnabled());
     w.SelectTab("ip");

@@ -9,6 +9,7 @@
 #include "support/EventWait.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/HeldSession.h"
 #include "support/ora/ScriptedDriver.h"
 #include "platform/PopupMenu.h"
 #include <QMouseEvent>
@@ -59,6 +60,27 @@ protected:
     RecordingDialogs dialogs;
     frmViewAllObject w;
 };
+
+TEST(SearchWindowDemo, TheVersionIsAskedBehindAHeldSessionAndTheScriptBoxFollowsItsAnswer)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    frmViewAllObject w;
+    ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+    w.resize(1400, 900);
+    {
+        // the window shows and stays live while another statement keeps the session
+        HeldSession slow(w.oraDatabase->Session());
+        w.show();
+        Pump(30);
+        EXPECT_TRUE(w.Busy());
+        EXPECT_FALSE(w.ShowScriptBox()->isEnabled());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
+    EXPECT_TRUE(w.ShowScriptBox()->isVisible());
+    EXPECT_TRUE(w.ShowScriptBox()->isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+}
 
 TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)
 {

@@ -152,7 +152,8 @@ TEST(ToolWindowFrame, ClosingDuringALongQueryBreaksTheQueryAndCloses)
     // Without the break the query runs for hours; this ends the test all the same.
     bool ranOn = false;
     const OraDatabasePtr db = w->oraDatabase;
-    QTimer::singleShot(20000, [&] {
+    QObject thisTest; // the fallback must not fire into a later test
+    QTimer::singleShot(20000, &thisTest, [&] {
         ranOn = true;
         db->Cancel();
     });

@@ -160,6 +160,7 @@ TEST_F(ToolWindowTries, AsANewUser)
         Shot("tools_7_parameters_applied.png");
         par->HideScript();
         par->LoadInitParameters();
+        WaitFor([&] { return !par->Busy(); });
         std::printf("open_cursors after refresh: %s\n",
                     qPrintable(par->Parameters()->TextMatrix(par->RowOf("open_cursors"), par->ValueColumn())));
     }
@@ -177,6 +178,7 @@ TEST_F(ToolWindowTries, AsANewUser)
     par->ApplyChanges();
     par->HideScript();
     par->SelectTab("sp");
+    WaitFor([&] { return !par->Busy(); });
     Pump(100);
     Shot("tools_9_parameters_spfile.png");
     for (const char* sql : {"ALTER SYSTEM SET open_cursors=300 SCOPE=BOTH", "ALTER SYSTEM SET processes=300 SCOPE=SPFILE",

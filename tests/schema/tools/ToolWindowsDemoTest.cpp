@@ -11,6 +11,7 @@
 #include "controls/grid/ucMyGrid.h"
 
 #include <algorithm>
+#include <thread>
 #include "schema/tools/frmRecycle.h"
 #include "support/EventWait.h"
 #include "support/ora/HeldSession.h"
@@ -20,6 +21,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QTimer>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -238,6 +244,7 @@ TEST_F(ParametersDemo, OpenCursorsIsSetAndReadBack)
     EXPECT_EQ(dialogs.Last().text, "Execution completed.");
     EXPECT_EQ(w.ScriptPane()->Text(), "\r\nSQL>ALTER SYSTEM SET open_cursors=500 SCOPE=BOTH\r\nCommand executed successfully\r\n");
     w.LoadInitParameters();
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     EXPECT_EQ(Value("open_cursors"), "500");
     EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$SPPARAMETER WHERE NAME = 'open_cursors'"), QStringList{"500"});
     Apply("open_cursors", before, "BOTH");
@@ -292,6 +299,75 @@ TEST_F(ParametersDemo, ProcessesIsRefusedForMemoryAndKeptInTheParameterFile)
     EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$SPPARAMETER WHERE NAME = 'processes'"), QStringList{"400"});
     EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$PARAMETER WHERE NAME = 'processes'"), QStringList{before});
     Apply("processes", before, "SPFILE");
+}
+
+// The Cartesian product of the demo's employees eight times over: hours unless broken.
+const char* const kLongStatement =
+    "CREATE TABLE pw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
+    " employees d, employees e, employees f, employees g, employees h";
+
+TEST(ParametersWindowDemo, WhatIsAskedWhileTheSessionIsHeldFillsOnceItIsFreeWithoutWaiting)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    frmParameter w;
+    ASSERT_EQ(w.Loaddb("DEMO", "system", "manager"), "");
+    {
+        HeldSession slow(w.oraDatabase->Session());
+        w.LoadParameter();
+        EXPECT_TRUE(w.Busy());
+        EXPECT_EQ(w.Tabs()->count(), 1);
+        EXPECT_EQ(w.RowOf("open_cursors"), 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
+    EXPECT_EQ(w.Tabs()->count(), 5);
+    EXPECT_GT(w.RowOf("open_cursors"), 0);
+    EXPECT_TRUE(w.ApplyButton()->isEnabled());
+    {
+        HeldSession slow(w.oraDatabase->Session());
+        w.SelectTab("snls");
+        EXPECT_TRUE(w.Busy());
+        EXPECT_FALSE(w.ApplyButton()->isEnabled());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
+    EXPECT_FALSE(w.OtherGrid()->isHidden());
+    EXPECT_TRUE(w.Parameters()->isHidden());
+    EXPECT_FALSE(w.ApplyButton()->isEnabled()); // the script commands stay off on this tab
+    const QString nls = Rows(Logon("system/manager"), "SELECT count(*) FROM (" + frmParameter::QueryOf("snls") + ")").value(0);
+    EXPECT_EQ(QString::number(w.OtherGrid()->rows()), nls);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+}
+
+TEST(ParametersWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    QMdiArea area;
+    auto* w = new frmParameter;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    ASSERT_EQ(w->Loaddb("DEMO", "demo", "demo"), "");
+    const OraDatabasePtr db = w->oraDatabase;
+    const std::thread::id worker = w->Worker().Queue().ThreadId();
+    int answers = 0;
+    w->RunOnSession([](const OraDatabasePtr& d) { d->CreateSql(kLongStatement, 2); }, [&](const QString&) { ++answers; });
+    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
+    const QPointer<QMdiSubWindow> alive(frame);
+    // a refresh that waited for its rows would still be running when this closes the window
+    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
+    w->LoadInitParameters();
+    ASSERT_TRUE(alive && frame->isVisible()) << "the refresh waited for the long statement";
+    EXPECT_TRUE(w->Busy());
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
+    Pump(50);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'PW_LONG'"), QStringList{"0"});
 }
 
 } // namespace
