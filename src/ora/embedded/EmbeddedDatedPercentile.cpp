@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedPercentilePlace.h"
 
 #include <QVector>
 
@@ -108,21 +109,14 @@ void Value(sqlite3_context* c)
         std::sort(v.begin(), v.end());
         if (s->descending)
             std::reverse(v.begin(), v.end());
-        const EmbeddedNumber p = *s->fraction;
-        const EmbeddedNumber n(qint64(v.size()));
-        if (s->kind == 'd') {
-            const EmbeddedNumber at = p * n;
-            qint64 k = qint64(at.Floor().ToDouble());
-            if (at.Compare(EmbeddedNumber(k)) > 0)
-                ++k;
-            return Result(c, *s, v[int(std::clamp<qint64>(k, 1, v.size()) - 1)]);
-        }
-        // Row number 1 + p * (n - 1), weighed between the values either side of it.
-        const EmbeddedNumber rn = EmbeddedNumber(1) + p * (n - EmbeddedNumber(1));
-        const EmbeddedNumber floor = rn.Floor();
-        const int frn = int(floor.ToDouble());
-        if (rn.Compare(floor) == 0)
+        const EmbeddedPercentilePlace place(*s->fraction, int(v.size()));
+        if (s->kind == 'd')
+            return Result(c, *s, v[place.discrete - 1]);
+        const int frn = place.below;
+        if (place.exact)
             return Result(c, *s, v[frn - 1]);
+        const EmbeddedNumber& rn = place.row;
+        const EmbeddedNumber& floor = place.floor;
         const EmbeddedNumber billion(qint64(1000000000));
         const auto nanos = [&](const Instant& i) { return EmbeddedNumber(i.seconds) * billion + EmbeddedNumber(i.nanos); };
         const EmbeddedNumber low = nanos(v[frn - 1]);

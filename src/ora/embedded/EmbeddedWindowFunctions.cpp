@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedDatedPercentile.h"
 #include "ora/embedded/EmbeddedDistinctSums.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedPercentilePlace.h"
 
 #include <QSet>
 #include <QVector>
@@ -148,22 +149,14 @@ void PercentileValue(sqlite3_context* c)
         std::sort(v.begin(), v.end());
         if (s->descending)
             std::reverse(v.begin(), v.end());
-        const EmbeddedNumber p = *s->fraction;
-        const EmbeddedNumber n(qint64(v.size()));
-        if (s->kind == 'd') {
-            const EmbeddedNumber at = p * n;
-            qint64 k = qint64(at.Floor().ToDouble());
-            if (at.Compare(EmbeddedNumber(k)) > 0)
-                ++k;
-            return EmbeddedOracleOps::ResultNumber(c, v[int(std::clamp<qint64>(k, 1, v.size()) - 1)]);
-        }
-        const EmbeddedNumber rn = EmbeddedNumber(1) + p * (n - EmbeddedNumber(1));
-        const EmbeddedNumber floor = rn.Floor();
-        const int frn = int(floor.ToDouble());
-        if (rn.Compare(floor) == 0)
+        const EmbeddedPercentilePlace place(*s->fraction, int(v.size()));
+        if (s->kind == 'd')
+            return EmbeddedOracleOps::ResultNumber(c, v[place.discrete - 1]);
+        const int frn = place.below;
+        if (place.exact)
             return EmbeddedOracleOps::ResultNumber(c, v[frn - 1]);
-        const EmbeddedNumber crn = floor + EmbeddedNumber(1);
-        EmbeddedOracleOps::ResultNumber(c, (crn - rn) * v[frn - 1] + (rn - floor) * v[frn]);
+        const EmbeddedNumber crn = place.floor + EmbeddedNumber(1);
+        EmbeddedOracleOps::ResultNumber(c, (crn - place.row) * v[frn - 1] + (place.row - place.floor) * v[frn]);
     } catch (const OraError& e) {
         ResultError(c, e);
     }
