@@ -113,6 +113,7 @@ TEST_F(RoleEditorTries, AsANewUser)
                 return;
             made = true;
             auto* u = static_cast<ucUser*>(create->ucUser1->Widget());
+            Settled(u); // Create stays greyed while the new role's tabs load
             u->ucRoleDetails1->txtUsername->setText("APPROLE");
             u->cmdCreate->click();
             Settled(u);

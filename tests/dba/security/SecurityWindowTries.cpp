@@ -74,6 +74,8 @@ protected:
                 return;
             done = true;
             auto* u = static_cast<ucUser*>(create->ucUser1->Widget());
+            // "New As" loads the template's settings first; the window is greyed until then
+            Settled(u);
             fill(u);
             Pump(100);
             PictureFolder::Shot(*create, QString(shot).replace(".png", "_page.png"));
