@@ -239,6 +239,7 @@ TEST_F(RoleEditorTries, AMouseClickLoadsTheRole)
         editor->lvRoles->scrollToItem(item);
         QTest::mouseClick(editor->lvRoles->viewport(), Qt::LeftButton, {}, editor->lvRoles->visualItemRect(item).center());
         Pump(100);
+        Settled(editor); // the role's load is a request of the window's worker
     };
     const auto granted = [](FlexGrid* g) {
         QStringList out;
