@@ -128,7 +128,7 @@ TEST(EmbeddedFineDependencies, AnInvalidUnitIsCompiledAgainWhenCalled)
          "  type r is record (n number);\n  type r2 is record (m number);\nend;",
          "begin fd_call_p; dbms_output.put_line('called'); end;", "called",
          {"FD_CALL_P PROCEDURE VALID", "FD_PK PACKAGE BODY VALID"}},
-        // The body no longer matches its specification.
+        // The body no longer matches its header.
         {"create or replace package fd_pk is\n  procedure p(x number, y number);\n  function f return number;\n"
          "  type r is record (n number);\nend;",
          "begin fd_call_p; end;",

@@ -23,7 +23,7 @@ public:
     // itself keeps its status).
     static void Invalidate(sqlite3* db, const QString& owner, const QString& name);
     // After a DDL statement of the session that succeeded: the object it made, changed or
-    // dropped invalidates its dependants; an altered table or a replaced package specification
+    // dropped invalidates its dependants; an altered table or a replaced package header
     // only those that use what changed. schema is where a name without its owner is.
     // A package or type body has no dependants; ALTER ... COMPILE changes nothing they use.
     static void AfterDdl(sqlite3* db, const QString& user, const QString& schema, const QString& sql);

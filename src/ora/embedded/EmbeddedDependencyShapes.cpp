@@ -48,7 +48,7 @@ bool AnyWordAt(const ShapeTokens& t, int i, std::initializer_list<const char*> w
     return false;
 }
 
-// A package specification's declarations in their order, each as its name and its words.
+// A package header's declarations in their order, each as its name and its words.
 QStringList SpecDeclarations(const QString& text)
 {
     const ShapeTokens t = EmbeddedLexer::Tokens(text);
@@ -223,7 +223,7 @@ bool EmbeddedDependencyShapes::Touched(sqlite3* db, const QString& user, const Q
     const QString now = Shape(db, user, owner, name, type);
     if (now.isEmpty())
         return false;
-    // A specification that does not compile leaves nothing of it to use.
+    // A header that does not compile leaves nothing of it to use.
     if (type == QLatin1String("PACKAGE")
         && EmbeddedSql::Rows(db, QStringLiteral("SELECT status FROM tvkcat.objects WHERE owner = ?1 AND name = ?2 AND type = ?3"), {owner, name, type})
                    .value(0)
@@ -236,7 +236,7 @@ bool EmbeddedDependencyShapes::Touched(sqlite3* db, const QString& user, const Q
                                 " AND s.referenced_name = d.referenced_name AND s.referenced_type = d.referenced_type"
                                 " WHERE d.referenced_owner = ?1 AND d.referenced_name = ?2 AND d.referenced_type = ?3"),
              {owner, name, type})) {
-        // A package's body is compiled against all of its specification.
+        // A package's body is compiled against all of its header.
         const bool body = d[0] == owner && d[1] == name && d[2] == type + QLatin1String(" BODY");
         const QString text = body || d[3].isNull() ? QString() : UnitSource(db, d[0], d[1], d[2]);
         if (text.isEmpty() || Touches(name, type, d[3], now, text))

@@ -6,7 +6,7 @@
 struct sqlite3;
 
 // What a unit was compiled against, kept with each of its dependencies, so that a change of
-// a table or a package specification makes INVALID only the units that use what changed:
+// a table or a package header makes INVALID only the units that use what changed:
 // a table's columns, a package's declarations in their order. A unit that reads every column
 // (%ROWTYPE, SELECT *, INSERT without a column list, SET ROW) uses them all; a change of a
 // column it names, or a new one whose name it uses, touches it. A package's caller is touched
