@@ -66,10 +66,7 @@ void Step(sqlite3_context* c, int, sqlite3_value** a)
         return;
     try {
         if (!s->fraction) {
-            const auto p = EmbeddedOracleOps::NumberOf(a[1]);
-            if (!p || p->Compare(EmbeddedNumber()) < 0 || p->Compare(EmbeddedNumber(1)) > 0)
-                throw OraError::Server(30493, QStringLiteral("The percentile value should be a number between 0 and 1."));
-            s->fraction = p;
+            s->fraction = EmbeddedPercentilePlace::Fraction(a[1]);
             s->kind = reinterpret_cast<const char*>(sqlite3_value_text(a[0]))[0];
             s->descending = sqlite3_value_int(a[3]) != 0;
         }

@@ -1,5 +1,8 @@
 #include "ora/embedded/EmbeddedPercentilePlace.h"
 
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
+
 #include <algorithm>
 
 EmbeddedPercentilePlace::EmbeddedPercentilePlace(const EmbeddedNumber& p, int n)
@@ -14,4 +17,12 @@ EmbeddedPercentilePlace::EmbeddedPercentilePlace(const EmbeddedNumber& p, int n)
     floor = row.Floor();
     below = int(floor.ToDouble());
     exact = row.Compare(floor) == 0;
+}
+
+EmbeddedNumber EmbeddedPercentilePlace::Fraction(sqlite3_value* v)
+{
+    const auto p = EmbeddedOracleOps::NumberOf(v);
+    if (!p || p->Compare(EmbeddedNumber()) < 0 || p->Compare(EmbeddedNumber(1)) > 0)
+        throw OraError::Server(30493, QStringLiteral("The percentile value should be a number between 0 and 1."));
+    return *p;
 }
