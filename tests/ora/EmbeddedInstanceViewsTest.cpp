@@ -37,6 +37,19 @@ QString UndoSegmentOf(const OraDatabasePtr& db, const char* owner)
         .value(0);
 }
 
+// Lets go of a lock only once sid is seen waiting for it, so the wait is there however slow
+// the machine is; after that the waiter waits at least hold more.
+void CommitOnceWaitedFor(const OraSessionPtr& holder, const OraDatabasePtr& watcher, const QString& sid,
+                         std::chrono::milliseconds hold)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Rows(watcher, "SELECT 1 FROM V$SESSION WHERE BLOCKING_SESSION IS NOT NULL AND SID = " + sid).isEmpty()
+           && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(hold);
+    holder->CommitTrans();
+}
+
 qint64 SysStat(const OraDatabasePtr& db, const char* name)
 {
     return Number(db, QStringLiteral("SELECT VALUE FROM V$SYSSTAT WHERE NAME = '%1'").arg(QLatin1String(name)));
@@ -274,10 +287,8 @@ TEST(EmbeddedInstanceViews, ALockWaitIsAWaitEvent)
     const QString sid = Rows(waiter, "SELECT SID FROM V$SESSION WHERE STATUS = 'ACTIVE'").value(0);
     holderSession->BeginTrans();
     holder->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 10");
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        holderSession->CommitTrans();
-    });
+    auto watcher = Logon("system/manager");
+    std::thread release([&] { CommitOnceWaitedFor(holderSession, watcher, sid, std::chrono::milliseconds(100)); });
     EXPECT_EQ(ErrorCode([&] { waiter->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 20"); }), 0);
     release.join();
     const QStringList event = Rows(waiter, QStringLiteral("SELECT WAIT_CLASS, TIME_WAITED_MICRO FROM V$SESSION_EVENT"
@@ -374,10 +385,9 @@ TEST(EmbeddedInstanceViews, UndoSegmentsAreTheFilesLogs)
     EXPECT_EQ(RowField(UndoSegmentOf(system, "SCOTT"), 1), 0);
     // A second session waits for the first one's write.
     auto waiter = Logon("demo/demo");
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        session->CommitTrans();
-    });
+    const QString waiterSid = OwnSid(waiter);
+    auto watcher = Logon("system/manager");
+    std::thread release([&] { CommitOnceWaitedFor(session, watcher, waiterSid, std::chrono::milliseconds(0)); });
     EXPECT_EQ(ErrorCode([&] { waiter->ExecuteSQL("INSERT INTO UNDO_T VALUES (0, 'waited')"); }), 0);
     release.join();
     const QString after = UndoSegmentOf(system, "DEMO");

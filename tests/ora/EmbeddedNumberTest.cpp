@@ -247,12 +247,15 @@ TEST(EmbeddedNumber, SortKeysOrderAsTheNumbers)
     for (const char* text : ascending) {
         const EmbeddedNumber n = N(text);
         const QByteArray key = n.SortKey();
-        if (!previous.isNull())
+        if (!previous.isNull()) {
             EXPECT_LT(previous, key) << text;
+        }
         previous = key;
-        if (const auto i = n.ToInt64())
+        if (const auto i = n.ToInt64()) {
             EXPECT_EQ(EmbeddedNumber::SortKey(*i), key) << text;
-        if (n.SignificantDigits() <= 15)
+        }
+        if (n.SignificantDigits() <= 15) {
             EXPECT_EQ(EmbeddedNumber::SortKey(n.ToDouble()), key) << text;
+        }
     }
 }
