@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedPrivileges.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -79,6 +80,7 @@ void EmbeddedSessionState::Forget(sqlite3* db)
     std::lock_guard<std::mutex> lock(g_formatsMutex);
     g_formats.remove(db);
     EmbeddedTimeZone::Forget(db);
+    EmbeddedSessionConstraints::Forget(db);
 }
 
 QString EmbeddedSessionState::DateFormat(sqlite3* db)
