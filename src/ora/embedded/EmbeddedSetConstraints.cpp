@@ -20,9 +20,9 @@ struct EmbeddedSetConstraints::Target {
 
 namespace {
 using L = EmbeddedLexer;
-using Target = EmbeddedSetConstraints::Target;
+} // namespace
 
-QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& binds)
+QVector<EmbeddedSetConstraints::Target> EmbeddedSetConstraints::Targets(sqlite3* db, const QString& where, const QStringList& binds)
 {
     QVector<Target> out;
     // A table in the recycle bin takes no part.
@@ -45,7 +45,6 @@ QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& bi
     }
     return out;
 }
-} // namespace
 
 bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString& schema, const QString& sql, const QString& firstChange)
 {

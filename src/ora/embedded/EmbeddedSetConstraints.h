@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct sqlite3;
@@ -20,8 +21,8 @@ public:
     // checked first.
     static void All(sqlite3* db, const QString& user, Mode mode, const QString& firstChange);
 
-    struct Target; // a constraint the statement names
-
 private:
+    struct Target; // a constraint the statement names
+    static QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& binds);
     static void Apply(sqlite3* db, const QString& user, const QVector<Target>& targets, bool deferred, const QString& firstChange);
 };
