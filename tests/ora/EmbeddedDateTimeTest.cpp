@@ -169,4 +169,14 @@ TEST_F(EmbeddedDateTimes, WrittenValuesComeBackAsTheColumnStoresThem)
     EXPECT_EQ(dyn->Fields()[4].Value().DateTimeValue()->Value(), QStringLiteral("2025-01-02 03:04:05.124 -08:00"));
     EXPECT_EQ(First(QStringLiteral("select to_char(t2, 'YYYY-MM-DD HH24:MI:SS.FF2') from dt")), QStringLiteral("2025-01-02 03:04:05.68"));
     EXPECT_EQ(First(QStringLiteral("select to_char(ds) from dt")), QStringLiteral("-03 04:05:06.000000"));
+
+    // A zone typed by its region is kept as one, and shows as the grid showed it.
+    dyn->Edit();
+    dyn->Fields()[4].SetValue(OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
+        OraDateTimeValue::Parse(OraType::TimeStampTZ, QStringLiteral("2025-07-02 03:04:05 Europe/Berlin")))));
+    dyn->Update();
+    ASSERT_NE(dyn->Fields()[4].Value().DateTimeValue(), nullptr) << dyn->Fields()[4].Value().ToString().toStdString();
+    EXPECT_EQ(dyn->Fields()[4].Value().DateTimeValue()->Value(), QStringLiteral("2025-07-02 03:04:05.000 Europe/Berlin"));
+    EXPECT_EQ(First(QStringLiteral("select to_char(tz, 'TZH:TZM TZR') from dt")), QStringLiteral("+02:00 Europe/Berlin"));
+    EXPECT_THROW(OraDateTimeValue::Parse(OraType::TimeStampTZ, QStringLiteral("2025-07-02 03:04:05 Nowhere/Land")), OraError);
 }

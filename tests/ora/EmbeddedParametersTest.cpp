@@ -2,6 +2,7 @@
 // SET by scope, the server's refusals, what the instance follows and what a new start takes.
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
+#include "support/TempProgramFolder.h"
 
 #include <QThread>
 
@@ -126,6 +127,10 @@ TEST(EmbeddedParameters, ANewStartTakesTheFileForWhatTheInstanceFollowsAndKeepsO
     QStringList ids;
     {
         DemoPeer maker;
+        // While the maker runs, this program looks at an empty folder: a program that ran
+        // earlier tests keeps a publisher that would otherwise join the maker's instance, and
+        // an instance a living program is part of has no new start.
+        const TempProgramFolder elsewhere;
         ASSERT_TRUE(maker.Logon("system/manager").ok);
         EXPECT_TRUE(maker.Call("exec ALTER SYSTEM SET open_cursors=250 SCOPE=SPFILE").ok);
         EXPECT_TRUE(maker.Call("exec ALTER SYSTEM SET recyclebin=OFF DEFERRED SCOPE=MEMORY").ok);

@@ -82,6 +82,27 @@ TEST(EmbeddedQueryFeatures, HierarchiesAndRowGenerators)
     EXPECT_LT(timer.elapsed(), 60000);
 }
 
+// SYS_CONNECT_BY_PATH of any expression of the row, LEVEL among them, over a generator and a
+// PRIOR hierarchy.
+TEST(EmbeddedQueryFeatures, APathTakesAnyExpressionOfTheRow)
+{
+    const SqlLine lines[] = {
+        {"select sys_connect_by_path(level, '/') from dual connect by level <= 3", "/1;/1/2;/1/2/3"},
+        {"select level, sys_connect_by_path(level * 2, '-'), sys_connect_by_path(to_char(level, 'FM00'), '.') from dual"
+         " connect by level <= 3",
+         "1|-2|.01;2|-2-4|.01.02;3|-2-4-6|.01.02.03"},
+        {"select sys_connect_by_path(level, '/') p, sys_connect_by_path(lower(last_name) || ':' || level, ',') from employees"
+         " where level <= 2 start with manager_id is null connect by prior emp_id = manager_id order by 1, 2",
+         "/1|,king:1;/1/2|,king:1,blake:2;/1/2|,king:1,clark:2;/1/2|,king:1,jones:2"},
+        {"select max(sys_connect_by_path(level, '/')) from employees start with manager_id is null connect by prior emp_id = manager_id",
+         "/1/2/3/4"},
+        {"select connect_by_root level, level from dual connect by level <= 2", "1|1;1|2"},
+        // the separator inside a level's value
+        {"select sys_connect_by_path(level, '1') from dual connect by level <= 2", nullptr, 30004},
+    };
+    RunOnDemo(lines);
+}
+
 // Without PRIOR every level joins each row of the table again: over one row a row
 // generator, over k rows k + k^2 + ... rows in the tree's depth-first order.
 TEST(EmbeddedQueryFeatures, RowGeneratorsOverAnyTable)

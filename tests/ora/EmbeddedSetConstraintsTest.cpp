@@ -96,6 +96,35 @@ struct KeyStep {
     int error = 0;
     const char* text = nullptr;
 };
+
+void RunSteps(const OraDatabasePtr& db, const std::vector<KeyStep>& steps)
+{
+    for (const KeyStep& s : steps) {
+        SCOPED_TRACE(s.sql);
+        const QString sql = QString::fromUtf8(s.sql);
+        QString got, text;
+        const int code = ErrorCode(
+            [&] {
+                if (sql == QLatin1String("begin"))
+                    db->Session()->BeginTrans();
+                else if (sql == QLatin1String("commit"))
+                    db->Session()->CommitTrans();
+                else if (sql == QLatin1String("rollback"))
+                    db->Session()->Rollback();
+                else if (sql.startsWith(QLatin1String("select")))
+                    got = JoinedRows(db, sql);
+                else
+                    db->ExecuteSQL(sql);
+            },
+            &text);
+        EXPECT_EQ(code, s.error) << text.toStdString();
+        if (!s.error) {
+            EXPECT_EQ(got, QString::fromUtf8(s.rows));
+        } else if (s.text) {
+            EXPECT_EQ(text, QString::fromUtf8(s.text));
+        }
+    }
+}
 } // namespace
 
 TEST(EmbeddedSetConstraints, AForeignKeyTakesTheModeForTheTransaction)
@@ -145,32 +174,64 @@ TEST(EmbeddedSetConstraints, AForeignKeyTakesTheModeForTheTransaction)
         db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
         db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
         SCOPED_TRACE(steps.front().sql);
-        for (const KeyStep& s : steps) {
-            SCOPED_TRACE(s.sql);
-            const QString sql = QString::fromUtf8(s.sql);
-            QString got, text;
-            const int code = ErrorCode(
-                [&] {
-                    if (sql == QLatin1String("begin"))
-                        db->Session()->BeginTrans();
-                    else if (sql == QLatin1String("commit"))
-                        db->Session()->CommitTrans();
-                    else if (sql == QLatin1String("rollback"))
-                        db->Session()->Rollback();
-                    else if (sql.startsWith(QLatin1String("select")))
-                        got = JoinedRows(db, sql);
-                    else
-                        db->ExecuteSQL(sql);
-                },
-                &text);
-            EXPECT_EQ(code, s.error) << text.toStdString();
-            if (!s.error) {
-                EXPECT_EQ(got, QString::fromUtf8(s.rows));
-            } else if (s.text) {
-                EXPECT_EQ(text, QString::fromUtf8(s.text));
-            }
-        }
+        RunSteps(db, steps);
         ErrorCode([&] { db->Session()->Rollback(); });
+    }
+    drop();
+}
+
+// ALTER SESSION SET CONSTRAINTS: SET CONSTRAINTS ALL at the start of each transaction of the
+// session, and at once for the open one.
+TEST(EmbeddedSetConstraints, TheSessionsModeReachesEveryTransaction)
+{
+    const char* sfParent = "ORA-02291: integrity constraint (DEMO.SF_FK) violated - parent key not found";
+    const char* sdParent = "ORA-02291: integrity constraint (DEMO.SD_FK) violated - parent key not found";
+    const char* rolledBack = "ORA-02091: transaction rolled back\nORA-02291: integrity constraint (DEMO.SF_FK) violated - parent key not found";
+    const std::vector<std::vector<KeyStep>> cases = {
+        // IMMEDIATE checks a row left waiting, as SET CONSTRAINTS ALL IMMEDIATE does, and keeps the transaction
+        {{"begin"}, {"set constraint sf_fk deferred"}, {"insert into sf values (9)"},
+         {"alter session set constraints = immediate", nullptr, 2291, sfParent}, {"select count(*) from sf", "1"},
+         {"insert into sp values (9)"}, {"alter session set constraints = immediate"}, {"commit"}, {"select count(*) from sf", "1"}},
+        {{"begin"}, {"insert into sd values (9)"}, {"alter session set constraints = immediate", nullptr, 2291, sdParent},
+         {"select count(*) from sd", "1"}, {"rollback"}},
+        // IMMEDIATE for the session: a key made to wait answers at once in every transaction, until SET CONSTRAINTS
+        {{"alter session set constraints = immediate"}, {"begin"}, {"insert into sd values (9)", nullptr, 2291, sdParent},
+         {"commit"}, {"begin"}, {"insert into sd values (8)", nullptr, 2291}, {"set constraint sd_fk deferred"},
+         {"insert into sd values (8)"}, {"rollback"}, {"select count(*) from sd", "0"}},
+        // DEFERRED for the session: each transaction waits for its commit, a key that is not deferrable answers at once
+        {{"alter session set constraints = deferred"}, {"begin"}, {"insert into sf values (9)"}, {"select count(*) from sf", "1"},
+         {"commit", nullptr, 2091, rolledBack}, {"begin"}, {"insert into sf values (8)"}, {"insert into sp values (8)"}, {"commit"},
+         {"begin"}, {"insert into sn values (7)", nullptr, 2291}, {"insert into sf values (7)"}, {"rollback"},
+         {"select count(*) from sf", "1"}},
+        {{"alter session set constraints = deferred"}, {"begin"}, {"insert into sc values (-1)"}, {"commit", nullptr, 2091,
+          "ORA-02091: transaction rolled back\nORA-02290: check constraint (DEMO.SC_CK) violated"}},
+        // taken at once by the open transaction
+        {{"begin"}, {"insert into sf values (9)", nullptr, 2291}, {"alter session set constraints = deferred"},
+         {"insert into sf values (9)"}, {"rollback"}},
+        // DEFAULT: each key its own mode again, a row waiting under one made to answer at once checked now
+        {{"alter session set constraints = deferred"}, {"alter session set constraints = default"}, {"begin"},
+         {"insert into sf values (9)", nullptr, 2291, sfParent}, {"insert into sd values (9)"}, {"rollback"}},
+        {{"alter session set constraints = deferred"}, {"begin"}, {"insert into sf values (9)"}, {"insert into sd values (9)"},
+         {"alter session set constraints = default", nullptr, 2291, sfParent}, {"select count(*) from sf", "1"}, {"rollback"}},
+        // a client that commits after each call meets the broken key at that commit
+        {{"alter session set constraints = deferred"}, {"insert into sf values (9)", nullptr, 2091, rolledBack},
+         {"select count(*) from sf", "0"}, {"insert into sp values (9)"}, {"insert into sf values (9)"}, {"select count(*) from sf", "1"}},
+        {{"alter session set constraints = later", nullptr, 922}, {"alter session set constraints immediate", nullptr, 922},
+         {"alter session set constraints = immediate deferred", nullptr, 922}},
+    };
+    auto db = Logon();
+    const auto drop = [&] { DropAll(db, {"drop table sf", "drop table sd", "drop table sn", "drop table sc", "drop table sp"}); };
+    for (const auto& steps : cases) {
+        drop();
+        db->ExecuteSQL(QStringLiteral("create table sp (id number primary key)"));
+        db->ExecuteSQL(QStringLiteral("create table sf (pid number constraint sf_fk references sp deferrable initially immediate)"));
+        db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
+        db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
+        db->ExecuteSQL(QStringLiteral("create table sc (v number constraint sc_ck check (v > 0) deferrable)"));
+        SCOPED_TRACE(steps.front().sql);
+        RunSteps(db, steps);
+        ErrorCode([&] { db->Session()->Rollback(); });
+        db->ExecuteSQL(QStringLiteral("alter session set constraints = default"));
     }
     drop();
 }

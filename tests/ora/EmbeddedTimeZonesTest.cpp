@@ -35,12 +35,38 @@ TEST(EmbeddedTimeZones, LiteralsRegionsAndTheirErrors)
         {"select to_char(to_timestamp_tz('2024-07-01 10:30 Europe/Paris', 'YYYY-MM-DD HH24:MI TZR'), 'HH24:MI TZH:TZM TZR') from dual",
          "10:30 +02:00 Europe/Paris"},
         {"select to_timestamp_tz('2024-07-01 10:30 Nowhere/Land', 'YYYY-MM-DD HH24:MI TZR') from dual", nullptr, 1882},
-        // a column keeps the region, and shows its offset by the session's format
+        // a column keeps the region, and shows it by the session's format
         {"create table tz_rows (id number, t timestamp with time zone);;"
          " insert into tz_rows values (1, timestamp '2024-07-01 12:00:00 Europe/Paris');;"
          " insert into tz_rows values (2, timestamp '2024-07-01 12:00:00 +05:30');;"
-         " select id, t, to_char(t, 'TZR') from tz_rows order by id",
-         "1|2024-07-01 12:00:00.000000 +02:00|Europe/Paris;2|2024-07-01 12:00:00.000000 +05:30|+05:30"},
+         " select id, t, to_char(t, 'TZH:TZM TZR') from tz_rows order by id",
+         "1|2024-07-01 12:00:00.000000 Europe/Paris|+02:00 Europe/Paris;2|2024-07-01 12:00:00.000000 +05:30|+05:30 +05:30"},
+    };
+    RunOnDemo(lines);
+}
+
+// The session's NLS_TIMESTAMP_TZ_FORMAT ends in TZR: a value given in a region shows the
+// region, one given by its offset the offset.
+TEST(EmbeddedTimeZones, ARegionShowsByItsNameInTheSessionsFormat)
+{
+    const SqlLine lines[] = {
+        {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_TZ_FORMAT'", "YYYY-MM-DD HH24:MI:SS.FF TZR"},
+        {"select timestamp '2024-01-01 10:00:00 Europe/Berlin', timestamp '2024-01-01 10:00:00 +01:00' from dual",
+         "2024-01-01 10:00:00.000000000 Europe/Berlin|2024-01-01 10:00:00.000000000 +01:00"},
+        {"select from_tz(timestamp '2024-07-01 12:00:00', 'Europe/Berlin'), from_tz(timestamp '2024-07-01 12:00:00', '+02:00') from dual",
+         "2024-07-01 12:00:00.000000000 Europe/Berlin|2024-07-01 12:00:00.000000000 +02:00"},
+        {"select to_timestamp_tz('2024-07-01 10:30 Europe/Berlin', 'YYYY-MM-DD HH24:MI TZR'),"
+         " to_timestamp_tz('2024-07-01 10:30 +02:00', 'YYYY-MM-DD HH24:MI TZH:TZM') from dual",
+         "2024-07-01 10:30:00.000000000 Europe/Berlin|2024-07-01 10:30:00.000000000 +02:00"},
+        {"select timestamp '2024-07-01 10:00:00 +00:00' at time zone 'Europe/Berlin' from dual", "2024-07-01 12:00:00.000000000 Europe/Berlin"},
+        {"select regexp_substr(to_char(timestamp '2024-01-01 10:00:00 Europe/Berlin'), '[^ ]+$'),"
+         " regexp_substr(to_char(timestamp '2024-01-01 10:00:00 -03:30'), '[^ ]+$') from dual",
+         "Europe/Berlin|-03:30"},
+        // the text the format gives reads back as the same value, region and offset alike
+        {"select count(*) from dual where to_timestamp_tz(to_char(timestamp '2024-01-01 10:00:00 Europe/Berlin'))"
+         " = timestamp '2024-01-01 09:00:00 +00:00'"
+         " and to_char(to_timestamp_tz(to_char(timestamp '2024-01-01 10:00:00 -03:30')), 'TZH:TZM') = '-03:30'",
+         "1"},
     };
     RunOnDemo(lines);
 }

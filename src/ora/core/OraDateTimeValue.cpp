@@ -34,7 +34,7 @@ OraDateTimeValue OraDateTimeValue::Parse(int typeCode, const QString& input)
     case 232: {
         static const QRegularExpression re(QStringLiteral(
             "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?"
-            "(?:\\s*([+-])(\\d{1,2}):(\\d{2})(?:\\s+([A-Za-z][\\w/+-]*))?|\\s*(UTC|GMT|Z))?$"),
+            "(?:\\s*([+-])(\\d{1,2}):(\\d{2})(?:\\s+([A-Za-z][\\w/+-]*))?|\\s*(UTC|GMT|Z)|\\s+([A-Za-z][\\w+-]*/[\\w/+-]+))?$"),
             QRegularExpression::CaseInsensitiveOption);
         const auto m = re.match(text);
         if (!m.hasMatch())
@@ -52,6 +52,14 @@ OraDateTimeValue OraDateTimeValue::Parse(int typeCode, const QString& input)
             v.m_region = m.captured(11);
         } else if (!m.captured(12).isEmpty()) {
             v.m_hasZone = true;
+        } else if (!m.captured(13).isEmpty()) {
+            // A region alone, as a value of one is shown: its offset at that wall clock.
+            const QTimeZone zone(m.captured(13).toLatin1());
+            if (!zone.isValid())
+                throw Bad(typeCode);
+            v.m_hasZone = true;
+            v.m_zoneSeconds = QDateTime(d, t, zone).offsetFromUtc();
+            v.m_region = QString::fromLatin1(zone.id());
         }
         if (typeCode != 188)
             v.m_region.clear();
@@ -129,8 +137,11 @@ QString OraDateTimeValue::Value() const
     }
     default: {
         QString s = m_dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + fraction(m_nanos);
-        // A local time zone value is shown in the session's zone, without it.
-        if (m_type == 188) {
+        // A local time zone value is shown in the session's zone, without it; one given in a
+        // region shows the region, as TZR does.
+        if (m_type == 188 && !m_region.isEmpty()) {
+            s += u' ' + m_region;
+        } else if (m_type == 188) {
             const int a = qAbs(m_zoneSeconds);
             s += QStringLiteral(" %1%2:%3").arg(m_zoneSeconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                      .arg(a / 3600, 2, 10, QLatin1Char('0')).arg(a / 60 % 60, 2, 10, QLatin1Char('0'));

@@ -25,13 +25,14 @@ public:
     int FractionDigits() const { return m_fraction; }
 
     int TypeCode() const { return m_type; }
-    // The text form of the session's formats "YYYY-MM-DD HH24:MI:SS.FF" (with " TZH:TZM" for
-    // 188) and of Oracle's interval forms, with as many fraction digits as the precision.
+    // The text form of the session's formats "YYYY-MM-DD HH24:MI:SS.FF" (with " TZR" for 188:
+    // the region a value was given in, else its offset) and of Oracle's interval forms, with as
+    // many fraction digits as the precision.
     QString Value() const;
     QDateTime DateTime() const; // 187, 188, 232
     int ZoneOffsetSeconds() const { return m_zoneSeconds; }
     // The region a 188 value was given in ("US/Pacific"), empty for one given by its offset.
-    // The text forms keep it after the offset ("... -08:00 US/Pacific").
+    // The text forms read it after the offset ("... -08:00 US/Pacific") or alone ("... US/Pacific").
     const QString& Region() const { return m_region; }
     OraDateTimeValue WithRegion(const QString& region) const;
     // The fraction of the second, 0 to 999,999,999.

@@ -1153,8 +1153,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
     Reach(sql);
     // neither DDL nor part of the transaction
-    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql) || (m_plsql && m_plsql->AlterSession(sql))
-        || EmbeddedParameters::AlterSession(m_db, sql))
+    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql) || (m_plsql && m_plsql->AlterSession(sql)) || EmbeddedParameters::AlterSession(m_db, sql)
+        || (word == QLatin1String("ALTER") && EmbeddedSetConstraints::Run(m_db, m_user, CurrentSchema(), sql, m_deferredChange)))
         return std::make_unique<OraNoRowsCursor>(0);
     CheckCurrentSchemaHolds(sql);
     if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))

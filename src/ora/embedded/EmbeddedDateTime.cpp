@@ -425,7 +425,8 @@ std::optional<EmbeddedDateTime::Type> EmbeddedDateTime::TypeOf(const QString& de
 
 QString EmbeddedDateTime::Stored(const OraDateTimeValue& value)
 {
-    QString text = value.WithPrecision(2, 9).Value();
+    // The offset always, then the region a value was given in.
+    QString text = value.WithPrecision(2, 9).WithRegion(QString()).Value();
     if (!value.Region().isEmpty())
         text += QLatin1Char(' ') + value.Region();
     return text;
@@ -688,7 +689,7 @@ QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QStri
 {
     QString region;
     const QString fmt = !model.isEmpty() ? Expanded(model)
-                        : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM")
+                        : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR")
                                         : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
     const QVector<Element> elements = Elements(fmt);
     const QDate today = Today();

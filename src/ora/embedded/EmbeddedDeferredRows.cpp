@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedForeignKeyModes.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 
 #include <QHash>
 
@@ -60,6 +61,7 @@ QVector<EmbeddedDeferredRows::Row> EmbeddedDeferredRows::Of(sqlite3* db)
 void EmbeddedDeferredRows::Forget(sqlite3* db)
 {
     EmbeddedForeignKeyModes::Forget(db);
+    EmbeddedSessionConstraints::TransactionEnded(db);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_rows.erase(db);
     g_modes.erase(db);

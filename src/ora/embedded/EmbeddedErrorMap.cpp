@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
 #include "ora/embedded/EmbeddedTempTables.h"
@@ -142,11 +143,11 @@ QString EmbeddedErrorMap::RolledBackText()
             sqlite3_stmt* st = nullptr;
             const QString columns = QStringLiteral("(SELECT group_concat(COLUMN_NAME, ',') FROM temp.\"ALL_CONS_COLUMNS\" cc"
                                                    " WHERE cc.OWNER = %1.OWNER AND cc.CONSTRAINT_NAME = %1.CONSTRAINT_NAME)");
-            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\", c.\"DEFERRABLE\" FROM temp.\"ALL_CONSTRAINTS\" c"
                                                              " JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
                                                              " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND p.TABLE_NAME = %2")
                                                   .arg(columns.arg(QLatin1Char('p')))
-                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\", c.\"DEFERRABLE\" FROM temp.\"ALL_CONSTRAINTS\" c"
                                                              " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND c.TABLE_NAME = %2")
                                                   .arg(columns.arg(QLatin1Char('c')));
             if (sqlite3_prepare_v2(conn.m_db, find.arg(SqlQuote::Literal(EmbeddedNames::Oracle(table))).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
@@ -154,7 +155,8 @@ QString EmbeddedErrorMap::RolledBackText()
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
-                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))),
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)))};
             sqlite3_finalize(st);
             return keys;
         };
@@ -203,9 +205,12 @@ QString EmbeddedErrorMap::RolledBackText()
         const QString text = parent ? QStringLiteral("integrity constraint%1 violated - child record found").arg(name)
                                     : QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name);
         // Outside a transaction the statement commits itself: a key that waits for the commit
-        // fails the commit, which rolls the statement back.
-        const bool atCommit = !conn.m_inTrans && !keys.isEmpty()
-                              && std::all_of(keys.begin(), keys.end(), [](const QStringList& k) { return k.value(3) == QLatin1String("DEFERRED"); });
+        // (as made, or deferrable under the session's deferred mode) fails the commit, which
+        // rolls the statement back.
+        const bool sessionDefers = EmbeddedSessionConstraints::Defers(conn.m_db);
+        const bool atCommit = !conn.m_inTrans && !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [&](const QStringList& k) {
+            return k.value(3) == QLatin1String("DEFERRED") || (sessionDefers && k.value(4) == QLatin1String("DEFERRABLE"));
+        });
         if (atCommit)
             throw OraError(2091, RolledBackText() + QLatin1Char('\n') + OraError::ServerText(parent ? 2292 : 2291, text));
         throw OraError::Server(parent ? 2292 : 2291, text, pos);

@@ -112,7 +112,7 @@ bool TimestampModel(const QString& model)
 }
 QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
-    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : EmbeddedSessionState::TimestampFormat(c);
+    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR") : EmbeddedSessionState::TimestampFormat(c);
 }
 // The text TO_DATE or TO_TIMESTAMP reads: without FX the blanks around it mean nothing, under
 // FX none may be there.

@@ -191,6 +191,7 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
     em.Put(QStringLiteral(") AS tvk_id FROM "));
     em.FromItem(f);
     em.Put(QStringLiteral("), tvk_h AS (SELECT "));
+    em.m_level = QStringLiteral("1"); // a root's path and CONNECT_BY_ROOT may read LEVEL
     columns(false);
     em.Put(QStringLiteral(" FROM tvk_s ") + a);
     if (q.startWith) {

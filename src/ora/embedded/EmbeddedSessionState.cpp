@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedPrivileges.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -67,7 +68,7 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
         " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_format(0)"
         " UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' UNION ALL SELECT 'NLS_SORT', 'BINARY'"
         " UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', tvk_nls_format(1)"
-        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZR'"
         " UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
     Run1(db, QByteArray("CREATE TEMP VIEW \"NLS_SESSION_PARAMETERS\" AS ").append(parameters).constData());
     Run1(db, QByteArray("CREATE TEMP VIEW \"V$NLS_PARAMETERS\" AS SELECT PARAMETER, VALUE, 0 AS CON_ID FROM (")
@@ -79,6 +80,7 @@ void EmbeddedSessionState::Forget(sqlite3* db)
     std::lock_guard<std::mutex> lock(g_formatsMutex);
     g_formats.remove(db);
     EmbeddedTimeZone::Forget(db);
+    EmbeddedSessionConstraints::Forget(db);
 }
 
 QString EmbeddedSessionState::DateFormat(sqlite3* db)

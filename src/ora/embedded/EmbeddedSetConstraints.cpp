@@ -5,22 +5,24 @@
 #include "ora/embedded/EmbeddedErrorMap.h"
 #include "ora/embedded/EmbeddedForeignKeyModes.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 
 #include <QSet>
 #include <QVector>
 
-namespace {
-using L = EmbeddedLexer;
-
-struct Target {
+struct EmbeddedSetConstraints::Target {
     QString owner, name, type;
     bool deferrable = false, deferred = false; // as made
     bool held = false; // by the table's triggers, which ask for the mode
 };
 
-QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& binds)
+namespace {
+using L = EmbeddedLexer;
+} // namespace
+
+QVector<EmbeddedSetConstraints::Target> EmbeddedSetConstraints::Targets(sqlite3* db, const QString& where, const QStringList& binds)
 {
     QVector<Target> out;
     // A table in the recycle bin takes no part.
@@ -43,13 +45,16 @@ QVector<Target> Targets(sqlite3* db, const QString& where, const QStringList& bi
     }
     return out;
 }
-} // namespace
 
 bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString& schema, const QString& sql, const QString& firstChange)
 {
+    if (EmbeddedSessionConstraints::AlterSession(db, user, sql, firstChange))
+        return true;
     const QVector<L::Token> t = L::Tokens(sql);
     if (!L::IsWordAt(t, 0, "SET") || !(L::IsWordAt(t, 1, "CONSTRAINT") || L::IsWordAt(t, 1, "CONSTRAINTS")))
         return false;
+    // The session's mode comes first, as at the transaction's start.
+    EmbeddedSessionConstraints::Take(db, user);
     int at = 2;
     QVector<Target> targets;
     if (L::IsWordAt(t, at, "ALL")) {
@@ -75,6 +80,26 @@ bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString
     const bool deferred = L::IsWordAt(t, at, "DEFERRED");
     if ((!deferred && !L::IsWordAt(t, at, "IMMEDIATE")) || t.size() > (L::IsPunctAt(t, at + 1, ";") ? at + 2 : at + 1))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+    Apply(db, user, targets, deferred, firstChange);
+    return true;
+}
+
+void EmbeddedSetConstraints::All(sqlite3* db, const QString& user, Mode mode, const QString& firstChange)
+{
+    const QVector<Target> all = Targets(db, QStringLiteral("c.\"DEFERRABLE\" = 'DEFERRABLE'"), {});
+    if (mode != Mode::Default) {
+        Apply(db, user, all, mode == Mode::Deferred, firstChange);
+        return;
+    }
+    QVector<Target> made[2]; // to answer at once, to wait
+    for (const Target& k : all)
+        made[k.deferred ? 1 : 0] << k;
+    Apply(db, user, made[0], false, firstChange);
+    Apply(db, user, made[1], true, firstChange);
+}
+
+void EmbeddedSetConstraints::Apply(sqlite3* db, const QString& user, const QVector<Target>& targets, bool deferred, const QString& firstChange)
+{
     QSet<QString> keys;
     QVector<EmbeddedForeignKeyModes::Key> foreign;
     for (const Target& k : targets) {
@@ -97,5 +122,4 @@ bool EmbeddedSetConstraints::Run(sqlite3* db, const QString& user, const QString
     EmbeddedForeignKeyModes::Set(db, user, foreign, deferred, firstChange);
     for (const QString& k : keys)
         EmbeddedDeferredRows::SetMode(db, k.section(u'.', 0, 0), k.section(u'.', 1), deferred);
-    return true;
 }

@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
 #include "ora/embedded/EmbeddedForeignKeyModes.h"
+#include "ora/embedded/EmbeddedSessionConstraints.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
 #include "ora/embedded/EmbeddedTransaction.h"
 #include "ora/core/SqlQuote.h"
@@ -407,6 +408,9 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
     } compared{conn.m_db, changes && std::strstr(sqlite3_sql(st), "COLLATE \"tvkobj:") != nullptr};
     if (compared.on)
         conn.Exec(QStringLiteral("SAVEPOINT tvk_compare"));
+    // The session's constraint mode reaches the transaction before its first write.
+    if (changes)
+        EmbeddedSessionConstraints::Take(conn.m_db, conn.m_user);
     // A foreign key SET CONSTRAINTS made answer at once while the engine defers it.
     EmbeddedForeignKeyModes::Statement keyModes(conn.m_db, conn.m_user, changes ? written : QString());
     if (arrayRows >= 0) {

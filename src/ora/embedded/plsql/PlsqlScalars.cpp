@@ -117,7 +117,7 @@ QString PlsqlScalars::ToText(const PlsqlValue& v, const Formats& f)
         const OraDateTimeValue& d = v.DateTimeValue();
         if (d.TypeCode() == 189 || d.TypeCode() == 190)
             return d.Value();
-        return EmbeddedDateTime::Format(d, d.TypeCode() == 188 ? f.timestamp + QStringLiteral(" TZH:TZM") : f.timestamp);
+        return EmbeddedDateTime::Format(d, d.TypeCode() == 188 ? f.timestamp + QStringLiteral(" TZR") : f.timestamp);
     }
     case Kind::Raw:
         return QString::fromLatin1(v.RawValue().toHex().toUpper());
@@ -390,7 +390,7 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
         try {
             const int code = to.zone == 1 ? 188 : 187;
             return PlsqlValue::DateTime(EmbeddedDateTime::Parse(code, ToText(v, f).trimmed(),
-                                                                code == 188 ? f.timestamp + QStringLiteral(" TZH:TZM") : f.timestamp));
+                                                                code == 188 ? f.timestamp + QStringLiteral(" TZR") : f.timestamp));
         } catch (const OraError& e) {
             throw PlsqlException::FromOra(e);
         }
