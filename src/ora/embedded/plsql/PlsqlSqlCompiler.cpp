@@ -215,12 +215,14 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, Pls
     const auto fits = [&](const PlsqlRoutinePtr& r) {
         return r->function && r->method == QLatin1String("MEMBER") && r->params.size() >= call.args.size() + 1 && r->returnType;
     };
-    const std::optional<PlsqlCatalog::Object> type =
-        call.declared.isEmpty() ? std::nullopt
-                                : call.declared.contains(u'.') ? catalog.Find(call.declared.section(u'.', 0, 0), call.declared.section(u'.', 1))
-                                                               : catalog.Find(schema, call.declared);
-    if (type && type->type == QLatin1String("TYPE")) {
-        // The column's type is known: its method, else its nearest supertype's.
+    if (!call.declared.isEmpty()) {
+        // The column's type is known: its method, else its nearest supertype's. A type the
+        // session cannot see lends it none.
+        const std::optional<PlsqlCatalog::Object> type = call.declared.contains(u'.')
+                                                             ? catalog.Find(call.declared.section(u'.', 0, 0), call.declared.section(u'.', 1))
+                                                             : catalog.Find(schema, call.declared);
+        if (!type || type->type != QLatin1String("TYPE"))
+            return false;
         QString owner = type->owner, name = type->name;
         for (int depth = 0; depth < 32 && !name.isEmpty() && !routine; ++depth) {
             if (const PlsqlUnitPtr u = header(owner, name, QStringLiteral("TYPE")); u && u->Valid())
