@@ -334,7 +334,11 @@ void EmbeddedExprTypes::BindExprType(Expr& e, Scope& scope)
         }
         if (binder.m_outer && binder.m_outer->function && !e.over) {
             // A method on a column's object: the column's type (its owner's) says whose method.
-            const bool self = e.declared.isEmpty() && !(e.declared = EmbeddedObjectPath::SelfType(binder, e, scope)).isEmpty();
+            bool self = false;
+            if (e.declared.isEmpty()) {
+                e.declared = EmbeddedObjectPath::SelfType(binder, e, scope);
+                self = !e.declared.isEmpty();
+            }
             if (binder.m_outer->function(e))
                 break;
             // The type has no such member function: the server names the whole path.
