@@ -87,6 +87,7 @@ TEST(EmbeddedObjectSql, AttributePathsAndMemberCallsOnATablesAlias)
         {"select c.addr.town from oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"TOWN\": invalid identifier"},
         {"select c.addr.zip.code.x from oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"ZIP\".\"CODE\".\"X\": invalid identifier"},
         {"select c.name.first from oq_people c", {}, "ORA-00904: \"C\".\"NAME\".\"FIRST\": invalid identifier"},
+        {"select c.addr.nosuch() from oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"NOSUCH\": invalid identifier"},
     };
     RunObjectSqlCases(db, cases, std::size(cases));
     const PlsqlBlocks::Block blocks[] = {
@@ -105,6 +106,47 @@ TEST(EmbeddedObjectSql, AttributePathsAndMemberCallsOnATablesAlias)
     db->ExecuteSQL(QStringLiteral("update oq_people c set name = 'Ann2' where c.addr.zip.plus4 = '1234'"));
     EXPECT_EQ(Rows(db, "select name from oq_people where id = 1"), QStringList{"Ann2"});
     db->ExecuteSQL(QStringLiteral("rollback"));
+}
+
+// A method on another schema's column is its type's own, though the reader has a type of the
+// same name with methods of its own.
+TEST(EmbeddedObjectSql, AMemberCallOnAnotherSchemasColumnRunsTheColumnTypesMethod)
+{
+    auto db = Logon();
+    MakeObjectSqlFixture(db);
+    auto system = Logon(QStringLiteral("system/manager"));
+    DropAll(system, {"drop user oqx cascade"});
+    system->ExecuteSQL(QStringLiteral("create user oqx identified by oqx"));
+    system->ExecuteSQL(QStringLiteral("grant connect, resource to oqx"));
+    for (const char* grant : {"grant select on oq_people to oqx", "grant select on oq_shapes to oqx", "grant execute on oq_addr_t to oqx",
+                              "grant execute on oq_zip_t to oqx", "grant execute on oq_point_t to oqx"})
+        db->ExecuteSQL(QString::fromUtf8(grant));
+    auto other = Logon(QStringLiteral("oqx/oqx"));
+    other->ExecuteSQL(QStringLiteral("create type oq_addr_t as object (n number, member function label return varchar2, member function mine return varchar2)"));
+    other->ExecuteSQL(QStringLiteral("create type body oq_addr_t as member function label return varchar2 is begin return 'MINE'; end;\n"
+                                     "  member function mine return varchar2 is begin return 'MINE'; end; end;"));
+    other->ExecuteSQL(QStringLiteral("create table oqx_people (id number, addr oq_addr_t)"));
+    other->ExecuteSQL(QStringLiteral("insert into oqx_people values (1, oq_addr_t(7))"));
+    const ObjectSqlCase cases[] = {
+        {"select c.addr.label() from demo.oq_people c where c.id = 1", {"SALEM/01970"}},
+        {"select c.addr.zip.fmt() from demo.oq_people c where c.id = 1", {"01970-1234"}},
+        {"select nvl(c.addr.label(), '-') from demo.oq_people c where c.id = 4", {"-"}},
+        {"select t.p.len2() from demo.oq_shapes t", {"25"}},
+        {"select c.name from demo.oq_people c where c.addr.label() like 'B%'", {"Bob"}},
+        // Both schemas' types in one query, each column's own.
+        {"select c.addr.label() || ' ' || p.addr.label() from demo.oq_people c, oqx_people p where c.id = p.id", {"SALEM/01970 MINE"}},
+        // The reader's type of the same name lends the column nothing.
+        {"select c.addr.mine() from demo.oq_people c", {}, "ORA-00904: \"C\".\"ADDR\".\"MINE\": invalid identifier"},
+    };
+    RunObjectSqlCases(other, cases, std::size(cases));
+    const PlsqlBlocks::Block blocks[] = {
+        {"begin for r in (select c.addr.label() l, c.addr.zip.fmt() z from demo.oq_people c where c.id = 2) loop\n"
+         "  dbms_output.put_line(r.l || ' ' || r.z); end loop; end;",
+         "BOSTON/02110 02110"},
+    };
+    PlsqlBlocks::RunAll(other, blocks);
+    other.reset();
+    DropAll(system, {"drop user oqx cascade"});
 }
 
 TEST(EmbeddedObjectSql, CastCollectGathersAGroupIntoACollection)

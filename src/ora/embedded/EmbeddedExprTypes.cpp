@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedJsonSyntax.h"
+#include "ora/embedded/EmbeddedObjectPath.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
@@ -331,8 +332,19 @@ void EmbeddedExprTypes::BindExprType(Expr& e, Scope& scope)
             EmbeddedCursorExpression::Bind(binder, e, scope);
             return;
         }
-        if (binder.m_outer && binder.m_outer->function && !e.over && binder.m_outer->function(e))
-            break;
+        if (binder.m_outer && binder.m_outer->function && !e.over) {
+            // A method on a column's object: the column's type (its owner's) says whose method.
+            bool self = false;
+            if (e.declared.isEmpty()) {
+                e.declared = EmbeddedObjectPath::SelfType(binder, e, scope);
+                self = !e.declared.isEmpty();
+            }
+            if (binder.m_outer->function(e))
+                break;
+            // The type has no such member function: the server names the whole path.
+            if (self)
+                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(e.parts.join(QStringLiteral("\".\""))), e.pos);
+        }
         // Named notation is for stored functions only.
         if (!e.argNames.isEmpty())
             Fail(907, QStringLiteral("missing right parenthesis"), e.pos);

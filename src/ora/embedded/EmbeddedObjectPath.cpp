@@ -21,59 +21,84 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedObjectPath::Attributes
     return out;
 }
 
-bool EmbeddedObjectPath::Bind(EmbeddedSqlBinder& binder, EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::Scope& scope)
+const EmbeddedSqlBinder::Column* EmbeddedObjectPath::Walk(EmbeddedSqlBinder& binder, const QStringList& parts, const QVector<bool>& quoted,
+                                                           int last, const EmbeddedSqlBinder::Scope& scope, QString& declared,
+                                                           QStringList& path)
 {
-    using Expr = EmbeddedSqlTree::Expr;
     const auto* outer = binder.m_outer;
-    if (e.parts.size() < 3 || !outer || !outer->attributes)
-        return false;
+    if (parts.size() < 2 || last > parts.size() || !outer || !outer->attributes)
+        return nullptr;
     for (const EmbeddedSqlBinder::Scope* s = &scope; s; s = s->outer) {
         for (const EmbeddedSqlBinder::Source& src : s->sources) {
-            if (!EmbeddedSqlBinder::SameName(src.alias, e.parts[0]) || (!src.table.isEmpty() && EmbeddedSqlBinder::SameName(src.alias, src.table)))
+            if (!EmbeddedSqlBinder::SameName(src.alias, parts[0]) || (!src.table.isEmpty() && EmbeddedSqlBinder::SameName(src.alias, src.table)))
                 continue;
             for (const EmbeddedSqlBinder::Column& c : src.columns) {
-                if (!EmbeddedSqlBinder::SameName(c.name, e.parts[1]))
+                if (!EmbeddedSqlBinder::SameName(c.name, parts[1]))
                     continue;
                 // Each further part an attribute of the object the part before it holds.
                 // A column's type named without its owner is the table owner's.
-                QString declared = c.declared;
+                declared = c.declared;
                 if (!declared.contains(u'.') && !src.owner.isEmpty())
                     declared = src.owner + u'.' + declared;
-                QStringList path;
-                for (int i = 2; i < e.parts.size(); ++i) {
+                path.clear();
+                for (int i = 2; i < last; ++i) {
                     const auto attributes = outer->attributes(declared);
                     if (!attributes)
-                        return false;
+                        return nullptr;
                     const EmbeddedSqlBinder::Column* found = nullptr;
                     for (const EmbeddedSqlBinder::Column& a : *attributes)
-                        if (e.quoted.value(i) ? a.name == e.parts[i] : EmbeddedSqlBinder::SameName(a.name, e.parts[i]))
+                        if (quoted.value(i) ? a.name == parts[i] : EmbeddedSqlBinder::SameName(a.name, parts[i]))
                             found = &a;
                     if (!found)
-                        return false;
+                        return nullptr;
                     path << found->name;
                     declared = found->declared;
                 }
-                auto column = std::make_shared<Expr>(e);
-                column->parts = e.parts.mid(0, 2);
-                column->quoted = e.quoted.mid(0, 2);
-                column->jsonPath.clear();
-                auto name = std::make_shared<Expr>();
-                name->kind = Expr::Kind::String;
-                name->text = SqlQuote::Literal(path.join(u'.'));
-                name->pos = e.pos;
-                name->end = e.end;
-                e.kind = Expr::Kind::Function;
-                e.text = QStringLiteral("TVK_ATTRIBUTE");
-                e.parts = QStringList{e.text};
-                e.quoted.clear();
-                e.jsonPath.clear();
-                e.args = {column, name};
-                e.argc = 2;
-                e.declared = declared;
-                binder.BindExpr(e, scope);
-                return true;
+                return &c;
             }
         }
     }
-    return false;
+    return nullptr;
+}
+
+QString EmbeddedObjectPath::SelfType(EmbeddedSqlBinder& binder, const EmbeddedSqlTree::Expr& call, const EmbeddedSqlBinder::Scope& scope)
+{
+    // alias.column[.attribute ...].method: the object the method is called on.
+    if (call.parts.size() < 3 || call.method)
+        return QString();
+    QString declared;
+    QStringList path;
+    if (!Walk(binder, call.parts, call.quoted, int(call.parts.size()) - 1, scope, declared, path) || !binder.m_outer->attributes(declared))
+        return QString();
+    return declared;
+}
+
+bool EmbeddedObjectPath::Bind(EmbeddedSqlBinder& binder, EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::Scope& scope)
+{
+    using Expr = EmbeddedSqlTree::Expr;
+    if (e.parts.size() < 3)
+        return false;
+    QString declared;
+    QStringList path;
+    if (!Walk(binder, e.parts, e.quoted, int(e.parts.size()), scope, declared, path))
+        return false;
+    auto column = std::make_shared<Expr>(e);
+    column->parts = e.parts.mid(0, 2);
+    column->quoted = e.quoted.mid(0, 2);
+    column->jsonPath.clear();
+    auto name = std::make_shared<Expr>();
+    name->kind = Expr::Kind::String;
+    name->text = SqlQuote::Literal(path.join(u'.'));
+    name->pos = e.pos;
+    name->end = e.end;
+    e.kind = Expr::Kind::Function;
+    e.text = QStringLiteral("TVK_ATTRIBUTE");
+    e.parts = QStringList{e.text};
+    e.quoted.clear();
+    e.jsonPath.clear();
+    e.args = {column, name};
+    e.argc = 2;
+    e.declared = declared;
+    binder.BindExpr(e, scope);
+    return true;
 }

@@ -159,7 +159,7 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
         return false;
     // a.column.attribute.m(): a member function of what the path reads.
     if (parts.size() > 3)
-        return ClaimMethod(call, db, schema, header);
+        return ClaimMethod(call, db, catalog, schema, header);
     // NAME, PACKAGE.NAME or OWNER.NAME, OWNER.PACKAGE.NAME
     std::optional<PlsqlCatalog::Object> o = catalog.FindFrom(schema, parts[0]);
     int next = 1;
@@ -169,7 +169,7 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
         next = 2;
     }
     if (!o || (o->type != QLatin1String("FUNCTION") && o->type != QLatin1String("PACKAGE")))
-        return parts.size() > 1 && ClaimMethod(call, db, schema, header);
+        return parts.size() > 1 && ClaimMethod(call, db, catalog, schema, header);
     PlsqlRoutinePtr routine;
     QString name = o->name;
     if (o->type == QLatin1String("FUNCTION") && next == parts.size()) {
@@ -204,36 +204,62 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
     return true;
 }
 
-bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
+bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                                    const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header)
 {
-    // alias.column.m(args): a member function of the object the column holds. SQL does not
-    // know the column's type here: the schema's one object type with a member function of
-    // that name (or several that return the same type: then the first) is called.
+    // alias.column.m(args): a member function of the object the column holds.
     const QStringList parts = call.text.split(u'.');
     const QString method = parts.back();
     PlsqlRoutinePtr routine;
-    QString typeName;
-    sqlite3_stmt* st = nullptr;
-    QStringList types;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM tvkcat.objects WHERE owner = ?1 AND type = 'TYPE'", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray o = schema.toUtf8();
-        sqlite3_bind_text(st, 1, o.constData(), int(o.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    for (const QString& t : types) {
-        const PlsqlUnitPtr u = header(schema, t, QStringLiteral("TYPE"));
-        if (!u || !u->Valid())
-            continue;
-        for (const PlsqlRoutinePtr& r : u->members.value(method)) {
-            if (!r->function || r->method != QLatin1String("MEMBER") || r->params.size() < call.args.size() + 1 || !r->returnType)
+    QString typeName, typeOwner = schema;
+    const auto fits = [&](const PlsqlRoutinePtr& r) {
+        return r->function && r->method == QLatin1String("MEMBER") && r->params.size() >= call.args.size() + 1 && r->returnType;
+    };
+    if (!call.declared.isEmpty()) {
+        // The column's type is known: its method, else its nearest supertype's. A type the
+        // session cannot see lends it none.
+        const std::optional<PlsqlCatalog::Object> type = call.declared.contains(u'.')
+                                                             ? catalog.Find(call.declared.section(u'.', 0, 0), call.declared.section(u'.', 1))
+                                                             : catalog.Find(schema, call.declared);
+        if (!type || type->type != QLatin1String("TYPE"))
+            return false;
+        QString owner = type->owner, name = type->name;
+        for (int depth = 0; depth < 32 && !name.isEmpty() && !routine; ++depth) {
+            if (const PlsqlUnitPtr u = header(owner, name, QStringLiteral("TYPE")); u && u->Valid())
+                for (const PlsqlRoutinePtr& r : u->members.value(method))
+                    if (fits(r)) {
+                        routine = r;
+                        typeName = name;
+                        typeOwner = owner;
+                        break;
+                    }
+            if (!routine)
+                Supertype(db, owner, name);
+        }
+    } else {
+        // SQL does not know the column's type here: the schema's one object type with a
+        // member function of that name (or several that return the same type: then the first).
+        sqlite3_stmt* st = nullptr;
+        QStringList types;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM tvkcat.objects WHERE owner = ?1 AND type = 'TYPE'", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray o = schema.toUtf8();
+            sqlite3_bind_text(st, 1, o.constData(), int(o.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        for (const QString& t : types) {
+            const PlsqlUnitPtr u = header(schema, t, QStringLiteral("TYPE"));
+            if (!u || !u->Valid())
                 continue;
-            if (routine && (routine->returnType->kind != r->returnType->kind || routine->returnType->Declared() != r->returnType->Declared()))
-                return false;
-            routine = r;
-            typeName = t;
+            for (const PlsqlRoutinePtr& r : u->members.value(method)) {
+                if (!fits(r))
+                    continue;
+                if (routine && (routine->returnType->kind != r->returnType->kind || routine->returnType->Declared() != r->returnType->Declared()))
+                    return false;
+                routine = r;
+                typeName = t;
+            }
         }
     }
     if (!routine)
@@ -258,7 +284,7 @@ bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, con
     }
     call.args.prepend(self);
     call.args.prepend(Literal(QStringLiteral("@") + typeName + u'.' + method));
-    call.args.prepend(Literal(schema));
+    call.args.prepend(Literal(typeOwner));
     call.text = QStringLiteral("tvk_plsql");
     call.type = routine->returnType->SqlType();
     call.declared = routine->returnType->Declared();

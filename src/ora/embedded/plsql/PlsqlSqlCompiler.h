@@ -49,8 +49,9 @@ public:
                                  const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // The supertype of a schema type (owner and name made its), empty for a type under none.
     static void Supertype(sqlite3* db, QString& owner, QString& name);
-    // alias.column.m(args) in SQL: a member function of the schema's object types.
-    static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
+    // alias.column.m(args) in SQL: a member function of the column's type where the binder knows it
+    // (call.declared [OWNER.]NAME), else of the schema's object types.
+    static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                             const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& header);
     // Objects of a user type in SQL, ordered by the type's MAP or ORDER method (its own or a
     // supertype's): a comparison of two made one of what the method gives, an ORDER BY key
