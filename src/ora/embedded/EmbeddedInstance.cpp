@@ -441,8 +441,25 @@ int EmbeddedInstance::OpenSession(const QString& user, std::shared_ptr<EmbeddedH
     s.sinceMs = NowMs();
     EmbeddedSharedSessions::Logon taken;
     // The SID and SERIAL# are the instance's: unique across every program on the folder.
-    if (!EmbeddedStateFile::Get().Write(10000, [&](sqlite3* db) { taken = EmbeddedSharedSessions::TakeLogon(db, s); }))
+    bool marked = false;
+    const bool written = EmbeddedStateFile::Get().Write(10000, [&](sqlite3* db) {
+        taken = EmbeddedSharedSessions::TakeLogon(db, s);
+        const QDateTime startup = EmbeddedSharedSessions::Startup(db);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (startup != m_audsidStartup) {
+            m_audsidStartup = startup;
+            m_audsidSeen = 0;
+        }
+        m_audsidsTaking.insert(taken.audsid);
+        marked = true;
+    });
+    if (!written) {
+        if (marked) {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            m_audsidsTaking.remove(taken.audsid);
+        }
         throw NotAvailable();
+    }
     s.sid = taken.sid;
     s.serial = taken.serial;
     s.audsid = taken.audsid;
@@ -450,6 +467,7 @@ int EmbeddedInstance::OpenSession(const QString& user, std::shared_ptr<EmbeddedH
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_sessions.insert(s.sid, s);
         m_audsidSeen = qMax(m_audsidSeen, s.audsid);
+        m_audsidsTaking.remove(s.audsid);
         auto control = std::make_shared<Control>();
         control->handle = std::move(handle);
         control->cancel = cancel;
@@ -480,10 +498,13 @@ void EmbeddedInstance::CloseSession(int sid)
         EmbeddedStatistics::Get().GiveBack(figures, {});
 }
 
-int EmbeddedInstance::AudsidSeen() const
+int EmbeddedInstance::AudsidSeen(const QDateTime& startup) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_audsidSeen;
+    int seen = startup == m_audsidStartup ? m_audsidSeen : 0;
+    for (int audsid : m_audsidsTaking)
+        seen = qMin(seen, audsid - 1);
+    return seen;
 }
 
 EmbeddedInstance::SessionInfo EmbeddedInstance::Session(int sid) const

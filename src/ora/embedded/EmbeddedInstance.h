@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -111,9 +112,10 @@ public:
     SessionInfo Session(int sid) const;
     // This program's open sessions.
     QMap<int, SessionInfo> Sessions() const;
-    // The highest AUDSID of a session of this program that its sessions list holds: a logon
-    // whose row the state file has and the list has not yet has a higher one.
-    int AudsidSeen() const;
+    // An AUDSID below every logon of this program whose row the state file has and its sessions
+    // list has not yet: the rows of this program up to it that the list lacks have ended. Only
+    // for the start of the instance begun at startup; for another one, nothing is known to end.
+    int AudsidSeen(const QDateTime& startup) const;
     // Every program's open sessions: this program's as they are, the others' as published.
     QMap<int, SessionInfo> AllSessions() const;
     void SetModule(int sid, const QString& module, const QString& action);
@@ -181,6 +183,11 @@ private:
     QString m_version = QStringLiteral("19.0.0.0.0");
     QMap<int, SessionInfo> m_sessions;
     int m_audsidSeen = 0;
+    // Logons whose row is in the state file and not yet in m_sessions. Logons finish in any
+    // order, so the highest seen alone would let the publisher take a slower one for ended.
+    QSet<int> m_audsidsTaking;
+    // The start m_audsidSeen counts in: a new start numbers its sessions from 1 again.
+    QDateTime m_audsidStartup;
     QMap<int, std::shared_ptr<Control>> m_controls;
     quint64 m_changes = 0;
 };

@@ -146,10 +146,10 @@ bool EmbeddedPublisher::Publish(bool force)
     const quint64 instanceVersion = instance.Changes();
     const quint64 statisticsVersion = statistics.Version();
     // Read before the sessions: a logon made after the list was taken keeps its row.
-    const int audsidSeen = instance.AudsidSeen();
+    const QDateTime startup = EmbeddedStateFile::Get().StartupTime();
+    const int audsidSeen = instance.AudsidSeen(startup);
     const QVector<EmbeddedInstance::SessionInfo> sessions = instance.Publishable();
     const QMap<QString, EmbeddedIoCounters::Counts> io = InstanceFileCounts();
-    const QDateTime startup = EmbeddedStateFile::Get().StartupTime();
     bool anyInCall = false;
     for (const EmbeddedInstance::SessionInfo& s : sessions)
         anyInCall = anyInCall || s.active;
@@ -170,7 +170,9 @@ bool EmbeddedPublisher::Publish(bool force)
     statistics.TakePending(ended, statements);
     EmbeddedSessionSampler::State sampled;
     if (!EmbeddedStateFile::Get().Write(200, [&](sqlite3* db) {
-            EmbeddedSharedSessions::Publish(db, rows, ended, statements, io, audsidSeen);
+            // Rows of a start begun since the guard was read are not known to have ended.
+            const int endedUpTo = EmbeddedSharedSessions::Startup(db) == startup ? audsidSeen : 0;
+            EmbeddedSharedSessions::Publish(db, rows, ended, statements, io, endedUpTo);
             sampled = m_sampler.Record(db, rows, startup);
         })) {
         statistics.GiveBack(ended, statements);
