@@ -23,6 +23,7 @@
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,6 +110,14 @@ TEST_F(StorageWindowTries, AsANewUser)
     EXPECT_EQ(w->lbTop->text(), "Controlfiles");
     EXPECT_EQ(w->MSFlexGrid1->rows(), 8);
     Shot(*frame, "storage_1_opened.png");
+    {
+        // the tablespaces on their way while another statement keeps the session
+        HeldSession slow(w->oraDatabase->Session());
+        w->TreeObject->expandItem(w->Root("tb"));
+        w->LoadList(StorageLists::List::Tablespaces);
+        Pump(200);
+        Shot(*frame, "storage_1a_loading.png");
+    }
 
     Expand(w, "tb");
     Select(w, "tb");

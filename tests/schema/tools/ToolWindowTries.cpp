@@ -23,6 +23,7 @@
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,7 +194,14 @@ TEST_F(ToolWindowTries, AsANewUser)
     search->SearchText()->setText("EMP");
     search->Criterion(1)->setChecked(true);
     search->Criterion(4)->setChecked(true);
-    search->SearchClick();
+    WaitFor([&] { return !search->Busy(); });
+    {
+        // the search on its way while another statement keeps the session
+        HeldSession slow(search->oraDatabase->Session());
+        search->SearchClick();
+        Pump(200);
+        Shot("tools_10a_search_loading.png");
+    }
     WaitFor([&] { return !search->Busy(); });
     Pump(100);
     Shot("tools_10_search_listed.png");
