@@ -451,6 +451,29 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
     EXPECT_EQ(host.moves[0].first, bar);
 }
 
+// Expand All on a root whose groups are still to be read: they are expanded once they come.
+TEST_F(SearchPaging, ExpandAllOnARootStillLoadingExpandsItsGroupsOnceTheyCome)
+{
+    w.resize(1000, 700);
+    w.show();
+    ObjectSearchSql::Search s;
+    s.text = "EMP";
+    w.SearchText()->setText("EMP");
+    driver->OnQuery(ObjectSearchSql::TreeQuery(s, true).sql, QStringList{"A", "B"},
+                    {{OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("SCOTT"))},
+                     {OraValue(QStringLiteral("VIEW")), OraValue(QStringLiteral("SCOTT"))}});
+    PopupMenu::SetChooser([](PopupMenu& menu) { return menu.IndexForKey("ExpandNode"); });
+    QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, w.Tree()->visualItemRect(w.TypeRoot()).center());
+    PopupMenu::SetChooser(nullptr);
+    Settle();
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(root->child(0)->isExpanded());
+    EXPECT_TRUE(root->child(1)->isExpanded());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 // The tree's menu opens on a right click; the search after it lists its own objects.
 TEST_F(SearchDemo, ASearchAfterTheTreesMenuListsItsObjects)
 {
