@@ -126,6 +126,8 @@ TEST(EmbeddedStoredObjects, MetadataWritesSequenceSynonymAndGrantDdl)
               QStringList{"\n  GRANT SELECT ON \"DEMO\".\"EMP_SEQ\" TO \"SCOTT\";"});
     EXPECT_EQ(Rows(db, "SELECT DBMS_METADATA.GET_DDL('SYNONYM', 'EMP', 'DEMO') FROM DUAL"),
               QStringList{"\n  CREATE OR REPLACE EDITIONABLE SYNONYM \"DEMO\".\"EMP\" FOR \"DEMO\".\"EMPLOYEES\";"});
+    EXPECT_EQ(Rows(db, "SELECT DBMS_METADATA.GET_DDL('SYNONYM', 'EMPLOYEES', 'PUBLIC') FROM DUAL"),
+              QStringList{"\n  CREATE OR REPLACE PUBLIC SYNONYM \"EMPLOYEES\" FOR \"DEMO\".\"EMPLOYEES\";"});
     EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT DBMS_METADATA.GET_DDL('SEQUENCE', 'NO_SEQ', 'DEMO') FROM DUAL"); }), 31603);
     EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT DBMS_METADATA.GET_DEPENDENT_DDL('OBJECT_GRANT', 'AUDIT_SEQ', 'DEMO') FROM DUAL"); }),
               31608);

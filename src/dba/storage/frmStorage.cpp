@@ -48,6 +48,10 @@ constexpr int kImageRole = Qt::UserRole + 2;
 
 QIcon GridIcon(const QString& key) { return IconRegistry::Instance().Icon(QStringLiteral("ilvbGrid"), key); }
 
+// What the window asks of its session where only the latest request matters: the top list,
+// the tablespace script, and each root's subtree (kSubtree + the root's place).
+enum Request { kList = 1, kScript, kSubtree };
+
 // A pane: its title strip (the shape, whose row of labels goes to strip) above the rest.
 struct Pane {
     QWidget* widget;
@@ -322,6 +326,9 @@ QTreeWidgetItem* frmStorage::NewRoot(int at)
 void frmStorage::LoadTreeObject()
 {
     WaitCursor wait;
+    // the roots come back unloaded: a subtree asked for before lands nowhere
+    for (int i = 0; i < StorageTree::Roots().size(); ++i)
+        Supersede(kSubtree + i);
     m_quiet = true;
     m_current = nullptr;
     m_pressed = nullptr;
@@ -340,56 +347,69 @@ void frmStorage::ReloadSubTree()
     const QString key = NodeKey(selected);
     const bool isRoot = selected && !selected->parent();
     const QString pattern = StorageTree::FilterPattern(txtFilter);
-    txtFilter = pattern;
-    QVector<StorageTree::Rows> results;
-    bool hasTemp = m_hasTempFiles;
-    StorageFetch::Binds binds = m_binds;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        hasTemp = StorageFetch::HasTempFileViews(db);
-        StorageFetch::Bind(binds, QStringLiteral("object_name"), pattern);
-        if (!isRoot)
-            return;
-        const int limit = key == QLatin1String("al") ? StorageTree::kMaxArchiveNodes : -1;
-        for (const QString& sql : StorageTree::SubtreeQueries(key, hasTemp))
-            results.push_back(StorageFetch::Read(db, sql, limit, nullptr, binds));
-    });
-    m_binds = binds;
-    m_hasTempFiles = hasTemp;
     txtFilter.clear();
-    if (!failure.isEmpty()) {
-        // still not loaded: the next expansion tries again
-        if (isRoot && selected->childCount() > 0 && selected->child(0)->text(0) == StorageTree::kLoading) {
+    struct Read {
+        QVector<StorageTree::Rows> results;
+        bool hasTemp = false;
+        StorageFetch::Binds binds;
+    };
+    auto read = std::make_shared<Read>();
+    read->hasTemp = m_hasTempFiles;
+    read->binds = m_binds;
+    // a root's queries, one after the other in one request; its "Loading" child shows meanwhile
+    const int kind = isRoot ? kSubtree + TreeObject->indexOfTopLevelItem(selected) : 0;
+    RunOnSession(
+        [read, key, isRoot, pattern](const OraDatabasePtr& db) {
+            read->hasTemp = StorageFetch::HasTempFileViews(db);
+            StorageFetch::Bind(read->binds, QStringLiteral("object_name"), pattern);
+            if (!isRoot)
+                return;
+            const int limit = key == QLatin1String("al") ? StorageTree::kMaxArchiveNodes : -1;
+            for (const QString& sql : StorageTree::SubtreeQueries(key, read->hasTemp))
+                read->results.push_back(StorageFetch::Read(db, sql, limit, nullptr, read->binds));
+        },
+        [this, read, key, isRoot](const QString& failure) {
+            m_binds = read->binds;
+            m_hasTempFiles = read->hasTemp;
+            // the node as it is now: the tree may have been reset meanwhile
+            QTreeWidgetItem* selected = isRoot ? Root(key) : Node(key);
+            if (!failure.isEmpty()) {
+                // still not loaded: the next expansion tries again
+                if (selected && isRoot && selected->childCount() > 0 &&
+                    selected->child(0)->text(0) == StorageTree::kLoading) {
+                    m_quiet = true;
+                    selected->setExpanded(false);
+                    m_quiet = false;
+                }
+                ShowFailure(failure);
+                return;
+            }
+            if (!selected)
+                return;
+            if (!isRoot || StorageTree::SubtreeQueries(key, read->hasTemp).isEmpty()) {
+                selected->setExpanded(true);
+                m_quiet = true;
+                TreeObject->setCurrentItem(selected);
+                m_quiet = false;
+                return;
+            }
             m_quiet = true;
-            selected->setExpanded(false);
+            const int at = TreeObject->indexOfTopLevelItem(selected);
+            if (m_current && RootKeyOf(m_current) == key)
+                m_current = nullptr;
+            m_pressed = nullptr;
+            delete TreeObject->takeTopLevelItem(at);
+            QTreeWidgetItem* root = NewRoot(at);
+            QHash<QString, QTreeWidgetItem*> parents{{key, root}};
+            for (const StorageTree::Node& n : StorageTree::SubtreeNodes(key, read->results)) {
+                if (QTreeWidgetItem* parent = parents.value(n.parentKey))
+                    parents.insert(n.key, AddNode(parent, n.key, n.text, n.image, n.tempFile));
+            }
+            root->setExpanded(true);
+            TreeObject->setCurrentItem(root);
             m_quiet = false;
-        }
-        ShowFailure(failure);
-        return;
-    }
-    if (!isRoot || StorageTree::SubtreeQueries(key, hasTemp).isEmpty()) {
-        if (selected) {
-            selected->setExpanded(true);
-            m_quiet = true;
-            TreeObject->setCurrentItem(selected);
-            m_quiet = false;
-        }
-        return;
-    }
-    m_quiet = true;
-    const int at = TreeObject->indexOfTopLevelItem(selected);
-    if (m_current && RootKeyOf(m_current) == key)
-        m_current = nullptr;
-    m_pressed = nullptr;
-    delete TreeObject->takeTopLevelItem(at);
-    QTreeWidgetItem* root = NewRoot(at);
-    QHash<QString, QTreeWidgetItem*> parents{{key, root}};
-    for (const StorageTree::Node& n : StorageTree::SubtreeNodes(key, results)) {
-        if (QTreeWidgetItem* parent = parents.value(n.parentKey))
-            parents.insert(n.key, AddNode(parent, n.key, n.text, n.image, n.tempFile));
-    }
-    root->setExpanded(true);
-    TreeObject->setCurrentItem(root);
-    m_quiet = false;
+        },
+        kind);
 }
 
 void frmStorage::SetCurrentNode(QTreeWidgetItem* node)
@@ -500,12 +520,14 @@ void frmStorage::FillRecordSections(const QVector<QStringList>& sections)
 
 void frmStorage::ShowControlfileRecordSections()
 {
-    QVector<QStringList> sections;
-    const QString failure =
-        RunOnSession([&](const OraDatabasePtr& db) { sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery()); });
-    FillRecordSections(sections);
-    if (!failure.isEmpty())
-        ShowFailure(failure);
+    auto sections = std::make_shared<QVector<QStringList>>();
+    RunOnSession(
+        [sections](const OraDatabasePtr& db) { *sections = StorageFetch::Read(db, StorageDetails::RecordSectionsQuery()); },
+        [this, sections](const QString& failure) {
+            FillRecordSections(*sections);
+            if (!failure.isEmpty())
+                ShowFailure(failure);
+        });
 }
 
 void frmStorage::LoadList(List list)
@@ -520,26 +542,36 @@ void frmStorage::LoadList(List list)
     const QString pattern = StorageTree::FilterPattern(txtFilter);
     if (filtered)
         txtFilter = pattern;
-    const bool probe = list == List::Tablespaces || list == List::Datafiles;
-    bool hasTemp = m_hasTempFiles;
-    QVector<QStringList> rows, statuses;
-    StorageFetch::Binds binds = m_binds;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        if (probe)
-            hasTemp = StorageFetch::HasTempFileViews(db);
-        if (filtered)
-            StorageFetch::Bind(binds, QStringLiteral("object_name"), pattern);
-        rows = StorageFetch::Read(db, StorageLists::Query(list, hasTemp), -1, nullptr, binds);
-        if (list == List::Datafiles)
-            statuses = StorageFetch::Read(db, StorageLists::DatafileStatusQuery(hasTemp), -1, nullptr, binds);
-    });
-    m_binds = binds;
-    m_hasTempFiles = hasTemp;
     if (list == List::Tablespaces)
         txtFilter.clear();
-    FillList(list, StorageLists::Build(list, rows, statuses), failure);
-    if (!failure.isEmpty())
-        ShowFailure(failure);
+    const bool probe = list == List::Tablespaces || list == List::Datafiles;
+    struct Read {
+        QVector<QStringList> rows, statuses;
+        bool hasTemp = false;
+        StorageFetch::Binds binds;
+    };
+    auto read = std::make_shared<Read>();
+    read->hasTemp = m_hasTempFiles;
+    read->binds = m_binds;
+    RunOnSession(
+        [read, list, probe, filtered, pattern](const OraDatabasePtr& db) {
+            if (probe)
+                read->hasTemp = StorageFetch::HasTempFileViews(db);
+            if (filtered)
+                StorageFetch::Bind(read->binds, QStringLiteral("object_name"), pattern);
+            read->rows = StorageFetch::Read(db, StorageLists::Query(list, read->hasTemp), -1, nullptr, read->binds);
+            if (list == List::Datafiles)
+                read->statuses =
+                    StorageFetch::Read(db, StorageLists::DatafileStatusQuery(read->hasTemp), -1, nullptr, read->binds);
+        },
+        [this, read, list](const QString& failure) {
+            m_binds = read->binds;
+            m_hasTempFiles = read->hasTemp;
+            FillList(list, StorageLists::Build(list, read->rows, read->statuses), failure);
+            if (!failure.isEmpty())
+                ShowFailure(failure);
+        },
+        kList);
 }
 
 void frmStorage::FillList(List list, const StorageLists::Fill& fill, const QString& failure)
@@ -671,43 +703,51 @@ void frmStorage::RowChange()
 
 void frmStorage::ShowTablespaceScript(const QString& name)
 {
-    int version = 0;
-    QVector<QPair<QString, QString>> ddl;
-    bool refused = false;
-    StorageFetch::Binds binds = m_binds;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        version = GetRDBMSMajorVersion(db);
-        if (version < 9) {
-            refused = true;
-            return;
-        }
-        QStringList names{name};
-        if (name.isEmpty()) {
-            names.clear();
-            for (const QStringList& r : StorageFetch::Read(db, StorageDetails::ScriptTablespacesQuery()))
-                names << r.value(0);
-        }
-        for (const QString& n : names) {
-            StorageFetch::Bind(binds, QStringLiteral("name"), n);
-            ddl.push_back({n, CellOf(StorageFetch::Read(db, StorageDetails::ScriptDdlQuery(), 1, nullptr, binds), 0, 0)});
-        }
-    });
-    m_binds = binds;
-    if (refused) {
-        Dialogs::Get().MsgBox(StorageDetails::kScriptRefused, Mb::OKOnly, QString(), this);
-        return;
-    }
-    if (!failure.isEmpty()) {
-        ShowFailure(failure);
-        return;
-    }
-    frmValue* v = frmValue::Get();
-    v->ShowButtons(false);
-    v->Text1->SetText(StorageDetails::ScriptText(ddl));
-    ColorThemes::SetFormColor(v, ColorIndex, false);
-    v->SetCaption(QStringLiteral("Tablespace Script"));
-    v->show();
-    v->raise();
+    // The version, the names and each one's DDL are one request.
+    struct Read {
+        QVector<QPair<QString, QString>> ddl;
+        bool refused = false;
+        StorageFetch::Binds binds;
+    };
+    auto read = std::make_shared<Read>();
+    read->binds = m_binds;
+    RunOnSession(
+        [read, name](const OraDatabasePtr& db) {
+            if (GetRDBMSMajorVersion(db) < 9) {
+                read->refused = true;
+                return;
+            }
+            QStringList names{name};
+            if (name.isEmpty()) {
+                names.clear();
+                for (const QStringList& r : StorageFetch::Read(db, StorageDetails::ScriptTablespacesQuery()))
+                    names << r.value(0);
+            }
+            for (const QString& n : names) {
+                StorageFetch::Bind(read->binds, QStringLiteral("name"), n);
+                read->ddl.push_back(
+                    {n, CellOf(StorageFetch::Read(db, StorageDetails::ScriptDdlQuery(), 1, nullptr, read->binds), 0, 0)});
+            }
+        },
+        [this, read](const QString& failure) {
+            m_binds = read->binds;
+            if (read->refused) {
+                Dialogs::Get().MsgBox(StorageDetails::kScriptRefused, Mb::OKOnly, QString(), this);
+                return;
+            }
+            if (!failure.isEmpty()) {
+                ShowFailure(failure);
+                return;
+            }
+            frmValue* v = frmValue::Get();
+            v->ShowButtons(false);
+            v->Text1->SetText(StorageDetails::ScriptText(read->ddl));
+            ColorThemes::SetFormColor(v, ColorIndex, false);
+            v->SetCaption(QStringLiteral("Tablespace Script"));
+            v->show();
+            v->raise();
+        },
+        kScript);
 }
 
 // ---- menus, toolbar and actions ---------------------------------------------------------

@@ -204,10 +204,11 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
         const auto r = Rows(m.db, "SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
                             {owner, name});
         if (!r.isEmpty()) {
+            // a public synonym names no owner; arg() numbers the places that are there
             Result(c, (owner == QLatin1String("PUBLIC")
-                           ? QStringLiteral("\n  CREATE OR REPLACE PUBLIC SYNONYM \"%2\" FOR \"%3\".\"%4\"")
-                           : QStringLiteral("\n  CREATE OR REPLACE EDITIONABLE SYNONYM \"%1\".\"%2\" FOR \"%3\".\"%4\""))
-                             .arg(owner, name, r[0][0], r[0][1])
+                           ? QStringLiteral("\n  CREATE OR REPLACE PUBLIC SYNONYM \"%1\" FOR \"%2\".\"%3\"").arg(name, r[0][0], r[0][1])
+                           : QStringLiteral("\n  CREATE OR REPLACE EDITIONABLE SYNONYM \"%1\".\"%2\" FOR \"%3\".\"%4\"")
+                                 .arg(owner, name, r[0][0], r[0][1]))
                          + term);
             return;
         }

@@ -21,11 +21,29 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
+struct ToolWindow::Latest {
+    std::mutex mutex;
+    std::map<int, quint64> tokens;
+    quint64 Next(int kind)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return ++tokens[kind];
+    }
+    bool Is(int kind, quint64 token)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return tokens[kind] == token;
+    }
+};
+
 ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
+    : QWidget(parent), m_worker(std::make_unique<WorkerThread>()), m_latest(std::make_shared<Latest>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
@@ -151,7 +169,8 @@ QString ToolWindow::RunOnSession(const std::function<void(const OraDatabasePtr&)
     return failure;
 }
 
-void ToolWindow::RunOnSession(std::function<void(const OraDatabasePtr&)> work, std::function<void(const QString&)> done)
+void ToolWindow::RunOnSession(std::function<void(const OraDatabasePtr&)> work, std::function<void(const QString&)> done,
+                              int kind)
 {
     const OraDatabasePtr db = oraDatabase;
     if (!db) {
@@ -161,22 +180,35 @@ void ToolWindow::RunOnSession(std::function<void(const OraDatabasePtr&)> work, s
     }
     if (!BeginCall())
         return;
-    // The work holds nothing of the window: it may end after the window has gone.
+    const quint64 token = kind != 0 ? m_latest->Next(kind) : 0;
+    // The work holds nothing of the window: it may end after the window has gone. Every
+    // request keeps its place in the queue, so that the lock ends with the last one; one
+    // superseded before its turn runs nothing.
     auto failure = std::make_shared<QString>();
     m_worker->Queue().Post(
         this,
-        [db, work = std::move(work), failure] {
+        [db, work = std::move(work), failure, latest = m_latest, kind, token] {
+            if (kind != 0 && !latest->Is(kind, token))
+                return;
             try {
                 work(db);
             } catch (const std::exception& e) {
                 *failure = OraError::TextOf(e);
             }
         },
-        [this, failure, done = std::move(done)] {
+        [this, failure, done = std::move(done), kind, token] {
             EndCall();
+            if (kind != 0 && !m_latest->Is(kind, token))
+                return;
             if (done)
                 done(*failure);
         });
+}
+
+void ToolWindow::Supersede(int kind)
+{
+    if (kind != 0)
+        m_latest->Next(kind);
 }
 
 QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields,
@@ -199,7 +231,7 @@ QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, Q
     return f.ok ? QString() : f.error;
 }
 
-void ToolWindow::Fetch(const PanelQuery& query, std::function<void(const QString&, const PanelFetch&)> done)
+void ToolWindow::Fetch(const PanelQuery& query, std::function<void(const QString&, const PanelFetch&)> done, int kind)
 {
     // The statement and its binds are made on the worker: the session may be held meanwhile.
     auto read = std::make_shared<PanelFetch>();
@@ -290,9 +322,13 @@ void ToolWindow::LockObject(bool lock)
 {
     // A disabled control hands its focus on down the focus chain, which may lead into another
     // window of the main window and make that one active: the window holds it meanwhile.
+    // A control that stays enabled (the search text) keeps its focus, so typing goes on.
     if (lock) {
         QWidget* focused = QApplication::focusWidget();
-        if (focused && isAncestorOf(focused)) {
+        const bool locked = focused && std::any_of(m_working.begin(), m_working.end(), [focused](const QPointer<QWidget>& w) {
+                                return w && (w == focused || w->isAncestorOf(focused));
+                            });
+        if (locked && isAncestorOf(focused)) {
             m_focused = focused;
             setFocus(Qt::OtherFocusReason);
         }

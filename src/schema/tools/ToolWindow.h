@@ -57,7 +57,8 @@ public:
     QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr,
                   QVector<int>* types = nullptr);
     // The same queued, as the queued RunOnSession: done gets "" or what failed, and the read.
-    void Fetch(const PanelQuery& query, std::function<void(const QString& failure, const PanelFetch& read)> done);
+    void Fetch(const PanelQuery& query, std::function<void(const QString& failure, const PanelFetch& read)> done,
+               int kind = 0);
     // Any database work on the session's worker, the window live and the working controls
     // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
     // window's database and must not touch widgets.
@@ -65,8 +66,15 @@ public:
     // The same without waiting: work is queued behind what the window asked for before and
     // done gets "" or what failed on the window's thread once it has ended; the working
     // controls stay locked until the last request has ended. A window closed meanwhile
-    // breaks the running request and drops the rest, done parts included.
-    void RunOnSession(std::function<void(const OraDatabasePtr&)> work, std::function<void(const QString&)> done);
+    // breaks the running request and drops the rest, done parts included. A kind other than 0
+    // (the window's own numbering): only the latest request of that kind matters, so one
+    // still waiting when a newer one comes does not run, and the done part of one superseded
+    // while it ran is dropped.
+    void RunOnSession(std::function<void(const OraDatabasePtr&)> work, std::function<void(const QString&)> done,
+                      int kind = 0);
+    // What was asked of that kind so far is superseded: its waiting work does not run and no
+    // answer of it arrives.
+    void Supersede(int kind);
     // True while a call of this window waits or runs on the worker.
     bool Busy() const { return m_calls > 0; }
     WorkerThread& Worker() { return *m_worker; }
@@ -116,4 +124,7 @@ private:
     bool m_closed = false;
     bool m_closeWhenIdle = false; // closed while a call ran: the call was broken off
     OraDatabasePtr m_broken;      // the database of a call broken by the close
+    // The latest request of each kind, read by the worker as its turn comes.
+    struct Latest;
+    std::shared_ptr<Latest> m_latest;
 };

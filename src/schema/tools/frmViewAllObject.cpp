@@ -9,6 +9,8 @@
 #include "controls/editor/rtCM.h"
 #include "controls/grid/GridCopyText.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "objects/FetchChain.h"
+#include "objects/PanelFetch.h"
 #include "ora/OraCall.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -39,11 +41,36 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include <limits>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 const QString kLoading = QStringLiteral("Loading ...");
+
+// What the window asks of its session; of each kind only the latest request matters. A row
+// jump reads on from the listing's cursor, so each of them counts and none replaces another.
+enum Kind { kListing = 1, kDetail, kScript, kTypeTree, kSchemaTree };
+
+// The control shows a busy pointer until the last request that fills it has answered.
+std::shared_ptr<void> BusyPointer(QWidget* control)
+{
+    const char* holds = "busyHolds";
+    const int n = control->property(holds).toInt();
+    if (n == 0)
+        control->setCursor(Qt::BusyCursor);
+    control->setProperty(holds, n + 1);
+    QPointer<QWidget> guard(control);
+    return std::shared_ptr<void>(nullptr, [guard, holds](void*) {
+        if (!guard)
+            return;
+        const int left = guard->property(holds).toInt() - 1;
+        guard->setProperty(holds, left);
+        if (left <= 0)
+            guard->unsetCursor();
+    });
+}
 
 // A heading strip over a pane, as the window's title shapes draw it.
 QLabel* Heading(const QString& text, QWidget* parent)
@@ -305,6 +332,10 @@ QTreeWidgetItem* frmViewAllObject::AddRoot(bool byType, int at)
 void frmViewAllObject::LoadTreeObject()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // the roots come back unloaded: what an earlier search loads into them is stale
+    Supersede(kTypeTree);
+    Supersede(kSchemaTree);
+    m_expandLoaded[0] = m_expandLoaded[1] = false;
     TreeObject->clear();
     typeRootNode = schemaRootNode = nullptr;
     if (chkType->isChecked())
@@ -323,6 +354,8 @@ void frmViewAllObject::SetGrouping(bool byType, bool on)
     if (on && !root) {
         AddRoot(byType, -1);
     } else if (!on && root) {
+        Supersede(byType ? kTypeTree : kSchemaTree);
+        m_expandLoaded[byType ? 0 : 1] = false;
         delete root;
         root = nullptr;
     }
@@ -368,31 +401,43 @@ void frmViewAllObject::ReloadSubTree()
         Dialogs::Get().MsgBox(ObjectSearchSql::NoCriterionText(), Mb::OKOnly, QString(), this);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QVector<QStringList> rows;
-    const QString failure = Fetch(ObjectSearchSql::TreeQuery(s, byType), rows);
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        Say(failure);
-        return;
-    }
-    // The root comes back with its groups and leaves: the type root before the schema root.
-    delete selected;
-    QTreeWidgetItem* root = AddRoot(byType, byType ? 0 : -1);
-    delete root->takeChild(0);
-    const QIcon icon = root->icon(0);
-    QTreeWidgetItem* group = nullptr;
-    QString last;
-    for (const QStringList& row : rows) {
-        const QString a = row.value(0), b = row.value(1);
-        if (!group || a != last) {
-            group = Child(root, key + QLatin1Char('-') + a, a, icon);
-            last = a;
-        }
-        Child(group, key + QLatin1Char('-') + a + QLatin1Char('-') + b, b, icon);
-    }
-    root->setExpanded(true);
-    TreeObject->setCurrentItem(root);
+    // The root shows "Loading ..." meanwhile; its answer lands in whichever root of its
+    // grouping is there then.
+    auto busy = BusyPointer(TreeObject->viewport());
+    Fetch(
+        ObjectSearchSql::TreeQuery(s, byType),
+        [this, byType, key, busy](const QString& failure, const PanelFetch& read) {
+            if (!failure.isEmpty()) {
+                Say(failure);
+                return;
+            }
+            if (!(byType ? typeRootNode : schemaRootNode))
+                return;
+            // The root comes back with its groups and leaves: the type root before the schema root.
+            delete (byType ? typeRootNode : schemaRootNode);
+            QTreeWidgetItem* root = AddRoot(byType, byType ? 0 : -1);
+            delete root->takeChild(0);
+            const QIcon icon = root->icon(0);
+            QTreeWidgetItem* group = nullptr;
+            QString last;
+            for (const QStringList& row : read.rows) {
+                const QString a = row.value(0), b = row.value(1);
+                if (!group || a != last) {
+                    group = Child(root, key + QLatin1Char('-') + a, a, icon);
+                    last = a;
+                }
+                Child(group, key + QLatin1Char('-') + a + QLatin1Char('-') + b, b, icon);
+            }
+            root->setExpanded(true);
+            bool& expandAll = m_expandLoaded[byType ? 0 : 1];
+            if (expandAll) {
+                expandAll = false;
+                for (int i = 0; i < root->childCount(); ++i)
+                    root->child(i)->setExpanded(true);
+            }
+            TreeObject->setCurrentItem(root);
+        },
+        byType ? kTypeTree : kSchemaTree);
 }
 
 void frmViewAllObject::SearchClick()
@@ -422,8 +467,7 @@ void frmViewAllObject::ListNode(QTreeWidgetItem* node)
     }
     const ObjectSearchSql::Listing l = ObjectSearchSql::NodeListing(s, NodeOf(node));
     lbTop->setText(l.heading);
-    SQLExecuteStmtList(l.query);
-    ResultRowClick();
+    SQLExecuteStmtList(l.query, [this] { ResultRowClick(); });
 }
 
 void frmViewAllObject::ExpandAll(bool expand)
@@ -441,9 +485,13 @@ void frmViewAllObject::ExpandAll(bool expand)
             item->setExpanded(false);
         return;
     }
-    // A root still "Loading ..." loads as it expands; its new items are expanded after it.
-    for (int i = 0; i < TreeObject->topLevelItemCount(); ++i)
-        TreeObject->topLevelItem(i)->setExpanded(true);
+    // A root still "Loading ..." loads as it expands; its new items are expanded once they come.
+    for (int i = 0; i < TreeObject->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* root = TreeObject->topLevelItem(i);
+        if (!root->isExpanded() && root->childCount() > 0 && root->child(0)->text(0) == kLoading)
+            m_expandLoaded[root == typeRootNode ? 0 : 1] = true;
+        root->setExpanded(true);
+    }
     TreeObject->expandAll();
 }
 
@@ -512,9 +560,11 @@ bool frmViewAllObject::eventFilter(QObject* watched, QEvent* event)
 
 // ---- the result side -------------------------------------------------------------------------
 
-void frmViewAllObject::SQLExecuteStmtList(const PanelQuery& query)
+void frmViewAllObject::SQLExecuteStmtList(const PanelQuery& query, std::function<void()> then)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // What was asked for the rows of the listing before is stale.
+    Supersede(kDetail);
+    Supersede(kScript);
     QString failure;
     try {
         for (const auto& b : query.binds)
@@ -522,74 +572,94 @@ void frmViewAllObject::SQLExecuteStmtList(const PanelQuery& query)
     } catch (const std::exception& e) {
         failure = FailureText(oraDatabase, e);
     }
-    // The query opens and its first rows are read on the session's worker.
-    OraDynasetPtr opened;
-    QVector<QStringList> first;
-    // The worker's statement brings its own binds: other jobs share the database.
-    OraCall call = oraDatabase ? oraDatabase->CallFor(query.sql) : OraCall(query.sql);
-    if (failure.isEmpty())
-        failure = RunOnSession([&](const OraDatabasePtr& db) {
-            opened = db->CreateDynaset(call, 0);
-            SearchResultModel::Read(*opened, opened->Fields().Count(), SearchResultModel::kFirstRows, first);
-        });
-    if (opened) {
-        // Kept also after a failure part way: the rows read before it are shown.
-        SetResultSet(opened);
-        m_results->Reset(opened, first);
-        if (!failure.isEmpty())
-            m_results->Append({}, true);
-        MSFlexGrid2->resizeColumnsToContents();
-        if (m_results->rowCount() > 0) {
-            // The listing's caller shows the first row's details once.
-            const QSignalBlocker quiet(MSFlexGrid2->selectionModel());
-            MSFlexGrid2->scrollToTop();
-            MSFlexGrid2->setCurrentIndex(m_results->index(0, 0));
-        }
+    if (!failure.isEmpty() || !oraDatabase) {
+        Say(failure.isEmpty() ? QStringLiteral("Not connected.") : failure);
+        if (then)
+            then();
+        return;
     }
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty())
-        Say(failure);
+    // The query opens and its first rows are read on the session's worker; the statement
+    // brings its own binds, as other jobs share the database.
+    struct Read {
+        OraDynasetPtr opened;
+        QVector<QStringList> first;
+    };
+    auto read = std::make_shared<Read>();
+    auto busy = BusyPointer(MSFlexGrid2->viewport());
+    RunOnSession(
+        [call = oraDatabase->CallFor(query.sql), read](const OraDatabasePtr& db) mutable {
+            read->opened = db->CreateDynaset(call, 0);
+            SearchResultModel::Read(*read->opened, read->opened->Fields().Count(), SearchResultModel::kFirstRows,
+                                    read->first);
+        },
+        [this, read, busy, then = std::move(then)](const QString& failure) {
+            if (read->opened) {
+                // Kept also after a failure part way: the rows read before it are shown.
+                SetResultSet(read->opened);
+                m_results->Reset(read->opened, read->first);
+                if (!failure.isEmpty())
+                    m_results->Append({}, true);
+                MSFlexGrid2->resizeColumnsToContents();
+                if (m_results->rowCount() > 0) {
+                    // The listing's caller shows the first row's details once.
+                    const QSignalBlocker quiet(MSFlexGrid2->selectionModel());
+                    MSFlexGrid2->scrollToTop();
+                    MSFlexGrid2->setCurrentIndex(m_results->index(0, 0));
+                }
+            }
+            if (!failure.isEmpty())
+                Say(failure);
+            if (then)
+                then();
+        },
+        kListing);
 }
 
 void frmViewAllObject::ResultRowClick()
 {
     const QModelIndex current = MSFlexGrid2->currentIndex();
-    if (!current.isValid() || m_results->rowCount() < 1 || Busy())
+    if (!current.isValid() || m_results->rowCount() < 1)
         return;
     const int row = current.row();
     const int last = m_results->columnCount() - 1;
-    ShowDetailRecord(ObjectSearchSql::DetailQuery(m_results->Cell(row, last)));
-    lbBottom->setText(QLatin1Char('[') + m_results->Cell(row, 0) + QStringLiteral("] - [") + m_results->Cell(row, 1) +
-                      QLatin1Char(']'));
-    if (!chkScript->isChecked() || !chkScript->isVisible())
-        return;
-    ShowObjectScript(GetDetailValue(QStringLiteral("OBJECT_TYPE")), GetDetailValue(QStringLiteral("OWNER")),
-                     GetDetailValue(QStringLiteral("OBJECT_NAME")));
+    const QString heading = QLatin1Char('[') + m_results->Cell(row, 0) + QStringLiteral("] - [") +
+                            m_results->Cell(row, 1) + QLatin1Char(']');
+    ShowDetailRecord(ObjectSearchSql::DetailQuery(m_results->Cell(row, last)), [this, heading] {
+        lbBottom->setText(heading);
+        if (!chkScript->isChecked() || !chkScript->isVisible())
+            return;
+        ShowObjectScript(GetDetailValue(QStringLiteral("OBJECT_TYPE")), GetDetailValue(QStringLiteral("OWNER")),
+                         GetDetailValue(QStringLiteral("OBJECT_NAME")));
+    });
 }
 
-void frmViewAllObject::ShowDetailRecord(const PanelQuery& query)
+void frmViewAllObject::ShowDetailRecord(const PanelQuery& query, std::function<void()> then)
 {
+    // the script asked for the row before is stale
+    Supersede(kScript);
     MSFlexGrid1->setRowCount(0);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QVector<QStringList> rows;
-    QStringList fields;
-    const QString failure = Fetch(query, rows, &fields);
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        Say(failure);
-        return;
-    }
-    if (rows.isEmpty())
-        return;
-    MSFlexGrid1->setRowCount(int(fields.size()));
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* name = new QTableWidgetItem(fields[i]);
-        QFont f = name->font();
-        f.setBold(true);
-        name->setFont(f);
-        MSFlexGrid1->setItem(i, 0, name);
-        MSFlexGrid1->setItem(i, 1, new QTableWidgetItem(rows[0].value(i)));
-    }
+    auto busy = BusyPointer(MSFlexGrid1->viewport());
+    Fetch(
+        query,
+        [this, busy, then = std::move(then)](const QString& failure, const PanelFetch& read) {
+            if (!failure.isEmpty()) {
+                Say(failure);
+            } else if (!read.rows.isEmpty()) {
+                MSFlexGrid1->setRowCount(int(read.fields.size()));
+                for (int i = 0; i < read.fields.size(); ++i) {
+                    auto* name = new QTableWidgetItem(read.fields[i]);
+                    QFont f = name->font();
+                    f.setBold(true);
+                    name->setFont(f);
+                    MSFlexGrid1->setItem(i, 0, name);
+                    MSFlexGrid1->setItem(i, 1, new QTableWidgetItem(read.rows[0].value(i)));
+                }
+            }
+            // the row click goes on after a failed detail
+            if (then)
+                then();
+        },
+        kDetail);
 }
 
 QString frmViewAllObject::GetDetailValue(const QString& name) const
@@ -602,16 +672,31 @@ QString frmViewAllObject::GetDetailValue(const QString& name) const
 
 void frmViewAllObject::ShowObjectScript(const QString& type, const QString& owner, const QString& name)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QVector<QStringList> rows;
-    QString failure = type.isEmpty() ? QStringLiteral("no object") : Fetch(ObjectSearchSql::DdlQuery(type, name, owner), rows);
-    QString text = failure.isEmpty() ? rows.value(0).value(0) : QString();
-    if (type == QLatin1String("VIEW") && text.isEmpty()) {
-        failure = Fetch(ObjectSearchSql::ViewTextQuery(owner, name), rows);
-        text = failure.isEmpty() ? rows.value(0).value(0) : QString();
+    if (type.isEmpty()) {
+        Supersede(kScript);
+        ShowScriptText(QString());
+        return;
     }
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty() || text.isEmpty()) {
+    // The DDL and, for a view without one, the view's text are one request.
+    auto text = std::make_shared<QString>();
+    auto busy = BusyPointer(RichTextBox1);
+    RunOnSession(
+        [type, owner, name, text](const OraDatabasePtr& db) {
+            PanelFetch f = FetchChain::OnWorker(db, ObjectSearchSql::DdlQuery(type, name, owner));
+            QString got = f.ok ? f.rows.value(0).value(0) : QString();
+            if (type == QLatin1String("VIEW") && got.isEmpty()) {
+                f = FetchChain::OnWorker(db, ObjectSearchSql::ViewTextQuery(owner, name));
+                got = f.ok ? f.rows.value(0).value(0) : QString();
+            }
+            *text = f.ok ? got : QString();
+        },
+        [this, text, busy](const QString& failure) { ShowScriptText(failure.isEmpty() ? *text : QString()); },
+        kScript);
+}
+
+void frmViewAllObject::ShowScriptText(const QString& text)
+{
+    if (text.isEmpty()) {
         RichTextBox1->SetText(ObjectSearchSql::NoScriptText());
         RichTextBox1->SetBackColor(long(OleColor::ButtonFace));
         return;
@@ -637,23 +722,40 @@ void frmViewAllObject::GotoResultRow(qint64 row)
         return;
     }
     const int columns = m_results->columnCount();
-    if (row > m_results->rowCount() && !m_results->Exhausted()) {
-        // The rows up to it (or all of them) are read on the worker, the grid held meanwhile.
-        const qint64 wanted = row == std::numeric_limits<qint64>::max()
-                                  ? std::numeric_limits<qint64>::max()
-                                  : row - m_results->rowCount() + SearchResultModel::kFirstRows;
+    if (row <= m_results->rowCount() || m_results->Exhausted()) {
+        ShowResultRow(row);
+        return;
+    }
+    // The rows up to it (or all of them) are read on the worker, the grid held meanwhile.
+    const qint64 wanted = row == std::numeric_limits<qint64>::max()
+                              ? std::numeric_limits<qint64>::max()
+                              : row - m_results->rowCount() + SearchResultModel::kFirstRows;
+    struct Read {
         QVector<QStringList> more;
         bool exhausted = false;
-        const QString failure = RunOnSession([&](const OraDatabasePtr&) {
-            SearchResultModel::Read(*rows, columns, wanted, more);
-            exhausted = rows->IsEOF();
+    };
+    auto read = std::make_shared<Read>();
+    auto busy = BusyPointer(MSFlexGrid2->viewport());
+    RunOnSession(
+        [rows, columns, wanted, read](const OraDatabasePtr&) {
+            SearchResultModel::Read(*rows, columns, wanted, read->more);
+            read->exhausted = rows->IsEOF();
+        },
+        [this, rows, read, row, busy](const QString& failure) {
+            // a listing asked meanwhile has rows of its own
+            if (m_results->ResultSet() != rows)
+                return;
+            m_results->Append(read->more, read->exhausted || !failure.isEmpty());
+            if (!failure.isEmpty()) {
+                Say(failure);
+                return;
+            }
+            ShowResultRow(row);
         });
-        m_results->Append(more, exhausted || !failure.isEmpty());
-        if (!failure.isEmpty()) {
-            Say(failure);
-            return;
-        }
-    }
+}
+
+void frmViewAllObject::ShowResultRow(qint64 row)
+{
     if (row == std::numeric_limits<qint64>::max())
         row = m_results->rowCount();
     if (row < 1 || row > m_results->rowCount()) {
@@ -683,9 +785,8 @@ void frmViewAllObject::ResultToolbarClick(const QString& key)
         }
         GotoResultRow(row);
     } else if (key == QLatin1String("last")) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // the grid shows the busy pointer while the rest is read
         GotoResultRow(std::numeric_limits<qint64>::max());
-        QApplication::restoreOverrideCursor();
     }
 }
 

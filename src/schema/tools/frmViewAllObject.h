@@ -3,6 +3,7 @@
 #include "schema/tools/ObjectSearchSql.h"
 #include "schema/tools/ToolWindow.h"
 
+#include <functional>
 #include <memory>
 
 class KeyedToolbar;
@@ -44,7 +45,8 @@ public:
     void ExpandAll(bool expand);
 
     // --- the result side ------------------------------------------------------------------
-    void SQLExecuteStmtList(const PanelQuery& query);
+    // The listing is queued; then runs once its rows are in the grid (also after a failure).
+    void SQLExecuteStmtList(const PanelQuery& query, std::function<void()> then = {});
     void ResultRowClick();
     // "first", "goto", "last".
     void ResultToolbarClick(const QString& key);
@@ -85,8 +87,13 @@ private:
     void BuildResultPane(QWidget* pane);
     void BuildDetailPane(QWidget* pane);
     QTreeWidgetItem* AddRoot(bool byType, int at);
-    void ShowDetailRecord(const PanelQuery& query);
+    // Queued; then runs once the detail grid is filled, or its failure shown.
+    void ShowDetailRecord(const PanelQuery& query, std::function<void()> then);
     void ShowObjectScript(const QString& type, const QString& owner, const QString& name);
+    // The script editor with that DDL; empty: the not-supported text.
+    void ShowScriptText(const QString& text);
+    // Row n (or the last for the largest number) current and on top, when the grid has it.
+    void ShowResultRow(qint64 row);
     void ShowTreeMenu(const QPoint& at);
     void CopySelection(QTableView* view);
     void CopySelection(QTableWidget* grid);
@@ -118,5 +125,8 @@ private:
     ToolSplitter* Picture2 = nullptr;
     ToolSplitter* m_detailSplit = nullptr;
     int m_serverMajor = -1;
+    // Expand All reached a root still loading: the groups expand once its answer comes
+    // (type root, schema root).
+    bool m_expandLoaded[2] = {false, false};
     bool m_placed = false;
 };

@@ -4,6 +4,9 @@
 #include "common/ImageLists.h"
 #include "controls/grid/ucMyGrid.h"
 #include "dba/storage/StorageLists.h"
+#include "dba/storage/StorageTree.h"
+#include "controls/editor/frmValue.h"
+#include "controls/editor/rtCM.h"
 #include "dba/storage/frmCommand.h"
 #include "dba/storage/frmStorage.h"
 #include "platform/PopupMenu.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -56,6 +60,7 @@ protected:
             StorageLists::FromRootKey(root, list);
             return list;
         }());
+        ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     }
     // A node chosen as a click chooses it.
     void Choose(const QString& key)
@@ -87,6 +92,7 @@ protected:
     int CurrentSequence()
     {
         w->LoadList(StorageLists::List::RedoLogGroups);
+        WaitFor([&] { return !w->Busy(); });
         for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
             if (w->MSFlexGrid2->TextMatrix(r, 1) == "Current")
                 return w->MSFlexGrid2->TextMatrix(r, 6).toInt();
@@ -97,6 +103,7 @@ protected:
     int HighestSequence()
     {
         w->LoadList(StorageLists::List::RedoLogGroups);
+        WaitFor([&] { return !w->Busy(); });
         int highest = -1;
         for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
             highest = std::max(highest, w->MSFlexGrid2->TextMatrix(r, 6).toInt());
@@ -252,40 +259,85 @@ TEST_F(StorageDemo, TheControlfilesAskedWhileTheSessionIsHeldFillOnceItIsFree)
 TEST(StorageWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
 {
     ImageLists::Register();
-    RecordingDialogs dialogs;
-    QMdiArea area;
-    auto* w = new frmStorage;
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    area.show();
-    frame->show();
-    w->oraDatabase = Logon();
-    w->oraSession = w->oraDatabase->Session();
-    const OraDatabasePtr db = w->oraDatabase;
-    const std::thread::id worker = w->Worker().Queue().ThreadId();
-    int answers = 0;
-    // the demo's employees eight times over: hours unless broken
-    w->RunOnSession(
-        [](const OraDatabasePtr& d) {
-            d->CreateSql("CREATE TABLE sw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
-                         " employees d, employees e, employees f, employees g, employees h",
-                         2);
-        },
-        [&](const QString&) { ++answers; });
-    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
-    const QPointer<QMdiSubWindow> alive(frame);
-    // a list that waited for its rows would still be loading when this closes the window
-    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
-    w->LoadList(StorageLists::List::Controlfiles);
-    ASSERT_TRUE(alive && frame->isVisible()) << "the list waited for the long statement";
-    EXPECT_TRUE(frame->close());
-    EXPECT_FALSE(frame->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
-    Pump(50);
-    EXPECT_EQ(answers, 0);
+    const struct {
+        const char* what;
+        std::function<void(frmStorage*)> ask;
+    } cases[] = {
+        {"the control files", [](frmStorage* w) { w->LoadList(StorageLists::List::Controlfiles); }},
+        {"the tablespace list", [](frmStorage* w) { w->LoadList(StorageLists::List::Tablespaces); }},
+        {"a subtree", [](frmStorage* w) { w->TreeObject->expandItem(w->Root("tb")); }},
+        {"every tablespace's script", [](frmStorage* w) { w->ShowTablespaceScript(QString()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        QMdiArea area;
+        auto* w = new frmStorage;
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        area.show();
+        frame->show();
+        w->oraDatabase = Logon();
+        w->oraSession = w->oraDatabase->Session();
+        w->LoadTreeObject();
+        const OraDatabasePtr db = w->oraDatabase;
+        const std::thread::id worker = w->Worker().Queue().ThreadId();
+        int answers = 0;
+        // the demo's employees eight times over: hours unless broken
+        w->RunOnSession(
+            [](const OraDatabasePtr& d) {
+                d->CreateSql("CREATE TABLE sw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
+                             " employees d, employees e, employees f, employees g, employees h",
+                             2);
+            },
+            [&](const QString&) { ++answers; });
+        ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
+        const QPointer<QMdiSubWindow> alive(frame);
+        // what waited for its answer would still be loading when this closes the window
+        QTimer::singleShot(5000, frame, [frame] { frame->close(); });
+        c.ask(w);
+        ASSERT_TRUE(alive && frame->isVisible()) << "the request waited for the long statement";
+        EXPECT_TRUE(frame->close());
+        EXPECT_FALSE(frame->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
+        Pump(50);
+        EXPECT_EQ(answers, 0);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
+        EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SW_LONG'"), QStringList{"0"});
+    }
+}
+
+// Each asked while another statement holds the session: the window answers at once and
+// fills once the session is free; of two lists the one asked last shows.
+TEST_F(StorageDemo, WhatIsAskedWhileTheSessionIsHeldFillsOnceItIsFree)
+{
+    const QStringList spaces = Rows(sys, "SELECT tablespace_name FROM dba_tablespaces ORDER BY 1");
+    const QStringList withFiles = Rows(sys, "SELECT DISTINCT tablespace_name FROM dba_data_files ORDER BY 1");
+    frmValue* v = frmValue::Get();
+    v->hide();
+    {
+        HeldSession slow(w->oraDatabase->Session());
+        w->LoadList(StorageLists::List::RedoLogGroups);
+        w->TreeObject->expandItem(w->Root("tb"));
+        w->LoadList(StorageLists::List::Tablespaces);
+        w->ShowTablespaceScript("USERS");
+        EXPECT_TRUE(w->Busy());
+        EXPECT_FALSE(w->TreeObject->isEnabled());
+        EXPECT_TRUE(w->lbTop->text().isEmpty());
+        EXPECT_EQ(Children("tb"), QStringList{StorageTree::kLoading});
+        EXPECT_FALSE(v->isVisible());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    EXPECT_TRUE(w->TreeObject->isEnabled());
+    EXPECT_EQ(w->lbTop->text(), "Tablespaces");
+    EXPECT_EQ(Column(1), spaces);
+    EXPECT_EQ(Children("tb"), withFiles);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->Text1->Text().startsWith("-- Tablespace: USERS")) << v->Text1->Text().left(80);
+    EXPECT_TRUE(v->Text1->Text().contains("CREATE")) << v->Text1->Text().left(200);
+    v->hide();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
-    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SW_LONG'"), QStringList{"0"});
 }
 
 TEST_F(StorageDemo, ADetailAskedWhileTheSessionIsHeldFillsOnceItIsFree)

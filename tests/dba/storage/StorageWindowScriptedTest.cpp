@@ -91,6 +91,7 @@ TEST_F(StorageScripted, AFilteredTablespaceTreeKeepsTheStatusOfEveryFile)
     Select("tb");
     dialogs.Answer(QString("US"));
     w->RunNodeAction(Action::Filter);
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
 
     EXPECT_TRUE(locked); // the load ran on the worker with the tree locked
     EXPECT_TRUE(w->TreeObject->isEnabled());
@@ -129,6 +130,7 @@ TEST_F(StorageScripted, ATemporaryFileIsAlteredAsATempfile)
 
     Select("df");
     w->RunNodeAction(Action::Refresh); // loads the subtree; the list is not answered
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     ASSERT_NE(w->Node("df-/d/temp01.dbf"), nullptr);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     Select("df-/d/temp01.dbf");
@@ -162,6 +164,7 @@ TEST_F(StorageScripted, DropHandsTheNodeToTheBatchDialogInFixedMode)
     DialogOpeners::Register("ShowDropObjects", [&](const DialogRequest& r) { seen = r; });
     Select("lg");
     w->TreeObject->expandItem(w->Root("lg"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
     ASSERT_NE(w->Node("lg-1"), nullptr);
     EXPECT_EQ(w->Node("lm-1-lm/r/redo01.log")->parent(), w->Node("lg-1"));
     w->TreeObject->setCurrentItem(w->Node("lg-1"));

@@ -23,6 +23,7 @@
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,7 +89,8 @@ protected:
     void Expand(frmStorage* w, const QString& key)
     {
         w->TreeObject->expandItem(w->Root(key));
-        Pump(150);
+        WaitFor([&] { return !w->Busy(); }, 20000);
+        Pump(100);
     }
     int ListRow(frmStorage* w, const QString& name, int column = 1)
     {
@@ -108,6 +110,14 @@ TEST_F(StorageWindowTries, AsANewUser)
     EXPECT_EQ(w->lbTop->text(), "Controlfiles");
     EXPECT_EQ(w->MSFlexGrid1->rows(), 8);
     Shot(*frame, "storage_1_opened.png");
+    {
+        // the tablespaces on their way while another statement keeps the session
+        HeldSession slow(w->oraDatabase->Session());
+        w->TreeObject->expandItem(w->Root("tb"));
+        w->LoadList(StorageLists::List::Tablespaces);
+        Pump(200);
+        Shot(*frame, "storage_1a_loading.png");
+    }
 
     Expand(w, "tb");
     Select(w, "tb");
@@ -128,12 +138,14 @@ TEST_F(StorageWindowTries, AsANewUser)
     Shot(*frame, "storage_3_users_record.png");
 
     emit w->lbScript->linkActivated("#");
+    WaitFor([&] { return !w->Busy(); }, 20000);
     Pump(200);
     frmValue* v = frmValue::Get();
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(v->Text1->Text().startsWith("-- Tablespace: USERS")) << v->Text1->Text().left(80);
     Shot(*v, "storage_4_script.png");
     emit w->lbScriptAll->linkActivated("#");
+    WaitFor([&] { return !w->Busy(); }, 20000);
     Pump(200);
     EXPECT_TRUE(v->Text1->Text().contains("-- Tablespace: SYSTEM"));
     Shot(*v, "storage_5_script_all.png");
@@ -142,7 +154,8 @@ TEST_F(StorageWindowTries, AsANewUser)
     Select(w, "tb");
     dialogs.Answer(QString("US"));
     w->RunNodeAction(StorageActions::Action::Filter);
-    Pump(150);
+    WaitFor([&] { return !w->Busy(); }, 20000);
+    Pump(100);
     EXPECT_NE(w->Node("tb-USERS"), nullptr);
     EXPECT_EQ(w->Node("tb-SYSTEM"), nullptr);
     EXPECT_EQ(w->MSFlexGrid2->rows(), 1);
@@ -176,7 +189,8 @@ TEST_F(StorageWindowTries, AsANewUser)
     EXPECT_TRUE(asked);
     EXPECT_EQ(dialogs.Last().text, "Command run successfully");
     w->RunNodeAction(StorageActions::Action::Refresh);
-    Pump(150);
+    WaitFor([&] { return !w->Busy(); }, 20000);
+    Pump(100);
     int next = -1;
     for (int r = 1; r <= w->MSFlexGrid2->rows(); ++r)
         if (w->MSFlexGrid2->TextMatrix(r, 1) == "Current")
@@ -187,6 +201,7 @@ TEST_F(StorageWindowTries, AsANewUser)
     Expand(w, "tb");
     Select(w, "tb");
     w->RunNodeAction(StorageActions::Action::Refresh);
+    WaitFor([&] { return !w->Busy(); }, 20000);
     Select(w, "tb-USERS");
     EXPECT_TRUE(w->ButtonVisible("addDatafile"));
     Shot(*frame, "storage_10_users_node.png");

@@ -9,9 +9,12 @@
 #include "support/EventWait.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
 #include "support/ora/ScriptedDriver.h"
 #include "platform/PopupMenu.h"
+#include "platform/SessionQueue.h"
+#include "platform/WorkerThread.h"
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
@@ -23,11 +26,17 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -56,7 +65,10 @@ protected:
         for (int i = 0; i < 5; ++i)
             w.Criterion(i)->setChecked(std::find(criteria.begin(), criteria.end(), i) != criteria.end());
         w.SearchClick();
+        Settle();
     }
+    // What the window asked of its session is back.
+    void Settle() { ASSERT_TRUE(WaitFor([&] { return !w.Busy(); })); }
     RecordingDialogs dialogs;
     frmViewAllObject w;
 };
@@ -80,6 +92,113 @@ TEST(SearchWindowDemo, TheVersionIsAskedBehindAHeldSessionAndTheScriptBoxFollows
     EXPECT_TRUE(w.ShowScriptBox()->isVisible());
     EXPECT_TRUE(w.ShowScriptBox()->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+}
+
+// Two searches asked while another statement holds the session: the window answers at once
+// with its grid greyed and busy, and shows the second search's rows, once, when it is free.
+TEST_F(SearchDemo, SearchesAskedWhileTheSessionIsHeldFillOnceItIsFreeWithTheLastOnesRows)
+{
+    Settle();
+    int fills = 0;
+    QObject::connect(w.Results(), &QAbstractItemModel::modelReset, &w, [&] { ++fills; });
+    w.MatchMode()->setCurrentIndex(3);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.SearchText()->setFocus();
+    {
+        HeldSession slow(w.oraDatabase->Session());
+        w.SearchText()->setText("EMPLOYEES");
+        w.SearchClick();
+        EXPECT_TRUE(w.Busy());
+        // the search text stays live: what is typed meanwhile goes on into it
+        EXPECT_EQ(QApplication::focusWidget(), w.SearchText());
+        w.SearchText()->setText("EMP");
+        w.SearchClick();
+        EXPECT_TRUE(w.Busy());
+        EXPECT_EQ(w.Results()->rowCount(), 0);
+        EXPECT_FALSE(w.ResultGrid()->isEnabled());
+        EXPECT_EQ(w.ResultGrid()->viewport()->cursor().shape(), Qt::BusyCursor);
+    }
+    Settle();
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(Listed().contains("DEMO.EMP SYNONYM")) << Listed().join(", ").toStdString();
+    EXPECT_FALSE(Listed().contains("DEMO.EMPLOYEES TABLE"));
+    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), "EMP");
+    EXPECT_EQ(w.BottomHeading()->text(), "[" + w.Results()->Cell(0, 0) + "] - [EMP]");
+    EXPECT_TRUE(w.ResultGrid()->isEnabled());
+    EXPECT_NE(w.ResultGrid()->viewport()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+}
+
+// The tree, a row's details and its script asked while the session is held: the root shows
+// "Loading ..." and the details are empty until the session is free, then each is filled.
+TEST_F(SearchDemo, TheTreeTheDetailsAndTheScriptAskedWhileTheSessionIsHeldFillOnceItIsFree)
+{
+    Settle();
+    Search("EMPLOYEES", 3, {0});
+    const int table = Listed().indexOf("DEMO.EMPLOYEES TABLE");
+    ASSERT_GE(table, 0) << Listed().join(", ").toStdString();
+    w.ResultGrid()->setCurrentIndex(w.Results()->index(table, 0));
+    Settle();
+    {
+        HeldSession slow(w.oraDatabase->Session());
+        w.TypeRoot()->setExpanded(true);
+        w.SetShowScript(true);
+        EXPECT_TRUE(w.Busy());
+        EXPECT_EQ(w.TypeRoot()->child(0)->text(0), "Loading ...");
+        EXPECT_EQ(w.DetailGrid()->rowCount(), 0);
+    }
+    Settle();
+    QStringList groups;
+    for (int i = 0; i < w.TypeRoot()->childCount(); ++i)
+        groups << w.TypeRoot()->child(i)->text(0);
+    EXPECT_TRUE(groups.contains("TABLE")) << groups.join(", ").toStdString();
+    EXPECT_EQ(w.GetDetailValue("OBJECT_NAME"), "EMPLOYEES");
+    EXPECT_TRUE(w.Script()->isVisible());
+    EXPECT_TRUE(w.Script()->Text().contains("CREATE TABLE")) << w.Script()->Text().left(200).toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+}
+
+// Closed while its search waits behind a long statement: the window goes at once, the long
+// statement is broken and nothing of the search is shown.
+TEST(SearchWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    QMdiArea area;
+    auto* w = new frmViewAllObject;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    ASSERT_EQ(w->Loaddb("DEMO", "demo", "demo"), "");
+    frame->show();
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    const OraDatabasePtr db = w->oraDatabase;
+    const std::thread::id worker = w->Worker().Queue().ThreadId();
+    int answers = 0;
+    // the demo's employees eight times over: hours unless broken
+    w->RunOnSession(
+        [](const OraDatabasePtr& d) {
+            d->CreateSql("CREATE TABLE so_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
+                         " employees d, employees e, employees f, employees g, employees h",
+                         2);
+        },
+        [&](const QString&) { ++answers; });
+    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
+    const QPointer<QMdiSubWindow> alive(frame);
+    // a search that waited for its rows would still be loading when this closes the window
+    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
+    w->SearchText()->setText("EMP");
+    w->SearchClick();
+    ASSERT_TRUE(alive && frame->isVisible()) << "the search waited for the long statement";
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
+    Pump(50);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SO_LONG'"), QStringList{"0"});
 }
 
 TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)
@@ -118,6 +237,7 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     ASSERT_TRUE(root);
     EXPECT_EQ(root->child(0)->text(0), "Loading ...");
     root->setExpanded(true);
+    Settle();
     root = w.TypeRoot(); // loaded anew
     QTreeWidgetItem* table = nullptr;
     for (int i = 0; i < root->childCount(); ++i)
@@ -130,6 +250,7 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     EXPECT_EQ(w.Results()->rowCount(), listed);
 
     w.TreeObject_NodeClick(table->child(0));
+    Settle();
     EXPECT_EQ(w.TopHeading()->text(), "[By Object Type] - [TABLE] - [DEMO]");
     for (const QString& row : Listed())
         EXPECT_TRUE(row.startsWith("DEMO.") && row.endsWith(" TABLE")) << row.toStdString();
@@ -147,10 +268,12 @@ TEST_F(SearchDemo, TheTreeGroupsTheMatchesAndALeafListsItsOwnersObjects)
     ASSERT_GE(employees, 0);
     w.ResultGrid()->setCurrentIndex(w.Results()->index(employees, 0));
     w.SetShowScript(true);
+    Settle();
     EXPECT_TRUE(w.Script()->isVisible());
     EXPECT_TRUE(w.Script()->Text().contains("CREATE TABLE")) << w.Script()->Text().left(200).toStdString();
     EXPECT_TRUE(w.Script()->Text().contains("EMPLOYEES"));
     w.SetShowScript(false);
+    Settle();
     EXPECT_FALSE(w.Script()->isVisible());
 
     // Ctrl+C in the detail grid copies the selected names and values.
@@ -171,6 +294,7 @@ protected:
     }
     std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
     std::unique_ptr<ScriptedDriver::Guard> guard = driver->Install();
+    void Settle() { ASSERT_TRUE(WaitFor([&] { return !w.Busy(); })); }
     RecordingDialogs dialogs;
     frmViewAllObject w;
 };
@@ -189,6 +313,7 @@ TEST_F(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
     driver->OnQuery(listing, {"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "STATUS", "OBJECT_ID"},
                     rows);
     w.SearchClick();
+    Settle();
     ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
     EXPECT_FALSE(w.Results()->Exhausted());
     EXPECT_EQ(w.Results()->headerData(4, Qt::Vertical).toInt(), 5); // each row's number
@@ -198,10 +323,12 @@ TEST_F(SearchPaging, TheResultGridReadsItsRowsAsItGoes)
     EXPECT_EQ(dialogs.Last().text, "Invalid value !");
     dialogs.Answer(QString("450"));
     w.ResultToolbarClick("goto");
+    Settle();
     EXPECT_GE(w.Results()->rowCount(), 450);
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 449);
     EXPECT_EQ(w.Results()->Cell(449, 1), "T450");
     w.ResultToolbarClick("last");
+    Settle();
     EXPECT_TRUE(w.Results()->Exhausted());
     EXPECT_EQ(w.Results()->rowCount(), 640);
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), 639);
@@ -224,6 +351,7 @@ TEST_F(SearchPaging, AFetchThatFailsKeepsTheRowsReadAndSaysSoOnce)
                     rows)
         .fetchError = OraError::Server(28, "your session has been killed");
     w.SearchClick();
+    Settle();
     ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
     // The view scrolls on: the rows come, then the fetch after them fails.
     while (w.Results()->canFetchMore({}))
@@ -236,8 +364,42 @@ TEST_F(SearchPaging, AFetchThatFailsKeepsTheRowsReadAndSaysSoOnce)
     EXPECT_EQ(dialogs.shown.size(), 1);
     // Last goes no further and says nothing more.
     w.ResultToolbarClick("last");
+    Settle();
     EXPECT_EQ(w.Results()->rowCount(), kept);
     EXPECT_EQ(w.ResultGrid()->currentIndex().row(), kept - 1);
+}
+
+// A row jump asked on the old listing while a new one is on its way: the new listing's rows
+// are shown alone, none of the old result set's added to them.
+TEST_F(SearchPaging, ARowJumpAskedBeforeANewListingIsBackLeavesItsRowsAlone)
+{
+    const QStringList columns{"OWNER", "OBJECT_NAME", "SUBOBJECT_NAME", "OBJECT_TYPE", "CREATED", "LAST_DDL_TIME", "STATUS",
+                              "OBJECT_ID"};
+    const auto table = [](const QString& prefix, int n) {
+        QVector<QVector<OraValue>> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.append({OraValue(QStringLiteral("SCOTT")), OraValue(prefix + QString::number(i)), OraValue(),
+                         OraValue(QStringLiteral("TABLE")), OraValue(), OraValue(), OraValue(QStringLiteral("VALID")),
+                         OraValue(QString::number(i))});
+        return rows;
+    };
+    driver->OnQuery(ObjectSearchSql::NodeListing({}, w.NodeOf(nullptr)).query.sql, columns, table("T", 640));
+    ObjectSearchSql::Search named;
+    named.text = "X";
+    driver->OnQuery(ObjectSearchSql::NodeListing(named, w.NodeOf(nullptr)).query.sql, columns, table("X", 3));
+    w.SearchClick();
+    Settle();
+    ASSERT_EQ(w.Results()->rowCount(), SearchResultModel::kFirstRows);
+    w.SearchText()->setText("X");
+    w.SearchClick();
+    dialogs.Answer(QString("450"));
+    w.ResultToolbarClick("goto");
+    Settle();
+    EXPECT_EQ(w.Results()->rowCount(), 3);
+    EXPECT_EQ(w.Results()->Cell(0, 1), "X1");
+    EXPECT_EQ(w.Results()->Cell(2, 1), "X3");
+    EXPECT_TRUE(w.Results()->Exhausted());
+    EXPECT_EQ(dialogs.shown.size(), 1); // the question, no box after it
 }
 
 TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
@@ -252,6 +414,7 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
                      {OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("SCOTT"))},
                      {OraValue(QStringLiteral("VIEW")), OraValue(QStringLiteral("SCOTT"))}});
     w.TypeRoot()->setExpanded(true);
+    Settle();
     QTreeWidgetItem* root = w.TypeRoot();
     ASSERT_EQ(root->childCount(), 2);
     EXPECT_EQ(root->child(0)->childCount(), 2);
@@ -260,6 +423,7 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
     driver->ClearCalls();
     root->setExpanded(false);
     root->setExpanded(true);
+    Settle();
     EXPECT_TRUE(driver->Statements().isEmpty());
 
     int offered = 0;
@@ -271,6 +435,7 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
     const QPoint at = w.Tree()->visualItemRect(root->child(0)).center();
     QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, at);
     PopupMenu::SetChooser(nullptr);
+    Settle();
     EXPECT_EQ(offered, 2);
     EXPECT_TRUE(leaf->parent()->isExpanded());
     EXPECT_TRUE(driver->Statements().filter("o.OWNER").isEmpty()); // nothing listed
@@ -284,6 +449,29 @@ TEST_F(SearchPaging, ARightClickOpensTheTreeMenuAndListsNothing)
     QApplication::sendEvent(bar, &move);
     ASSERT_EQ(host.moves.size(), 1);
     EXPECT_EQ(host.moves[0].first, bar);
+}
+
+// Expand All on a root whose groups are still to be read: they are expanded once they come.
+TEST_F(SearchPaging, ExpandAllOnARootStillLoadingExpandsItsGroupsOnceTheyCome)
+{
+    w.resize(1000, 700);
+    w.show();
+    ObjectSearchSql::Search s;
+    s.text = "EMP";
+    w.SearchText()->setText("EMP");
+    driver->OnQuery(ObjectSearchSql::TreeQuery(s, true).sql, QStringList{"A", "B"},
+                    {{OraValue(QStringLiteral("TABLE")), OraValue(QStringLiteral("SCOTT"))},
+                     {OraValue(QStringLiteral("VIEW")), OraValue(QStringLiteral("SCOTT"))}});
+    PopupMenu::SetChooser([](PopupMenu& menu) { return menu.IndexForKey("ExpandNode"); });
+    QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, w.Tree()->visualItemRect(w.TypeRoot()).center());
+    PopupMenu::SetChooser(nullptr);
+    Settle();
+    QTreeWidgetItem* root = w.TypeRoot();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(root->child(0)->isExpanded());
+    EXPECT_TRUE(root->child(1)->isExpanded());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // The tree's menu opens on a right click; the search after it lists its own objects.
@@ -302,6 +490,7 @@ TEST_F(SearchDemo, ASearchAfterTheTreesMenuListsItsObjects)
     QTest::mouseClick(w.Tree()->viewport(), Qt::RightButton, {}, root);
     QTest::mouseClick(w.Tree()->viewport(), Qt::LeftButton, {}, root);
     PopupMenu::SetChooser(nullptr);
+    Settle();
     EXPECT_TRUE(Listed().contains("DEMO.EMP SYNONYM")) << Listed().join("; ").toStdString();
 }
 

@@ -23,6 +23,7 @@
 #include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,11 +194,20 @@ TEST_F(ToolWindowTries, AsANewUser)
     search->SearchText()->setText("EMP");
     search->Criterion(1)->setChecked(true);
     search->Criterion(4)->setChecked(true);
-    search->SearchClick();
-    Pump(200);
+    WaitFor([&] { return !search->Busy(); });
+    {
+        // the search on its way while another statement keeps the session
+        HeldSession slow(search->oraDatabase->Session());
+        search->SearchClick();
+        Pump(200);
+        Shot("tools_10a_search_loading.png");
+    }
+    WaitFor([&] { return !search->Busy(); });
+    Pump(100);
     Shot("tools_10_search_listed.png");
     search->TypeRoot()->setExpanded(true);
-    Pump(200);
+    WaitFor([&] { return !search->Busy(); });
+    Pump(100);
     QTreeWidgetItem* root = search->TypeRoot();
     for (int i = 0; i < root->childCount(); ++i)
         if (root->child(i)->text(0) == "TABLE" && root->child(i)->childCount() > 0) {
@@ -206,11 +216,13 @@ TEST_F(ToolWindowTries, AsANewUser)
             search->TreeObject_NodeClick(root->child(i)->child(0));
         }
     search->SetShowScript(true);
-    Pump(300);
+    WaitFor([&] { return !search->Busy(); });
+    Pump(200);
     Shot("tools_11_search_leaf_script.png");
     search->GroupByUser()->click();
     search->SchemaRoot()->setExpanded(true);
-    Pump(200);
+    WaitFor([&] { return !search->Busy(); });
+    Pump(100);
     Shot("tools_12_search_by_schema.png");
     // the same in a small main window
     frame->resize(800, 560);
