@@ -203,3 +203,4 @@ TEST_F(HeldLookups, TheGeneralPagesChoicesMadeBeforeTheListsArriveAreKept)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     delete u;
 }
+
