@@ -4,7 +4,7 @@
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
 
-#include <QApplication>
+#include <QLineEdit>
 
 namespace {
 // a combo's loads share one kind: a newer one takes the place of one still waiting
@@ -35,13 +35,12 @@ void LookupCombo::LoadList()
         if (m_worker && m_worker != read->worker)
             CancelLoad();
         FetchChain chain(read->db);
-        chain.Add(read->query, read->fallback);
+        chain.Add(read->query, read->fallback, read->fallbackOn);
         const quint64 token = ++m_token;
         if (!m_loading) {
-            m_loading = true;
             m_hadFocus = hasFocus();
-            setEnabled(false);
-            m_focusMovedTo = QApplication::focusWidget();
+            m_loading = true;
+            Grey(true);
         }
         m_worker = read->worker;
         disconnect(m_workerGone);
@@ -89,17 +88,40 @@ void LookupCombo::EndLoad(bool answered, bool ok)
     m_loading = false;
     disconnect(m_workerGone);
     m_worker = nullptr;
-    setEnabled(true);
-    // the focus comes back only when nothing took it meanwhile
-    const bool untouched = m_hadFocus && QApplication::focusWidget() == m_focusMovedTo;
-    if (untouched)
-        setFocus();
-    const bool open = m_popupWanted && ok && isVisible() && (untouched || !m_hadFocus);
+    Grey(false);
+    // the list asked for opens, unless the user went on to another control meanwhile
+    const bool open = m_popupWanted && ok && isVisible() && isEnabled() && (!m_hadFocus || hasFocus());
     m_popupWanted = false;
     if (answered)
         emit Loaded(ok);
     if (open)
         QComboBox::showPopup();
+}
+
+void LookupCombo::Grey(bool on)
+{
+    QLineEdit* edit = lineEdit();
+    if (on) {
+        m_ownPalette = testAttribute(Qt::WA_SetPalette);
+        m_palette = palette();
+        QPalette grey = m_palette;
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole r : {QPalette::Text, QPalette::Base, QPalette::Button, QPalette::ButtonText,
+                                                QPalette::Window, QPalette::WindowText})
+                grey.setColor(g, r, m_palette.color(QPalette::Disabled, r));
+        setPalette(grey);
+        if (edit) {
+            m_readOnly = edit->isReadOnly();
+            edit->setReadOnly(true);
+        }
+        setCursor(Qt::BusyCursor);
+        return;
+    }
+    // an inherited palette is inherited again, so that a later form colour reaches the combo
+    setPalette(m_ownPalette ? m_palette : QPalette());
+    if (edit)
+        edit->setReadOnly(m_readOnly);
+    unsetCursor();
 }
 
 void LookupCombo::CancelLoad()

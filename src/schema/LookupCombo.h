@@ -5,6 +5,7 @@
 #include "schema/ConstraintDesign.h"
 
 #include <QComboBox>
+#include <QPalette>
 #include <QPointer>
 
 #include <functional>
@@ -14,15 +15,17 @@ class WorkerThread;
 
 // An editable combo box whose list is read when it first drops down; a load that failed
 // (nullopt) leaves the list empty, so the next drop-down reads it again. The shown text
-// never changes by the load: a text set or typed before the list arrives stays, and is
-// selected when the list holds it.
+// never changes by the load: a text set before the list arrives stays, and is selected when
+// the list holds it.
 //
 // Two ways to read the list. A Loader answers at once (the caller waits for it). A Reader
-// names a query that is queued on the session's worker: the combo is greyed until the answer
-// is back, a newer load takes the place of a waiting one, and an answer of a load that was
+// names a query that is queued on the session's worker: the combo is greyed (its text held, no
+// drop-down) until the answer is back, a newer load takes the place of a waiting one, and an answer of a load that was
 // superseded, cleared or whose combo has gone is dropped.
 class LookupCombo : public QComboBox {
     Q_OBJECT
+    // IsLoading, for code that knows the combo as a QComboBox only
+    Q_PROPERTY(bool loading READ IsLoading)
 public:
     using Loader = std::function<std::optional<QStringList>()>;
     struct Read {
@@ -31,6 +34,7 @@ public:
         PanelQuery query;
         PanelQuery fallback; // runs in the query's place when that fails; empty: none
         QStringList extra;   // entries after the rows
+        QString fallbackOn;  // the failure's text starts so for the fallback to run; empty: any
     };
     // nullopt: nothing to read now (the next drop-down asks again).
     using Reader = std::function<std::optional<Read>()>;
@@ -57,6 +61,9 @@ signals:
 
 private:
     void Fill(const QStringList& items);
+    // Greys the combo and holds its text during a load. Its enabled state stays the window's:
+    // a window may enable or disable it meanwhile.
+    void Grey(bool on);
     void EndLoad(bool answered, bool ok);
 
     Loader m_loader;
@@ -64,7 +71,9 @@ private:
     bool m_loading = false;
     bool m_popupWanted = false; // the load came from a drop-down: the list opens once it is back
     bool m_hadFocus = false;
-    QPointer<QWidget> m_focusMovedTo; // where the focus went when the combo was greyed
+    bool m_ownPalette = false; // the palette before the load was the combo's own
+    QPalette m_palette;
+    bool m_readOnly = false;
     QPointer<WorkerThread> m_worker;  // of the load on its way
     QMetaObject::Connection m_workerGone;
     quint64 m_token = 0;

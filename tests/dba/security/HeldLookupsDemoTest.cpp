@@ -16,6 +16,7 @@
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -82,7 +83,7 @@ TEST_F(HeldLookups, TheGrantDialogOpensAtOnceAndItsListsFillOnceTheSessionIsFree
         EXPECT_FALSE(d->lvUsers->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
         d->cmbSchema->showPopup();
         EXPECT_TRUE(d->cmbSchema->IsLoading());
-        EXPECT_FALSE(d->cmbSchema->isEnabled());
+        EXPECT_TRUE(d->cmbSchema->lineEdit()->isReadOnly());
         EXPECT_EQ(d->cmbSchema->currentText(), "DEMO");
         // another schema set before the list is back
         d->cmbSchema->setEditText("SCOTT");
@@ -95,7 +96,7 @@ TEST_F(HeldLookups, TheGrantDialogOpensAtOnceAndItsListsFillOnceTheSessionIsFree
     EXPECT_EQ(grantees.value(0), "PUBLIC");
     EXPECT_TRUE(grantees.contains("SCOTT") && grantees.contains("DBA")) << grantees.join(',').toStdString();
     EXPECT_FALSE(grantees.contains("Loading..."));
-    EXPECT_TRUE(d->cmbSchema->isEnabled());
+    EXPECT_FALSE(d->cmbSchema->lineEdit()->isReadOnly());
     EXPECT_EQ(Items(d->cmbSchema), FirstColumn(system, "select username from sys.all_users order by 1"));
     EXPECT_EQ(d->cmbSchema->currentText(), "SCOTT");
     EXPECT_EQ(d->cmbSchema->currentIndex(), d->cmbSchema->findText("SCOTT"));
@@ -183,7 +184,7 @@ TEST_F(HeldLookups, TheGeneralPagesChoicesMadeBeforeTheListsArriveAreKept)
         for (const Case& c : cases) {
             c.combo->showPopup();
             EXPECT_TRUE(c.combo->IsLoading()) << c.combo->objectName().toStdString();
-            EXPECT_FALSE(c.combo->isEnabled());
+            EXPECT_TRUE(c.combo->lineEdit()->isReadOnly());
             if (!c.setMeanwhile.isEmpty())
                 c.combo->setEditText(c.setMeanwhile);
         }
@@ -192,7 +193,7 @@ TEST_F(HeldLookups, TheGeneralPagesChoicesMadeBeforeTheListsArriveAreKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.combo->objectName().toStdString());
         ASSERT_TRUE(WaitFor([&] { return !c.combo->IsLoading(); }));
-        EXPECT_TRUE(c.combo->isEnabled());
+        EXPECT_FALSE(c.combo->lineEdit()->isReadOnly());
         EXPECT_EQ(Items(c.combo), FirstColumn(system, c.sql));
         EXPECT_EQ(c.combo->currentText(), c.shown);
         EXPECT_GE(c.combo->currentIndex(), 0);

@@ -12,6 +12,7 @@
 #include "support/ora/HeldSession.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(HeldLookupsTries, TheListsOnTheirWayAndBack)
         g->cmbDefault->showPopup();
         Pump(300);
         EXPECT_TRUE(g->cmbDefault->IsLoading());
-        EXPECT_FALSE(g->cmbDefault->isEnabled());
+        EXPECT_TRUE(g->cmbDefault->lineEdit()->isReadOnly());
         PictureFolder::Shot(*frame, "user_general_loading.png");
     }
     ASSERT_TRUE(WaitFor([&] { return !g->cmbDefault->IsLoading(); }));
@@ -56,7 +57,7 @@ TEST_F(HeldLookupsTries, TheListsOnTheirWayAndBack)
         d->cmbObject->showPopup();
         Pump(300);
         EXPECT_TRUE(d->GranteesLoading());
-        EXPECT_FALSE(d->cmbObject->isEnabled());
+        EXPECT_TRUE(d->cmbObject->lineEdit()->isReadOnly());
         PictureFolder::Shot(*d, "grant_dialog_loading.png");
     }
     ASSERT_TRUE(WaitFor([&] { return !d->GranteesLoading() && !d->cmbObject->IsLoading(); }));
