@@ -326,6 +326,15 @@ std::optional<QVector<QStringList>> CreateDialogFrame::ShownRows(const QString& 
     return f.rows;
 }
 
+std::optional<LookupCombo::Read> CreateDialogFrame::NamesRead(const QString& sql, const QString& fallback,
+                                                           const QString& extra) const
+{
+    if (!oraDatabase)
+        return std::nullopt;
+    return LookupCombo::Read{m_worker.get(), oraDatabase, PanelQuery{sql, {}}, PanelQuery{fallback, {}},
+                             extra.isEmpty() ? QStringList() : QStringList{extra}, {}};
+}
+
 std::optional<QStringList> CreateDialogFrame::Names(const QString& sql, const QVector<QPair<QString, QString>>& binds)
 {
     const auto rows = Rows(sql, binds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ObjectDialog.h"
+#include "schema/LookupCombo.h"
 
 #include <QWidget>
 
@@ -108,6 +109,10 @@ protected:
     // The tablespaces of dba_tablespaces in the box, the first selected; a failed look-up
     // leaves it empty.
     void FillTablespaces(QComboBox* box);
+    // A look-up list read behind the dialog on its worker (what a combo's reader gives);
+    // fallback, when given, runs in the query's place after a failure; extra goes after the rows.
+    std::optional<LookupCombo::Read> NamesRead(const QString& sql, const QString& fallback = QString(),
+                                               const QString& extra = QString()) const;
     // user@server - title, from InitObject's (server, user).
     void SetCaption(const QStringList& arguments);
 

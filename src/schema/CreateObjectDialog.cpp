@@ -21,16 +21,17 @@ CreateObjectDialog::CreateObjectDialog(const QString& name, const QString& helpP
 
 CreateObjectDialog::~CreateObjectDialog() = default;
 
-void CreateObjectDialog::AddNameRows(QWidget* page, QVBoxLayout* v, const Loader& schemas, const Loader& tablespaces)
+void CreateObjectDialog::AddNameRows(QWidget* page, QVBoxLayout* v, const LookupCombo::Reader& schemas,
+                                     const LookupCombo::Reader& tablespaces)
 {
     auto* form = new QFormLayout;
     txtTBName = NamedField(page, "txtTBName");
     cmbOwner = new LookupCombo(page);
     cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
-    cmbOwner->SetLoader(schemas);
+    cmbOwner->SetReader(schemas);
     cmbTablespace = new LookupCombo(page);
     cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader(tablespaces);
+    cmbTablespace->SetReader(tablespaces);
     form->addRow(QStringLiteral("Name:"), txtTBName);
     form->addRow(QStringLiteral("Schema:"), cmbOwner);
     form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);

@@ -34,9 +34,8 @@ public:
 protected:
     CreateObjectDialog(const QString& name, const QString& helpPage, const QString& created, QWidget* parent);
 
-    using Loader = std::function<std::optional<QStringList>()>;
-    // The rows Name, Schema and Tablespace of the General page, their lists read by the loaders.
-    void AddNameRows(QWidget* page, QVBoxLayout* v, const Loader& schemas, const Loader& tablespaces);
+    // The rows Name, Schema and Tablespace of the General page, their lists read by the readers.
+    void AddNameRows(QWidget* page, QVBoxLayout* v, const LookupCombo::Reader& schemas, const LookupCombo::Reader& tablespaces);
     // Adds the Storage and Options pages behind the dialog's own, the script pane and the buttons.
     void Finish();
     // The first state of the units and the buffer pool.

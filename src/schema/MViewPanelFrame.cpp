@@ -188,23 +188,13 @@ std::optional<PanelFetch> MViewPanelFrame::Fetched(const PanelQuery& q, const st
     return f;
 }
 
-std::function<std::optional<QStringList>()> MViewPanelFrame::ListOf(std::function<PanelQuery()> q, const QString& extra)
+std::function<std::optional<LookupCombo::Read>()> MViewPanelFrame::ListOf(std::function<PanelQuery()> q, const QString& extra)
 {
-    return [this, q, extra]() -> std::optional<QStringList> {
-        // a list is read when the panel is free; a failure leaves it to the next drop-down
-        if (Busy() || !oraDatabase)
+    return [this, q, extra]() -> std::optional<LookupCombo::Read> {
+        // a failure leaves the list to the next drop-down
+        if (!oraDatabase)
             return std::nullopt;
-        WaitCursor wait;
-        const BusyScope busy(*this);
-        const PanelFetch f = m_run.Fetch(q());
-        if (!f.ok)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : f.rows)
-            names << r.value(0);
-        if (!extra.isEmpty())
-            names << extra;
-        return names;
+        return LookupCombo::Read{&m_run.Worker(), oraDatabase, q(), {}, extra.isEmpty() ? QStringList() : QStringList{extra}, {}};
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "objects/DetailPanel.h"
 #include "objects/PanelRunner.h"
+#include "schema/LookupCombo.h"
 
 #include <QHash>
 #include <QVector>
@@ -74,8 +75,9 @@ protected:
 
     // The query's rows, or nullopt after its failure was shown.
     std::optional<PanelFetch> Fetched(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
-    // A list loader for a combo: the first column of q's rows, with extra appended.
-    std::function<std::optional<QStringList>()> ListOf(std::function<PanelQuery()> q, const QString& extra = QString());
+    // A list reader for a combo, queued on the panel's worker: the first column of q's rows,
+    // with extra appended.
+    std::function<std::optional<LookupCombo::Read>()> ListOf(std::function<PanelQuery()> q, const QString& extra = QString());
     void MsgBox(const QString& text);
     // The Script page: the DDL of the objects the host names (else sObject) as type.
     void LoadScriptPage(QWidget* page, const QString& type, int kindIndex);

@@ -69,8 +69,12 @@ QWidget* frmCreateIndex::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
-    AddNameRows(page, v, schemas, [this] { return Tablespaces(); });
+    const auto schemas = [this] { return NamesRead(QStringLiteral("select username from sys.all_users order by 1")); };
+    // a user without the DBA view sees the tablespaces open to him
+    AddNameRows(page, v, schemas, [this] {
+        return NamesRead(IndexQueries::Tablespaces(), QStringLiteral("select tablespace_name from user_tablespaces order by 1"),
+                         QStringLiteral("<DEFAULT>"));
+    });
 
     auto* frame = new QGroupBox(QStringLiteral(" Index on "), page);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -78,7 +82,7 @@ QWidget* frmCreateIndex::BuildGeneral()
     auto* picture3 = new QFormLayout;
     cmbUser = new LookupCombo(frame);
     cmbUser->setObjectName(QStringLiteral("cmbUser"));
-    cmbUser->SetLoader(schemas);
+    cmbUser->SetReader(schemas);
     cmbUserTable = new QComboBox(frame);
     cmbUserTable->setObjectName(QStringLiteral("cmbUserTable"));
     cmbUserTable->setEditable(true);
@@ -210,11 +214,11 @@ void frmCreateIndex::InitObject(const QStringList& arguments)
     const QString server = arguments.value(withTable ? 1 : 0);
     const QString user = arguments.value(withTable ? 2 : 1);
     frmPartitions->MonthView1->setSelectedDate(QDate::currentDate());
-    cmbOwner->clear();
+    cmbOwner->ClearList();
     cmbOwner->setEditText(sUser);
-    cmbUser->clear();
+    cmbUser->ClearList();
     cmbUser->setEditText(sUser);
-    cmbTablespace->clear();
+    cmbTablespace->ClearList();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
     ResetStorage();
     setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());

@@ -33,13 +33,13 @@ frmCreateSynonym::frmCreateSynonym(QWidget* parent)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("frmDetails"));
     auto* v = new QVBoxLayout(page);
-    const auto users = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
+    const auto users = [this] { return NamesRead(QStringLiteral("select username from sys.all_users order by 1")); };
     auto* names = new QFormLayout;
     txtTBName = NamedField(page, "txtTBName");
     UpperOnLeave(txtTBName);
     cmbOwner = new LookupCombo(page);
     cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
-    cmbOwner->SetLoader(users);
+    cmbOwner->SetReader(users);
     chkPublic = new QCheckBox(QStringLiteral("PUBLIC "), page);
     names->addRow(QStringLiteral("Name:"), txtTBName);
     auto* owner = new QHBoxLayout;
@@ -69,7 +69,7 @@ frmCreateSynonym::frmCreateSynonym(QWidget* parent)
     cmbObjType = EditableCombo(frmLocalObject, "cmbObjType");
     cmbUser = new LookupCombo(frmLocalObject);
     cmbUser->setObjectName(QStringLiteral("cmbUser"));
-    cmbUser->SetLoader(users);
+    cmbUser->SetReader(users);
     cmbUserObject = EditableCombo(frmLocalObject, "cmbUserObject");
     lf->addRow(QStringLiteral("Object Type:"), cmbObjType);
     lf->addRow(QStringLiteral("Schema:"), cmbUser);
@@ -113,9 +113,9 @@ void frmCreateSynonym::Register()
 
 void frmCreateSynonym::InitObject(const QStringList& arguments)
 {
-    cmbOwner->clear();
+    cmbOwner->ClearList();
     cmbOwner->setEditText(sUser);
-    cmbUser->clear();
+    cmbUser->ClearList();
     cmbUser->setEditText(sUser);
     cmbObjType->clear();
     cmbObjType->addItems({"FUNCTION", "PACKAGE", "PROCEDURE", "SEQUENCE", "SNAPSHOT", "SYNONYM", "TABLE", "VIEW"});

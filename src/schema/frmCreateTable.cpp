@@ -97,8 +97,12 @@ QWidget* frmCreateTable::BuildGeneral()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    AddNameRows(page, v, [this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); },
-                [this] { return Tablespaces(); });
+    // a user without the DBA view sees the tablespaces open to him
+    AddNameRows(page, v, [this] { return NamesRead(QStringLiteral("select username from sys.all_users order by 1")); },
+                [this] {
+                    return NamesRead(IndexQueries::Tablespaces(),
+                                     QStringLiteral("select tablespace_name from user_tablespaces order by 1"), QStringLiteral("<DEFAULT>"));
+                });
 
     auto* frame = new QGroupBox(QStringLiteral(" Columns "), page);
     auto* fv = new QVBoxLayout(frame);
@@ -342,11 +346,11 @@ void frmCreateTable::InitObject(const QStringList& arguments)
     const QString server = arguments.value(0);
     const QString user = arguments.value(1);
     m_schemas.clear();
-    cmbOwner->clear();
+    cmbOwner->ClearList();
     cmbOwner->setEditText(sUser);
     frmPartitions->MonthView1->setSelectedDate(QDate::currentDate());
     frmPartitions->optList->setEnabled(GetRDBMSMajorVersion(oraDatabase) >= 9);
-    cmbTablespace->clear();
+    cmbTablespace->ClearList();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
     ResetStorage();
     setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());

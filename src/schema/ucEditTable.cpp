@@ -150,7 +150,7 @@ void ucEditTable::BuildGeneral(QWidget* page)
     txtOwner = Field(page, "txtOwner", 4000);
     txtOwner->setReadOnly(true);
     auto* tablespaces = new LookupCombo(page);
-    tablespaces->SetLoader([this] { return Tablespaces(); });
+    tablespaces->SetReader([this] { return Tablespaces(); });
     cmbTablespace = tablespaces;
     cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
     cmbTablespace->setMinimumWidth(Twips::ToPixelsX(2400));
@@ -596,20 +596,15 @@ void ucEditTable::ShowPartitionPanel()
 
 // ---------------------------------------------------------------------- lists and grid
 
-std::optional<QStringList> ucEditTable::Tablespaces()
+std::optional<LookupCombo::Read> ucEditTable::Tablespaces()
 {
     if (!oraDatabase)
         return std::nullopt;
-    PanelFetch f = m_run.Fetch({QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1"), {}});
     // a user without the DBA view lists the tablespaces open to them
-    if (!f.ok && f.error.contains(QLatin1String("ORA-00942")))
-        f = m_run.Fetch({QStringLiteral("select tablespace_name from user_tablespaces order by 1"), {}});
-    if (!f.ok)
-        return std::nullopt;
-    QStringList names;
-    for (const QStringList& r : f.rows)
-        names << r.value(0);
-    return names;
+    return LookupCombo::Read{&m_run.Worker(), oraDatabase,
+                             {QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1"), {}},
+                             {QStringLiteral("select tablespace_name from user_tablespaces order by 1"), {}}, {},
+                             QStringLiteral("ORA-00942")};
 }
 
 void ucEditTable::DropDownTypes(int col)

@@ -2,6 +2,7 @@
 
 #include "schema/AlterPanel.h"
 #include "schema/AlterTableBuilder.h"
+#include "schema/LookupCombo.h"
 #include "schema/TableForm.h"
 
 #include <QSet>
@@ -82,7 +83,7 @@ private:
     void ShowPartitionPanel();
     void ShowDetailPanel(const QString& key);
     // The tablespaces the list offers; none when the dictionary could not say.
-    std::optional<QStringList> Tablespaces();
+    std::optional<LookupCombo::Read> Tablespaces();
     void DropDownTypes(int col);
     void ApplyTypeDefaults(int col);
     void SetButtons() override;

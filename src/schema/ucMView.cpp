@@ -171,10 +171,10 @@ void ucMView::BuildGeneral(QWidget* page)
     g->setRowStretch(5, 1);
     g->setColumnStretch(1, 1);
 
-    cmbOwner->SetLoader(ListOf([] { return MViewQueries::Users(); }));
+    cmbOwner->SetReader(ListOf([] { return MViewQueries::Users(); }));
     // the tables of the schema as it was when the list was first read
-    cmbUserTable->SetLoader(ListOf([this] { return MViewQueries::Tables(ConstraintBuilder::Written(LookupCombo::NameIn(cmbOwner))); }));
-    cmbTablespace->SetLoader(ListOf([] { return MViewQueries::Tablespaces(); }, kMvDefault));
+    cmbUserTable->SetReader(ListOf([this] { return MViewQueries::Tables(ConstraintBuilder::Written(LookupCombo::NameIn(cmbOwner))); }));
+    cmbTablespace->SetReader(ListOf([] { return MViewQueries::Tablespaces(); }, kMvDefault));
     connect(chkBuild, &QCheckBox::clicked, this, &ucMView::ClickBuild);
     connect(cmbUserTable, &QComboBox::activated, this, &ucMView::PickUserTable);
     connect(cmdContainer, &QToolButton::clicked, this, &ucMView::DescribeContainer);
@@ -228,7 +228,7 @@ void ucMView::BuildRefresh(QWidget* page)
     rl->addWidget(txtRollbackMaster, 1, 1);
     rl->setColumnStretch(1, 1);
     row->addWidget(rollback, 1);
-    cmbRollback->SetLoader(ListOf([] { return MViewQueries::RollbackSegments(); }, kMvDefault));
+    cmbRollback->SetReader(ListOf([] { return MViewQueries::RollbackSegments(); }, kMvDefault));
     connect(txtRollbackMaster, &QLineEdit::editingFinished, this, [this] { txtRollbackMaster->setText(txtRollbackMaster->text().trimmed()); });
 
     auto* interval = new QGroupBox(QStringLiteral(" Refresh Interval "), page);
@@ -294,7 +294,7 @@ void ucMView::BuildIndexStorage(QWidget* page)
     p->setColumnStretch(1, 1);
     v->addWidget(picInd);
     v->addStretch(1);
-    cmbIndexTablespace->SetLoader(ListOf([] { return MViewQueries::Tablespaces(); }, kMvDefault));
+    cmbIndexTablespace->SetReader(ListOf([] { return MViewQueries::Tablespaces(); }, kMvDefault));
     connect(chkNoDefaultIndex, &QCheckBox::clicked, this, &ucMView::ClickNoDefaultIndex);
 }
 
@@ -325,11 +325,9 @@ void ucMView::InitControl(const OraDatabasePtr& database, const QString& schema)
 {
     txtName->clear();
     m_namePicked = false;
-    for (QComboBox* c : {static_cast<QComboBox*>(cmbOwner), static_cast<QComboBox*>(cmbTablespace),
-                         static_cast<QComboBox*>(cmbUserTable), static_cast<QComboBox*>(cmbRollback),
-                         static_cast<QComboBox*>(cmbIndexTablespace)}) {
+    for (LookupCombo* c : {cmbOwner, cmbTablespace, cmbUserTable, cmbRollback, cmbIndexTablespace}) {
         const QSignalBlocker b(c);
-        c->clear();
+        c->ClearList();
     }
     SetComboText(cmbOwner, QString());
     SetComboText(cmbTablespace, kMvDefault);

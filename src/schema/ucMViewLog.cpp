@@ -115,11 +115,11 @@ ucMViewLog::ucMViewLog(QWidget* parent) : MViewPanelFrame(parent)
     ol->addWidget(ucStorageOpt1);
     ol->addStretch(1);
 
-    cmbOwner->SetLoader(ListOf([] { return MViewQueries::Users(); }));
-    cmbUserTable->SetLoader(ListOf([this] {
+    cmbOwner->SetReader(ListOf([] { return MViewQueries::Users(); }));
+    cmbUserTable->SetReader(ListOf([this] {
         return MViewQueries::LogMasters(GetRDBMSMajorVersion(oraDatabase), ConstraintBuilder::Written(LookupCombo::NameIn(cmbOwner)));
     }));
-    cmbTablespace->SetLoader(ListOf([] { return MViewQueries::Tablespaces(); }, kLogDefault));
+    cmbTablespace->SetReader(ListOf([] { return MViewQueries::Tablespaces(); }, kLogDefault));
     connect(cmbOwner, &QComboBox::activated, this, &ucMViewLog::PickSchema);
     connect(cmbOwner->lineEdit(), &QLineEdit::returnPressed, this, &ucMViewLog::PickSchema);
     connect(cmbUserTable, &QComboBox::activated, this, &ucMViewLog::PickTable);
@@ -158,10 +158,9 @@ void ucMViewLog::Register()
 
 void ucMViewLog::InitControl(const OraDatabasePtr& database, const QString& schema)
 {
-    for (QComboBox* c : {static_cast<QComboBox*>(cmbUserTable), static_cast<QComboBox*>(cmbOwner),
-                         static_cast<QComboBox*>(cmbTablespace)}) {
+    for (LookupCombo* c : {cmbUserTable, cmbOwner, cmbTablespace}) {
         const QSignalBlocker b(c);
-        c->clear();
+        c->ClearList();
     }
     SetComboText(cmbUserTable, QString());
     SetComboText(cmbOwner, schema);
@@ -183,7 +182,7 @@ void ucMViewLog::PickSchema()
         return;
     {
         const QSignalBlocker b(cmbUserTable);
-        cmbUserTable->clear();
+        cmbUserTable->ClearList();
         cmbUserTable->setEditText(QString());
     }
     lsAvailable->clear();

@@ -29,6 +29,9 @@
 #include "support/ora/ScriptedFixture.h"
 #include "WhileRunning.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +47,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The list dropped down, read behind the dialog, back and closed.
+void DroppedDownHere(QComboBox* c)
+{
+    c->showPopup();
+    QElapsedTimer t;
+    t.start();
+    while (c->property("loading").toBool() && t.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    EXPECT_FALSE(c->property("loading").toBool());
+    c->hidePopup();
+}
+
 template <typename D> std::unique_ptr<D> OpenDialog(const OraDatabasePtr& db, const QString& user, const QString& schema = QString())
 {
     auto d = std::make_unique<D>();
@@ -345,17 +362,14 @@ TEST_F(CreateStorageDemo, TheSynonymListsAreReadOnceAndKeepWhatTheBoxesShow)
     EXPECT_EQ(d->cmbOwner->count(), 0); // nothing read before the first drop-down
     const int before = reads();
     d->cmbOwner->setEditText("sc");
-    d->cmbOwner->showPopup();
-    d->cmbOwner->hidePopup();
+    DroppedDownHere(d->cmbOwner);
     const int schemas = d->cmbOwner->count();
     EXPECT_GE(d->cmbOwner->findText("DEMO"), 0);
     EXPECT_EQ(d->cmbOwner->currentText(), "sc"); // the typed text stays
-    d->cmbOwner->showPopup();
-    d->cmbOwner->hidePopup();
+    DroppedDownHere(d->cmbOwner);
     EXPECT_EQ(d->cmbOwner->count(), schemas);
     EXPECT_EQ(reads(), before + 1);
-    d->cmbUser->showPopup();
-    d->cmbUser->hidePopup();
+    DroppedDownHere(d->cmbUser);
     EXPECT_EQ(d->cmbUser->currentText(), "DEMO"); // the proposed schema stays
     EXPECT_EQ(reads(), before + 2);
 

@@ -76,8 +76,7 @@ QStringList Items(const QListWidget* l)
 
 void DropDown(QComboBox* c)
 {
-    c->showPopup();
-    c->hidePopup();
+    DroppedDown(c);
 }
 
 std::unique_ptr<ucMView> DetailView(const OraDatabasePtr& db, const QString& owner, const QString& name)

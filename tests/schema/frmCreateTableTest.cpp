@@ -10,6 +10,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateTable.h"
 #include "Typing.h"
+#include "support/ComboPick.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -560,9 +561,11 @@ TEST_F(CreateTableDemoTest, ListsLoadOnTheirFirstDropDownAndCreateRuns)
 {
     auto d = Dialog(db, "DEMO");
     d->cmbOwner->LoadList();
+    ListBack(d->cmbOwner);
     EXPECT_GT(d->cmbOwner->findText("DEMO"), -1);
     EXPECT_EQ(d->cmbOwner->currentText(), "DEMO"); // the shown text stays
     d->cmbTablespace->LoadList();
+    ListBack(d->cmbTablespace);
     EXPECT_EQ(d->cmbTablespace->itemText(d->cmbTablespace->count() - 1), "<DEFAULT>");
     EXPECT_GT(d->cmbTablespace->findText("USERS"), -1);
     EXPECT_EQ(d->cmbTablespace->currentText(), "<DEFAULT>");

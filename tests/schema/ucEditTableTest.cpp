@@ -16,6 +16,7 @@
 #include "schema/ucEditTable.h"
 #include "Typing.h"
 #include "WhileRunning.h"
+#include "support/ComboPick.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -328,10 +329,8 @@ TEST_F(ScriptedTableTest, TheTablespaceListFallsBackToTheUsersOwnAndIsFilledOnce
     driver->OnQuery("select tablespace_name from user_tablespaces order by 1", QStringList{"TABLESPACE_NAME"},
                     {{OraValue("USERS")}, {OraValue("USERS2")}});
     driver->ClearCalls();
-    p->cmbTablespace->showPopup();
-    p->cmbTablespace->hidePopup();
-    p->cmbTablespace->showPopup();
-    p->cmbTablespace->hidePopup();
+    DroppedDown(p->cmbTablespace);
+    DroppedDown(p->cmbTablespace);
     int asked = 0;
     for (const ScriptedDriver::Call& c : driver->Calls())
         asked += c.kind == "execute" && c.sql.contains("tablespaces") ? 1 : 0;

@@ -3,7 +3,6 @@
 #include "dba/security/TabPanel.h"
 #include "objects/PanelFetch.h"
 #include "platform/Dialogs.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
 
@@ -113,23 +112,14 @@ UserGeneralPage::UserGeneralPage(QWidget* parent) : QWidget(parent)
 
 void UserGeneralPage::SetLookups(const OraDatabasePtr& db, WorkerThread* worker)
 {
-    const auto loader = [db, worker = QPointer<WorkerThread>(worker)](const QString& sql) {
-        return [db, worker, sql]() -> std::optional<QStringList> {
-            if (!worker)
-                return std::nullopt;
-            WaitCursor wait;
-            const PanelFetch f = PanelFetch::Run(*worker, db, PanelQuery{sql, {}});
-            if (!f.ok)
-                return std::nullopt;
-            QStringList items;
-            for (const QStringList& r : f.rows)
-                items << r.value(0);
-            return items;
+    const auto reader = [db, worker = QPointer<WorkerThread>(worker)](const QString& sql) {
+        return [db, worker, sql]() -> std::optional<LookupCombo::Read> {
+            return LookupCombo::Read{worker, db, PanelQuery{sql, {}}, {}, {}};
         };
     };
-    cmbProfile->SetLoader(loader(QStringLiteral("select distinct profile from dba_profiles order by 1")));
-    cmbDefault->SetLoader(loader(QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1")));
-    cmbTemp->SetLoader(loader(QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1")));
+    cmbProfile->SetReader(reader(QStringLiteral("select distinct profile from dba_profiles order by 1")));
+    cmbDefault->SetReader(reader(QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1")));
+    cmbTemp->SetReader(reader(QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1")));
 }
 
 void UserGeneralPage::SetNewMode(bool newUser)

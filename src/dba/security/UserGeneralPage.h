@@ -23,7 +23,7 @@ class UserGeneralPage : public QWidget {
 public:
     explicit UserGeneralPage(QWidget* parent = nullptr);
 
-    // The drop-down lists read on their first drop-down, on the worker.
+    // The drop-down lists read on their first drop-down, queued on the worker.
     void SetLookups(const OraDatabasePtr& db, WorkerThread* worker);
     void SetNewMode(bool newUser);
     // The new user's defaults; the record stays.

@@ -6,14 +6,15 @@
 #include "common/DisplayRoutines.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
-#include "dba/security/DisabledScope.h"
 #include "dba/security/GrantScript.h"
 #include "dba/security/ObjectPrivilegeTable.h"
+#include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/NormalCursor.h"
+#include "platform/SessionQueue.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
@@ -34,6 +35,8 @@
 
 namespace {
 const QString kGrantImages = QStringLiteral("ilucObjToolbar");
+// a newer grantee load takes the place of one still waiting
+constexpr int kGranteeLoad = 1;
 } // namespace
 
 frmGrant::frmGrant(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmGrant"), QStringLiteral("Grant"), parent)
@@ -97,24 +100,21 @@ frmGrant::frmGrant(QWidget* parent) : BatchDialogFrame(QStringLiteral("frmGrant"
         if (!bLoading)
             LoadObjectList();
     });
-    cmbSchema->SetLoader([this]() -> std::optional<QStringList> {
-        const DisabledScope busy(m_page);
-        return PanelFetch::Run(Runner().Worker(), oraDatabase,
-                               PanelQuery{QStringLiteral("select username from sys.all_users order by 1"), {}})
-            .FirstColumn();
+    cmbSchema->SetReader([this]() -> std::optional<LookupCombo::Read> {
+        return LookupCombo::Read{&Runner().Worker(), oraDatabase,
+                                 PanelQuery{QStringLiteral("select username from sys.all_users order by 1"), {}}, {}, {}};
     });
-    cmbObject->SetLoader([this]() -> std::optional<QStringList> {
+    cmbObject->SetReader([this]() -> std::optional<LookupCombo::Read> {
         const QString schema = cmbSchema->currentText(), type = cmbType->currentText();
         if (schema.isEmpty() || type.isEmpty())
             return std::nullopt;
         // a failing read is not told: the list stays empty
-        const DisabledScope busy(m_page);
         m_boundObjectList = true;
-        return PanelFetch::Run(
-                   Runner().Worker(), oraDatabase,
-                   PanelQuery{QStringLiteral("select object_name from all_objects where owner=:owner and object_type=:type order by 1"),
-                              {{QStringLiteral("owner"), schema}, {QStringLiteral("type"), type}}})
-            .FirstColumn();
+        return LookupCombo::Read{
+            &Runner().Worker(), oraDatabase,
+            PanelQuery{QStringLiteral("select object_name from all_objects where owner=:owner and object_type=:type order by 1"),
+                       {{QStringLiteral("owner"), schema}, {QStringLiteral("type"), type}}},
+            {}, {}};
     });
 }
 
@@ -131,9 +131,9 @@ void frmGrant::InitObject()
         cmbType->setCurrentIndex(listed);
     else if (!sType.isEmpty())
         cmbType->setEditText(sType);
-    cmbSchema->clear();
+    cmbSchema->ClearList();
     cmbSchema->setEditText(sUser);
-    cmbObject->clear();
+    cmbObject->ClearList();
     cmbObject->setEditText(sObject);
     LoadPrivilegeList();
     LoadGrantees();
@@ -148,32 +148,57 @@ void frmGrant::LoadPrivilegeList()
 
 void frmGrant::LoadGrantees()
 {
-    PanelFetch f;
-    {
-        const DisabledScope busy(m_page);
-        f = PanelFetch::Run(Runner().Worker(), oraDatabase,
-                            PanelQuery{QStringLiteral("select username, 'USER' from all_users  union select role, 'ROLE' "
-                                                      "from dba_roles order by 2 desc,1"),
-                                       {}});
+    FetchChain chain(oraDatabase);
+    chain.Add(PanelQuery{QStringLiteral("select username, 'USER' from all_users  union select role, 'ROLE' "
+                                        "from dba_roles order by 2 desc,1"),
+                         {}});
+    ShowGranteesLoading(true);
+    chain.Post(Runner().Worker(), this, kGranteeLoad, [this](const QVector<PanelFetch>& fetches) {
+        ShowGranteesLoading(false);
+        const PanelFetch f = fetches.value(0);
+        if (!f.ok) {
+            // the list keeps what it held
+            Dialogs::Get().MsgBox(f.ran ? f.error : WorkerThread::BusyText(), Mb::OKOnly, QString(), this);
+            return;
+        }
+        lvUsers->clear();
+        const QIcon user = IconRegistry::Instance().Icon(kGrantImages, QStringLiteral("USER"));
+        const QIcon role = IconRegistry::Instance().Icon(kGrantImages, QStringLiteral("ROLE"));
+        QList<QTreeWidgetItem*> items;
+        auto* pub = new QTreeWidgetItem(QStringList{QStringLiteral("PUBLIC")});
+        pub->setIcon(0, user);
+        items << pub;
+        for (const QStringList& r : f.rows) {
+            auto* item = new QTreeWidgetItem(QStringList{r.value(0)});
+            item->setIcon(0, r.value(1) == QLatin1String("USER") ? user : role);
+            items << item;
+        }
+        lvUsers->addTopLevelItems(items);
+    });
+}
+
+void frmGrant::ShowGranteesLoading(bool loading)
+{
+    m_granteesLoading = loading;
+    lvUsers->setEnabled(!loading);
+    if (loading && lvUsers->topLevelItemCount() == 0) {
+        auto* wait = new QTreeWidgetItem(QStringList{QStringLiteral("Loading...")});
+        wait->setFlags(Qt::NoItemFlags);
+        lvUsers->addTopLevelItem(wait);
+        m_loadingItem = wait;
+    } else if (!loading && m_loadingItem) {
+        delete m_loadingItem;
+        m_loadingItem = nullptr;
     }
-    if (!f.ok) {
-        // the list keeps what it held
-        Dialogs::Get().MsgBox(f.ran ? f.error : WorkerThread::BusyText(), Mb::OKOnly, QString(), this);
-        return;
-    }
-    lvUsers->clear();
-    const QIcon user = IconRegistry::Instance().Icon(kGrantImages, QStringLiteral("USER"));
-    const QIcon role = IconRegistry::Instance().Icon(kGrantImages, QStringLiteral("ROLE"));
-    QList<QTreeWidgetItem*> items;
-    auto* pub = new QTreeWidgetItem(QStringList{QStringLiteral("PUBLIC")});
-    pub->setIcon(0, user);
-    items << pub;
-    for (const QStringList& r : f.rows) {
-        auto* item = new QTreeWidgetItem(QStringList{r.value(0)});
-        item->setIcon(0, r.value(1) == QLatin1String("USER") ? user : role);
-        items << item;
-    }
-    lvUsers->addTopLevelItems(items);
+}
+
+void frmGrant::CancelLoads()
+{
+    Runner().Worker().Queue().Cancel(this);
+    if (m_granteesLoading)
+        ShowGranteesLoading(false);
+    cmbSchema->CancelLoad();
+    cmbObject->CancelLoad();
 }
 
 void frmGrant::LoadObjectList()
@@ -181,7 +206,7 @@ void frmGrant::LoadObjectList()
     if (cmbSchema->currentText().isEmpty() || cmbType->currentText().isEmpty())
         return;
     // a name of another schema or type goes with its list
-    cmbObject->clear();
+    cmbObject->ClearList();
     cmbObject->setEditText(QString());
     cmbObject->LoadList();
 }
@@ -254,8 +279,11 @@ void frmGrant::ReleaseConnection()
 void frmGrant::closeEvent(QCloseEvent* event)
 {
     BatchDialogFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        // what waits for the dialog is not read, and its answer would find no one
+        CancelLoads();
         ReleaseConnection();
+    }
 }
 
 // ---------------------------------------------------------------- openers
@@ -269,7 +297,12 @@ frmGrant* frmGrant::Open(const DialogRequest& r)
     if (r.sessionWorker) {
         d->UseWorker(r.sessionWorker);
         // the opener's window may go first: the dialog then goes on with a worker of its own
-        connect(r.sessionWorker, &QObject::destroyed, d, [d] { d->UseWorker(nullptr); });
+        connect(r.sessionWorker, &QObject::destroyed, d, [d] {
+            d->UseWorker(nullptr);
+            // the grantees asked on the worker that went are asked again on the dialog's own
+            if (d->m_granteesLoading)
+                d->LoadGrantees();
+        });
     }
     d->sUser = r.schema;
     d->sType = r.objectType;

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct DialogRequest;
 
 // "Grant Object Privileges": privileges on one object granted to many users and roles at
@@ -29,7 +30,9 @@ public:
     // Prepares one opening from sType, sUser and sObject.
     void InitObject();
     void LoadPrivilegeList();
+    // Queued: the list shows "Loading..." greyed until the answer is back.
     void LoadGrantees();
+    bool GranteesLoading() const { return m_granteesLoading; }
     // The Object list of the schema and type given, the text kept.
     void LoadObjectList();
     QString BuildGrantScript() const;
@@ -56,8 +59,13 @@ protected:
 
 private:
     void ReleaseConnection();
+    void ShowGranteesLoading(bool loading);
+    // Drops the dialog's reads still waiting or running; none of their answers lands.
+    void CancelLoads();
 
     bool bLoading = false;
     QWidget* m_page = nullptr; // the controls over the buttons
     bool m_boundObjectList = false; // "owner" and "type" bound on the database object
+    bool m_granteesLoading = false;
+    QTreeWidgetItem* m_loadingItem = nullptr;
 };

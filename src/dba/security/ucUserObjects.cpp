@@ -1,6 +1,5 @@
 #include "dba/security/ucUserObjects.h"
 
-#include "dba/security/DisabledScope.h"
 #include "dba/security/ObjectGrantModel.h"
 #include "dba/security/ObjectPrivilegeTable.h"
 #include "objects/FetchChain.h"
@@ -158,7 +157,7 @@ bool ucUserObjects::SchemaChosen() const
 void ucUserObjects::InitObjects(const TabPanelContext& context)
 {
     m_context = context;
-    cmbUser->clear();
+    cmbUser->ClearList();
     cmbUser->setEditText(kObjectTabNoSchema);
     sGranteeType = context.kind.isEmpty() ? QStringLiteral("USER") : context.kind;
     // the first preparation shows a table; a later one keeps the user's type
@@ -171,14 +170,9 @@ void ucUserObjects::InitObjects(const TabPanelContext& context)
     lvObjects->clear();
     lvPrivileges->clear();
     const OraDatabasePtr db = context.database;
-    cmbUser->SetLoader([this, db]() -> std::optional<QStringList> {
-        PanelFetch f;
-        {
-            DisabledScope busy(this);
-            f = PanelFetch::Run(Worker(), db, PanelQuery{QStringLiteral("select username from all_users order by 1"), {}});
-        }
-        // a failing read is not told; the next drop-down reads again
-        return f.FirstColumn();
+    // a failing read is not told; the next drop-down reads again
+    cmbUser->SetReader([this, db]() -> std::optional<LookupCombo::Read> {
+        return LookupCombo::Read{&Worker(), db, PanelQuery{QStringLiteral("select username from all_users order by 1"), {}}, {}, {}};
     });
     SizeColumns();
 }

@@ -10,6 +10,7 @@
 #include "ora/core/OraValue.h"
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
@@ -53,7 +54,14 @@ protected:
         r.objectType = type;
         r.names = object + '\t';
         dialogs_ << frmGrant::Open(r);
+        // the grantees come back by themselves
+        EXPECT_TRUE(WaitFor([d = dialogs_.last()] { return !d->GranteesLoading(); }));
         return dialogs_.last();
+    }
+    static void Listed(LookupCombo* c)
+    {
+        c->LoadList();
+        EXPECT_TRUE(WaitFor([c] { return !c->IsLoading(); }));
     }
     static void Tick(frmGrant* d, const QStringList& grantees, const QStringList& privileges)
     {
@@ -95,7 +103,7 @@ TEST_F(GrantDialog, OpensOnTheOpenersObjectWithTheTypesPrivilegesAndPublicFirst)
     EXPECT_EQ(grantees, QStringList({"PUBLIC", "SCOTT", "APP_ROLE"}));
     // the object list is read when it drops down, not before
     EXPECT_FALSE(driver->Statements().contains(kObjectList));
-    d->cmbObject->LoadList();
+    Listed(d->cmbObject);
     EXPECT_EQ(d->cmbObject->count(), 2);
     EXPECT_EQ(driver->LastStatement().Bound("owner").ToString(), "DEMO");
     EXPECT_EQ(driver->LastStatement().Bound("type").ToString(), "TABLE");
@@ -103,6 +111,7 @@ TEST_F(GrantDialog, OpensOnTheOpenersObjectWithTheTypesPrivilegesAndPublicFirst)
     // another type: its privileges, and the object list read anew without the old name
     d->cmbType->setCurrentText("VIEW");
     emit d->cmbType->activated(d->cmbType->currentIndex());
+    ASSERT_TRUE(WaitFor([d] { return !d->cmbObject->IsLoading(); }));
     EXPECT_EQ(driver->LastStatement().Bound("type").ToString(), "VIEW");
     EXPECT_EQ(d->cmbObject->currentText(), "");
     EXPECT_EQ(d->cmbObject->count(), 2);
@@ -237,7 +246,7 @@ TEST_F(GrantDialog, CloseLeavesTheOpenersBindsAndNeverTouchesThemDuringItsStatem
     r.sessionWorker = &opener;
     frmGrant* d = frmGrant::Open(r);
     dialogs_ << d;
-    d->cmbObject->LoadList(); // binds owner and type
+    Listed(d->cmbObject); // binds owner and type
     EXPECT_EQ(ParameterNames(db).size(), 3);
     // the opener's statement runs: nothing is touched
     std::atomic<bool> release{false};
@@ -252,7 +261,7 @@ TEST_F(GrantDialog, CloseLeavesTheOpenersBindsAndNeverTouchesThemDuringItsStatem
     // once idle, only the dialog's own binds go
     frmGrant* again = frmGrant::Open(r);
     dialogs_ << again;
-    again->cmbObject->LoadList();
+    Listed(again->cmbObject);
     again->cmdCancel->click();
     EXPECT_EQ(ParameterNames(db), QStringList({"username"}));
 

@@ -124,6 +124,7 @@ TEST_F(ObjectGrantsDemo, TheDialogGrantsToPublicAndAUserAndAGrantRunsTwice)
     r.objectType = "TABLE";
     r.names = "DEPARTMENTS\t";
     QPointer<frmGrant> d = frmGrant::Open(r);
+    ASSERT_TRUE(WaitFor([&] { return !d->GranteesLoading(); }));
     const auto tick = [&](const QStringList& grantees, const QStringList& privileges) {
         for (int i = 0; i < d->lvUsers->topLevelItemCount(); ++i)
             d->lvUsers->topLevelItem(i)->setSelected(grantees.contains(d->lvUsers->topLevelItem(i)->text(0)));
@@ -232,6 +233,7 @@ TEST_F(ObjectGrantsDemo, TheServersRefusalsOfTheDialogsGrants)
         r.objectType = c.type;
         r.names = c.object;
         QPointer<frmGrant> d = frmGrant::Open(r);
+        ASSERT_TRUE(WaitFor([&] { return !d->GranteesLoading(); }));
         for (int i = 0; i < d->lvUsers->topLevelItemCount(); ++i)
             d->lvUsers->topLevelItem(i)->setSelected(d->lvUsers->topLevelItem(i)->text(0) == c.grantee);
         for (int i = 0; i < d->listPriv->count(); ++i)

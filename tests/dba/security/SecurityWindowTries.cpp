@@ -396,6 +396,7 @@ TEST_F(SecurityWindowTries, ObjectPrivilegesAsANewUser)
         g->cmbSchema->setEditText("DEMO");
         emit g->cmbSchema->activated(0);
         g->cmbObject->setEditText("DEPARTMENTS");
+        EXPECT_TRUE(WaitFor([g] { return !g->GranteesLoading() && !g->cmbObject->IsLoading(); }));
         for (int i = 0; i < g->lvUsers->topLevelItemCount(); ++i) {
             const QString t = g->lvUsers->topLevelItem(i)->text(0);
             g->lvUsers->topLevelItem(i)->setSelected(t == "PUBLIC" || t == "APP_READER");
