@@ -1349,6 +1349,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                                  : EmbeddedXplan::Reads(sql) ? EmbeddedXplan::Prepare(*this, sql, binds)
                                                              : sql,
                              binds, forUpdate, true);
+                if (ddl && !undoable) // made and committed: a break no longer reaches what follows
+                    HoldOffBreaks();
                 if (identity)
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
                 if (word == QLatin1String("CREATE"))
@@ -1371,6 +1373,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             if (undoable)
                 Exec(QStringLiteral("RELEASE tvk_identity"));
         }
+        if (ddl)
+            HoldOffBreaks();
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (!m_inTrans) // the statement committed itself
@@ -1382,7 +1386,6 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             EmbeddedMviews::AfterCommit(s);
         }
         if (ddl) {
-            HoldOffBreaks();
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
@@ -1461,12 +1464,6 @@ void EmbeddedConnection::Cancel()
         m_cancel = true;
         sqlite3_interrupt(m_db);
     }
-}
-
-void EmbeddedConnection::HoldOffBreaks(bool hold)
-{
-    std::lock_guard<std::mutex> held(m_cancelMutex);
-    m_breaksHeldOff = hold;
 }
 
 void EmbeddedConnection::HoldCallEnds(bool hold)

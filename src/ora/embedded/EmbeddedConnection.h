@@ -49,7 +49,14 @@ public:
     std::optional<OraError> TakeWarning() override;
     void Cancel() override;
     // The call's work is done as far as a break goes: the rest of it runs to its end.
-    void HoldOffBreaks(bool hold = true);
+    void HoldOffBreaks(bool hold = true)
+    {
+        std::lock_guard<std::mutex> held(m_cancelMutex);
+        m_breaksHeldOff = hold;
+        // A break that came as the work ended would still stop the bookkeeping's statements.
+        if (hold)
+            m_cancel = false;
+    }
     void HoldCallEnds(bool hold) override;
     void GuardWith(std::weak_ptr<OraCallLock> lock) override;
     QString ServerBanner() override;
