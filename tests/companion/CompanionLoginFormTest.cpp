@@ -6,6 +6,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/RegistryStore.h"
+#include "support/ComboPick.h"
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -56,14 +57,6 @@ QStringList Column(const LoginForm& f, int column)
     QStringList out;
     for (int i = 0; i < f.Connections().Count(); ++i)
         out << f.Connections().At(i).cells[column];
-    return out;
-}
-
-QStringList Items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
     return out;
 }
 
@@ -124,8 +117,8 @@ TEST(CompanionLogon, SettingsRules)
          },
          none,
          [](LoginForm& f, RecordingDialogs&) {
-             EXPECT_EQ(Items(f.combGroup), (QStringList{"", "DEV"}));
-             EXPECT_EQ(Items(f.combType), (QStringList{"PROD", "TEST"}));
+             EXPECT_EQ(ComboItems(f.combGroup), (QStringList{"", "DEV"}));
+             EXPECT_EQ(ComboItems(f.combType), (QStringList{"PROD", "TEST"}));
          }},
         {"login_view 0", [] { Store().SetValue(kTvk, "login_view", "0"); }, none,
          [](LoginForm& f, RecordingDialogs&) { EXPECT_EQ(f.View(), 0); }},

@@ -125,6 +125,16 @@ void RunSteps(const OraDatabasePtr& db, const std::vector<KeyStep>& steps)
         }
     }
 }
+
+// A parent and three children: a key deferrable initially immediate, one initially deferred, one
+// not deferrable.
+void MakeKeyTables(const OraDatabasePtr& db)
+{
+    db->ExecuteSQL(QStringLiteral("create table sp (id number primary key)"));
+    db->ExecuteSQL(QStringLiteral("create table sf (pid number constraint sf_fk references sp deferrable initially immediate)"));
+    db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
+    db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
+}
 } // namespace
 
 TEST(EmbeddedSetConstraints, AForeignKeyTakesTheModeForTheTransaction)
@@ -169,10 +179,7 @@ TEST(EmbeddedSetConstraints, AForeignKeyTakesTheModeForTheTransaction)
     const auto drop = [&] { DropAll(db, {"drop table sf", "drop table sd", "drop table sn", "drop table sp", "drop table sk"}); };
     for (const auto& steps : cases) {
         drop();
-        db->ExecuteSQL(QStringLiteral("create table sp (id number primary key)"));
-        db->ExecuteSQL(QStringLiteral("create table sf (pid number constraint sf_fk references sp deferrable initially immediate)"));
-        db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
-        db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
+        MakeKeyTables(db);
         SCOPED_TRACE(steps.front().sql);
         RunSteps(db, steps);
         ErrorCode([&] { db->Session()->Rollback(); });
@@ -223,10 +230,7 @@ TEST(EmbeddedSetConstraints, TheSessionsModeReachesEveryTransaction)
     const auto drop = [&] { DropAll(db, {"drop table sf", "drop table sd", "drop table sn", "drop table sc", "drop table sp"}); };
     for (const auto& steps : cases) {
         drop();
-        db->ExecuteSQL(QStringLiteral("create table sp (id number primary key)"));
-        db->ExecuteSQL(QStringLiteral("create table sf (pid number constraint sf_fk references sp deferrable initially immediate)"));
-        db->ExecuteSQL(QStringLiteral("create table sd (pid number constraint sd_fk references sp deferrable initially deferred)"));
-        db->ExecuteSQL(QStringLiteral("create table sn (pid number constraint sn_fk references sp)"));
+        MakeKeyTables(db);
         db->ExecuteSQL(QStringLiteral("create table sc (v number constraint sc_ck check (v > 0) deferrable)"));
         SCOPED_TRACE(steps.front().sql);
         RunSteps(db, steps);

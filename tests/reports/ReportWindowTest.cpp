@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportParameterPanel.h"
+#include "support/ComboPick.h"
 #include "support/RecordingDialogs.h"
 #include "support/companion/CompanionStartUp.h"
 #include "support/ora/ScriptedDriver.h"
@@ -46,14 +47,6 @@ QTreeWidgetItem* Item(const frmReport& w, const QString& name)
         if (w.ListView1->topLevelItem(i)->text(0) == name)
             return w.ListView1->topLevelItem(i);
     return nullptr;
-}
-
-QStringList Items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
 }
 
 QStringList SortedCaseless(QStringList names)
@@ -234,9 +227,9 @@ TEST_F(ScriptedReport, ParameterSlotsPerReport)
     }
     // A refused list keeps "%" alone; the others list "%" and the rows.
     w.LoadReport("Privilege Granted to Role", "PRIV_TO_ROLE");
-    EXPECT_EQ(Items(w.Frame1->Combo1[0]), QStringList{"%"});
+    EXPECT_EQ(ComboItems(w.Frame1->Combo1[0]), QStringList{"%"});
     w.LoadReport("Synonyms", "USER_SYNONYMS");
-    EXPECT_EQ(Items(w.Frame1->Combo1[0]), (QStringList{"%", "DEMO", "PUBLIC", "SCOTT"}));
+    EXPECT_EQ(ComboItems(w.Frame1->Combo1[0]), (QStringList{"%", "DEMO", "PUBLIC", "SCOTT"}));
 }
 
 TEST_F(ScriptedReport, ValuesAreBoundAndEscapedOnThePage)
@@ -453,16 +446,16 @@ TEST(ReportStartUp, OnTheDemoTheOwnerListAndTheRefusedRoleList)
     ReportParameterPanel* p = w.Frame1;
     ASSERT_EQ(p->VarCount(), 2);
     EXPECT_EQ(p->Value(0), "DEMO");
-    const QStringList owners = Items(p->Combo1[0]);
+    const QStringList owners = ComboItems(p->Combo1[0]);
     EXPECT_EQ(owners.first(), "%");
     EXPECT_TRUE(owners.contains("DEMO"));
     EXPECT_TRUE(owners.contains("SYSTEM"));
     EXPECT_EQ(p->Value(1), "%");
     EXPECT_EQ(w.MajorVersion(), 19);
     w.LoadReport("Privilege Granted to Role", "PRIV_TO_ROLE");
-    EXPECT_EQ(Items(p->Combo1[0]), QStringList{"%"});
+    EXPECT_EQ(ComboItems(p->Combo1[0]), QStringList{"%"});
     w.LoadReport("Privilege Granted to User", "PRIV_TO_USER");
-    EXPECT_TRUE(Items(p->Combo1[0]).contains("PUBLIC"));
+    EXPECT_TRUE(ComboItems(p->Combo1[0]).contains("PUBLIC"));
     w.close();
     EmbeddedInstance::Get().Reset();
 }

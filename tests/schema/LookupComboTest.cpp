@@ -2,6 +2,7 @@
 // list for a read, its fallback and its failure, and a read whose worker goes away.
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
+#include "support/ComboPick.h"
 #include "support/EventWait.h"
 #include "support/ora/DemoQueries.h"
 
@@ -16,14 +17,6 @@
 #include <thread>
 
 namespace {
-QStringList Items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
 const QString kTablespaces = "select tablespace_name from sys.dba_tablespaces order by 1";
 const QString kMissing = "select name from no_such_view order by 1";
 } // namespace
@@ -65,7 +58,7 @@ TEST(LookupComboDemo, WhatAReadPutsInTheList)
         EXPECT_TRUE(combo.IsLoading());
         ASSERT_TRUE(WaitFor([&] { return !combo.IsLoading(); }));
         EXPECT_EQ(answers, QVector<bool>{c.ok});
-        EXPECT_EQ(Items(&combo), c.items);
+        EXPECT_EQ(ComboItems(&combo), c.items);
         EXPECT_FALSE(combo.lineEdit()->isReadOnly());
         EXPECT_EQ(combo.currentText(), "USERS");
         EXPECT_EQ(combo.currentIndex(), c.items.indexOf("USERS"));

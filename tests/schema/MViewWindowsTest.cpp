@@ -58,15 +58,7 @@ const QString kKeyColumns = "SELECT l.column_name  FROM all_constraints c, all_c
                             "c.constraint_type = 'P' AND c.table_name =:name AND c.CONSTRAINT_NAME = l.CONSTRAINT_NAME AND c.owner "
                             "= l.owner AND c.table_name = l.table_name ORDER BY 1 ";
 
-QStringList Items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-QStringList Items(const QListWidget* l)
+QStringList ComboItems(const QListWidget* l)
 {
     QStringList out;
     for (int i = 0; i < l->count(); ++i)
@@ -195,13 +187,13 @@ TEST_F(ScriptedMView, ListsComeFromTheDictionaryAndBuildFromTableTakesItsName)
     ucMView p;
     p.InitControl(db, "demo");
     DropDown(p.cmbOwner);
-    EXPECT_EQ(Items(p.cmbOwner), (QStringList{"APP", "DEMO"}));
+    EXPECT_EQ(ComboItems(p.cmbOwner), (QStringList{"APP", "DEMO"}));
     EXPECT_EQ(p.cmbOwner->currentText(), "demo");
     DropDown(p.cmbTablespace);
-    EXPECT_EQ(Items(p.cmbTablespace), (QStringList{"SYSTEM", "USERS", "<Default>"}));
+    EXPECT_EQ(ComboItems(p.cmbTablespace), (QStringList{"SYSTEM", "USERS", "<Default>"}));
     EXPECT_EQ(p.cmbTablespace->currentText(), "<Default>");
     DropDown(p.cmbRollback);
-    EXPECT_EQ(Items(p.cmbRollback), (QStringList{"RBS0", "<Default>"}));
+    EXPECT_EQ(ComboItems(p.cmbRollback), (QStringList{"RBS0", "<Default>"}));
 
     p.chkBuild->click();
     EXPECT_FALSE(p.chkPopulate->isEnabled());
@@ -421,7 +413,7 @@ TEST_F(ScriptedMViewLog, CreateModePicksAMasterWithoutALogAndCreatesIt)
     EXPECT_TRUE(driver->Statements().isEmpty());
 
     PickFromList(p.cmbUserTable, "EMPLOYEES");
-    EXPECT_EQ(Items(p.lsAvailable), (QStringList{"DEPT_ID", "LAST_NAME", "SALARY", "EMAIL"}));
+    EXPECT_EQ(ComboItems(p.lsAvailable), (QStringList{"DEPT_ID", "LAST_NAME", "SALARY", "EMAIL"}));
     EXPECT_TRUE(p.chkPrimaryKey->isChecked());
     EXPECT_FALSE(p.chkRowID->isChecked());
     EXPECT_EQ(driver->Statements(), (QStringList{masters, available, key}));
@@ -435,8 +427,8 @@ TEST_F(ScriptedMViewLog, CreateModePicksAMasterWithoutALogAndCreatesIt)
     p.lsAvailable->item(2)->setSelected(true);
     p.lsAvailable->item(1)->setSelected(true);
     p.cmdAdd->click();
-    EXPECT_EQ(Items(p.lsFilter), (QStringList{"SALARY", "LAST_NAME"}));
-    EXPECT_EQ(Items(p.lsAvailable), (QStringList{"DEPT_ID", "EMAIL"}));
+    EXPECT_EQ(ComboItems(p.lsFilter), (QStringList{"SALARY", "LAST_NAME"}));
+    EXPECT_EQ(ComboItems(p.lsAvailable), (QStringList{"DEPT_ID", "EMAIL"}));
     p.chkNewValues->click();
 
     const QString create = "CREATE MATERIALIZED VIEW LOG ON \"DEMO\".\"EMPLOYEES\" \r\nWITH PRIMARY KEY  (\"SALARY\",\"LAST_NAME\") "
@@ -506,8 +498,8 @@ TEST_F(ScriptedMViewLog, DescribeModeLoadsTheLogAndAddsWhatItDoesNotRecord)
     EXPECT_EQ(p.LogTable(), "MLOG$_EMPLOYEES");
     EXPECT_EQ(p.cmdContainer->toolTip(), "Open Log Table: MLOG$_EMPLOYEES");
     // the log's own columns are no filter columns
-    EXPECT_EQ(Items(p.lsFilter), QStringList{"SALARY"});
-    EXPECT_EQ(Items(p.lsAvailable), (QStringList{"EMAIL", "LAST_NAME"}));
+    EXPECT_EQ(ComboItems(p.lsFilter), QStringList{"SALARY"});
+    EXPECT_EQ(ComboItems(p.lsAvailable), (QStringList{"EMAIL", "LAST_NAME"}));
     EXPECT_TRUE(p.chkPrimaryKey->isChecked());
     EXPECT_FALSE(p.chkPrimaryKey->isEnabled());
     EXPECT_FALSE(p.chkRowID->isChecked());
@@ -673,8 +665,8 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     log.InitControl(db, "DEMO");
     PickFromList(log.cmbUserTable, "EMPLOYEES");
     EXPECT_TRUE(log.chkPrimaryKey->isChecked());
-    EXPECT_TRUE(Items(log.lsAvailable).contains("SALARY"));
-    EXPECT_FALSE(Items(log.lsAvailable).contains("EMP_ID"));
+    EXPECT_TRUE(ComboItems(log.lsAvailable).contains("SALARY"));
+    EXPECT_FALSE(ComboItems(log.lsAvailable).contains("EMP_ID"));
     log.chkNewValues->click();
     log.cmdCreate->click();
     EXPECT_EQ(dialogs.Last().text, "Command Success") << log.ucScript1->Text().toStdString();
@@ -687,8 +679,8 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     ucMViewLog again;
     again.InitControl(db, "DEMO");
     DropDown(again.cmbUserTable);
-    EXPECT_FALSE(Items(again.cmbUserTable).contains("EMPLOYEES"));
-    EXPECT_FALSE(Items(again.cmbUserTable).isEmpty());
+    EXPECT_FALSE(ComboItems(again.cmbUserTable).contains("EMPLOYEES"));
+    EXPECT_FALSE(ComboItems(again.cmbUserTable).isEmpty());
 
     // the view: fast on demand over the master's key, name and pay, its statistics gathered
     ucMView view;
@@ -768,16 +760,16 @@ TEST_F(DemoMViewWindows, CreateALogAndAFastViewThenShowAndAlterBoth)
     EXPECT_TRUE(l.chkPrimaryKey->isChecked());
     EXPECT_FALSE(l.chkPrimaryKey->isEnabled());
     EXPECT_TRUE(l.chkNewValues->isChecked());
-    EXPECT_EQ(Items(l.lsFilter), QStringList{});
-    const int salary = int(Items(l.lsAvailable).indexOf("SALARY"));
+    EXPECT_EQ(ComboItems(l.lsFilter), QStringList{});
+    const int salary = int(ComboItems(l.lsAvailable).indexOf("SALARY"));
     ASSERT_GE(salary, 0);
     l.lsAvailable->item(salary)->setSelected(true);
     l.cmdAdd->click();
     l.cmdCreate->click();
     EXPECT_EQ(dialogs.Last().text, "Command Success") << l.ucScript1->Text().toStdString();
     l.DisObject();
-    EXPECT_EQ(Items(l.lsFilter), QStringList{"SALARY"});
-    EXPECT_FALSE(Items(l.lsAvailable).contains("SALARY"));
+    EXPECT_EQ(ComboItems(l.lsFilter), QStringList{"SALARY"});
+    EXPECT_FALSE(ComboItems(l.lsAvailable).contains("SALARY"));
     l.SelectTab("Script");
     ASSERT_NE(l.ucGenScript1, nullptr);
     EXPECT_TRUE(l.ucGenScript1->rtbFrame->Text().contains("CREATE MATERIALIZED VIEW LOG ON \"DEMO\".\"EMPLOYEES\""))

@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+// A combo's entries, as listed.
+inline QStringList ComboItems(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
 // A list read behind the window on the first drop-down (a look-up combo shows it is loading
 // until then): waits until it is back.
 inline void ListBack(QComboBox* c)

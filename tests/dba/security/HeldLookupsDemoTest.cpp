@@ -11,6 +11,7 @@
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
 #include "schema/LookupCombo.h"
+#include "support/ComboPick.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -24,14 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QStringList Items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
 QStringList FirstColumn(const OraDatabasePtr& db, const QString& sql)
 {
     QStringList out;
@@ -97,7 +90,7 @@ TEST_F(HeldLookups, TheGrantDialogOpensAtOnceAndItsListsFillOnceTheSessionIsFree
     EXPECT_TRUE(grantees.contains("SCOTT") && grantees.contains("DBA")) << grantees.join(',').toStdString();
     EXPECT_FALSE(grantees.contains("Loading..."));
     EXPECT_FALSE(d->cmbSchema->lineEdit()->isReadOnly());
-    EXPECT_EQ(Items(d->cmbSchema), FirstColumn(system, "select username from sys.all_users order by 1"));
+    EXPECT_EQ(ComboItems(d->cmbSchema), FirstColumn(system, "select username from sys.all_users order by 1"));
     EXPECT_EQ(d->cmbSchema->currentText(), "SCOTT");
     EXPECT_EQ(d->cmbSchema->currentIndex(), d->cmbSchema->findText("SCOTT"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -130,7 +123,7 @@ TEST_F(HeldLookups, ANewerObjectListTakesThePlaceOfTheWaitingOneAndFillsOnce)
     const QStringList views
         = FirstColumn(system, "select object_name from all_objects where owner = 'DEMO' and object_type = 'VIEW' order by 1");
     ASSERT_FALSE(views.isEmpty());
-    EXPECT_EQ(Items(d->cmbObject), views);
+    EXPECT_EQ(ComboItems(d->cmbObject), views);
     EXPECT_EQ(d->cmbObject->currentText(), "DEPT_VIEW");
 }
 
@@ -194,7 +187,7 @@ TEST_F(HeldLookups, TheGeneralPagesChoicesMadeBeforeTheListsArriveAreKept)
         SCOPED_TRACE(c.combo->objectName().toStdString());
         ASSERT_TRUE(WaitFor([&] { return !c.combo->IsLoading(); }));
         EXPECT_FALSE(c.combo->lineEdit()->isReadOnly());
-        EXPECT_EQ(Items(c.combo), FirstColumn(system, c.sql));
+        EXPECT_EQ(ComboItems(c.combo), FirstColumn(system, c.sql));
         EXPECT_EQ(c.combo->currentText(), c.shown);
         EXPECT_GE(c.combo->currentIndex(), 0);
         EXPECT_EQ(c.combo->currentIndex(), c.combo->findText(c.shown));

@@ -13,6 +13,7 @@
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
+#include "support/schema/LongQueryClose.h"
 #include "support/ora/HeldSession.h"
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
@@ -279,32 +280,7 @@ TEST(StorageWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
         w->oraDatabase = Logon();
         w->oraSession = w->oraDatabase->Session();
         w->LoadTreeObject();
-        const OraDatabasePtr db = w->oraDatabase;
-        const std::thread::id worker = w->Worker().Queue().ThreadId();
-        int answers = 0;
-        // the demo's employees eight times over: hours unless broken
-        w->RunOnSession(
-            [](const OraDatabasePtr& d) {
-                d->CreateSql("CREATE TABLE sw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
-                             " employees d, employees e, employees f, employees g, employees h",
-                             2);
-            },
-            [&](const QString&) { ++answers; });
-        ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
-        const QPointer<QMdiSubWindow> alive(frame);
-        // what waited for its answer would still be loading when this closes the window
-        QTimer::singleShot(5000, frame, [frame] { frame->close(); });
-        c.ask(w);
-        ASSERT_TRUE(alive && frame->isVisible()) << "the request waited for the long statement";
-        EXPECT_TRUE(frame->close());
-        EXPECT_FALSE(frame->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
-        EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
-        Pump(50);
-        EXPECT_EQ(answers, 0);
-        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text;
-        EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SW_LONG'"), QStringList{"0"});
+        ExpectACloseDuringALongQueryBreaksIt(w, frame, dialogs, "sw_long", [&] { c.ask(w); });
     }
 }
 

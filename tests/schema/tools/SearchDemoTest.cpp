@@ -9,6 +9,7 @@
 #include "support/EventWait.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
+#include "support/schema/LongQueryClose.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
 #include "support/ora/ScriptedDriver.h"
@@ -172,33 +173,10 @@ TEST(SearchWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
     ASSERT_EQ(w->Loaddb("DEMO", "demo", "demo"), "");
     frame->show();
     ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
-    const OraDatabasePtr db = w->oraDatabase;
-    const std::thread::id worker = w->Worker().Queue().ThreadId();
-    int answers = 0;
-    // the demo's employees eight times over: hours unless broken
-    w->RunOnSession(
-        [](const OraDatabasePtr& d) {
-            d->CreateSql("CREATE TABLE so_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
-                         " employees d, employees e, employees f, employees g, employees h",
-                         2);
-        },
-        [&](const QString&) { ++answers; });
-    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
-    const QPointer<QMdiSubWindow> alive(frame);
-    // a search that waited for its rows would still be loading when this closes the window
-    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
-    w->SearchText()->setText("EMP");
-    w->SearchClick();
-    ASSERT_TRUE(alive && frame->isVisible()) << "the search waited for the long statement";
-    EXPECT_TRUE(frame->close());
-    EXPECT_FALSE(frame->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
-    Pump(50);
-    EXPECT_EQ(answers, 0);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
-    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'SO_LONG'"), QStringList{"0"});
+    ExpectACloseDuringALongQueryBreaksIt(w, frame, dialogs, "so_long", [w] {
+        w->SearchText()->setText("EMP");
+        w->SearchClick();
+    });
 }
 
 TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)

@@ -17,6 +17,7 @@
 #include "support/ora/HeldSession.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
+#include "support/schema/LongQueryClose.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QComboBox>
@@ -301,11 +302,6 @@ TEST_F(ParametersDemo, ProcessesIsRefusedForMemoryAndKeptInTheParameterFile)
     Apply("processes", before, "SPFILE");
 }
 
-// The Cartesian product of the demo's employees eight times over: hours unless broken.
-const char* const kLongStatement =
-    "CREATE TABLE pw_long AS SELECT COUNT(*) n FROM employees a, employees b, employees c,"
-    " employees d, employees e, employees f, employees g, employees h";
-
 TEST(ParametersWindowDemo, WhatIsAskedWhileTheSessionIsHeldFillsOnceItIsFreeWithoutWaiting)
 {
     ImageLists::Register();
@@ -348,26 +344,10 @@ TEST(ParametersWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
     area.show();
     frame->show();
     ASSERT_EQ(w->Loaddb("DEMO", "demo", "demo"), "");
-    const OraDatabasePtr db = w->oraDatabase;
-    const std::thread::id worker = w->Worker().Queue().ThreadId();
-    int answers = 0;
-    w->RunOnSession([](const OraDatabasePtr& d) { d->CreateSql(kLongStatement, 2); }, [&](const QString&) { ++answers; });
-    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }));
-    const QPointer<QMdiSubWindow> alive(frame);
-    // a refresh that waited for its rows would still be running when this closes the window
-    QTimer::singleShot(5000, frame, [frame] { frame->close(); });
-    w->LoadInitParameters();
-    ASSERT_TRUE(alive && frame->isVisible()) << "the refresh waited for the long statement";
-    EXPECT_TRUE(w->Busy());
-    EXPECT_TRUE(frame->close());
-    EXPECT_FALSE(frame->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(WaitFor([&] { return !alive; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return !db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 20000));
-    Pump(50);
-    EXPECT_EQ(answers, 0);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
-    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'PW_LONG'"), QStringList{"0"});
+    ExpectACloseDuringALongQueryBreaksIt(w, frame, dialogs, "pw_long", [w] {
+        w->LoadInitParameters();
+        EXPECT_TRUE(w->Busy());
+    });
 }
 
 } // namespace
