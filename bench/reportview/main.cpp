@@ -3,7 +3,10 @@
 // again, the loading work the event loop does in between included), and after the page is
 // whole a drag of the scroll thumb from top to bottom and back, a frame a step. Pages of the
 // table form (a list of sequences, nine columns) and of the source form (one procedure of many lines).
-//   bench_report_view [rows] [width]   (10,000 rows, a view 1,600 pixels wide by default)
+//   bench_report_view [rows] [width] [shots]   (10,000 rows, a view 1,600 pixels wide by default;
+//   shots: a folder for pictures of the table page's top and middle as the view shows them,
+//   beside the page laid out whole with its own collapsed-border tables, to compare looks)
+#include "reports/ReportBrowserText.h"
 #include "reports/ReportPageView.h"
 #include "reports/ReportPageWriter.h"
 
@@ -83,6 +86,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000;
     const int width = argc > 2 ? QByteArray(argv[2]).toInt() : 1600;
+    const QString shots = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     BenchHome home;
     bool holds = true;
     try {
@@ -126,6 +130,25 @@ int main(int argc, char** argv)
             }
             const double whole = Elapsed(t);
             QScrollBar* bar = view.Browser()->verticalScrollBar();
+            if (!shots.isEmpty() && !source) {
+                QTextBrowser file;
+                file.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                file.resize(browser.size());
+                file.show();
+                file.document()->setBaseUrl(QUrl::fromLocalFile(path));
+                // As the view would show it with the page's own collapsed-border tables.
+                QString own = ReportBrowserText::ForBrowser(text);
+                own.replace(QLatin1String(ReportBrowserText::kGridTable),
+                            QLatin1String("<table border=\"1\" cellspacing=\"2\" cellpadding=\"2\" style=\"border-collapse: collapse\">"));
+                file.setHtml(own);
+                for (const auto& [name, fraction] : {std::pair<const char*, double>{"top", 0.0}, {"middle", 0.5}}) {
+                    bar->setValue(int(bar->maximum() * fraction));
+                    file.verticalScrollBar()->setValue(bar->value());
+                    QApplication::processEvents();
+                    browser.grab().save(shots + QStringLiteral("/view-%1.png").arg(QLatin1String(name)));
+                    file.grab().save(shots + QStringLiteral("/file-%1.png").arg(QLatin1String(name)));
+                }
+            }
             bar->setValue(0);
             QApplication::processEvents();
             for (int k = 0; k < 100; ++k)

@@ -10,4 +10,5 @@
 class ReportBrowserText {
 public:
     static QString ForBrowser(const QString& page);
+    static constexpr const char* kGridTable = "<table border=\"0\" cellspacing=\"1\" cellpadding=\"2\" bgcolor=\"#a9a9a9\">";
 };

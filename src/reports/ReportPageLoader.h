@@ -22,6 +22,8 @@ class QTextTable;
 class ReportPageLoader {
 public:
     static constexpr int kRowsPerPiece = 100;
+    // Rows a Step adds: small, so that the window answers between steps.
+    static constexpr int kRowsPerStep = 20;
 
     // The page with each long table cut after its first rows; the rest is kept for Step.
     QString Cut(const QString& page);

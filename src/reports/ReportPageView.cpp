@@ -1,5 +1,7 @@
 #include "reports/ReportPageView.h"
 
+#include "reports/ReportBrowserText.h"
+
 #include <QElapsedTimer>
 #include <QTextBrowser>
 #include <QTimer>
@@ -15,16 +17,18 @@ ReportPageView::ReportPageView(QTextBrowser* browser, QObject* parent)
     connect(m_pieces, &QTimer::timeout, this, [this] {
         QElapsedTimer spent;
         spent.start();
-        while (m_loader.Step() && spent.elapsed() < 20) {
+        while (m_loader.Step() && spent.elapsed() < 8) {
         }
         if (m_loader.Done())
             m_pieces->stop();
     });
 }
 
-void ReportPageView::ShowPage(const QString& text, const QUrl& base)
+void ReportPageView::ShowPage(const QString& page, const QUrl& base)
 {
     m_pieces->stop();
+    m_text = ReportBrowserText::ForBrowser(page);
+    const QString& text = m_text;
     m_browser->document()->setBaseUrl(base);
     m_browser->setHtml(m_loader.Cut(text));
     if (!m_loader.Attach(*m_browser->document()))

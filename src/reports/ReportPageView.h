@@ -17,13 +17,16 @@ public:
     explicit ReportPageView(QTextBrowser* browser, QObject* parent = nullptr);
 
     QTextBrowser* Browser() const { return m_browser; }
-    // text is the page as the browser is given it (ReportBrowserText); base resolves its links.
-    void ShowPage(const QString& text, const QUrl& base);
+    // page is the page file's text; base resolves its links.
+    void ShowPage(const QString& page, const QUrl& base);
+    // The page as the browser was given it.
+    const QString& Text() const { return m_text; }
     void Stop();
     bool Whole() const { return m_loader.Done(); }
 
 private:
     QTextBrowser* m_browser;
     ReportPageLoader m_loader;
+    QString m_text;
     QTimer* m_pieces;
 };

@@ -12,7 +12,6 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/ReportCatalogue.h"
-#include "reports/ReportBrowserText.h"
 #include "reports/ReportPageView.h"
 #include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
@@ -423,8 +422,7 @@ void frmReport::ShowWeb()
     WebBrowser1->show();
     Layout();
     // Laid out at the width it is shown at.
-    m_pageText = ReportBrowserText::ForBrowser(text);
-    m_view->ShowPage(m_pageText, QUrl::fromLocalFile(m_pageFile));
+    m_view->ShowPage(text, QUrl::fromLocalFile(m_pageFile));
 }
 
 bool frmReport::PageWhole() const { return m_view->Whole(); }
@@ -436,7 +434,7 @@ std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(WebBrowser1->document()->defaultFont());
     doc->setBaseUrl(WebBrowser1->document()->baseUrl());
-    doc->setHtml(m_pageText);
+    doc->setHtml(m_view->Text());
     return doc;
 }
 

@@ -121,7 +121,6 @@ private:
     ListViewSort m_sort;
     ReportPageView* m_view = nullptr;
     QString m_pageFile;
-    QString m_pageText; // as the browser was given it
     int m_majorVersion = 0;
     int m_tab = 0;
     bool m_running = false;

@@ -132,7 +132,8 @@ TEST_F(PageLoader, APageInPiecesReadsAndPaintsAsTheWholePage)
     int steps = 0;
     while (loader.Step())
         ++steps;
-    EXPECT_EQ(steps, 7); // four pieces of each table, the last ends it
+    constexpr int step = ReportPageLoader::kRowsPerStep;
+    EXPECT_EQ(steps, (350 + step - 1) / step + (320 + step - 1) / step - 1); // the last ends it
     EXPECT_TRUE(loader.Done());
     EXPECT_EQ(loader.PendingRows(), 0);
     EXPECT_EQ(Text(pieces), Text(whole));
