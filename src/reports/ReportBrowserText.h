@@ -13,5 +13,6 @@
 class ReportBrowserText {
 public:
     static QString ForBrowser(const QString& page);
-    static constexpr const char* kGridTable = "<table border=\"0\" cellspacing=\"1\" cellpadding=\"2\" bgcolor=\"#a9a9a9\">";
+    static constexpr const char* kGridTable =
+        "<table border=\"0\" cellspacing=\"1\" cellpadding=\"2\" bgcolor=\"#c0c0c0\" style=\"margin:1px\">";
 };
