@@ -59,6 +59,9 @@ void Print(const char* what, const Figures& f, bool& holds)
 
 double Elapsed(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The window's pending paint done now, as the event loop would do it: only what changed.
+void Paint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
 // One wheel notch down over the view, then whatever the event loop does before the view is
 // painted again.
 double WheelStep(ReportPageView& view, int notches)
@@ -70,9 +73,9 @@ double WheelStep(ReportPageView& view, int notches)
     QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(port, &wheel);
-    // Painted now, then the loading work the event loop has waiting (its paint finds nothing
-    // left to do): the wait the user sees until the next step can show.
-    port->repaint();
+    // What the step uncovered painted now, then the loading work the event loop has waiting:
+    // the wait the user sees until the next step can show.
+    Paint();
     QApplication::processEvents();
     return Elapsed(t);
 }
@@ -161,7 +164,7 @@ int main(int argc, char** argv)
                     QElapsedTimer f;
                     f.start();
                     bar->setValue(value);
-                    view.Browser()->viewport()->repaint();
+                    Paint();
                     QApplication::processEvents();
                     drag.push_back(Elapsed(f));
                 }

@@ -335,6 +335,7 @@ void ReportPageLoader::Insert(const Piece& p)
     if (QTextTable* piece = TablesInOrder(scratch).value(0))
         SetTableFormat(*piece, t.widths, t.topMargin);
     const int end = t.last->lastPosition();
+    m_addedAt = m_doc->documentLayout()->frameBoundingRect(t.last).bottom();
     QTextCursor at(m_doc);
     at.setPosition(end + 1);
     at.insertFragment(QTextDocumentFragment(&scratch));

@@ -35,6 +35,8 @@ public:
     bool Step();
     void Finish();
     bool Done() const { return m_next >= m_pieces.size(); }
+    // Where, in the document, the last step put its rows: what lies below moved down.
+    qreal AddedAt() const { return m_addedAt; }
     // Rows still to come.
     int PendingRows() const;
 
@@ -60,4 +62,5 @@ private:
     QVector<Table> m_tables;
     QVector<Piece> m_pieces;
     int m_next = 0;
+    qreal m_addedAt = 0;
 };

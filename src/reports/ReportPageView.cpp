@@ -2,9 +2,15 @@
 
 #include "reports/ReportBrowserText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 ReportPageView::ReportPageView(QTextBrowser* browser, QObject* parent)
     : QObject(parent), m_browser(browser), m_pieces(new QTimer(this))
@@ -14,14 +20,7 @@ ReportPageView::ReportPageView(QTextBrowser* browser, QObject* parent)
     // A link that opens another page ends the one being put in.
     connect(m_browser, &QTextBrowser::sourceChanged, m_pieces, &QTimer::stop);
     m_pieces->setInterval(0);
-    connect(m_pieces, &QTimer::timeout, this, [this] {
-        QElapsedTimer spent;
-        spent.start();
-        while (m_loader.Step() && spent.elapsed() < 8) {
-        }
-        if (m_loader.Done())
-            m_pieces->stop();
-    });
+    connect(m_pieces, &QTimer::timeout, this, &ReportPageView::AddPieces);
 }
 
 void ReportPageView::ShowPage(const QString& page, const QUrl& base)
@@ -38,3 +37,28 @@ void ReportPageView::ShowPage(const QString& page, const QUrl& base)
 }
 
 void ReportPageView::Stop() { m_pieces->stop(); }
+
+void ReportPageView::AddPieces()
+{
+    QAbstractTextDocumentLayout* layout = m_browser->document()->documentLayout();
+    QElapsedTimer spent;
+    spent.start();
+    qreal from = std::numeric_limits<qreal>::max();
+    {
+        // The layout has the whole view repainted after every piece, however far below the
+        // view it went in: only what shows of the new rows, and of what they moved down, is.
+        const QSignalBlocker quiet(layout);
+        bool more = true;
+        while (more && spent.elapsed() < 4) {
+            more = m_loader.Step();
+            from = std::min(from, m_loader.AddedAt());
+        }
+    }
+    emit layout->documentSizeChanged(layout->documentSize());
+    QWidget* port = m_browser->viewport();
+    const qreal top = from - m_browser->verticalScrollBar()->value();
+    if (top < port->height())
+        port->update(QRect(0, std::max(0, int(top) - 1), port->width(), port->height()));
+    if (m_loader.Done())
+        m_pieces->stop();
+}

@@ -25,6 +25,8 @@ public:
     bool Whole() const { return m_loader.Done(); }
 
 private:
+    void AddPieces();
+
     QTextBrowser* m_browser;
     ReportPageLoader m_loader;
     QString m_text;
