@@ -53,10 +53,22 @@ QString DisplayRoutines::FormatCentiseconds(double value)
     const long long m = s / 60;
     const long long mm = m % 60;
     const long long hours = m / 60;
-    // Written by hand: lists format this for every row of every refresh.
-    char text[40];
-    const int n = std::snprintf(text, sizeof text, "%03lld:%02lld:%02lld.%02lld", hours, mm, ss, cc);
-    return QString::fromLatin1(text, n);
+    // Written by hand, digit by digit: lists format this for every row of every refresh.
+    QChar text[32];
+    int n = 0;
+    char hourDigits[20];
+    int h = 0;
+    for (long long rest = hours; rest > 0 || h < 3; rest /= 10)
+        hourDigits[h++] = char('0' + rest % 10);
+    while (h > 0)
+        text[n++] = QLatin1Char(hourDigits[--h]);
+    const long long parts[3] = {mm, ss, cc};
+    for (int k = 0; k < 3; ++k) {
+        text[n++] = QLatin1Char(k == 2 ? '.' : ':');
+        text[n++] = QLatin1Char(char('0' + parts[k] / 10));
+        text[n++] = QLatin1Char(char('0' + parts[k] % 10));
+    }
+    return QString(text, n);
 }
 
 qint64 DisplayRoutines::GetStatColor(const QString& name) { return StatColor(name); }

@@ -1,5 +1,7 @@
 #include "reports/ReportPageLoader.h"
 
+#include "reports/ReportBrowserText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -17,7 +19,7 @@
 namespace {
 
 // The table form's table, as the page writer opens it.
-const QString kOpen = QStringLiteral("<table border=\"1\" cellspacing=\"2\" cellpadding=\"2\" style=\"border-collapse: collapse\">");
+const QString kOpen = QString::fromLatin1(ReportBrowserText::kGridTable);
 const QString kHeaderCell = QStringLiteral("<td bgcolor=\"#000066\"");
 const QString kFont = QStringLiteral("<font face=\"arial\" >");
 // The widest few cells of each column, by each measure: a near tie measured a little
@@ -149,8 +151,8 @@ QString ReportPageLoader::Cut(const QString& page)
         out << t.open << t.header;
         for (int r = 0; r < kRowsPerPiece; ++r)
             out << t.rows[r];
-        for (int r = kRowsPerPiece; r < t.rows.size(); r += kRowsPerPiece)
-            m_pieces.push_back({int(m_tables.size()), r, int(std::min<qsizetype>(r + kRowsPerPiece, t.rows.size()))});
+        for (int r = kRowsPerPiece; r < t.rows.size(); r += kRowsPerStep)
+            m_pieces.push_back({int(m_tables.size()), r, int(std::min<qsizetype>(r + kRowsPerStep, t.rows.size()))});
         m_tables << t;
         i = j;
     }
@@ -244,17 +246,25 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     const qreal right = probe.documentLayout()->frameBoundingRect(table).right();
     if (m_doc->textWidth() < 0 || right + m_doc->documentMargin() > m_doc->textWidth())
         return false;
-    // Fixed widths are the steps between columns; the last one also holds the table's own
-    // right edge, found by laying it out once.
+    // Fixed widths are the steps between columns, the last one up to the table's own right
+    // edge; what a fixed width leaves out (padding, spacing) is found by laying it out.
+    QVector<qreal> edges = xs;
+    edges << right;
     t.widths.clear();
     for (int c = 0; c < columns; ++c)
-        t.widths << QTextLength(QTextLength::FixedLength, (c + 1 < columns ? xs[c + 1] : right) - xs[c]);
+        t.widths << QTextLength(QTextLength::FixedLength, edges[c + 1] - edges[c]);
     const double topMargin = table->format().topMargin();
     for (int pass = 0; pass < 2; ++pass) {
         SetTableFormat(*table, t.widths, topMargin);
         probe.documentLayout()->documentSize();
-        const qreal over = probe.documentLayout()->frameBoundingRect(table).right() - right;
-        t.widths.last() = QTextLength(QTextLength::FixedLength, t.widths.last().rawValue() - over);
+        QVector<qreal> got;
+        for (int c = 0; c < columns; ++c)
+            got << CellX(probe, *table, 1, c);
+        got << probe.documentLayout()->frameBoundingRect(table).right();
+        for (int c = 0; c < columns; ++c) {
+            const qreal over = (got[c + 1] - got[c]) - (edges[c + 1] - edges[c]);
+            t.widths[c] = QTextLength(QTextLength::FixedLength, t.widths[c].rawValue() - over);
+        }
     }
     SetTableFormat(*table, t.widths, topMargin);
     probe.documentLayout()->documentSize();
@@ -325,6 +335,7 @@ void ReportPageLoader::Insert(const Piece& p)
     if (QTextTable* piece = TablesInOrder(scratch).value(0))
         SetTableFormat(*piece, t.widths, t.topMargin);
     const int end = t.last->lastPosition();
+    m_addedAt = m_doc->documentLayout()->frameBoundingRect(t.last).bottom();
     QTextCursor at(m_doc);
     at.setPosition(end + 1);
     at.insertFragment(QTextDocumentFragment(&scratch));

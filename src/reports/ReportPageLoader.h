@@ -22,6 +22,8 @@ class QTextTable;
 class ReportPageLoader {
 public:
     static constexpr int kRowsPerPiece = 100;
+    // Rows a Step adds: small, so that the window answers between steps.
+    static constexpr int kRowsPerStep = 20;
 
     // The page with each long table cut after its first rows; the rest is kept for Step.
     QString Cut(const QString& page);
@@ -33,6 +35,8 @@ public:
     bool Step();
     void Finish();
     bool Done() const { return m_next >= m_pieces.size(); }
+    // Where, in the document, the last step put its rows: what lies below moved down.
+    qreal AddedAt() const { return m_addedAt; }
     // Rows still to come.
     int PendingRows() const;
 
@@ -58,4 +62,5 @@ private:
     QVector<Table> m_tables;
     QVector<Piece> m_pieces;
     int m_next = 0;
+    qreal m_addedAt = 0;
 };

@@ -12,7 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/ReportCatalogue.h"
-#include "reports/ReportBrowserText.h"
+#include "reports/ReportPageView.h"
 #include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
 #include "reports/ReportQueries.h"
@@ -37,8 +37,6 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -131,23 +129,9 @@ void frmReport::BuildControls()
     fmAll->hide();
 
     WebBrowser1 = new QTextBrowser(central);
-    // With the bar always there, a long page is laid out once, not again when it appears.
-    WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WebBrowser1->setOpenLinks(true);
     WebBrowser1->hide();
-    // The rest of a long page, a piece at a time between the window's other work.
-    m_pieces = new QTimer(this);
-    // A link that opens another page ends the one being put in.
-    connect(WebBrowser1, &QTextBrowser::sourceChanged, m_pieces, &QTimer::stop);
-    m_pieces->setInterval(0);
-    connect(m_pieces, &QTimer::timeout, this, [this] {
-        QElapsedTimer spent;
-        spent.start();
-        while (m_loader.Step() && spent.elapsed() < 20) {
-        }
-        if (m_loader.Done())
-            m_pieces->stop();
-    });
+    m_view = new ReportPageView(WebBrowser1, this);
 
     Picture1 = new QFrame(central);
     Picture1->setFrameShape(QFrame::NoFrame);
@@ -427,7 +411,7 @@ void frmReport::ShowLoading()
 
 void frmReport::ShowWeb()
 {
-    m_pieces->stop();
+    m_view->Stop();
     QFile page(m_pageFile);
     const QString text = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
     Toolbar1->show();
@@ -438,15 +422,10 @@ void frmReport::ShowWeb()
     WebBrowser1->show();
     Layout();
     // Laid out at the width it is shown at.
-    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
-    const QString whole = ReportBrowserText::ForBrowser(text);
-    m_pageText = whole;
-    WebBrowser1->setHtml(m_loader.Cut(whole));
-    if (!m_loader.Attach(*WebBrowser1->document()))
-        WebBrowser1->setHtml(whole);
-    else if (!m_loader.Done())
-        m_pieces->start();
+    m_view->ShowPage(text, QUrl::fromLocalFile(m_pageFile));
 }
+
+bool frmReport::PageWhole() const { return m_view->Whole(); }
 
 std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
 {
@@ -455,7 +434,7 @@ std::unique_ptr<QTextDocument> frmReport::PrintedPage() const
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(WebBrowser1->document()->defaultFont());
     doc->setBaseUrl(WebBrowser1->document()->baseUrl());
-    doc->setHtml(m_pageText);
+    doc->setHtml(m_view->Text());
     return doc;
 }
 
@@ -595,8 +574,8 @@ void frmReport::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (m_pieces)
-        m_pieces->stop();
+    if (m_view)
+        m_view->Stop();
     DeleteFile();
     CloseConnection();
 }

@@ -2,7 +2,6 @@
 
 #include "common/ListViewSortIcon.h"
 #include "companion/CompanionConnection.h"
-#include "reports/ReportPageLoader.h"
 
 #include <QMainWindow>
 
@@ -14,10 +13,10 @@ class QFrame;
 class QLabel;
 class QTabBar;
 class QTextDocument;
-class QTimer;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ReportPageView;
 class ReportParameterPanel;
 
 // Sondrel's one working window: logs on from its command line or the logon window, lists
@@ -65,7 +64,7 @@ public:
     // once, the rest of a long table added while the window goes on.
     void ShowWeb();
     // Whether the page shown is whole in the browser yet.
-    bool PageWhole() const { return m_loader.Done(); }
+    bool PageWhole() const;
     // The page shown, as one document for the printer.
     std::unique_ptr<QTextDocument> PrintedPage() const;
     // Makes path the current page and shows it.
@@ -120,10 +119,8 @@ private:
     void ReleaseSession();
 
     ListViewSort m_sort;
-    ReportPageLoader m_loader;
-    QTimer* m_pieces = nullptr;
+    ReportPageView* m_view = nullptr;
     QString m_pageFile;
-    QString m_pageText; // as the browser was given it
     int m_majorVersion = 0;
     int m_tab = 0;
     bool m_running = false;

@@ -1,6 +1,7 @@
 // A long page put into the browser's document a piece at a time must read and look as the
 // whole page put in at once: the same text, the same pixels.
 #include "reports/ReportPageLoader.h"
+#include "reports/ReportPageView.h"
 
 #include "reports/ReportBrowserText.h"
 #include "reports/ReportPageWriter.h"
@@ -14,9 +15,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +137,8 @@ TEST_F(PageLoader, APageInPiecesReadsAndPaintsAsTheWholePage)
     int steps = 0;
     while (loader.Step())
         ++steps;
-    EXPECT_EQ(steps, 7); // four pieces of each table, the last ends it
+    constexpr int step = ReportPageLoader::kRowsPerStep;
+    EXPECT_EQ(steps, (350 + step - 1) / step + (320 + step - 1) / step - 1); // the last ends it
     EXPECT_TRUE(loader.Done());
     EXPECT_EQ(loader.PendingRows(), 0);
     EXPECT_EQ(Text(pieces), Text(whole));
@@ -222,4 +228,39 @@ TEST_F(PageLoader, OtherTextInTheDocumentEndsThePieces)
     EXPECT_FALSE(loader.Step());
     EXPECT_TRUE(loader.Done());
     EXPECT_EQ(doc.toPlainText(), "another page");
+}
+
+// The view is at the end of what is in while the rest comes in: the rows that go in there,
+// and what they move down, show on screen as the page laid out afresh would show them, and
+// the scroll bar reaches the new end.
+TEST_F(PageLoader, RowsComingInWhereTheViewIsShowAndTheBarGrows)
+{
+    const QString page = WritePage();
+    QTextBrowser browser;
+    ReportPageView view(&browser);
+    browser.resize(700, 300);
+    browser.show();
+    view.ShowPage(page, QUrl::fromLocalFile(folder.filePath("page.htm")));
+    ASSERT_FALSE(view.Whole());
+    QScrollBar* bar = browser.verticalScrollBar();
+    QCoreApplication::processEvents();
+    // Just above the first table's hundredth row: the next rows go in inside the view.
+    const QTextTable* first = nullptr;
+    for (QTextFrame* f : browser.document()->rootFrame()->childFrames())
+        if ((first = qobject_cast<QTextTable*>(f)) && first->rows() > 100)
+            break;
+    ASSERT_TRUE(first);
+    const QRectF firstRect = browser.document()->documentLayout()->frameBoundingRect(const_cast<QTextTable*>(first));
+    bar->setValue(int(firstRect.bottom()) - 200);
+    QCoreApplication::processEvents();
+    const int endBefore = bar->maximum();
+    for (int turn = 0; turn < 1000 && !view.Whole(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(view.Whole());
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), endBefore);
+    const QImage onScreen = browser.screen()->grabWindow(browser.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = browser.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), afresh.size());
+    EXPECT_TRUE(onScreen == afresh);
 }

@@ -16,6 +16,21 @@ QString Figure(double v)
     return QString::number(v, 'g', 15);
 }
 
+// A figure as read: plain digits, the usual form, without the general number reader.
+double FigureOf(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 15)
+        return text.toDouble();
+    qint64 v = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return text.toDouble();
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return double(v);
+}
+
 } // namespace
 
 int SessionListFill::SortTypeOf(int oraType)
@@ -62,13 +77,16 @@ SessionListFill::Grid SessionListFill::Fill(const QString& query, const QString&
     }
     const int lockCol = int(r.fields.indexOf(QStringLiteral("LOCKWAIT")));
     const int statusCol = int(r.fields.indexOf(QStringLiteral("STATUS")));
+    g.cells.reserve(r.rows.size());
+    g.icons.reserve(r.rows.size());
     for (const QStringList& row : r.rows) {
         QStringList cells;
         if (!activity) {
             cells = row;
         } else {
-            cells = row.mid(0, 8);
-            double figure = row.value(9).toDouble();
+            cells.reserve(10);
+            cells.append(row.mid(0, 8));
+            double figure = FigureOf(row.value(9));
             if (!showTotals) {
                 const QString key = row.value(0) + QLatin1Char('_') + row.value(1);
                 const double previous = m_lastValues.value(key, 0);

@@ -122,3 +122,32 @@ TEST(SessionListFill, SortAndGroupingStayForTheSameQueryOutsideSummaryMode)
     EXPECT_FALSE(fill.HasLastValue("17_42"));
     EXPECT_FALSE(fill.Fill("q\nSCOTT", "Using CPU", rows, true, false, QString()).keepArrangement);
 }
+
+// The figure as the server wrote it, plain digits or not, gives the same duration, figure and
+// bar length.
+TEST(SessionListFill, FiguresReadAsNumbersWhateverTheirForm)
+{
+    struct Case {
+        const char* text;
+        const char* duration;
+        const char* figure;
+    } cases[] = {
+        {"0", "000:00:00.00", "0"},
+        {"007", "000:00:00.07", "7"},
+        {"360000", "001:00:00.00", "360000"},
+        {"123456789012345", "342935525:02:03.45", "123456789012345"},  // fifteen digits
+        {"1234567890123456", "3429355250:20:34.56", "1.23456789012346e+15"}, // one more
+        {"12.5", "000:00:00.12", "12.5"},
+        {"1e3", "000:00:10.00", "1000"},
+        {"", "000:00:00.00", "0"},
+    };
+    for (const Case& c : cases) {
+        SessionListFill fill;
+        const auto g = fill.Fill("q", "Using CPU", Activity({Session("1", "2", "ACTIVE", "", c.text)}), true, false,
+                                 QString());
+        ASSERT_EQ(g.cells.size(), 1) << c.text;
+        EXPECT_EQ(g.cells[0].value(8), QString::fromLatin1(c.duration)) << c.text;
+        EXPECT_EQ(g.cells[0].value(9), QString::fromLatin1(c.figure)) << c.text;
+        EXPECT_EQ(g.valueMax, QString::fromLatin1(c.text).toDouble()) << c.text;
+    }
+}
