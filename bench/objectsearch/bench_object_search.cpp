@@ -96,13 +96,21 @@ int main(int argc, char** argv)
                 firstShown = w.Results()->rowCount();
             }
         });
+        // The listing and the row jump come back by queued call.
+        const auto answered = [&w] {
+            QElapsedTimer waited;
+            waited.start();
+            while (w.Busy() && waited.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(); // the grid paints, if it has not yet
+        };
         const qint64 ms = BenchTiming::WithStall(
             [&] {
                 first.start();
                 w.SearchClick();
-                QApplication::processEvents(); // the grid paints, if it has not yet
+                answered();
                 w.ResultToolbarClick(QStringLiteral("last"));
-                QApplication::processEvents();
+                answered();
             },
             stall);
         firstRows.push_back(firstMs);
