@@ -9,6 +9,12 @@ SessionQueue::SessionQueue(QObject* parent) : QObject(parent)
 
 SessionQueue::~SessionQueue()
 {
+    Stop();
+    m_thread.join();
+}
+
+void SessionQueue::Stop()
+{
     std::deque<Job> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -18,7 +24,7 @@ SessionQueue::~SessionQueue()
             m_open.erase(j.token);
     }
     m_wake.notify_all();
-    m_thread.join();
+    m_idle.notify_all();
 }
 
 quint64 SessionQueue::Post(QObject* owner, std::function<void()> work, std::function<void()> done, int kind)
@@ -45,6 +51,8 @@ quint64 SessionQueue::Post(Request request)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         token = job.token = m_nextToken++;
+        if (m_stop)
+            return token;
         m_open.insert(token);
         if (job.kind != 0) {
             {

@@ -3,33 +3,33 @@
 #include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "platform/OutlivingThreads.h"
 #include "platform/SessionQueue.h"
 
-#include <QObject>
-#include <QTimer>
+#include <chrono>
+#include <thread>
 
-void RunBreaker::Until(QObject* context, const OraDatabasePtr& db, SessionQueue& queue, quint64 token)
+void RunBreaker::Until(const OraDatabasePtr& db, const std::shared_ptr<SessionQueue>& queue, quint64 token)
 {
-    if (!db || !token || queue.AllEndedUpTo(token))
+    if (!db || !queue || !token || queue->AllEndedUpTo(token))
         return;
-    const std::thread::id worker = queue.ThreadId();
-    SessionQueue* q = &queue;
-    auto* again = new QTimer(context);
-    again->setInterval(20);
-    const auto breakOff = [db, worker, q, token, again] {
-        if (q->AllEndedUpTo(token)) {
-            again->stop();
-            again->deleteLater();
-            return;
-        }
+    const std::thread::id worker = queue->ThreadId();
+    const auto breakOff = [db, worker, queue, token] {
         // Asked again while the session cannot change hands: once these requests have ended
         // the statement running is the next request's, which is left alone.
         db->Session()->CallMutex().WhileHeldBy(worker, [&] {
-            if (!q->AllEndedUpTo(token))
+            if (!queue->AllEndedUpTo(token))
                 db->Cancel();
         });
     };
-    QObject::connect(again, &QTimer::timeout, context, breakOff);
     breakOff();
-    again->start();
+    if (queue->AllEndedUpTo(token))
+        return;
+    // Off the window's thread: the window may go before the requests have ended.
+    OutlivingThreads::Start([breakOff, queue, token] {
+        while (!queue->AllEndedUpTo(token)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            breakOff();
+        }
+    });
 }
