@@ -14,12 +14,21 @@ void RunBreaker::Until(const OraDatabasePtr& db, const std::shared_ptr<SessionQu
     if (!db || !queue || !token || queue->AllEndedUpTo(token))
         return;
     const std::thread::id worker = queue->ThreadId();
-    const auto breakOff = [db, worker, queue, token] {
+    // Held weakly: what the requests run on is theirs to hold, and lets go of the session when
+    // they end, not when the next break would have been sent.
+    const std::weak_ptr<OraSession> session = db->Session();
+    const std::weak_ptr<OraDatabase> database = db;
+    const auto breakOff = [session, database, worker, queue, token] {
+        const OraSessionPtr s = session.lock();
+        if (!s)
+            return;
         // Asked again while the session cannot change hands: once these requests have ended
         // the statement running is the next request's, which is left alone.
-        db->Session()->CallMutex().WhileHeldBy(worker, [&] {
-            if (!queue->AllEndedUpTo(token))
-                db->Cancel();
+        s->CallMutex().WhileHeldBy(worker, [&] {
+            if (queue->AllEndedUpTo(token))
+                return;
+            if (const OraDatabasePtr d = database.lock())
+                d->Cancel();
         });
     };
     breakOff();
