@@ -9,6 +9,12 @@ SessionQueue::SessionQueue(QObject* parent) : QObject(parent)
 
 SessionQueue::~SessionQueue()
 {
+    Stop();
+    m_thread.join();
+}
+
+void SessionQueue::Stop()
+{
     std::deque<Job> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -18,7 +24,7 @@ SessionQueue::~SessionQueue()
             m_open.erase(j.token);
     }
     m_wake.notify_all();
-    m_thread.join();
+    m_idle.notify_all();
 }
 
 quint64 SessionQueue::Post(QObject* owner, std::function<void()> work, std::function<void()> done, int kind)
@@ -42,9 +48,12 @@ quint64 SessionQueue::Post(Request request)
     job.interrupt = std::move(request.interrupt);
     quint64 token = 0;
     quint64 replaced = 0;
+    Job superseded; // ends outside the lock, as the work of a request that ran does
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         token = job.token = m_nextToken++;
+        if (m_stop)
+            return token;
         m_open.insert(token);
         if (job.kind != 0) {
             {
@@ -56,6 +65,7 @@ quint64 SessionQueue::Post(Request request)
                     // In the superseded one's place: it was asked for before what came after it.
                     replaced = w.token;
                     m_open.erase(w.token);
+                    superseded = std::move(w);
                     w = std::move(job);
                     break;
                 }
@@ -160,6 +170,9 @@ void SessionQueue::Loop()
         }
         if (job.work)
             job.work();
+        // What the work holds goes before the lock is taken: it may be the last hold on a
+        // database, whose end waits for its session's call lock.
+        job.work = nullptr;
         bool cancelled = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -51,6 +51,9 @@ public:
     bool AllEndedUpTo(quint64 token) const;
     // Blocks without an event loop until the work posted so far has ended.
     void Drain();
+    // Takes no more work: what waits is dropped (none of its done parts runs) and the running
+    // work ends on its own; a request posted afterwards is dropped at once.
+    void Stop();
     // The caller runs on the queue's own thread, inside a request's work.
     bool OnQueueThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
     // The thread the work runs on, for a break aimed at its statement alone.

@@ -1,11 +1,12 @@
 #include "platform/WorkerThread.h"
 
+#include "platform/OutlivingThreads.h"
 #include "platform/SessionQueue.h"
 
 #include <QEventLoop>
 
 WorkerThread::WorkerThread(QObject* parent)
-    : QObject(parent), m_queue(std::make_unique<SessionQueue>()), m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_queue(std::make_shared<SessionQueue>()), m_alive(std::make_shared<bool>(true))
 {
     connect(m_queue.get(), &SessionQueue::Ended, this, &WorkerThread::Finished, Qt::QueuedConnection);
 }
@@ -13,7 +14,14 @@ WorkerThread::WorkerThread(QObject* parent)
 WorkerThread::~WorkerThread()
 {
     *m_alive = false;
-    // The queue's end drops what waits and lets the running callable finish first.
+    m_queue->Stop();
+    if (m_endOnItsOwn && !m_queue->IsIdle()) {
+        // Held until the running callable has ended; the queue goes with the last holder.
+        OutlivingThreads::Start([queue = std::move(m_queue)] { queue->Drain(); });
+        return;
+    }
+    // What waits is dropped; the running callable finishes first.
+    m_queue->Drain();
     m_queue.reset();
 }
 

@@ -17,7 +17,14 @@ class WorkerThread : public QObject {
     Q_OBJECT
 public:
     explicit WorkerThread(QObject* parent = nullptr);
-    ~WorkerThread() override; // drops callables still waiting, waits for a running one
+    // Drops callables still waiting and waits for a running one, unless EndOnItsOwn() was
+    // asked for.
+    ~WorkerThread() override;
+
+    // The running callable is not waited for at destruction: it ends on its own thread (once a
+    // break sent to its statement lands), which is waited for at the program's end. Only for
+    // work that touches nothing of the window that goes.
+    void EndOnItsOwn() { m_endOnItsOwn = true; }
 
     // Queues work behind what was started before; true.
     bool Start(std::function<void()> work);
@@ -36,6 +43,8 @@ public:
 
     // The queue behind the worker, for work whose result comes back by itself.
     SessionQueue& Queue() const { return *m_queue; }
+    // The same, for what may have to reach it after the worker has gone.
+    std::shared_ptr<SessionQueue> SharedQueue() const { return m_queue; }
 
     // The text for a request that found its session's worker gone or closing.
     static QString BusyText();
@@ -47,7 +56,8 @@ signals:
     void Released();
 
 private:
-    std::unique_ptr<SessionQueue> m_queue;
+    std::shared_ptr<SessionQueue> m_queue;
     int m_waits = 0;
+    bool m_endOnItsOwn = false;
     std::shared_ptr<bool> m_alive;
 };

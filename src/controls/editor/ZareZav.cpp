@@ -9,6 +9,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "platform/OutlivingThreads.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,10 +17,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -46,26 +45,6 @@ struct LookupState {
 // would only wait behind it (touched by the UI thread only).
 QHash<const OraSession*, std::shared_ptr<LookupState>> gStale;
 
-// The look-up threads still under way. A thread may hold the last reference to its database,
-// and closing that session needs the demo instance's statics: at the program's end they are
-// waited for here, made after those statics and so gone before them.
-struct LookupThreads {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0; // under mutex
-    ~LookupThreads()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait_for(lock, std::chrono::seconds(30), [this] { return running == 0; });
-    }
-};
-
-LookupThreads& Threads()
-{
-    static LookupThreads threads;
-    return threads;
-}
-
 // Runs one look-up on a thread of its own so that a slow dictionary never holds the editor:
 // past the limit it is given up and gives nothing.
 bool Lookup(const OraDatabasePtr& db, const QString& sql, const QList<QPair<QString, QString>>& binds, int fields,
@@ -83,12 +62,8 @@ bool Lookup(const OraDatabasePtr& db, const QString& sql, const QList<QPair<QStr
     for (const auto& b : binds)
         call.Bind(b.first, OraValue(b.second), 1);
     auto state = std::make_shared<LookupState>();
-    LookupThreads& threads = Threads();
-    {
-        std::lock_guard<std::mutex> lock(threads.mutex);
-        ++threads.running;
-    }
-    std::thread([db = OraDatabasePtr(db), call, fields, state, &threads]() mutable {
+    // It may outlive the editor and hold the last reference to its database.
+    OutlivingThreads::Start([db = OraDatabasePtr(db), call, fields, state]() mutable {
         {
             // Holding the session's lock from here on, the statement that a cancel breaks is
             // this look-up's and no other's.
@@ -112,12 +87,7 @@ bool Lookup(const OraDatabasePtr& db, const QString& sql, const QList<QPair<QStr
             }
         }
         state->done.store(true);
-        db.reset();
-        call = OraCall(QString());
-        std::lock_guard<std::mutex> lock(threads.mutex);
-        --threads.running;
-        threads.ended.notify_all();
-    }).detach();
+    });
     QElapsedTimer clock;
     clock.start();
     while (!state->done.load() && clock.elapsed() < gLookupLimitMs)

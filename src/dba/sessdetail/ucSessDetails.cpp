@@ -15,6 +15,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "data/chart/ucChartFx.h"
 #include "dba/plan/PlanSql.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"
@@ -73,6 +74,8 @@ QLabel* Link(const QString& text, QWidget* parent)
 ucSessDetails::ucSessDetails(QWidget* parent) : QWidget(parent)
 {
     m_ownWorker = std::make_unique<WorkerThread>();
+    // Its work holds only what it reads: the panel may go while a sample runs.
+    m_ownWorker->EndOnItsOwn();
     m_worker = m_ownWorker.get();
     // Active, inactive, locked.
     const char* pictures[] = {"RUNNING", "IDLE", "LOCKING"};
@@ -83,8 +86,12 @@ ucSessDetails::ucSessDetails(QWidget* parent) : QWidget(parent)
 
 ucSessDetails::~ucSessDetails()
 {
-    if (m_worker)
-        m_worker->Wait();
+    // A sample on the panel's own worker is broken off and ends on its own; one on the host's
+    // worker is the host's to break.
+    const bool own = m_worker == m_ownWorker.get();
+    CancelLoads();
+    if (own)
+        RunBreaker::Until(oraDatabase, m_ownWorker->SharedQueue(), m_ownWorker->Queue().LastToken());
 }
 
 void ucSessDetails::SetWorker(WorkerThread* worker)
@@ -605,6 +612,9 @@ void ucSessDetails::OpenAdvisor()
     adv->show();
     adv->raise();
     adv->GetAdv(address, QString());
+    // The run keeps what it needs: the window left open must not keep this panel's session
+    // once the panel moves to another.
+    adv->oraDatabase.reset();
 }
 
 void ucSessDetails::OpenCapturedStatement(int row)

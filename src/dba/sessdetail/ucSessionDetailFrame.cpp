@@ -6,6 +6,7 @@
 #include "common/Versions.h"
 #include "controls/grid/ucMyGrid.h"
 #include "dba/sessdetail/ucSessDetails.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "ora/OraCall.h"
@@ -91,6 +92,8 @@ void ReadGrid(const OraDatabasePtr& db, const SessionDetailTabs::Tab& tab, qint3
 
 ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
 {
+    // Its work holds only what it reads: the frame may go while a sample runs.
+    m_worker->EndOnItsOwn();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -140,6 +143,9 @@ ucSessionDetailFrame::ucSessionDetailFrame(QWidget* parent) : QWidget(parent), m
 ucSessionDetailFrame::~ucSessionDetailFrame()
 {
     CancelWork();
+    // Nothing waits for the sample: it is several statements, so the break is sent again
+    // until it has ended on its own.
+    RunBreaker::Until(oraDatabase, m_worker->SharedQueue(), m_worker->Queue().LastToken());
     // The panels outlive the worker they borrowed: they end with their own.
     m_panel->SetWorker(nullptr);
     if (m_sqlDetails)

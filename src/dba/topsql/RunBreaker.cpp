@@ -3,33 +3,42 @@
 #include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "platform/OutlivingThreads.h"
 #include "platform/SessionQueue.h"
 
-#include <QObject>
-#include <QTimer>
+#include <chrono>
+#include <thread>
 
-void RunBreaker::Until(QObject* context, const OraDatabasePtr& db, SessionQueue& queue, quint64 token)
+void RunBreaker::Until(const OraDatabasePtr& db, const std::shared_ptr<SessionQueue>& queue, quint64 token)
 {
-    if (!db || !token || queue.AllEndedUpTo(token))
+    if (!db || !queue || !token || queue->AllEndedUpTo(token))
         return;
-    const std::thread::id worker = queue.ThreadId();
-    SessionQueue* q = &queue;
-    auto* again = new QTimer(context);
-    again->setInterval(20);
-    const auto breakOff = [db, worker, q, token, again] {
-        if (q->AllEndedUpTo(token)) {
-            again->stop();
-            again->deleteLater();
+    const std::thread::id worker = queue->ThreadId();
+    // Held weakly: what the requests run on is theirs to hold, and lets go of the session when
+    // they end, not when the next break would have been sent.
+    const std::weak_ptr<OraSession> session = db->Session();
+    const std::weak_ptr<OraDatabase> database = db;
+    const auto breakOff = [session, database, worker, queue, token] {
+        const OraSessionPtr s = session.lock();
+        if (!s)
             return;
-        }
         // Asked again while the session cannot change hands: once these requests have ended
         // the statement running is the next request's, which is left alone.
-        db->Session()->CallMutex().WhileHeldBy(worker, [&] {
-            if (!q->AllEndedUpTo(token))
-                db->Cancel();
+        s->CallMutex().WhileHeldBy(worker, [&] {
+            if (queue->AllEndedUpTo(token))
+                return;
+            if (const OraDatabasePtr d = database.lock())
+                d->Cancel();
         });
     };
-    QObject::connect(again, &QTimer::timeout, context, breakOff);
     breakOff();
-    again->start();
+    if (queue->AllEndedUpTo(token))
+        return;
+    // Off the window's thread: the window may go before the requests have ended.
+    OutlivingThreads::Start([breakOff, queue, token] {
+        while (!queue->AllEndedUpTo(token)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            breakOff();
+        }
+    });
 }

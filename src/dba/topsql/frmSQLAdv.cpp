@@ -29,6 +29,8 @@ using namespace TopSqlUi;
 
 frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
 {
+    // Its work holds only what it reads: the window may go while a run goes on.
+    m_worker->EndOnItsOwn();
     setWindowTitle(QStringLiteral("SQL Tuning Advisor"));
     m_toolbar = new KeyedToolbar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -53,7 +55,9 @@ frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(st
 
 frmSQLAdv::~frmSQLAdv()
 {
-    m_worker->Wait();
+    // A run still going is broken off and ends on its own; its report finds no window.
+    if (m_running)
+        BreakOffRun();
 }
 
 frmSQLAdv* frmSQLAdv::Get()
@@ -91,11 +95,18 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
         // the place of one asked for before it.
         m_nextAddress = pAdd;
         m_nextSqlId = pSQL_ID;
+        m_nextDatabase = oraDatabase;
         m_hasNext = true;
         m_status->setText(QStringLiteral("Next: %1, when the run for %2 ends.").arg(statement, m_runningFor));
         m_status->setToolTip(QStringLiteral("The advisor still runs for %1.").arg(m_runningFor));
         return true;
     }
+    return Run(oraDatabase, pAdd, pSQL_ID);
+}
+
+bool frmSQLAdv::Run(const OraDatabasePtr& db, const QString& pAdd, const QString& pSQL_ID)
+{
+    const QString statement = pSQL_ID.isEmpty() ? pAdd : pSQL_ID;
     if (pAdd.isEmpty() && pSQL_ID.isEmpty()) {
         m_editor->SetText(QString());
         return true;
@@ -106,7 +117,6 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     auto result = std::make_shared<Result>();
     result->sqlId = pSQL_ID;
     m_wait = std::make_unique<WaitCursor>();
-    const OraDatabasePtr db = oraDatabase;
     m_editor->SetText(QString());
     m_fileName.clear();
     m_running = true;
@@ -129,9 +139,13 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
         m_toolbar->Button(QStringLiteral("save"))->setEnabled(true);
         if (!result->failure.isEmpty())
             Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
-        if (m_hasNext && oraDatabase) {
+        // On the database it was asked on: the caller lets go of the window's once it has
+        // asked.
+        const OraDatabasePtr next = std::move(m_nextDatabase);
+        m_nextDatabase.reset();
+        if (m_hasNext && next) {
             m_hasNext = false;
-            GetAdv(m_nextAddress, m_nextSqlId);
+            Run(next, m_nextAddress, m_nextSqlId);
         }
     };
     m_runDatabase = db;
@@ -144,6 +158,7 @@ void frmSQLAdv::BreakOffRun()
     const OraDatabasePtr db = m_runDatabase;
     const quint64 token = m_runToken;
     m_runDatabase.reset();
+    m_nextDatabase.reset();
     m_hasNext = false;
     m_running = false;
     m_wait.reset();
@@ -151,7 +166,7 @@ void frmSQLAdv::BreakOffRun()
     m_status->setToolTip(QString());
     // The waiting run is dropped and the running one's result will not be shown.
     m_worker->Queue().Cancel(this);
-    RunBreaker::Until(this, db, m_worker->Queue(), token);
+    RunBreaker::Until(db, m_worker->SharedQueue(), token);
 }
 
 void frmSQLAdv::Unload()

@@ -24,8 +24,8 @@ public:
 
     OraDatabasePtr oraDatabase;
 
-    // A statement asked for while a run is on is advised when that run ends (the status says
-    // so); a later one takes its place.
+    // A statement asked for while a run is on is advised when that run ends, on the database
+    // it was asked on (the status says so); a later one takes its place.
     bool GetAdv(const QString& pAdd, const QString& pSQL_ID);
     // Closing the window: a run still going is broken off and the window lets the database
     // go; its binds stay, and the report shown stays.
@@ -52,6 +52,7 @@ protected:
 
 private:
     bool WriteTo(const QString& file);
+    bool Run(const OraDatabasePtr& db, const QString& pAdd, const QString& pSQL_ID);
     void BreakOffRun();
 
     KeyedToolbar* m_toolbar = nullptr;
@@ -64,6 +65,7 @@ private:
     QString m_runningFor;
     // The statement asked for while a run is on: advised when that run ends (the latest only).
     QString m_nextAddress, m_nextSqlId;
+    OraDatabasePtr m_nextDatabase;
     bool m_hasNext = false;
     // The run going on: its database, its request and the hourglass shown meanwhile.
     OraDatabasePtr m_runDatabase;

@@ -30,6 +30,8 @@ using namespace TopSqlUi;
 frmTopSQL::frmTopSQL(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its work holds only what it reads: the window may go while a query runs.
+    m_worker->EndOnItsOwn();
     setWindowTitle(QStringLiteral("TopSQL"));
     ucTopSQLList1 = new ucTopSQLList(this);
     ucTopSQLList1->setObjectName(QStringLiteral("ucTopSQLList1"));
@@ -62,8 +64,10 @@ frmTopSQL::frmTopSQL(QWidget* parent) : QWidget(parent), m_worker(std::make_uniq
 
 frmTopSQL::~frmTopSQL()
 {
-    // The running query ends before the controls it reports to go, and they outlive the worker.
-    m_worker->Wait();
+    // Nothing is waited for: what runs is broken off and ends on its own, and its result finds
+    // no control to report to. The controls outlive the worker.
+    if (!m_closed)
+        BreakOffWork();
     ucTopSQLList1->SetWorker(nullptr);
     ucSQLDetails1->SetWorker(nullptr);
 }
@@ -145,13 +149,13 @@ void frmTopSQL::BreakOffWork()
     // Broken on the window's own worker only, and re-sent until what was asked so far has
     // ended: nothing waits for the server here, and another window's statement on the same
     // session is left alone.
-    SessionQueue& queue = m_worker->Queue();
-    const quint64 token = queue.LastToken();
+    const std::shared_ptr<SessionQueue> queue = m_worker->SharedQueue();
+    const quint64 token = queue->LastToken();
     const OraDatabasePtr list = ucTopSQLList1->oraDatabase;
     const OraDatabasePtr details = ucSQLDetails1->oraDatabase;
-    RunBreaker::Until(this, list, queue, token);
+    RunBreaker::Until(list, queue, token);
     if (details != list)
-        RunBreaker::Until(this, details, queue, token);
+        RunBreaker::Until(details, queue, token);
 }
 
 void frmTopSQL::closeEvent(QCloseEvent* e)

@@ -4,6 +4,7 @@
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "dba/plan/PlanSql.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "platform/Dialogs.h"
 #include "platform/SessionQueue.h"
@@ -33,16 +34,19 @@ ucSQLAdv::ucSQLAdv(QWidget* parent) : QWidget(parent)
 
 ucSQLAdv::~ucSQLAdv()
 {
-    // A run in progress ends before what it writes into goes.
-    if (m_worker)
-        m_worker->Wait();
-    m_ownWorker.reset();
+    // A run on the tab's own worker is broken off and ends on its own; one on the host's
+    // worker is the host's to break.
+    const bool own = m_ownWorker && m_worker == m_ownWorker.get();
+    Cancel();
+    if (own)
+        RunBreaker::Until(oraDatabase, m_ownWorker->SharedQueue(), m_ownWorker->Queue().LastToken());
 }
 
 WorkerThread& ucSQLAdv::Worker()
 {
     if (!m_worker) {
         m_ownWorker = std::make_unique<WorkerThread>();
+        m_ownWorker->EndOnItsOwn();
         m_worker = m_ownWorker.get();
     }
     return *m_worker;

@@ -114,8 +114,9 @@ ucSQLDetails::ucSQLDetails(QWidget* parent) : QWidget(parent), m_dispatch(*this)
 
 ucSQLDetails::~ucSQLDetails()
 {
+    // What runs for the panel is broken off and ends on its own.
     if (m_worker)
-        m_worker->Wait();
+        BreakOffLoads();
     // The advisor tab goes after the worker the panel may own.
     m_adv->SetWorker(nullptr);
 }
@@ -130,6 +131,7 @@ WorkerThread& ucSQLDetails::Worker()
 {
     if (!m_worker) {
         m_ownWorker = std::make_unique<WorkerThread>();
+        m_ownWorker->EndOnItsOwn();
         SetWorker(m_ownWorker.get());
     }
     return *m_worker;
@@ -164,7 +166,7 @@ void ucSQLDetails::BreakOffLoads()
 {
     CancelLoads();
     if (m_ownWorker && m_worker == m_ownWorker.get())
-        RunBreaker::Until(this, oraDatabase, m_worker->Queue(), m_worker->Queue().LastToken());
+        RunBreaker::Until(oraDatabase, m_worker->SharedQueue(), m_worker->Queue().LastToken());
 }
 
 void ucSQLDetails::ReleaseConnection()

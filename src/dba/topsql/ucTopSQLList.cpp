@@ -8,6 +8,7 @@
 #include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "dba/topsql/RunBreaker.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
@@ -150,8 +151,12 @@ ucTopSQLList::ucTopSQLList(QWidget* parent) : QWidget(parent)
 
 ucTopSQLList::~ucTopSQLList()
 {
-    if (m_worker && m_refreshing)
-        m_worker->Wait();
+    // A fill on the list's own worker is broken off and ends on its own; one on the host's
+    // worker is the host's to break.
+    const bool own = m_ownWorker && m_worker == m_ownWorker.get();
+    CancelRefresh();
+    if (own)
+        RunBreaker::Until(oraDatabase, m_ownWorker->SharedQueue(), m_ownWorker->Queue().LastToken());
 }
 
 void ucTopSQLList::CancelRefresh()
@@ -166,6 +171,7 @@ WorkerThread& ucTopSQLList::Worker()
 {
     if (!m_worker) {
         m_ownWorker = std::make_unique<WorkerThread>();
+        m_ownWorker->EndOnItsOwn();
         m_worker = m_ownWorker.get();
     }
     return *m_worker;

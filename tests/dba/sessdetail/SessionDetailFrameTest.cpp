@@ -23,12 +23,14 @@
 #include "dba/topsql/ucSQLDetails.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/OleColor.h"
+#include "platform/OutlivingThreads.h"
 #include "platform/ProgramFolder.h"
 #include "support/PictureFolder.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/FreedSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -385,6 +387,61 @@ TEST_F(FrameDemo, ReconnectAsLetsTheOldSessionGoAfterTheStatementWindowWasOpened
     before.reset();
     EXPECT_TRUE(oldSession.expired()) << "the closed statement window still holds the old session";
     delete w;
+}
+
+// The advisor window the panel opened, left open: after Reconnect As it keeps nothing of the
+// old session once its run has ended.
+TEST_F(FrameDemo, ReconnectAsLetsTheOldSessionGoWhileTheAdvisorWindowStaysOpen)
+{
+    OraDatabasePtr before = Logon("system/manager");
+    frame.InitControl(before->Session(), before, "SYSTEM", -1, "DEMO", "manager");
+    frame.RefreshDetails(waiterSid, -1);
+    frame.WaitUntilIdle();
+    frame.ucSessDetails1()->OpenAdvisor();
+    frmSQLAdv* adv = frmSQLAdv::Get();
+    ASSERT_TRUE(adv->isVisible()) << "no advisor window for the waiting session's statement";
+    adv->WaitForRun();
+
+    OraDatabasePtr after = Logon("system/manager");
+    frame.ResetConnection(after, "SYSTEM");
+    frame.WaitUntilIdle();
+    const std::weak_ptr<OraSession> oldSession = before->Session();
+    before.reset();
+    EXPECT_TRUE(oldSession.expired()) << "the advisor window left open holds the old session";
+    EXPECT_TRUE(adv->isVisible());
+    delete adv;
+}
+
+// The frame deleted while its sample waits for the session: the delete returns at once, and
+// the sample, once it runs, reaches nothing of the frame and lets the session go.
+TEST_F(FrameDemo, DeletedWhileItsSampleWaitsForTheSessionItGoesAtOnceAndTheSessionIsFreed)
+{
+    OraDatabasePtr db = Logon("system/manager");
+    auto* own = new ucSessionDetailFrame;
+    own->InitControl(db->Session(), db, "SYSTEM", -1, "DEMO", "manager");
+    own->RefreshDetails(waiterSid, -1);
+    own->WaitUntilIdle();
+    // The statement panel too, which runs on the frame's worker.
+    own->SelectTab("Current SQL");
+    own->WaitUntilIdle();
+    ASSERT_NE(own->ucSQLDetails1(), nullptr);
+    own->ucSQLDetails1()->WaitForLoad();
+
+    auto held = std::make_unique<HeldSession>(db);
+    own->RefreshDetails(-1, -1);
+    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().Waiting() > 0; }, 10000));
+    QObject timers; // only for a delete that waits: the test must end all the same
+    QTimer::singleShot(5000, &timers, [&held] { held->Release(); });
+    const qint64 took = TimedDelete(own);
+    EXPECT_LT(took, 4000) << "the delete waited for the sample";
+    EXPECT_GT(db->Session()->CallMutex().Waiting(), 0) << "the delete waited for the sample";
+    held->Release();
+    EXPECT_TRUE(FreedWithin(db, 60000));
+    held.reset();
+    Pump(50);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    // The worker ended on its own, not at the program's end.
+    EXPECT_TRUE(OutlivingThreads::WaitForAll(std::chrono::seconds(30)));
 }
 
 TEST_F(FrameDemo, OnAnOldServerSid1ReadsNoEventsAndKeepsTheGrid)

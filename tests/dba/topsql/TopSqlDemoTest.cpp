@@ -10,6 +10,7 @@
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/TuningStandIn.h"
 #include "dba/topsql/SqlFigures.h"
+#include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"
 #include "dba/topsql/frmTopSQL.h"
 #include "dba/topsql/ucPlanStat.h"
@@ -20,6 +21,7 @@
 #include "ora/OraParameters.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
+#include "platform/OutlivingThreads.h"
 #include "platform/SessionQueue.h"
 #include "platform/Twips.h"
 #include "platform/WorkerThread.h"
@@ -27,6 +29,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/FreedSession.h"
 #include "support/ora/HeldSession.h"
 
 #include <QHeaderView>
@@ -549,6 +552,114 @@ TEST_F(TopSqlDemo, ClosingDuringAQueryClosesAtOnceThenBreaksItAndEndsTheSession)
     held.reset();
     db.reset();
     EXPECT_EQ(Rows(sys, "SELECT COUNT(*) FROM V$SESSION WHERE SID = " + sid), QStringList{"0"});
+}
+
+
+// Each window of the family deleted while what it asked for waits for its session or runs:
+// the delete returns at once, the statement is broken off once it runs though nobody is
+// there to ask again, its result reaches nothing of the window, and the session is free.
+TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSessionIsFreed)
+{
+    const QString hours = "select count(*) from employees a, employees b, employees c, employees d,"
+                          " employees e, employees f, employees g, employees h";
+    TuningStandIn tuning(sys);
+    const QString sql = Tagged("SELECT COUNT(*) FROM EMPLOYEES WHERE 1 = 1");
+    Rows(demo, sql);
+    const QString address = AddressOf(sql);
+    ASSERT_FALSE(address.isEmpty());
+    auto look = Logon("system/manager");
+    // Whether the session is seen running a statement, as long as it takes.
+    const auto seenActive = [&look](const OraDatabasePtr& db) {
+        const QString sid = OwnSid(db);
+        bool active = false;
+        WaitFor([&] {
+            return active = active || Rows(look, "SELECT COUNT(*) FROM V$SESSION WHERE STATUS = 'ACTIVE' AND SID = " + sid) == QStringList{"1"};
+        }, 120000);
+        return active;
+    };
+    struct Case {
+        const char* name;
+        // Opens the window and asks for what then waits for the held session, or runs.
+        std::function<QWidget*(OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>& failure)> open;
+    };
+    const Case cases[] = {
+        {"Top SQL: a long query and a refresh behind it, the session held",
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>& failure) -> QWidget* {
+             auto* w = new frmTopSQL;
+             EXPECT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
+             w->resize(1000, 700);
+             w->Show();
+             w->List()->WaitForRefresh();
+             db = w->oraDatabase;
+             held = std::make_unique<HeldSession>(db->Session());
+             failure = std::make_shared<QString>("<not broken>");
+             w->Worker()->Queue().Post(w->List(), [db, failure, hours] {
+                 try {
+                     Rows(db, hours);
+                 } catch (const std::exception& e) {
+                     *failure = OraError::TextOf(e);
+                 }
+             });
+             w->List()->Refresh();
+             return w;
+         }},
+        {"the advisor window: a run, the session held",
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>&) -> QWidget* {
+             db = Logon("system/manager");
+             auto* w = new frmSQLAdv;
+             w->oraDatabase = db;
+             w->show();
+             held = std::make_unique<HeldSession>(db->Session());
+             EXPECT_TRUE(w->GetAdv(QString(), "7ks9xq0z2a1bc"));
+             return w;
+         }},
+        {"the details window: its advisor tab running",
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>&, std::shared_ptr<QString>&) -> QWidget* {
+             db = Logon("system/manager");
+             auto* w = new frmSQLDetails;
+             w->oraDatabase = db;
+             w->InitControl();
+             w->Load(address);
+             w->show();
+             w->Panel()->WaitForLoad();
+             w->Panel()->ChooseTab("Advisor");
+             EXPECT_TRUE(w->Panel()->ucSQLAdv1()->IsRunning());
+             EXPECT_TRUE(seenActive(db)) << "the run never started";
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OraDatabasePtr db;
+        std::unique_ptr<HeldSession> held;
+        std::shared_ptr<QString> failure;
+        QWidget* w = c.open(db, held, failure);
+        ASSERT_TRUE(db);
+        const bool waiting = held != nullptr;
+        if (waiting)
+            ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().Waiting() > 0; }, 10000));
+        // Only for a delete that waits: the test must end all the same.
+        QObject timers;
+        QTimer::singleShot(5000, &timers, [&held] {
+            if (held)
+                held->Release();
+        });
+        QTimer::singleShot(15000, &timers, [db] { db->Cancel(); });
+        const qint64 took = TimedDelete(w);
+        EXPECT_LT(took, 4000) << "the delete waited for the query";
+        if (waiting) {
+            EXPECT_GT(db->Session()->CallMutex().Waiting(), 0) << "the delete waited for the query";
+            held->Release();
+        }
+        EXPECT_TRUE(FreedWithin(db, 60000)) << "the query went on after the window was deleted";
+        if (failure)
+            EXPECT_TRUE(failure->startsWith("ORA-01013")) << failure->toStdString();
+        held.reset();
+        Pump(50);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    }
+    // The workers ended on their own, not at the program's end.
+    EXPECT_TRUE(OutlivingThreads::WaitForAll(std::chrono::seconds(30)));
 }
 
 } // namespace
