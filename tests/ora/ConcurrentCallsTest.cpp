@@ -249,6 +249,53 @@ TEST(ConcurrentCalls, ACreateTableAsSelectBrokenAtAnyMomentIsDoneWhollyOrNotAtAl
     EXPECT_GT(broken, 0) << "no break landed";
 }
 
+// A break ends with the call it broke, also while a cursor of the session is open between
+// fetches: the next call runs, and the open cursor reads on.
+TEST(ConcurrentCalls, ABreakEndsWithItsCallWhileACursorIsOpen)
+{
+    auto session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    const auto first = [&](const QString& sql) {
+        return db->CreateDynaset(sql, OraDyn::ReadOnly)->Fields()[0].Value().ToInvariantString();
+    };
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        OraDynasetPtr open = db->CreateDynaset(QStringLiteral("SELECT level n FROM dual CONNECT BY level <= 100000"), OraDyn::ReadOnly);
+        ASSERT_FALSE(open->IsEOF());
+        std::atomic<bool> ended{false};
+        QString error;
+        std::thread run([&] {
+            try {
+                (void)db->CreateDynaset(QStringLiteral("SELECT COUNT(*) FROM employees a, employees b, employees c, employees d,"
+                                                       " employees e, employees f, employees g"),
+                                        OraDyn::ReadOnly);
+            } catch (const OraError& e) {
+                error = e.Description();
+            }
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
+        while (!ended) {
+            db->CancelOn(run.get_id());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        run.join();
+        ASSERT_TRUE(error.startsWith(QLatin1String("ORA-01013"))) << error.toStdString();
+        QString next;
+        try {
+            next = first(QStringLiteral("SELECT COUNT(*) FROM employees"));
+        } catch (const OraError& e) {
+            next = e.Description();
+        }
+        EXPECT_FALSE(next.startsWith(QLatin1String("ORA-"))) << next.toStdString();
+        try {
+            EXPECT_EQ(open->RecordCount(), 100000);
+        } catch (const OraError& e) {
+            ADD_FAILURE() << e.Description().toStdString();
+        }
+    }
+}
+
 TEST(ConcurrentCalls, WorkersWaitingForTheSessionGetItInTheOrderTheyAsked)
 {
     OraSessionPtr session = OraSession::Create();

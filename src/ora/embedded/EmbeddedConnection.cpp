@@ -1142,9 +1142,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         EmbeddedConnection* c;
         ~Done()
         {
-            c->HoldOffBreaks(false);
-            c->m_running = false;
-            c->m_cancel = false;
+            c->EndBreaks();
             EmbeddedTransaction(*c).HoldReadSchemas();
         }
     } done{this};
@@ -1460,10 +1458,10 @@ void EmbeddedConnection::EndKilled()
 void EmbeddedConnection::Cancel()
 {
     std::lock_guard<std::mutex> held(m_cancelMutex);
-    if (m_db && m_running && !m_breaksHeldOff) {
+    // The running statement's progress handler and PL/SQL see the flag. SQLite's own interrupt
+    // would stay set while another cursor of the session is open, and stop the calls after.
+    if (m_db && m_running && !m_breaksHeldOff)
         m_cancel = true;
-        sqlite3_interrupt(m_db);
-    }
 }
 
 void EmbeddedConnection::HoldCallEnds(bool hold)

@@ -57,6 +57,15 @@ public:
         if (hold)
             m_cancel = false;
     }
+    // The call is over: a break sent from now on finds nothing to stop, and none sent before
+    // reaches the next call.
+    void EndBreaks()
+    {
+        std::lock_guard<std::mutex> held(m_cancelMutex);
+        m_breaksHeldOff = false;
+        m_running = false;
+        m_cancel = false;
+    }
     void HoldCallEnds(bool hold) override;
     void GuardWith(std::weak_ptr<OraCallLock> lock) override;
     QString ServerBanner() override;
