@@ -322,6 +322,10 @@ TEST(EmbeddedQueryFeatures, ARecursiveWithThatComesBackToAnAncestorFails)
         {"with t(n) as (select 1 from dual union all select 1 from dual union all select n + 1 from t where n < 2) select count(*) from t", "4"},
         // a generator of any depth
         {"with t(n) as (select 1 from dual union all select n + 1 from t where n < 20000) select count(*), max(n) from t", "20000|20000"},
+        // with no condition at all, a row that repeats its parent whole
+        {"with r(n) as (select 1 from dual union all select n from r) select n from r", nullptr, 32044},
+        {"with r(a, b) as (select 1, 'x' from dual union all select b2, a2 from (select 1 b2, 'x' a2 from dual), r) select count(*) from r", nullptr, 32044},
+        {"with r(n) as (select 1 from dual union all select n + 1 from r) select n from r where rownum <= 3", "1;2;3"},
     };
     RunOnDemo(lines);
 }

@@ -213,7 +213,7 @@ bool EmbeddedRecursiveWith::Element(const EmbeddedSqlTree::Cte& c)
     const Query& u = *c.query;
     const bool clauses = c.search || c.cycle;
     if (u.kind != Query::Kind::SetOp || u.setOp != QLatin1String("UNION ALL") || c.columns.isEmpty() || !u.left || !u.right
-        || u.right->kind != Query::Kind::Select || (!u.right->where && !clauses && !JoinedOn(*u.right)) || !u.right->with.isEmpty() || !u.orderBy.isEmpty()
+        || u.right->kind != Query::Kind::Select || !u.right->with.isEmpty() || !u.orderBy.isEmpty()
         || u.fetch || u.offset)
         return Unwritten(c);
     // With clauses to serve, anchors of any form (several of them, *) are an element of their
@@ -270,6 +270,10 @@ bool EmbeddedRecursiveWith::Element(const EmbeddedSqlTree::Cte& c)
                 ons(*f.right);
         };
         ons(*member.from[at]);
+        // Nothing bounds a member without a condition: a row that repeats a parent whole is a cycle.
+        if (read.isEmpty())
+            for (int i = 0; i < c.columns.size(); ++i)
+                read << i;
     }
     if ((read.isEmpty() && !clauses) || member.items.size() != c.columns.size())
         return Unwritten(c);
@@ -403,14 +407,6 @@ bool EmbeddedRecursiveWith::Element(const EmbeddedSqlTree::Cte& c)
     for (const Expr* e : raws)
         em.m_inner.remove(e);
     return true;
-}
-
-bool EmbeddedRecursiveWith::JoinedOn(const Query& member)
-{
-    for (const auto& f : member.from)
-        if (f->kind == From::Kind::Join && f->on)
-            return true;
-    return false;
 }
 
 const EmbeddedSqlTree::From* EmbeddedRecursiveWith::SelfIn(const From& f, const QString& name)

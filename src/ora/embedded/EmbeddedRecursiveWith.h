@@ -6,7 +6,8 @@
 struct sqlite3;
 
 // A recursive WITH element as the emitter writes it. The rows carry a hidden trail of their
-// ancestors' values of the columns the recursive member's WHERE reads: a row whose values its
+// ancestors' values of the columns the recursive member's WHERE reads (all of them, for a
+// member without a condition): a row whose values its
 // trail holds already is a cycle, ORA-32044, where it would otherwise recurse for ever. The
 // trail is kept for the first thousand levels. A CYCLE clause names the columns to watch
 // instead: the row that repeats an ancestor's values is given with its mark and goes no
@@ -15,8 +16,8 @@ class EmbeddedRecursiveWith {
 public:
     explicit EmbeddedRecursiveWith(EmbeddedSqlEmitter& emitter) : em(emitter) {}
 
-    // Writes the element "name (columns) AS (...)" when it recurses over columns its WHERE
-    // reads or has a SEARCH or CYCLE clause; false, having written nothing, for any other.
+    // Writes the element "name (columns) AS (...)" with its trail or its SEARCH or CYCLE
+    // clause; false, having written nothing, for one this writing does not serve.
     bool Element(const EmbeddedSqlTree::Cte& c);
     // The binder's: checks an element's SEARCH and CYCLE clauses against its columns and adds
     // the columns they set. Raises OraError.
@@ -34,8 +35,6 @@ private:
     using From = EmbeddedSqlTree::From;
     using ExprPtr = EmbeddedSqlTree::ExprPtr;
 
-    // Whether a FROM item of the member is a join with an ON condition.
-    static bool JoinedOn(const Query& member);
     // The element's own table in a FROM item, itself or inside its inner joins; null if not there.
     static const From* SelfIn(const From& f, const QString& name);
     // f with self replaced by by.
