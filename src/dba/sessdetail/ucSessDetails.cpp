@@ -15,7 +15,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "data/chart/ucChartFx.h"
 #include "dba/plan/PlanSql.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/frmSQLAdv.h"
 #include "dba/topsql/frmSQLDetails.h"

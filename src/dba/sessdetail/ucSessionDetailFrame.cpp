@@ -6,7 +6,7 @@
 #include "common/Versions.h"
 #include "controls/grid/ucMyGrid.h"
 #include "dba/sessdetail/ucSessDetails.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "ora/OraCall.h"

@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/DisplayRoutines.h"
 #include "common/MainWindowHost.h"
+#include "common/RunBreaker.h"
 #include "controls/editor/ucScript.h"
 #include "ora/OraCall.h"
 #include "ora/OraDatabase.h"
@@ -151,14 +152,11 @@ frmCommand::~frmCommand()
     if (m_running)
         QApplication::restoreOverrideCursor();
     // A statement broken by the close may not have reached the server when the break came:
-    // it goes again until the dialog's own worker is idle, without an event loop.
+    // it goes again from a thread of its own until the dialog's own worker has ended it, and
+    // the worker ends on its own after it.
     if (m_ownWorker) {
-        SessionQueue& queue = m_ownWorker->Queue();
-        while (!queue.IsIdle()) {
-            if (m_broken)
-                m_broken->CancelOn(queue.ThreadId());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        RunBreaker::Until(m_broken, m_ownWorker->SharedQueue(), m_ownWorker->Queue().LastToken());
+        m_ownWorker->EndOnItsOwn();
     }
 }
 

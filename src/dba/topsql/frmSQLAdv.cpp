@@ -8,7 +8,7 @@
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
 #include "platform/Dialogs.h"

@@ -3,7 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/ucSQLDetails.h"
 #include "dba/topsql/ucTopSQLList.h"

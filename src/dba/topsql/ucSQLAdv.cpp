@@ -4,7 +4,7 @@
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "dba/plan/PlanSql.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/WorkerJob.h"
 #include "platform/Dialogs.h"
 #include "platform/SessionQueue.h"

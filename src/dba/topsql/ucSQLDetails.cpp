@@ -8,7 +8,7 @@
 #include "dba/plan/PlanSql.h"
 #include "dba/plan/ucPlan.h"
 #include "dba/topsql/PlanStatSql.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/SqlFigures.h"
 #include "dba/topsql/TopSqlUi.h"

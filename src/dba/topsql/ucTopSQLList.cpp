@@ -8,7 +8,7 @@
 #include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"

@@ -5,6 +5,7 @@
 #include "common/DialogOpeners.h"
 #include "common/FieldText.h"
 #include "common/MainWindowHost.h"
+#include "common/RunBreaker.h"
 #include "objects/FetchChain.h"
 #include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
@@ -52,15 +53,13 @@ ToolWindow::ToolWindow(const QString& caption, QWidget* parent)
 
 ToolWindow::~ToolWindow()
 {
-    // Nothing may still run on the session when the window and its result sets go. A call
-    // broken by the close may not have reached the server when the break came, so the break
-    // goes again until the worker is idle; no event loop runs here.
+    // Nothing is waited for: what waits is dropped, and what runs holds nothing of the window;
+    // it is broken off from a thread of its own until it has ended (a call broken before it
+    // reached the server would run on), and the worker ends on its own after it.
     SessionQueue& queue = m_worker->Queue();
-    while (!queue.IsIdle()) {
-        if (m_broken)
-            m_broken->CancelOn(queue.ThreadId());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    queue.Cancel(this);
+    RunBreaker::Until(m_broken ? m_broken : oraDatabase, m_worker->SharedQueue(), queue.LastToken());
+    m_worker->EndOnItsOwn();
     m_worker.reset();
 }
 

@@ -11,8 +11,10 @@
 #include "support/RecordingDialogs.h"
 #include "support/schema/LongQueryClose.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/FreedSession.h"
 #include "support/ora/HeldSession.h"
 #include "support/ora/ScriptedDriver.h"
+#include "platform/OutlivingThreads.h"
 #include "platform/PopupMenu.h"
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
@@ -177,6 +179,30 @@ TEST(SearchWindowDemo, ClosingDuringALongQueryClosesAtOnceAndBreaksIt)
         w->SearchText()->setText("EMP");
         w->SearchClick();
     });
+}
+
+// Deleted while its search waits for a session another thread holds: the delete returns at
+// once, nothing of the search is shown, and the worker ends on its own once the session is free.
+TEST(SearchWindowDemo, DeletedWhileItsSearchWaitsForTheSessionItGoesAtOnce)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    auto* w = new frmViewAllObject;
+    ASSERT_EQ(w->Loaddb("DEMO", "demo", "demo"), "");
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return !w->Busy(); }));
+    const OraDatabasePtr db = w->oraDatabase;
+    auto held = std::make_unique<HeldSession>(db->Session());
+    w->SearchText()->setText("EMP");
+    w->SearchClick();
+    ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().Waiting() > 0; }, 10000));
+    EXPECT_LT(TimedDelete(w), 2000) << "the delete waited for the held session";
+    held->Release();
+    held.reset();
+    EXPECT_TRUE(FreedWithin(db, 30000));
+    EXPECT_TRUE(OutlivingThreads::WaitForAll(std::chrono::seconds(30)));
+    Pump(50);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
 }
 
 TEST_F(SearchDemo, EmpIsFoundByNameByColumnAndBySource)

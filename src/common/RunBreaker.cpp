@@ -1,4 +1,4 @@
-#include "dba/topsql/RunBreaker.h"
+#include "common/RunBreaker.h"
 
 #include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
