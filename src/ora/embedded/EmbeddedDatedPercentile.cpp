@@ -1,10 +1,11 @@
-#include "ora/embedded/EmbeddedDatedPercentile.h"
+#include "ora/embedded/EmbeddedAggregates.h"
 
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
-#include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedDatedPercentile.h"
+#include "ora/embedded/EmbeddedFunctionValues.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPercentilePlace.h"
@@ -25,18 +26,10 @@ struct Instant {
 
 struct State {
     QVector<Instant> values;
-    std::optional<EmbeddedNumber> fraction;
-    char kind = 'c';
-    bool descending = false;
+    std::optional<EmbeddedPercentilePlace::Asked> asked;
     bool stamped = false; // a TIMESTAMP was among the values: the result is one too
     bool failed = false;
 };
-
-void Fail(sqlite3_context* c, const OraError& e)
-{
-    const QByteArray b = e.Description().toUtf8();
-    sqlite3_result_error(c, b.constData(), b.size());
-}
 
 std::optional<Instant> Read(sqlite3_value* v, bool& stamped)
 {
@@ -65,16 +58,13 @@ void Step(sqlite3_context* c, int, sqlite3_value** a)
     if (s->failed)
         return;
     try {
-        if (!s->fraction) {
-            s->fraction = EmbeddedPercentilePlace::Fraction(a[1]);
-            s->kind = reinterpret_cast<const char*>(sqlite3_value_text(a[0]))[0];
-            s->descending = sqlite3_value_int(a[3]) != 0;
-        }
+        if (!s->asked)
+            s->asked = EmbeddedPercentilePlace::Arguments(a);
         if (const auto v = Read(a[2], s->stamped))
             s->values << *v;
     } catch (const OraError& e) {
         s->failed = true;
-        Fail(c, e);
+        EmbeddedFunctionValues::ResultError(c, e);
     }
 }
 
@@ -99,15 +89,15 @@ void Result(sqlite3_context* c, const State& s, const Instant& v)
 void Value(sqlite3_context* c)
 {
     State* s = EmbeddedAggregates::State<State>(c, false);
-    if (!s || s->failed || s->values.isEmpty() || !s->fraction)
+    if (!s || s->failed || s->values.isEmpty() || !s->asked)
         return sqlite3_result_null(c);
     try {
         QVector<Instant> v = s->values;
         std::sort(v.begin(), v.end());
-        if (s->descending)
+        if (s->asked->descending)
             std::reverse(v.begin(), v.end());
-        const EmbeddedPercentilePlace place(*s->fraction, int(v.size()));
-        if (s->kind == 'd')
+        const EmbeddedPercentilePlace place(s->asked->fraction, int(v.size()));
+        if (s->asked->kind == 'd')
             return Result(c, *s, v[place.discrete - 1]);
         const int frn = place.below;
         if (place.exact)
@@ -124,7 +114,7 @@ void Value(sqlite3_context* c)
         const EmbeddedNumber seconds = (at / billion).Floor();
         Result(c, *s, Instant{*seconds.ToInt64(), *(at - seconds * billion).ToInt64()});
     } catch (const OraError& e) {
-        Fail(c, e);
+        EmbeddedFunctionValues::ResultError(c, e);
     }
 }
 

@@ -1,7 +1,8 @@
-#include "ora/embedded/EmbeddedDistinctSums.h"
+#include "ora/embedded/EmbeddedAggregates.h"
 
 #include "ora/core/OraError.h"
-#include "ora/embedded/EmbeddedAggregates.h"
+#include "ora/embedded/EmbeddedDistinctSums.h"
+#include "ora/embedded/EmbeddedFunctionValues.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
@@ -16,12 +17,6 @@ struct State {
     EmbeddedNumber total;
     bool failed = false;
 };
-
-void Fail(sqlite3_context* c, const OraError& e)
-{
-    const QByteArray b = e.Description().toUtf8();
-    sqlite3_result_error(c, b.constData(), b.size());
-}
 
 void Step(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -42,7 +37,7 @@ void Step(sqlite3_context* c, int, sqlite3_value** a)
         }
     } catch (const OraError& e) {
         s->failed = true;
-        Fail(c, e);
+        EmbeddedFunctionValues::ResultError(c, e);
     }
 }
 
@@ -59,7 +54,7 @@ template <bool Average> void Value(sqlite3_context* c)
     try {
         EmbeddedOracleOps::ResultNumber(c, Average ? s->total / EmbeddedNumber(qint64(s->seen.size())) : s->total);
     } catch (const OraError& e) {
-        Fail(c, e);
+        EmbeddedFunctionValues::ResultError(c, e);
     }
 }
 

@@ -12,6 +12,14 @@ public:
     EmbeddedPercentilePlace(const EmbeddedNumber& p, int n);
     // The percentile asked for; ORA-30493 unless a number from 0 to 1.
     static EmbeddedNumber Fraction(sqlite3_value* v);
+    // What an analytic PERCENTILE_CONT or PERCENTILE_DISC asks for, read from its first row's
+    // arguments (kind, percentile, value, descending).
+    struct Asked {
+        EmbeddedNumber fraction;
+        char kind = 'c'; // 'c' or 'd'
+        bool descending = false;
+    };
+    static Asked Arguments(sqlite3_value** a);
 
     int discrete = 1;         // PERCENTILE_DISC's value, 1 to n
     EmbeddedNumber row;       // PERCENTILE_CONT's row number

@@ -100,9 +100,7 @@ void NthFinal(sqlite3_context* c)
 
 struct Distribution {
     QVector<EmbeddedNumber> values;
-    std::optional<EmbeddedNumber> fraction;
-    char kind = 'c';
-    bool descending = false;
+    std::optional<EmbeddedPercentilePlace::Asked> asked;
     bool failed = false;
 };
 
@@ -114,11 +112,8 @@ void PercentileStep(sqlite3_context* c, int, sqlite3_value** a)
     if (s->failed)
         return;
     try {
-        if (!s->fraction) {
-            s->fraction = EmbeddedPercentilePlace::Fraction(a[1]);
-            s->kind = reinterpret_cast<const char*>(sqlite3_value_text(a[0]))[0];
-            s->descending = sqlite3_value_int(a[3]) != 0;
-        }
+        if (!s->asked)
+            s->asked = EmbeddedPercentilePlace::Arguments(a);
         if (const auto n = EmbeddedOracleOps::NumberOf(a[2]))
             s->values << *n;
     } catch (const OraError& e) {
@@ -139,15 +134,15 @@ void PercentileInverse(sqlite3_context* c, int, sqlite3_value** a)
 void PercentileValue(sqlite3_context* c)
 {
     Distribution* s = EmbeddedAggregates::State<Distribution>(c, false);
-    if (!s || s->failed || s->values.isEmpty() || !s->fraction)
+    if (!s || s->failed || s->values.isEmpty() || !s->asked)
         return sqlite3_result_null(c);
     try {
         QVector<EmbeddedNumber> v = s->values;
         std::sort(v.begin(), v.end());
-        if (s->descending)
+        if (s->asked->descending)
             std::reverse(v.begin(), v.end());
-        const EmbeddedPercentilePlace place(*s->fraction, int(v.size()));
-        if (s->kind == 'd')
+        const EmbeddedPercentilePlace place(s->asked->fraction, int(v.size()));
+        if (s->asked->kind == 'd')
             return EmbeddedOracleOps::ResultNumber(c, v[place.discrete - 1]);
         const int frn = place.below;
         if (place.exact)
