@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -20,6 +21,7 @@ namespace {
 
 std::mutex g_depthMutex;
 std::unordered_map<sqlite3*, int> g_depth;
+std::atomic<quint64> g_serial{0};
 
 QByteArray Quoted(const QByteArray& name)
 {
@@ -105,7 +107,11 @@ EmbeddedAutonomous::Cell CellOfValue(sqlite3_value* v)
 
 void Held(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const auto* held = static_cast<const QVector<QSet<qint64>>*>(sqlite3_user_data(ctx));
+    const auto* held = static_cast<const QVector<QSet<qint64>>*>(static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx))->data);
+    if (!held) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     const int table = sqlite3_value_int(argv[0]);
     sqlite3_result_int(ctx, table >= 0 && table < held->size() && (*held)[table].contains(sqlite3_value_int64(argv[1])));
 }
@@ -115,7 +121,11 @@ void Held(sqlite3_context* ctx, int, sqlite3_value** argv)
 // tvk_aside_key_N(table, index, values...): whether the caller holds that key.
 void KeyHeld(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto* keys = static_cast<const QVector<QVector<EmbeddedAutonomous::Keys>>*>(sqlite3_user_data(ctx));
+    const auto* keys = static_cast<const QVector<QVector<EmbeddedAutonomous::Keys>>*>(static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx))->data);
+    if (!keys) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     const int table = sqlite3_value_int(argv[0]), index = sqlite3_value_int(argv[1]);
     QVector<EmbeddedAutonomous::Cell> cells;
     for (int i = 2; i < argc; ++i)
@@ -159,6 +169,7 @@ EmbeddedAutonomous::EmbeddedAutonomous(EmbeddedConnection& connection)
     {
         std::lock_guard<std::mutex> lock(g_depthMutex);
         m_depth = ++g_depth[m_db];
+        m_serial = ++g_serial;
     }
     m_nest = EmbeddedSavepointNest::Of(m_db);
     if (m_nest.isEmpty() && sqlite3_get_autocommit(m_db) == 0)
@@ -341,10 +352,22 @@ QVector<EmbeddedAutonomous::Image> EmbeddedAutonomous::Read()
 
 void EmbeddedAutonomous::LockCallersRows()
 {
-    const QByteArray function = "tvk_aside_held_" + QByteArray::number(m_depth);
-    sqlite3_create_function_v2(m_db, function.constData(), 2, SQLITE_UTF8, &m_held, Held, nullptr, nullptr, nullptr);
-    const QByteArray keyFunction = "tvk_aside_key_" + QByteArray::number(m_depth);
-    sqlite3_create_function_v2(m_db, keyFunction.constData(), -1, SQLITE_UTF8, &m_keys, KeyHeld, nullptr, nullptr, nullptr);
+    const QByteArray function = "tvk_aside_held_" + QByteArray::number(m_serial);
+    const QByteArray keyFunction = "tvk_aside_key_" + QByteArray::number(m_serial);
+    // A function cannot be taken away while a statement runs: SQLite may keep it, and what it
+    // reads, after this unit is gone; so its names are this unit's alone, and it reads through
+    // a box that the unit empties as it ends.
+    const auto registered = [this](const QByteArray& name, int args, const void* data, void (*f)(sqlite3_context*, int, sqlite3_value**)) {
+        auto* box = new Box{data};
+        return sqlite3_create_function_v2(m_db, name.constData(), args, SQLITE_UTF8, box, f, nullptr, nullptr,
+                                          [](void* b) { delete static_cast<Box*>(b); })
+                       == SQLITE_OK
+                   ? box
+                   : nullptr;
+    };
+    for (const QSet<qint64>& rows : std::as_const(m_held))
+        if (!rows.isEmpty() && !m_heldBox)
+            m_heldBox = registered(function, 2, &m_held, Held);
     m_keys.resize(m_tables.size());
     for (int t = 0; t < m_tables.size(); ++t) {
         const Table& table = m_tables[t];
@@ -386,11 +409,13 @@ void EmbeddedAutonomous::LockCallersRows()
                 }
             if (keys.held.isEmpty())
                 continue;
+            if (!m_keysBox)
+                m_keysBox = registered(keyFunction, -1, &m_keys, KeyHeld);
             QByteArray values;
             for (int c : keys.columns)
                 values += ", NEW." + Quoted(table.columns[c]);
             for (const char* op : {"INSERT", "UPDATE"}) {
-                const QByteArray name = "tvk_aside_" + QByteArray::number(m_depth) + "_" + QByteArray::number(t) + "_" + op
+                const QByteArray name = "tvk_aside_" + QByteArray::number(m_serial) + "_" + QByteArray::number(t) + "_" + op
                                         + QByteArray::number(k);
                 Exec("CREATE TEMP TRIGGER " + Quoted(name) + " BEFORE " + op + " ON " + Quoted(table.database) + "." + Quoted(table.name)
                      + " WHEN " + keyFunction + "(" + QByteArray::number(t) + ", " + QByteArray::number(k) + values + ")"
@@ -403,7 +428,7 @@ void EmbeddedAutonomous::LockCallersRows()
             continue;
         const Table& table = m_tables[t];
         for (const char* op : {"UPDATE", "DELETE"}) {
-            const QByteArray name = "tvk_aside_" + QByteArray::number(m_depth) + "_" + QByteArray::number(t) + "_" + op;
+            const QByteArray name = "tvk_aside_" + QByteArray::number(m_serial) + "_" + QByteArray::number(t) + "_" + op;
             Exec("CREATE TEMP TRIGGER " + Quoted(name) + " BEFORE " + op + " ON " + Quoted(table.database) + "." + Quoted(table.name)
                  + " WHEN " + function + "(" + QByteArray::number(t) + ", OLD.rowid)"
                  + " BEGIN SELECT RAISE(ABORT, 'ORA-00060: deadlock detected while waiting for resource'); END");
@@ -413,11 +438,15 @@ void EmbeddedAutonomous::LockCallersRows()
 
 void EmbeddedAutonomous::Unlock()
 {
+    const bool heldFunction = m_heldBox, keyFunctionMade = m_keysBox;
+    for (Box* box : {std::exchange(m_heldBox, nullptr), std::exchange(m_keysBox, nullptr)})
+        if (box)
+            box->data = nullptr;
     for (int t = 0; t < m_held.size(); ++t)
         if (!m_held[t].isEmpty())
             for (const char* op : {"UPDATE", "DELETE"})
                 sqlite3_exec(m_db,
-                             ("DROP TRIGGER IF EXISTS temp." + Quoted("tvk_aside_" + QByteArray::number(m_depth) + "_" + QByteArray::number(t) + "_" + op))
+                             ("DROP TRIGGER IF EXISTS temp." + Quoted("tvk_aside_" + QByteArray::number(m_serial) + "_" + QByteArray::number(t) + "_" + op))
                                  .constData(),
                              nullptr, nullptr, nullptr);
     for (int t = 0; t < m_keys.size(); ++t)
@@ -426,13 +455,15 @@ void EmbeddedAutonomous::Unlock()
                 for (const char* op : {"INSERT", "UPDATE"})
                     sqlite3_exec(m_db,
                                  ("DROP TRIGGER IF EXISTS temp."
-                                  + Quoted("tvk_aside_" + QByteArray::number(m_depth) + "_" + QByteArray::number(t) + "_" + op + QByteArray::number(k)))
+                                  + Quoted("tvk_aside_" + QByteArray::number(m_serial) + "_" + QByteArray::number(t) + "_" + op + QByteArray::number(k)))
                                      .constData(),
                                  nullptr, nullptr, nullptr);
-    const QByteArray function = "tvk_aside_held_" + QByteArray::number(m_depth);
-    sqlite3_create_function_v2(m_db, function.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const QByteArray keyFunction = "tvk_aside_key_" + QByteArray::number(m_depth);
-    sqlite3_create_function_v2(m_db, keyFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const QByteArray function = "tvk_aside_held_" + QByteArray::number(m_serial);
+    if (heldFunction)
+        sqlite3_create_function_v2(m_db, function.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const QByteArray keyFunction = "tvk_aside_key_" + QByteArray::number(m_serial);
+    if (keyFunctionMade)
+        sqlite3_create_function_v2(m_db, keyFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void EmbeddedAutonomous::Apply(const QVector<Image>& from, const QVector<Image>& to, bool& lost)

@@ -45,6 +45,10 @@ public:
         }
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
+    // What a lock function reads, emptied when its unit ends.
+    struct Box {
+        const void* data;
+    };
     using Row = QVector<Cell>;
     using Image = std::map<qint64, Row>;
 
@@ -67,6 +71,7 @@ private:
     sqlite3* m_db;
     bool m_resumed = false;
     int m_depth = 0;
+    quint64 m_serial = 0; // names this unit's lock triggers and functions
     // The caller's transaction as the connection kept it.
     bool m_inTrans = false, m_savepoint = false, m_beginOwed = false;
     QStringList m_savepoints;
@@ -85,6 +90,8 @@ private:
         QSet<QByteArray> held;
     };
     QVector<QVector<Keys>> m_keys;
+    Box* m_heldBox = nullptr; // SQLite's
+    Box* m_keysBox = nullptr;
     static QByteArray KeyOf(const QVector<Cell>& cells);
     friend void KeyHeld(sqlite3_context*, int, sqlite3_value**);
     // The rows of m_held another program changed, deleted or put back while the unit ran.

@@ -99,6 +99,7 @@ private:
     std::unique_ptr<OraCursor> ExecuteEngineSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
     friend class EmbeddedPlsqlHost;
     friend class EmbeddedAutonomous;
+    friend class EmbeddedAutonomousDml;
     friend class EmbeddedUnitDdl;
     friend class EmbeddedSynonyms;
     friend class EmbeddedErrorMap;

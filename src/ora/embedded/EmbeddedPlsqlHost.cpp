@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedAutonomous.h"
+#include "ora/embedded/EmbeddedAutonomousDml.h"
 #include "ora/embedded/EmbeddedSynonyms.h"
 #include "ora/embedded/EmbeddedUnitDdl.h"
 
@@ -153,6 +154,11 @@ void EmbeddedPlsqlHost::Rollback()
 std::unique_ptr<PlsqlHost::Aside> EmbeddedPlsqlHost::SetAside()
 {
     return std::make_unique<EmbeddedAutonomous>(m_c);
+}
+
+std::unique_ptr<PlsqlHost::Ahead> EmbeddedPlsqlHost::CallsFirst(sqlite3_stmt* dml)
+{
+    return EmbeddedAutonomousDml::Before(m_c, dml);
 }
 
 void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)

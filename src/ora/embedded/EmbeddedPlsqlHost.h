@@ -35,6 +35,7 @@ public:
     void Commit() override;
     void Rollback() override;
     std::unique_ptr<Aside> SetAside() override;
+    std::unique_ptr<Ahead> CallsFirst(sqlite3_stmt* dml) override;
     void Recompiled(const PlsqlUnit& unit) override;
     void Gather(Statistics what, const QString& owner, const QString& name) override;
     void RefreshMviews(const QString& list, const QString& methods) override;

@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedStatementRun.h"
 
+#include "ora/embedded/EmbeddedAutonomousDml.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedErrorMap.h"
 #include "ora/embedded/EmbeddedForeignKeyModes.h"
@@ -434,7 +435,10 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
             if (savepoints)
                 conn.Exec(QStringLiteral("SAVEPOINT tvk_element"));
             try {
+                const auto ahead = changes ? EmbeddedAutonomousDml::Before(conn, st) : nullptr;
                 const int step = EmbeddedLockWait::Step(st, conn.m_waiter);
+                if (ahead)
+                    ahead->Stepped(step);
                 if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending()) {
                     sqlite3_finalize(st);
                     st = nullptr;
@@ -463,6 +467,15 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
         return std::make_unique<OraNoRowsCursor>(changed);
     }
     bindAll(-1);
+    // The autonomous functions a DML statement calls are called before it writes.
+    std::unique_ptr<EmbeddedAutonomousDml> ahead;
+    try {
+        if (changes)
+            ahead = EmbeddedAutonomousDml::Before(conn, st);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
         const auto read = [&values](sqlite3_stmt* row) {
@@ -491,6 +504,8 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
         PlsqlTriggers& triggers = conn.m_plsql->Triggers();
         const int written = triggers.WrittenRows();
         int step = EmbeddedLockWait::Step(st, conn.m_waiter);
+        if (ahead)
+            ahead->Stepped(step);
         bool returned = step == SQLITE_ROW;
         if (step == SQLITE_ROW) {
             read(st);
@@ -519,6 +534,8 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
     }
     if (sqlite3_column_count(st) == 0) {
         const int step = EmbeddedLockWait::Step(st, conn.m_waiter);
+        if (ahead)
+            ahead->Stepped(step);
         sqlite3_finalize(st);
         if ((step != SQLITE_DONE && step != SQLITE_ROW) || EmbeddedMethodError::Pending())
             conn.Raise(step, sql);

@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -159,6 +160,7 @@ void PlsqlEngine::Check()
         EmbeddedLibraryCounts::Count(EmbeddedLibraryCounts::Of(it.key()), EmbeddedLibraryCounts::Invalidations);
     m_units.clear();
     m_specs.clear();
+    m_autonomousCalls.clear();
     m_catalog.Forget();
     m_triggers->Forget();
 }
@@ -602,6 +604,54 @@ bool PlsqlEngine::ClaimName(EmbeddedSqlTree::Expr& name)
     return true;
 }
 
+PlsqlEngine::Autonomy PlsqlEngine::CallsAutonomous(const QString& owner, const QString& name)
+{
+    if (name.startsWith(u'@') || name.startsWith(u'#'))
+        return Autonomy::None;
+    try {
+        if (!m_runtime.Running())
+            Check();
+        const QString key = owner + u'.' + name;
+        const auto kept = m_autonomousCalls.constFind(key);
+        if (kept != m_autonomousCalls.cend())
+            return *kept;
+        const bool member = name.contains(u'.');
+        const PlsqlUnitPtr first = Unit(owner, name.section(u'.', 0, 0), member ? QStringLiteral("PACKAGE BODY") : QStringLiteral("FUNCTION"));
+        Autonomy found = Autonomy::None;
+        if (first && first->Valid()) {
+            const QVector<PlsqlRoutinePtr> own = member ? first->members.value(name.section(u'.', -1)) : QVector<PlsqlRoutinePtr>{first->body};
+            if (!own.isEmpty() && std::all_of(own.begin(), own.end(), [](const PlsqlRoutinePtr& r) { return r && r->autonomous; }))
+                found = Autonomy::Own;
+        }
+        // Else the function's unit, or one it may reach: a logger it calls is the common case.
+        QVector<PlsqlUnitPtr> reach{first};
+        QSet<QString> seen;
+        for (int i = 0; i < reach.size() && found == Autonomy::None && i < 200; ++i) {
+            const PlsqlUnitPtr u = reach[i];
+            if (!u || !u->Valid())
+                continue;
+            if (std::any_of(u->routines.begin(), u->routines.end(), [](const PlsqlRoutinePtr& r) { return r && r->autonomous; }))
+                found = Autonomy::Reached;
+            for (const PlsqlUnit::Dependency& d : u->dependencies) {
+                const bool package = d.type == QLatin1String("PACKAGE") || d.type == QLatin1String("PACKAGE BODY");
+                if (!package && d.type != QLatin1String("FUNCTION") && d.type != QLatin1String("PROCEDURE"))
+                    continue;
+                const QString type = package ? QStringLiteral("PACKAGE BODY") : d.type;
+                const QString unit = d.owner + u'.' + d.name + u'.' + type;
+                if (!seen.contains(unit)) {
+                    seen.insert(unit);
+                    reach << Unit(d.owner, d.name, type);
+                }
+            }
+        }
+        m_autonomousCalls.insert(key, found);
+        return found;
+    } catch (...) {
+        // The call itself says what is wrong with the function.
+        return Autonomy::None;
+    }
+}
+
 void PlsqlEngine::SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv)
 {
     static_cast<PlsqlEngine*>(sqlite3_user_data(c))->FromSql(c, argc, argv);
@@ -688,7 +738,7 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
                          : PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type));
         if (method && !args.isEmpty())
             Overriding(args[0], owner, name.mid(1).section(u'.', 0, 0), shown, u, routine);
-        const PlsqlValue result = m_runtime.CallFromSql(*u, *routine, args);
+        const PlsqlValue result = m_memo.Call(m_runtime.Stepping(), argc, argv, [&] { return m_runtime.CallFromSql(*u, *routine, args); });
         // A pipelined function's rows of its package's own collection type, as a query reads them.
         if (const OraTypeDescPtr rows = routine->pipelined && !method && name.contains(u'.') && !name.startsWith(u'#')
                                             ? EmbeddedPackageRowType::Of(*routine->returnType, owner, name.section(u'.', 0, 0))

@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
+#include "ora/embedded/plsql/PlsqlCallMemo.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
 #include "ora/embedded/plsql/PlsqlCompilation.h"
 #include "ora/embedded/plsql/PlsqlRuntime.h"
@@ -53,6 +54,13 @@ public:
     // An object compared in SQL, as its MAP or ORDER method orders it (PlsqlSqlCompiler::ClaimObjects).
     bool ClaimObjects(EmbeddedSqlTree::Expr& e, EmbeddedSqlBinder::ObjectUse use);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    // The calls a writing statement has made ahead of it (EmbeddedAutonomousDml).
+    PlsqlCallMemo& CallMemo() { return m_memo; }
+    // Whether the function a tvk_plsql call names (its owner and name arguments) has PRAGMA
+    // AUTONOMOUS_TRANSACTION itself (Own: every overload of a package's name), or may reach
+    // a unit that has: its own unit or one it depends on has one.
+    enum class Autonomy { None, Reached, Own };
+    Autonomy CallsAutonomous(const QString& owner, const QString& name);
     // A debugger is told a run ended only once the client holds the call's outcome (see
     // OraConnection::HoldCallEnds).
     void HoldRunEnds(bool hold);
@@ -121,6 +129,8 @@ private:
     PlsqlRuntime m_runtime;
     std::unique_ptr<PlsqlTriggers> m_triggers;
     PlsqlWithFunctions m_with;
+    PlsqlCallMemo m_memo;
+    QHash<QString, Autonomy> m_autonomousCalls; // CallsAutonomous's answers until the catalogue changes
     PlsqlUnitPtr WithUnit(const QString& key);
     bool ClaimWithFunction(EmbeddedSqlTree::Expr& call);
     std::unique_ptr<PlsqlSessionPackages> m_session; // DBMS_PROFILER, DBMS_DEBUG

@@ -74,6 +74,15 @@ public:
     };
     // Raises OraError.
     virtual std::unique_ptr<Aside> SetAside() = 0;
+    // A writing statement about to be stepped whose calls of autonomous functions cannot wait
+    // for it: they are made first, and the statement takes their results (null when it makes
+    // none). Stepped: what its first step returned. Raises OraError.
+    class Ahead {
+    public:
+        virtual ~Ahead() = default;
+        virtual void Stepped(int rc) = 0;
+    };
+    virtual std::unique_ptr<Ahead> CallsFirst(sqlite3_stmt* dml) = 0;
 
     // A unit compiled again because it was INVALID when used: its status, errors and
     // dependencies are the dictionary's now (where the session's transaction allows).

@@ -1246,7 +1246,17 @@ void PlsqlRuntime::BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QV
 int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
 {
     m_sql.push_back(sql.kind == PlsqlSqlStatement::Kind::Dml);
+    std::unique_ptr<PlsqlHost::Ahead> ahead; // kept until the statement's error is read
+    try {
+        if (m_sql.back() && !sqlite3_stmt_busy(st))
+            ahead = m_host.CallsFirst(st);
+    } catch (const OraError& e) {
+        m_sql.pop_back();
+        throw PlsqlException::FromOra(e);
+    }
     const int rc = sqlite3_step(st);
+    if (ahead)
+        ahead->Stepped(rc);
     m_sql.pop_back();
     // A MAP or ORDER method that failed inside this statement's comparisons fails it, whatever
     // SQLite made of the comparison.

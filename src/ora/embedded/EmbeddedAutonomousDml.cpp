@@ -1,0 +1,313 @@
+#include "ora/embedded/EmbeddedAutonomousDml.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/plsql/PlsqlEngine.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+bool WordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// From the quote that opens at i: the index after the one that closes it.
+int PastQuoted(const QByteArray& s, int i)
+{
+    const char close = s[i] == '[' ? ']' : s[i];
+    for (int j = i + 1; j < s.size(); ++j)
+        if (s[j] == close) {
+            if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+    return int(s.size());
+}
+
+struct Word {
+    QByteArray text; // upper case
+    int at = 0, end = 0, depth = 0;
+};
+
+// The words of a statement outside its quotes and comments, with their depth of brackets.
+QVector<Word> Words(const QByteArray& s)
+{
+    QVector<Word> words;
+    int depth = 0;
+    for (int i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            i = PastQuoted(s, i);
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            const int eol = s.indexOf('\n', i);
+            i = eol < 0 ? int(s.size()) : eol + 1;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const int end = s.indexOf("*/", i + 2);
+            i = end < 0 ? int(s.size()) : end + 2;
+        } else if (c == '(') {
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            --depth;
+            ++i;
+        } else if (WordChar(c)) {
+            int j = i;
+            while (j < s.size() && WordChar(s[j]))
+                ++j;
+            words.push_back({s.mid(i, j - i).toUpper(), i, j, depth});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+int SkipBlanks(const QByteArray& s, int i)
+{
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r'))
+        ++i;
+    return i;
+}
+
+// The index after the bracket that closes the one opening at i.
+int PastBracket(const QByteArray& s, int i)
+{
+    int depth = 0;
+    for (int j = i; j < s.size();) {
+        const char c = s[j];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            j = PastQuoted(s, j);
+            continue;
+        }
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return j + 1;
+        ++j;
+    }
+    return int(s.size());
+}
+
+// A string literal at i, unquoted; i moves past it. Null when there is none.
+std::optional<QString> Literal(const QByteArray& s, int& i)
+{
+    i = SkipBlanks(s, i);
+    if (i >= s.size() || s[i] != '\'')
+        return std::nullopt;
+    const int end = PastQuoted(s, i);
+    const QByteArray text = s.mid(i + 1, end - i - 2).replace("''", "'");
+    i = end;
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+QVector<QPair<QString, QString>> EmbeddedAutonomousDml::Called(const QByteArray& sql)
+{
+    QVector<QPair<QString, QString>> called;
+    for (const Word& w : Words(sql)) {
+        if (w.text != "TVK_PLSQL" && w.text != "TVK_PLSQL_DET")
+            continue;
+        int i = SkipBlanks(sql, w.end);
+        if (i >= sql.size() || sql[i] != '(')
+            continue;
+        ++i;
+        const std::optional<QString> owner = Literal(sql, i);
+        i = SkipBlanks(sql, i);
+        if (!owner || i >= sql.size() || sql[i] != ',')
+            continue;
+        ++i;
+        if (const std::optional<QString> name = Literal(sql, i))
+            if (!called.contains({*owner, *name}))
+                called.push_back({*owner, *name});
+    }
+    return called;
+}
+
+QByteArray EmbeddedAutonomousDml::CallsOf(const QByteArray& dml)
+{
+    const QVector<Word> all = Words(dml);
+    QVector<Word> top;
+    for (const Word& w : all)
+        if (w.depth == 0)
+            top.push_back(w);
+    if (top.size() < 2)
+        return {};
+    int end = int(dml.size());
+    for (int i = 1; i < top.size(); ++i) {
+        if (top[i].text == "RETURNING") {
+            end = top[i].at;
+            break;
+        }
+        // An upsert's own clause has no query to stand for it.
+        if (top[i].text == "ON" && i + 1 < top.size() && top[i + 1].text == "CONFLICT")
+            return {};
+    }
+    QByteArray calls;
+    if (top[0].text == "INSERT" && top[1].text == "INTO") {
+        for (int i = 2; i < top.size() && calls.isEmpty(); ++i) {
+            if (top[i].text == "VALUES")
+                calls = "SELECT * FROM (" + dml.mid(top[i].at, end - top[i].at).trimmed() + ")";
+            else if (top[i].text == "SELECT" || top[i].text == "WITH")
+                calls = dml.mid(top[i].at, end - top[i].at);
+            else if (top[i].text == "DEFAULT")
+                return {};
+        }
+    } else if (top[0].text == "UPDATE") {
+        int set = 1;
+        while (set < top.size() && top[set].text != "SET")
+            ++set;
+        if (set >= top.size() || top[1].text == "OR")
+            return {};
+        int stop = set + 1;
+        while (stop < top.size() && top[stop].at < end && top[stop].text != "WHERE" && top[stop].text != "FROM"
+               && top[stop].text != "ORDER" && top[stop].text != "LIMIT")
+            ++stop;
+        const bool where = stop < top.size() && top[stop].at < end && top[stop].text == "WHERE";
+        if (stop < top.size() && top[stop].at < end && !where)
+            return {};
+        const int assignmentsEnd = where ? top[stop].at : end;
+        calls = "SELECT " + dml.mid(top[set].end, assignmentsEnd - top[set].end).trimmed() + " FROM "
+                + dml.mid(top[0].end, top[set].at - top[0].end).trimmed();
+        if (where)
+            calls += " " + dml.mid(top[stop].at, end - top[stop].at).trimmed();
+    } else if (top[0].text == "DELETE" && top[1].text == "FROM") {
+        calls = "SELECT 1 FROM " + dml.mid(top[1].end, end - top[1].end).trimmed();
+    }
+    if (calls.isEmpty())
+        return {};
+    // A call is known again by its arguments: none may change between the query and the
+    // statement.
+    const QVector<Word> words = Words(calls);
+    QVector<QPair<int, int>> arguments;
+    for (const Word& w : words)
+        if (w.text == "TVK_PLSQL" || w.text == "TVK_PLSQL_DET") {
+            const int open = SkipBlanks(calls, w.end);
+            if (open < calls.size() && calls[open] == '(')
+                arguments.push_back({open, PastBracket(calls, open)});
+        }
+    for (const Word& w : words)
+        if (w.text == "TVK_NEXTVAL" || w.text == "TVK_IDENTITY" || w.text == "SYS_GUID" || w.text == "RANDOM"
+            || w.text == "RANDOMBLOB" || w.text == "TVK_SESSION_CALL")
+            for (const auto& [from, to] : std::as_const(arguments))
+                if (w.at > from && w.at < to)
+                    return {};
+    // A sequence's next number is the statement's to take, once a row.
+    for (;;) {
+        bool replaced = false;
+        for (const Word& w : Words(calls)) {
+            if (w.text != "TVK_NEXTVAL" && w.text != "TVK_IDENTITY")
+                continue;
+            const int open = SkipBlanks(calls, w.end);
+            if (open >= calls.size() || calls[open] != '(')
+                continue;
+            calls.replace(w.at, PastBracket(calls, open) - w.at, "NULL");
+            replaced = true;
+            break;
+        }
+        if (!replaced)
+            break;
+    }
+    return calls.trimmed();
+}
+
+std::unique_ptr<EmbeddedAutonomousDml> EmbeddedAutonomousDml::Before(EmbeddedConnection& c, sqlite3_stmt* dml)
+{
+    const char* text = sqlite3_sql(dml);
+    if (!text || !std::strstr(text, "tvk_plsql") || sqlite3_stmt_readonly(dml) || sqlite3_stmt_busy(dml) || !c.m_plsql)
+        return nullptr;
+    const QByteArray sql(text);
+    bool autonomous = false, others = false;
+    for (const auto& [owner, name] : Called(sql)) {
+        const PlsqlEngine::Autonomy a = c.m_plsql->CallsAutonomous(owner, name);
+        autonomous = autonomous || a != PlsqlEngine::Autonomy::None;
+        others = others || a != PlsqlEngine::Autonomy::Own;
+    }
+    if (!autonomous)
+        return nullptr;
+    const QByteArray calls = CallsOf(sql);
+    if (calls.isEmpty())
+        return nullptr;
+    sqlite3_stmt* pre = nullptr;
+    if (sqlite3_prepare_v2(c.m_db, calls.constData(), int(calls.size()), &pre, nullptr) != SQLITE_OK || !pre) {
+        sqlite3_finalize(pre);
+        return nullptr;
+    }
+    // The query takes the statement's binds over for a while: its placeholders must be the same.
+    const int count = sqlite3_bind_parameter_count(dml);
+    bool same = sqlite3_bind_parameter_count(pre) == count;
+    for (int i = 1; same && i <= count; ++i) {
+        const char* a = sqlite3_bind_parameter_name(dml, i);
+        const char* b = sqlite3_bind_parameter_name(pre, i);
+        same = (!a && !b) || (a && b && std::strcmp(a, b) == 0);
+    }
+    if (!same) {
+        sqlite3_finalize(pre);
+        return nullptr;
+    }
+    // What the other functions write goes back with the statement when it fails; the
+    // autonomous ones write apart from it.
+    const bool savepoint = others && sqlite3_get_autocommit(c.m_db) == 0;
+    if (savepoint && sqlite3_exec(c.m_db, "SAVEPOINT tvk_ahead", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(pre);
+        return nullptr;
+    }
+    const int depth = c.m_plsql->Runtime().Stepping();
+    std::unique_ptr<EmbeddedAutonomousDml> ahead(new EmbeddedAutonomousDml(c, depth, savepoint));
+    c.m_plsql->CallMemo().Record(depth);
+    sqlite3_transfer_bindings(dml, pre);
+    int rc;
+    while ((rc = sqlite3_step(pre)) == SQLITE_ROW) {
+    }
+    std::optional<OraError> failed;
+    if (rc != SQLITE_DONE) {
+        try {
+            c.Raise(rc, QString::fromUtf8(sql));
+        } catch (const OraError& e) {
+            failed = e;
+        }
+    }
+    sqlite3_reset(pre);
+    sqlite3_transfer_bindings(pre, dml);
+    sqlite3_finalize(pre);
+    if (failed)
+        throw *failed;
+    c.m_plsql->CallMemo().Replay(depth);
+    return ahead;
+}
+
+EmbeddedAutonomousDml::EmbeddedAutonomousDml(EmbeddedConnection& connection, int depth, bool savepoint)
+    : m_conn(connection)
+    , m_depth(depth)
+    , m_savepoint(savepoint)
+{
+}
+
+EmbeddedAutonomousDml::~EmbeddedAutonomousDml()
+{
+    Undo();
+}
+
+void EmbeddedAutonomousDml::Stepped(int rc)
+{
+    m_conn.m_plsql->CallMemo().End(m_depth);
+    // A failure is undone as this goes, once the error is read.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return;
+    // (With rows of RETURNING still to read, SQLite keeps it until the transaction ends.)
+    if (std::exchange(m_savepoint, false))
+        sqlite3_exec(m_conn.m_db, "RELEASE tvk_ahead", nullptr, nullptr, nullptr);
+}
+
+void EmbeddedAutonomousDml::Undo()
+{
+    m_conn.m_plsql->CallMemo().End(m_depth);
+    if (std::exchange(m_savepoint, false))
+        sqlite3_exec(m_conn.m_db, "ROLLBACK TO tvk_ahead; RELEASE tvk_ahead", nullptr, nullptr, nullptr);
+}
