@@ -109,9 +109,11 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
         {"begin insert into ad_t values (ad_seq.nextval, ad_log_it('s')); dbms_output.put_line(ad_seq.currval);\n"
          "  for r in (select id from ad_t where c = 's') loop dbms_output.put_line(r.id); end loop; rollback; end;",
          "100|100", "s", untouched},
-        // Not made first: a call whose argument takes the row's number runs while the
-        // statement writes, and fails before it does anything.
+        // Not made first: a call whose argument takes the row's number, or in RETURNING, runs
+        // while the statement writes, and fails before it does anything.
         {"begin insert into ad_t values (12, ad_log_it('n' || ad_seq.nextval)); end;",
+         "ORA-03001: unimplemented feature\nORA-06512: at \"DEMO.AD_LOG_IT\", line 1\nORA-06512: at line 1", "", untouched},
+        {"declare v varchar2(20); begin insert into ad_t values (13, 'r') returning ad_log_it(c) into v; end;",
          "ORA-03001: unimplemented feature\nORA-06512: at \"DEMO.AD_LOG_IT\", line 1\nORA-06512: at line 1", "", untouched},
         // NO_DATA_FOUND from the unit is a NULL for the statement.
         {"begin insert into ad_t values (9, ad_nodata);\n"
