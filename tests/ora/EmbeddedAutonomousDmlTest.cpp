@@ -20,11 +20,12 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
     auto db = Logon();
     const auto drops = {"drop function ad_log_it", "drop function ad_count_t", "drop function ad_odd", "drop function ad_open",
                         "drop function ad_touch", "drop function ad_nodata", "drop function ad_note", "drop function ad_wrap", "drop procedure ad_log_proc", "drop package ad_pkg",
-                        "drop sequence ad_seq", "drop table ad_t", "drop table ad_log"};
+                        "drop sequence ad_seq", "drop view ad_v", "drop table ad_t", "drop table ad_log"};
     DropAll(db, drops);
     db->ExecuteSQL(QStringLiteral("create table ad_t (id number constraint ad_t_pk primary key, c varchar2(20))"));
     db->ExecuteSQL(QStringLiteral("create table ad_log (msg varchar2(100))"));
     db->ExecuteSQL(QStringLiteral("create sequence ad_seq start with 100"));
+    db->ExecuteSQL(QStringLiteral("create view ad_v as select id, c from ad_t where id < 3 with check option"));
     for (const char* unit : {
              "create function ad_log_it (m varchar2) return varchar2 is pragma autonomous_transaction;\n"
              "begin insert into ad_log values (m); commit; return m; end;",
@@ -84,6 +85,8 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
          "", "m", "1a|2b|3m"},
         {"begin insert into ad_t select id + 10, ad_log_it('copy ' || id) from ad_t; dbms_output.put_line(sql%rowcount); rollback; end;",
          "3", "copy 1|copy 2|copy 3", untouched},
+        // Through a view, whose rows the statement reads before it writes.
+        {"begin update ad_v set c = ad_log_it(c || 'v') where id >= 2; commit; end;", "", "bv", "1a|2bv|3c"},
         // One call a row, each with its own result, also for the same arguments.
         {"begin update ad_t set c = ad_log_it('same') where id <= 2; commit; end;", "", "same|same", "1same|2same|3c"},
         // Neither the caller's pending row nor the statement's own are the unit's to see.
@@ -175,7 +178,9 @@ TEST(EmbeddedAutonomousDml, TheQueryOfAStatementsCallsReadsItsRowsWithItsPlaceho
         {"INSERT INTO main.\"T\" VALUES (tvk_nextval('DEMO', 'S'), tvk_plsql('DEMO', 'F', 1))",
          "SELECT * FROM (VALUES (NULL, tvk_plsql('DEMO', 'F', 1)))"},
         {"INSERT INTO main.\"T\" VALUES (1, tvk_plsql('DEMO', 'F', 'n' || tvk_nextval('DEMO', 'S')))", ""},
-        {"UPDATE main.\"T\" SET \"C\" = tvk_plsql('DEMO', 'F', 1) FROM main.\"S\" WHERE 1", ""},
+        {"UPDATE main.\"T\" SET \"C\" = tvk_plsql('DEMO', 'F', \"V\".\"X\") FROM (SELECT 1 AS \"X\") AS \"V\" WHERE \"V\".\"X\" = 1 RETURNING 1",
+         "SELECT \"C\" = tvk_plsql('DEMO', 'F', \"V\".\"X\") FROM main.\"T\", (SELECT 1 AS \"X\") AS \"V\" WHERE \"V\".\"X\" = 1"},
+        {"UPDATE main.\"T\" SET \"C\" = 1 ORDER BY \"C\" LIMIT 1", ""},
         {"INSERT INTO main.\"T\" VALUES (tvk_plsql('DEMO', 'F', 1)) ON CONFLICT DO NOTHING", ""},
         {"INSERT INTO main.\"T\" DEFAULT VALUES", ""},
         {"SELECT tvk_plsql('DEMO', 'F', 1)", ""},

@@ -169,14 +169,24 @@ QByteArray EmbeddedAutonomousDml::CallsOf(const QByteArray& dml)
         while (stop < top.size() && top[stop].at < end && top[stop].text != "WHERE" && top[stop].text != "FROM"
                && top[stop].text != "ORDER" && top[stop].text != "LIMIT")
             ++stop;
-        const bool where = stop < top.size() && top[stop].at < end && top[stop].text == "WHERE";
-        if (stop < top.size() && top[stop].at < end && !where)
+        const auto is = [&](int i, const char* word) { return i < top.size() && top[i].at < end && top[i].text == word; };
+        // UPDATE ... FROM joins the target to its rows, as a query's FROM would.
+        int where = stop;
+        if (is(stop, "FROM"))
+            while (where < top.size() && top[where].at < end && top[where].text != "WHERE" && top[where].text != "ORDER"
+                   && top[where].text != "LIMIT")
+                ++where;
+        if ((stop < top.size() && top[stop].at < end && !is(stop, "WHERE") && !is(stop, "FROM"))
+            || (where < top.size() && top[where].at < end && !is(where, "WHERE")))
             return {};
-        const int assignmentsEnd = where ? top[stop].at : end;
+        const int whereAt = is(where, "WHERE") ? top[where].at : end;
+        const int assignmentsEnd = stop < top.size() && top[stop].at < end ? top[stop].at : end;
         calls = "SELECT " + dml.mid(top[set].end, assignmentsEnd - top[set].end).trimmed() + " FROM "
                 + dml.mid(top[0].end, top[set].at - top[0].end).trimmed();
-        if (where)
-            calls += " " + dml.mid(top[stop].at, end - top[stop].at).trimmed();
+        if (is(stop, "FROM"))
+            calls += ", " + dml.mid(top[stop].end, whereAt - top[stop].end).trimmed();
+        if (whereAt < end)
+            calls += " " + dml.mid(whereAt, end - whereAt).trimmed();
     } else if (top[0].text == "DELETE" && top[1].text == "FROM") {
         calls = "SELECT 1 FROM " + dml.mid(top[1].end, end - top[1].end).trimmed();
     }
