@@ -19,7 +19,8 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
 {
     auto db = Logon();
     const auto drops = {"drop function ad_log_it", "drop function ad_count_t", "drop function ad_odd", "drop function ad_open",
-                        "drop function ad_touch", "drop function ad_nodata", "drop function ad_note", "drop function ad_wrap", "drop procedure ad_log_proc", "drop package ad_pkg",
+                        "drop function ad_touch", "drop function ad_nodata", "drop function ad_note",
+                        "drop function ad_wrap", "drop procedure ad_log_proc", "drop package ad_pkg",
                         "drop sequence ad_seq", "drop view ad_v", "drop table ad_t", "drop table ad_log"};
     DropAll(db, drops);
     db->ExecuteSQL(QStringLiteral("create table ad_t (id number constraint ad_t_pk primary key, c varchar2(20))"));

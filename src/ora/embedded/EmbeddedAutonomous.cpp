@@ -107,7 +107,8 @@ EmbeddedAutonomous::Cell CellOfValue(sqlite3_value* v)
 
 void Held(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const auto* held = static_cast<const QVector<QSet<qint64>>*>(static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx))->data);
+    const auto* box = static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx));
+    const auto* held = static_cast<const QVector<QSet<qint64>>*>(box->data);
     if (!held) {
         sqlite3_result_int(ctx, 0);
         return;
@@ -121,7 +122,8 @@ void Held(sqlite3_context* ctx, int, sqlite3_value** argv)
 // tvk_aside_key_N(table, index, values...): whether the caller holds that key.
 void KeyHeld(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto* keys = static_cast<const QVector<QVector<EmbeddedAutonomous::Keys>>*>(static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx))->data);
+    const auto* box = static_cast<const EmbeddedAutonomous::Box*>(sqlite3_user_data(ctx));
+    const auto* keys = static_cast<const QVector<QVector<EmbeddedAutonomous::Keys>>*>(box->data);
     if (!keys) {
         sqlite3_result_int(ctx, 0);
         return;

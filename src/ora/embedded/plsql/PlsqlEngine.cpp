@@ -616,10 +616,12 @@ PlsqlEngine::Autonomy PlsqlEngine::CallsAutonomous(const QString& owner, const Q
         if (kept != m_autonomousCalls.cend())
             return *kept;
         const bool member = name.contains(u'.');
-        const PlsqlUnitPtr first = Unit(owner, name.section(u'.', 0, 0), member ? QStringLiteral("PACKAGE BODY") : QStringLiteral("FUNCTION"));
+        const PlsqlUnitPtr first =
+            Unit(owner, name.section(u'.', 0, 0), member ? QStringLiteral("PACKAGE BODY") : QStringLiteral("FUNCTION"));
         Autonomy found = Autonomy::None;
         if (first && first->Valid()) {
-            const QVector<PlsqlRoutinePtr> own = member ? first->members.value(name.section(u'.', -1)) : QVector<PlsqlRoutinePtr>{first->body};
+            const QVector<PlsqlRoutinePtr> own =
+                member ? first->members.value(name.section(u'.', -1)) : QVector<PlsqlRoutinePtr>{first->body};
             if (!own.isEmpty() && std::all_of(own.begin(), own.end(), [](const PlsqlRoutinePtr& r) { return r && r->autonomous; }))
                 found = Autonomy::Own;
         }
