@@ -2,6 +2,8 @@
 // a statement or block, what the client gets, and the rows the tables hold afterwards, as
 // Oracle 19c answers.
 #include "ora/OraDatabase.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
 #include "ora/embedded/EmbeddedAutonomousDml.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -153,6 +155,15 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
         EXPECT_EQ(Rows(db, "select id || c from ad_t order by id").join(u'|'), QString::fromUtf8(c.t));
         reset();
     }
+    // A client's array bind: each element's statement makes its own calls with its own binds.
+    OraParameter& ids = db->Parameters().AddTable(QStringLiteral("ids"), OraParamDir::Input, OraType::Number, 2);
+    ids.SetElementValue(0, OraValue(40));
+    ids.SetElementValue(1, OraValue(41));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into ad_t values (:ids, ad_log_it('e' || :ids))")), 2)
+        << db->LastServerErrText().toStdString();
+    EXPECT_EQ(Rows(db, "select msg from ad_log order by msg").join(u'|'), QStringLiteral("e40|e41"));
+    EXPECT_EQ(Rows(db, "select id || c from ad_t order by id").join(u'|'), QStringLiteral("1a|2b|3c|40e40|41e41"));
+    db->Parameters().Remove(QStringLiteral("ids"));
     DropAll(db, drops);
 }
 
