@@ -112,7 +112,7 @@ bool TimestampModel(const QString& model)
 }
 QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
-    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR") : EmbeddedSessionState::TimestampFormat(c);
+    return v.TypeCode() == 188 ? EmbeddedSessionState::TimestampTzFormat(c) : EmbeddedSessionState::TimestampFormat(c);
 }
 // The text TO_DATE or TO_TIMESTAMP reads: without FX the blanks around it mean nothing, under
 // FX none may be there.
@@ -127,7 +127,10 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
         return;
     }
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1])
+                              : code == 187 ? EmbeddedSessionState::TimestampFormat(c)
+                              : EmbeddedSessionState::TimestampTzFormatAltered(c) ? EmbeddedSessionState::TimestampTzFormat(c)
+                                                                                  : QString();
         const QString zone = code == 188 ? EmbeddedTimeZone::Session(c).Text() : QString();
         ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model, zone)));
         sqlite3_result_subtype(c, EmbeddedCursor::kTimestampSubtype);
