@@ -93,7 +93,8 @@ QString EmbeddedErrorMap::RolledBackText()
         // The name as the server holds it: in capitals unless the statement quotes it; one of
         // the translation's own row names before it is none the statement wrote.
         QString name = m.captured(1);
-        if (name.contains(QLatin1Char('.')) && name.startsWith(QLatin1String("tvk_"), Qt::CaseInsensitive))
+        if (name.contains(QLatin1Char('.')) && name.startsWith(QLatin1String("tvk_"), Qt::CaseInsensitive)
+            && !sql.contains(name.section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive))
             name = name.section(QLatin1Char('.'), 1);
         const bool quoted = sql.contains(QLatin1Char('"') + name.section(QLatin1Char('.'), -1) + QLatin1Char('"'));
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(quoted ? name : name.toUpper()), pos);
