@@ -99,6 +99,12 @@ TEST(EmbeddedQueryFeatures, APathTakesAnyExpressionOfTheRow)
         {"select connect_by_root level, level from dual connect by level <= 2", "1|1;1|2"},
         // the separator inside a level's value
         {"select sys_connect_by_path(level, '1') from dual connect by level <= 2", nullptr, 30004},
+        // PRIOR reads the parent, which a root has not
+        {"select sys_connect_by_path(prior last_name, '/'), sys_connect_by_path(last_name || '<' || prior last_name, ',') from employees"
+         " where level <= 2 start with manager_id is null connect by prior emp_id = manager_id order by 1, 2",
+         "/|,KING<;//KING|,KING<,BLAKE<KING;//KING|,KING<,CLARK<KING;//KING|,KING<,JONES<KING"},
+        {"select sys_connect_by_path(prior nosuch, '/') from employees start with manager_id is null connect by prior emp_id = manager_id",
+         nullptr, 904},
     };
     RunOnDemo(lines);
 }

@@ -223,6 +223,18 @@ TEST(EmbeddedSetConstraints, TheSessionsModeReachesEveryTransaction)
         // a client that commits after each call meets the broken key at that commit
         {{"alter session set constraints = deferred"}, {"insert into sf values (9)", nullptr, 2091, rolledBack},
          {"select count(*) from sf", "0"}, {"insert into sp values (9)"}, {"insert into sf values (9)"}, {"select count(*) from sf", "1"}},
+        // the same commit after each call for a parent deleted under its children, a deferrable
+        // key's duplicate and a block's orphan: the block ended well, its commit did not
+        {{"insert into sp values (1)"}, {"insert into sf values (1)"}, {"alter session set constraints = deferred"},
+         {"delete from sp", nullptr, 2091,
+          "ORA-02091: transaction rolled back\nORA-02292: integrity constraint (DEMO.SF_FK) violated - child record found"},
+         {"select count(*) from sp", "1"}},
+        {{"create table su (id number constraint su_pk primary key deferrable)"}, {"insert into su values (1)"},
+         {"alter session set constraints = deferred"},
+         {"insert into su values (1)", nullptr, 2091, "ORA-02091: transaction rolled back\nORA-00001: unique constraint (DEMO.SU_PK) violated"},
+         {"update su set id = id", "", 0}, {"select count(*) from su", "1"}, {"drop table su"}},
+        {{"alter session set constraints = deferred"}, {"begin insert into sf values (9); end;", nullptr, 2091, rolledBack},
+         {"select count(*) from sf", "0"}},
         {{"alter session set constraints = later", nullptr, 922}, {"alter session set constraints immediate", nullptr, 922},
          {"alter session set constraints = immediate deferred", nullptr, 922}},
     };

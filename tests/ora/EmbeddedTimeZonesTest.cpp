@@ -71,6 +71,31 @@ TEST(EmbeddedTimeZones, ARegionShowsByItsNameInTheSessionsFormat)
     RunOnDemo(lines);
 }
 
+// ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT: the session's own, for TO_CHAR and TO_TIMESTAMP_TZ
+// without a format and for a zoned value turned to text.
+TEST(EmbeddedTimeZones, TheSessionsZonedFormatConvertsBothWays)
+{
+    const SqlLine lines[] = {
+        {"alter session set nls_timestamp_tz_format = 'DD.MM.YYYY HH24:MI TZH:TZM';;"
+         " select to_char(timestamp '2024-01-01 10:00:00 +01:00'), timestamp '2024-01-01 10:00:00 -03:30' || '' from dual",
+         "01.01.2024 10:00 +01:00|01.01.2024 10:00 -03:30"},
+        {"select to_char(to_timestamp_tz('05.03.2024 08:30 -02:00'), 'YYYY-MM-DD HH24:MI TZH:TZM') from dual", "2024-03-05 08:30 -02:00"},
+        {"select to_timestamp_tz('2024-03-05 08:30:00.000000 -02:00') from dual", nullptr, 1843},
+        {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_TZ_FORMAT'", "DD.MM.YYYY HH24:MI TZH:TZM"},
+        {"select value from v$nls_parameters where parameter = 'NLS_TIMESTAMP_TZ_FORMAT'", "DD.MM.YYYY HH24:MI TZH:TZM"},
+        // a plain timestamp keeps its own format
+        {"select count(*) from dual where to_char(timestamp '2024-01-01 10:00:00')"
+         " = to_char(timestamp '2024-01-01 10:00:00', 'YYYY-MM-DD HH24:MI:SS.FF')", "1"},
+        {"alter session set nls_timestamp_tz_format = ''", nullptr, 1821},
+        {"alter session set nls_timestamp_format = 'HH24:MI TZR'", nullptr, 1821},
+        {"alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI TZR';;"
+         " select to_char(timestamp '2024-01-01 10:00:00 +01:00'), value from nls_session_parameters"
+         " where parameter = 'NLS_TIMESTAMP_TZ_FORMAT'",
+         "2024-01-01 10:00 +01:00|YYYY-MM-DD HH24:MI TZR"},
+    };
+    RunOnDemo(lines);
+}
+
 TEST(EmbeddedTimeZones, ZonesConvertAnInstant)
 {
     const SqlLine lines[] = {

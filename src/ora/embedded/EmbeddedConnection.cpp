@@ -904,7 +904,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
         const auto recompiled = qScopeGuard([this] { m_plsqlHost->StoreRecompiled(); });
-        m_plsql->RunBlock(sql, binds);
+        try {
+            m_plsql->RunBlock(sql, binds);
+        } catch (const OraError& e) {
+            throw EmbeddedErrorMap::AfterBlock(e, !m_inTrans);
+        }
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }

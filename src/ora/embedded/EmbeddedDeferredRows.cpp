@@ -18,6 +18,24 @@ QString Text(sqlite3_value* v)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
 }
+
+// A statement that commits itself in a session that defers its keys: a deferrable key waits
+// for that commit.
+bool DeferredBySession(sqlite3* db, sqlite3_value** v)
+{
+    if (sqlite3_get_autocommit(db) == 0 || !EmbeddedSessionConstraints::Defers(db))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool deferrable = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM tvkcat.constraint_states WHERE owner = ?1 AND name = ?2 AND is_deferrable = 'DEFERRABLE'",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_value(st, 1, v[0]);
+        sqlite3_bind_value(st, 2, v[1]);
+        deferrable = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return deferrable;
+}
 } // namespace
 
 void EmbeddedDeferredRows::Register(sqlite3* db)
@@ -41,6 +59,7 @@ void EmbeddedDeferredRows::Register(sqlite3* db)
             if (it != g_modes.end())
                 deferred = it->second.value(Text(v[0]) + u'.' + Text(v[1]), deferred);
         }
+        deferred = deferred || DeferredBySession(sqlite3_context_db_handle(c), v);
         sqlite3_result_int(c, deferred ? 1 : 0);
     }, nullptr, nullptr, nullptr);
 }

@@ -18,6 +18,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 OraError EmbeddedErrorMap::Unsupported(const QString& what)
@@ -88,8 +90,12 @@ QString EmbeddedErrorMap::RolledBackText()
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
     }
     if ((m = EmbeddedText::Re("^no such column: (.*)$").match(msg)).hasMatch()) {
-        // The name as the server holds it: in capitals unless the statement quotes it.
-        const QString name = m.captured(1);
+        // The name as the server holds it: in capitals unless the statement quotes it; one of
+        // the translation's own row names before it is none the statement wrote.
+        QString name = m.captured(1);
+        if (name.contains(QLatin1Char('.')) && name.startsWith(QLatin1String("tvk_"), Qt::CaseInsensitive)
+            && !sql.contains(name.section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive))
+            name = name.section(QLatin1Char('.'), 1);
         const bool quoted = sql.contains(QLatin1Char('"') + name.section(QLatin1Char('.'), -1) + QLatin1Char('"'));
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(quoted ? name : name.toUpper()), pos);
     }
@@ -201,6 +207,8 @@ QString EmbeddedErrorMap::RolledBackText()
             if (!own.isEmpty() && !children.isEmpty())
                 keys.clear(); // either side may have failed first: no name
         }
+        if (parent && keys.size() > 1)
+            keys = Referring(keys);
         const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
         const QString text = parent ? QStringLiteral("integrity constraint%1 violated - child record found").arg(name)
                                     : QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name);
@@ -263,4 +271,39 @@ QString EmbeddedErrorMap::RolledBackText()
         throw OraError::Server(16000, QStringLiteral("database or pluggable database open for read-only access"), pos);
     // The engine's own words (a view it cannot write, ...) are none of the server's.
     throw OraError::Server(3001, QStringLiteral("unimplemented feature"), pos);
+}
+
+QVector<QStringList> EmbeddedErrorMap::Referring(const QVector<QStringList>& keys)
+{
+    QVector<QStringList> out;
+    for (const QStringList& k : keys) {
+        const QStringList child = conn.FirstRow(
+            QStringLiteral("SELECT c.OWNER, c.TABLE_NAME, (SELECT group_concat(COLUMN_NAME, char(1)) FROM temp.\"ALL_CONS_COLUMNS\" cc"
+                           " WHERE cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME)"
+                           " FROM temp.\"ALL_CONSTRAINTS\" c WHERE c.OWNER = %1 AND c.CONSTRAINT_NAME = %2")
+                .arg(SqlQuote::Literal(k.value(0)), SqlQuote::Literal(k.value(1))));
+        if (child.size() < 3 || child[2].isEmpty())
+            return keys; // not known: keep them all
+        const auto quoted = [](const QString& name) {
+            return QLatin1Char('"') + EmbeddedNames::Engine(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        };
+        QStringList held;
+        for (const QString& column : child[2].split(QChar(1)))
+            held << quoted(column) + QStringLiteral(" IS NOT NULL");
+        const QStringList any = conn.FirstRow(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1.%2 WHERE %3)")
+                                                  .arg(conn.Database(child[0]), quoted(child[1]), held.join(QStringLiteral(" AND "))));
+        if (any.value(0) != QLatin1String("0"))
+            out << k;
+    }
+    return out.isEmpty() ? keys : out;
+}
+
+OraError EmbeddedErrorMap::AfterBlock(const OraError& e, bool autocommit)
+{
+    if (!autocommit || e.ServerCode() != 2091)
+        return e;
+    QStringList lines = e.Description().split(QLatin1Char('\n'));
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("ORA-06512: ")); }),
+                lines.end());
+    return OraError(2091, lines.join(QLatin1Char('\n')));
 }

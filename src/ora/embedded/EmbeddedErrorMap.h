@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class EmbeddedConnection;
 class OraError;
@@ -17,9 +19,16 @@ public:
     static QString RolledBackText();
     // ORA-03001 for what the demo instance does not run.
     static OraError Unsupported(const QString& what);
+    // A block's error as the client sees it: under autocommit a key the session defers fails
+    // the commit after the block, which no line of the block raised.
+    static OraError AfterBlock(const OraError& e, bool autocommit);
     // An error of a statement's part, placed in the whole statement.
     static OraError Shifted(const OraError& e, int by);
 
 private:
+    // Of the foreign keys (owner and name first) a parent's change may have broken, those whose
+    // table holds a row that refers to a parent: no other can have been.
+    QVector<QStringList> Referring(const QVector<QStringList>& keys);
+
     EmbeddedConnection& conn;
 };

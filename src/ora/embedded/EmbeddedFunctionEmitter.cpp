@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedCursorExpression.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
+#include "ora/embedded/EmbeddedTextLimit.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWindowFrame.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -227,7 +228,12 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral("), '')"));
     } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
                || Is(name, "LPAD") || Is(name, "RPAD")) {
-        nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
+        const bool pad = Is(name, "LPAD") || Is(name, "RPAD");
+        nullIfEmpty(Is(name, "REPLACE")                              ? QStringLiteral("tvk_replace")
+                    : pad && !EmbeddedTextLimit::Limited(e, 1) ? QStringLiteral("tvk_%1_lob").arg(name.toLower())
+                                                                 : name.toLower());
+    } else if (Is(name, "CONCAT") && !e.over && !EmbeddedTextLimit::Limited(e, 2)) {
+        call(QStringLiteral("ora_concat_lob"));
     } else if (Is(name, "TREAT") && e.args.size() == 2) {
         em.Put(QStringLiteral("tvk_treat("));
         em.Expression(*e.args[0]);

@@ -112,7 +112,7 @@ bool TimestampModel(const QString& model)
 }
 QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
-    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR") : EmbeddedSessionState::TimestampFormat(c);
+    return v.TypeCode() == 188 ? EmbeddedSessionState::TimestampTzFormat(c) : EmbeddedSessionState::TimestampFormat(c);
 }
 // The text TO_DATE or TO_TIMESTAMP reads: without FX the blanks around it mean nothing, under
 // FX none may be there.
@@ -127,7 +127,10 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
         return;
     }
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1])
+                              : code == 187 ? EmbeddedSessionState::TimestampFormat(c)
+                              : EmbeddedSessionState::TimestampTzFormatAltered(c) ? EmbeddedSessionState::TimestampTzFormat(c)
+                                                                                  : QString();
         const QString zone = code == 188 ? EmbeddedTimeZone::Session(c).Text() : QString();
         ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model, zone)));
         sqlite3_result_subtype(c, EmbeddedCursor::kTimestampSubtype);
@@ -633,31 +636,6 @@ void Substr(sqlite3_context* c, int n, sqlite3_value** a)
     }
     ResultOraText(c, s.mid(pos - 1));
 }
-void Pad(sqlite3_context* c, int n, sqlite3_value** a, bool left)
-{
-    if (IsNull(a[0]) || IsNull(a[1])) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const QString s = Text(a[0]);
-    const int len = sqlite3_value_int(a[1]);
-    const QString fill = n > 2 ? Text(a[2]) : QStringLiteral(" ");
-    if (len <= 0 || fill.isEmpty()) {
-        sqlite3_result_null(c);
-        return;
-    }
-    if (s.size() >= len) {
-        ResultText(c, s.left(len));
-        return;
-    }
-    QString pad;
-    while (pad.size() < len - s.size())
-        pad += fill;
-    pad.truncate(len - s.size());
-    ResultText(c, left ? pad + s : s + pad);
-}
-void Lpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, true); }
-void Rpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, false); }
 // CAST to CHAR(n) or VARCHAR2(n): a longer value is out of range, CHAR pads to n.
 void CastText(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -1375,10 +1353,6 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "instr", 4, Instr);
     Add(db, "substr", 2, Substr);
     Add(db, "substr", 3, Substr);
-    Add(db, "lpad", 2, Lpad);
-    Add(db, "lpad", 3, Lpad);
-    Add(db, "rpad", 2, Rpad);
-    Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
     Add(db, "nls_initcap", 1, Initcap); // of the one sort the instance has, BINARY
     Add(db, "mod", 2, Mod);

@@ -192,7 +192,9 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
     em.FromItem(f);
     em.Put(QStringLiteral("), tvk_h AS (SELECT "));
     em.m_level = QStringLiteral("1"); // a root's path and CONNECT_BY_ROOT may read LEVEL
+    em.m_rootRow = true;
     columns(false);
+    em.m_rootRow = false;
     em.Put(QStringLiteral(" FROM tvk_s ") + a);
     if (q.startWith) {
         em.m_level = QStringLiteral("1");

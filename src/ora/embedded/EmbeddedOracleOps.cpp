@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/EmbeddedTextLimit.h"
 
 #include <sqlite3.h>
 
@@ -387,14 +388,6 @@ void Beside(sqlite3_context* c, int n, sqlite3_value** a)
         Num(c, n, a);
     else
         sqlite3_result_value(c, a[0]);
-}
-void Concat(sqlite3_context* c, int, sqlite3_value** a)
-{
-    const QString s = EmbeddedOracleOps::TextOf(a[0], c) + EmbeddedOracleOps::TextOf(a[1], c);
-    if (s.isEmpty())
-        sqlite3_result_null(c); // Oracle keeps the empty text as NULL
-    else
-        ResultText(c, s);
 }
 int Order(int c)
 {
@@ -866,8 +859,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_neg", 1, Neg);
     Define(db, "ora_num", 1, Num);
     Define(db, "ora_beside", 2, Beside);
-    Define(db, "ora_concat", 2, Concat);
-    Define(db, "concat", 2, Concat);
+    EmbeddedTextLimit::Register(db);
     Define(db, "ora_cmp", 2, Cmp);
     Define(db, "ora_numcmp", 2, NumCmp);
     Define(db, "ora_intervalcmp", 2, IntervalCmp);

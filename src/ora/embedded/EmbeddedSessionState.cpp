@@ -20,6 +20,7 @@ namespace {
 struct Formats {
     QString date = EmbeddedDateTime::DateFormat();
     QString timestamp = QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+    QString timestampTz = QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR");
 };
 std::mutex g_formatsMutex;
 QHash<sqlite3*, Formats> g_formats;
@@ -59,7 +60,8 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
         Run1(db, "INSERT INTO temp.tvk_session_roles VALUES (?1)", role);
     Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT tvk_text(role) AS ROLE FROM temp.tvk_session_roles");
     sqlite3_create_function_v2(db, "tvk_nls_format", 1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** a) {
-        const QByteArray f = (sqlite3_value_int(a[0]) ? TimestampFormat(c) : DateFormat(c)).toUtf8();
+        const int which = sqlite3_value_int(a[0]);
+        const QByteArray f = (which == 2 ? TimestampTzFormat(c) : which ? TimestampFormat(c) : DateFormat(c)).toUtf8();
         sqlite3_result_text(c, f.constData(), int(f.size()), SQLITE_TRANSIENT);
     }, nullptr, nullptr, nullptr);
     // The parameters the instance follows; the timestamp formats start as its own.
@@ -68,7 +70,7 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
         " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_format(0)"
         " UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' UNION ALL SELECT 'NLS_SORT', 'BINARY'"
         " UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', tvk_nls_format(1)"
-        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZR'"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', tvk_nls_format(2)"
         " UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
     Run1(db, QByteArray("CREATE TEMP VIEW \"NLS_SESSION_PARAMETERS\" AS ").append(parameters).constData());
     Run1(db, QByteArray("CREATE TEMP VIEW \"V$NLS_PARAMETERS\" AS SELECT PARAMETER, VALUE, 0 AS CON_ID FROM (")
@@ -103,28 +105,41 @@ QString EmbeddedSessionState::TimestampFormat(sqlite3* db)
     return FormatsOf(db).timestamp;
 }
 
+QString EmbeddedSessionState::TimestampTzFormat(sqlite3_context* c)
+{
+    return FormatsOf(sqlite3_context_db_handle(c)).timestampTz;
+}
+
+bool EmbeddedSessionState::TimestampTzFormatAltered(sqlite3_context* c)
+{
+    return FormatsOf(sqlite3_context_db_handle(c)).timestampTz != Formats().timestampTz;
+}
+
 bool EmbeddedSessionState::AlterSession(sqlite3* db, const QString& sql)
 {
     static const QRegularExpression alter(
-        QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+NLS_(DATE|TIMESTAMP)_FORMAT\\s*=\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
+        QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+NLS_(DATE|TIMESTAMP|TIMESTAMP_TZ)_FORMAT\\s*=\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = alter.match(sql);
     if (!m.hasMatch())
         return EmbeddedTimeZone::AlterSession(db, sql);
-    const bool timestamp = m.captured(1).toUpper() == QLatin1String("TIMESTAMP");
+    const QString kind = m.captured(1).toUpper();
+    const bool zoned = kind == QLatin1String("TIMESTAMP_TZ");
+    const bool timestamp = zoned || kind == QLatin1String("TIMESTAMP");
     const QString format = m.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
-    // A date has no fraction of a second, neither has a zone; any element TO_CHAR does not
-    // know fails the same way.
+    // A date has no fraction of a second, a date or a plain timestamp no zone; any element
+    // TO_CHAR does not know fails the same way.
     static const QRegularExpression fraction(QStringLiteral("FF"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression zone(QStringLiteral("TZ[HMRD]"), QRegularExpression::CaseInsensitiveOption);
     QString unquoted = format;
     unquoted.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
-    if (format.trimmed().isEmpty() || zone.match(unquoted).hasMatch() || (!timestamp && fraction.match(unquoted).hasMatch()))
+    if (format.trimmed().isEmpty() || (!zoned && zone.match(unquoted).hasMatch()) || (!timestamp && fraction.match(unquoted).hasMatch()))
         throw OraError::Server(1821, QStringLiteral("date format not recognized"));
-    EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), 0), format);
+    const QDateTime sample(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    EmbeddedDateTime::Format(zoned ? OraDateTimeValue::FromParts(188, sample, 0, 0) : OraDateTimeValue::Timestamp(sample, 0), format);
     std::lock_guard<std::mutex> lock(g_formatsMutex);
     Formats& f = g_formats[db];
-    (timestamp ? f.timestamp : f.date) = format;
+    (zoned ? f.timestampTz : timestamp ? f.timestamp : f.date) = format;
     return true;
 }
 

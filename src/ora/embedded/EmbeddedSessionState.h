@@ -16,8 +16,8 @@ public:
     // The session on that connection ended.
     static void Forget(sqlite3* db);
 
-    // ALTER SESSION SET NLS_DATE_FORMAT or NLS_TIMESTAMP_FORMAT = '...'; false for any other
-    // statement. ORA-01821 for a format that is no date (or timestamp) format.
+    // ALTER SESSION SET NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT or NLS_TIMESTAMP_TZ_FORMAT = '...';
+    // false for any other statement. ORA-01821 for a format that is no such format.
     static bool AlterSession(sqlite3* db, const QString& sql);
     // The session's NLS_DATE_FORMAT, DD-MON-RR until it is altered, and NLS_TIMESTAMP_FORMAT,
     // the instance's YYYY-MM-DD HH24:MI:SS.FF. Kept by connection: the SQL functions see
@@ -26,6 +26,9 @@ public:
     static QString DateFormat(sqlite3_context* c);
     static QString TimestampFormat(sqlite3_context* c);
     static QString TimestampFormat(sqlite3* db);
+    // NLS_TIMESTAMP_TZ_FORMAT, YYYY-MM-DD HH24:MI:SS.FF TZR until it is altered.
+    static QString TimestampTzFormat(sqlite3_context* c);
+    static bool TimestampTzFormatAltered(sqlite3_context* c);
 
     // Runs SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] ALL; false for any other
     // statement. Throws the server's error for one it refuses.

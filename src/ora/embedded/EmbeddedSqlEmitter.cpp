@@ -12,6 +12,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedTextLimit.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -1168,6 +1169,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         if (Is(e.text, "PRIOR")) {
             if (m_level.isEmpty() || !m_prior.isEmpty())
                 throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+            if (m_rootRow) {
+                Put(QStringLiteral("NULL"));
+                return;
+            }
             m_prior = QStringLiteral("tvk_p");
             Expression(*e.args[0]);
             m_prior.clear();
@@ -1211,7 +1216,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Concat:
-        Put(QStringLiteral("ora_concat("));
+        Put(EmbeddedTextLimit::Limited(e, 2) ? QStringLiteral("ora_concat(") : QStringLiteral("ora_concat_lob("));
         AsText(*e.args[0]);
         Put(QStringLiteral(", "));
         AsText(*e.args[1]);

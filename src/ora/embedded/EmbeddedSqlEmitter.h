@@ -144,6 +144,8 @@ private:
     const Query* m_sortedOutside = nullptr;
     // Inside CONNECT BY: what LEVEL reads, and the parent row's name under PRIOR.
     QString m_level, m_prior, m_child;
+    // Where a root's row is written: PRIOR reads the parent it has not, NULL.
+    bool m_rootRow = false;
     // The name the rows of a CONNECT BY query go by outside the tree, where they carry
     // CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE.
     QString m_tree;

@@ -15,6 +15,7 @@
 #include "ora/embedded/plsql/PlsqlParser.h"
 #include "ora/embedded/plsql/PlsqlRecordDml.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -713,6 +714,10 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Scalar(const QString& expre
         *type = known->second;
         return known->first;
     }
+    // CONCAT, LPAD and RPAD run here for PL/SQL, whose texts are longer than SQL's: their texts
+    // go as binds of no known type, which SQL's 4,000-byte limit lets through.
+    static const QRegularExpression longer(QStringLiteral("^(CONCAT|LPAD|RPAD)\\("));
+    const bool plsqlLength = longer.match(expressionText).hasMatch();
     EmbeddedSqlBinder::Outer outer;
     outer.name = [&](EmbeddedSqlTree::Expr& e) {
         if (e.parts.size() != 1 || !e.parts[0].startsWith(QLatin1String("TVKP_")))
@@ -721,6 +726,8 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Scalar(const QString& expre
         if (i < 0 || i >= args.size())
             return false;
         MakeBind(e, e.parts[0], *args[i]);
+        if (plsqlLength && e.type == EmbeddedSqlTree::Type::Text)
+            e.type = EmbeddedSqlTree::Type::Unknown;
         return true;
     };
     std::shared_ptr<PlsqlSqlStatement> st =
