@@ -145,7 +145,8 @@ void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     const QString s = Text(a[0]).trimmed();
-    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z)$"), QRegularExpression::CaseInsensitiveOption);
+    // UTC and GMT are regions, kept by name as the others are.
+    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|Z)$"), QRegularExpression::CaseInsensitiveOption);
     const bool zoned = zone.match(s).hasMatch() && s.size() > 10;
     if (!zoned) {
         try {
