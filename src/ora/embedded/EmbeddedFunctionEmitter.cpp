@@ -352,7 +352,8 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral("tvk_dated_percentile('c', 0.5, "));
         em.Expression(*e.args[0]);
         em.Put(QStringLiteral(", 0)"));
-    } else if ((Is(name, "SUM") || Is(name, "AVG")) && e.over && e.distinct && e.args.size() == 1 && first != Type::Interval) {
+    } else if ((Is(name, "SUM") || Is(name, "AVG") || Is(name, "STDDEV") || Is(name, "VARIANCE")) && e.over && e.distinct
+               && e.args.size() == 1 && first != Type::Interval) {
         // As COUNT: the partition's distinct values, added as NUMBER adds.
         em.Put(QStringLiteral("tvk_%1_distinct(").arg(name.toLower()));
         em.Expression(*e.args[0]);
