@@ -988,14 +988,12 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
     // a DATE bound stays that date.
     const bool bind = e.kind == Expr::Kind::Bind && e.type == Type::Unknown;
     const bool text = e.type == Type::Text || bind;
-    if (text && (other == Type::Number || other == Type::Date)) {
-        Put(other == Type::Number ? QStringLiteral("ora_num(") : bind ? QStringLiteral("to_date(") : QStringLiteral("ora_text_date("));
-        Expression(e);
-        Put(QStringLiteral(")"));
-        return;
-    }
-    if (other == Type::Number && EmbeddedTimeZone::IsLocalColumn(e)) {
-        Put(QStringLiteral("tvk_at_time_zone("));
+    const bool local = other == Type::Number && EmbeddedTimeZone::IsLocalColumn(e);
+    if (local || (text && (other == Type::Number || other == Type::Date))) {
+        Put(local                   ? QStringLiteral("tvk_at_time_zone(")
+            : other == Type::Number ? QStringLiteral("ora_num(")
+            : bind                  ? QStringLiteral("to_date(")
+                                    : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
