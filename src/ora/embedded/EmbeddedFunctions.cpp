@@ -146,9 +146,10 @@ void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
     }
     const QString s = Text(a[0]).trimmed();
     // UTC and GMT are regions, kept by name as the others are.
-    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|Z)$"), QRegularExpression::CaseInsensitiveOption);
-    const bool zoned = zone.match(s).hasMatch() && s.size() > 10;
-    if (!zoned) {
+    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|Z|(UTC|GMT))$"), QRegularExpression::CaseInsensitiveOption);
+    const auto zm = zone.match(s);
+    const bool zoned = zm.hasMatch() && s.size() > 10;
+    if (!zoned || zm.capturedLength(1) > 0) {
         try {
             if (const auto region = EmbeddedTimeZone::RegionLiteral(s)) {
                 ResultText(c, EmbeddedDateTime::Stored(*region));
