@@ -301,6 +301,14 @@ TEST(EmbeddedQueryFeatures, InverseDistributionsListsAndDistinctCounts)
          " avg(distinct case when salary > 9000 then salary end) over () from employees", "4025|510|~"},
         {"select sum(distinct salary) over (partition by dept_id order by emp_id) from employees", nullptr, 30487},
         {"select avg(distinct salary) over (order by emp_id) from employees", nullptr, 30487},
+        // VARIANCE and STDDEV of the distinct values, the sample forms: 0 for one value
+        {"select distinct dept_id, round(variance(distinct salary) over (partition by dept_id), 2),"
+         " round(stddev(distinct salary) over (partition by dept_id), 2) from employees order by 1",
+         "10|3585833.33|1893.63;20|1187708.33|1089.82;30|511666.67|715.31"},
+        {"select distinct variance(distinct x) over (partition by g), stddev(distinct x) over (partition by g)"
+         " from (select 3 x, 1 g from dual union all select 3, 1 from dual)",
+         "0|0"},
+        {"select stddev(distinct salary) over (partition by dept_id order by emp_id) from employees", nullptr, 30487},
         // an aggregate is worked out before any window
         {"select sum(count(*) over ()) from employees", nullptr, 30483},
         {"select max(row_number() over (order by emp_id)) from employees", nullptr, 30483},

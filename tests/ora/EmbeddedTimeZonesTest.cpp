@@ -274,6 +274,107 @@ TEST(EmbeddedTimeZones, ValuesWithAZoneFetchWithTheirTypes)
     EXPECT_EQ(dyn->Fields()[5].Value().DateTimeValue()->Value(), QStringLiteral("2024-07-01 15:30:00.000000000 +05:30"));
 }
 
+// A number added to a value with a zone gives the DATE of its wall clock; an interval moves
+// its instant and keeps its zone, a region taking the offset its clocks show then.
+TEST(EmbeddedTimeZones, ArithmeticKeepsTheZoneOrGivesADate)
+{
+    const SqlLine lines[] = {
+        {"select timestamp '2024-01-01 10:00:00 Europe/Berlin' + 1, timestamp '2024-01-01 10:00:00 Europe/Berlin' - 1,"
+         " 1 + timestamp '2024-01-01 10:00:00 -03:30', timestamp '2024-01-01 10:00:00 -03:30' - 0.25 from dual",
+         "2024-01-02 10:00:00|2023-12-31 10:00:00|2024-01-02 10:00:00|2024-01-01 04:00:00"},
+        {"select dump(timestamp '2024-01-01 10:00:00 Europe/Berlin' + 0.5) from dual", "Typ=13 Len=8: 232,7,1,1,22,0,0,0"},
+        // a local time zone value is the session's wall clock, whichever zone wrote it
+        {"create table tz_arith (l timestamp with local time zone);;"
+         " insert into tz_arith values (timestamp '2024-01-01 10:00:00 +05:00');;"
+         " alter session set time_zone = 'Europe/Berlin';;"
+         " select l + 1, l - 0.5, l + interval '1' hour, cast(l as timestamp), cast(l as timestamp with time zone) from tz_arith",
+         "2024-01-02 06:00:00|2023-12-31 18:00:00|2024-01-01 07:00:00.000000|2024-01-01 06:00:00.000000"
+         "|2024-01-01 06:00:00.000000 Europe/Berlin"},
+        {"select t + interval '1' hour, to_char(t - interval '30' minute, 'HH24:MI TZH:TZM TZR')"
+         " from (select timestamp '2024-01-01 10:00:00 Europe/Berlin' t from dual)",
+         "2024-01-01 11:00:00.000000000 Europe/Berlin|09:30 +01:00 Europe/Berlin"},
+        // a day across the change to summer time is 24 hours of the instant
+        {"select to_char(timestamp '2024-03-09 12:00:00 America/Los_Angeles' + interval '1' day, 'YYYY-MM-DD HH24:MI TZD'),"
+         " to_char(timestamp '2024-03-31 12:00:00 Europe/Berlin' - interval '1' day, 'DD HH24:MI TZH:TZM'),"
+         " to_char(timestamp '2024-11-03 01:30:00 America/Los_Angeles PDT' + interval '1' hour, 'HH24:MI TZD') from dual",
+         "2024-03-10 13:00 PDT|30 11:00 +01:00|01:30 PST"},
+        {"create table tz_moved (t timestamp with time zone);;"
+         " insert into tz_moved values (timestamp '2024-07-01 10:00:00 Europe/Paris');;"
+         " update tz_moved set t = t + interval '1' day;;"
+         " select t, to_char(t, 'TZD') from tz_moved",
+         "2024-07-02 10:00:00.000000 Europe/Paris|CEST"},
+        {"select timestamp '2024-01-31 10:00:00 Europe/Berlin' + interval '1' month from dual", nullptr, 1839},
+    };
+    RunOnDemo(lines);
+}
+
+// The abbreviation after a region tells the two wall clocks of the hour repeated when summer
+// time ends; without it the server takes standard time.
+TEST(EmbeddedTimeZones, ARegionsAbbreviationPicksItsOffset)
+{
+    const SqlLine lines[] = {
+        {"select to_char(timestamp '2024-11-03 01:30:00 America/Los_Angeles PDT', 'HH24:MI TZH:TZM TZD'),"
+         " to_char(timestamp '2024-11-03 01:30:00 America/Los_Angeles PST', 'TZH:TZM TZD'),"
+         " to_char(timestamp '2024-11-03 01:30:00 America/Los_Angeles', 'TZH:TZM TZD') from dual",
+         "01:30 -07:00 PDT|-08:00 PST|-08:00 PST"},
+        {"select extract(hour from (timestamp '2024-11-03 01:30:00 US/Pacific PST' - timestamp '2024-11-03 01:30:00 US/Pacific PDT')) from dual",
+         "1"},
+        {"select timestamp '2024-07-01 10:00:00 America/Los_Angeles PDT' from dual", "2024-07-01 10:00:00.000000000 America/Los_Angeles"},
+        {"select to_char(to_timestamp_tz('2024-11-03 01:30 America/Los_Angeles PDT', 'YYYY-MM-DD HH24:MI TZR TZD'), 'TZH:TZM TZD'),"
+         " to_char(to_timestamp_tz('2024-11-03 01:30 America/Los_Angeles PST', 'YYYY-MM-DD HH24:MI TZR TZD'), 'TZH:TZM TZD') from dual",
+         "-07:00 PDT|-08:00 PST"},
+        // a wall clock the region skips has no abbreviation to take
+        {"select timestamp '2024-03-10 02:30:00 America/Los_Angeles PDT' from dual", nullptr, 1878},
+    };
+    RunOnDemo(lines);
+}
+
+TEST(EmbeddedTimeZones, UtcAndGmtAreRegionsByName)
+{
+    const SqlLine lines[] = {
+        {"select timestamp '2024-01-01 10:00:00 UTC', timestamp '2024-01-01 10:00:00 GMT',"
+         " to_timestamp_tz('2024-01-01 10:00 UTC', 'YYYY-MM-DD HH24:MI TZR'), extract(timezone_region from timestamp '2024-01-01 10:00:00 GMT') from dual",
+         "2024-01-01 10:00:00.000000000 UTC|2024-01-01 10:00:00.000000000 GMT|2024-01-01 10:00:00.000000000 UTC|GMT"},
+        {"select count(*) from dual where timestamp '2024-01-01 10:00:00 UTC' = timestamp '2024-01-01 11:00:00 +01:00'", "1"},
+        {"select to_char(timestamp '2024-07-01 10:00:00 America/Los_Angeles' at time zone 'UTC', 'HH24:MI TZR') from dual", "17:00 UTC"},
+    };
+    RunOnDemo(lines);
+}
+
+// CAST to a zoned type keeps the value's own zone, region and all; a value without one takes
+// the session's. CAST to TIMESTAMP keeps the wall clock.
+TEST(EmbeddedTimeZones, CastToAndFromAZone)
+{
+    const SqlLine lines[] = {
+        {"alter session set time_zone = 'Europe/Berlin';;"
+         " select cast(timestamp '2024-07-01 10:00:00' as timestamp with time zone), cast(date '2024-07-01' as timestamp with time zone),"
+         " cast(timestamp '2024-07-01 10:00:00 America/New_York' as timestamp with time zone) from dual",
+         "2024-07-01 10:00:00.000000 Europe/Berlin|2024-07-01 00:00:00.000000 Europe/Berlin|2024-07-01 10:00:00.000000 America/New_York"},
+        {"select cast(timestamp '2024-01-01 10:00:00.123456 +01:00' as timestamp(3) with time zone),"
+         " cast(timestamp '2024-01-01 10:00:00 Europe/Berlin' as timestamp(3)) from dual",
+         "2024-01-01 10:00:00.123 +01:00|2024-01-01 10:00:00.000"},
+        {"select to_char(cast(timestamp '2024-01-01 10:00:00' as timestamp with time zone), 'TZH:TZM') from dual", "+00:00"},
+    };
+    RunOnDemo(lines);
+}
+
+TEST(EmbeddedTimeZones, TextCastToAnInterval)
+{
+    const SqlLine lines[] = {
+        {"select cast('1 02:00:00' as interval day to second), cast('1-2' as interval year to month), cast('-5-11' as interval year to month),"
+         " cast('123 02:00:00' as interval day(3) to second), cast('1 02:00:00.123456789' as interval day to second(3)) from dual",
+         "+01 02:00:00.000000|+01-02|-05-11|+123 02:00:00.000000|+01 02:00:00.123"},
+        {"select extract(hour from cast('1 02:00:00' as interval day to second)), cast(null as interval day to second),"
+         " cast(interval '5' day as interval day to second) from dual",
+         "2|~|+05 00:00:00.000000"},
+        {"select cast('123 02:00:00' as interval day to second) from dual", nullptr, 1873},
+        {"select cast('100-0' as interval year to month) from dual", nullptr, 1873},
+        {"select cast('abc' as interval day to second) from dual", nullptr, 1867},
+        {"select cast(interval '1' day as interval year to month) from dual", nullptr, 932},
+    };
+    RunOnDemo(lines, "");
+}
+
 TEST(EmbeddedTimeZones, IntervalLiteralsPastTheirLeadingPrecision)
 {
     const SqlLine lines[] = {

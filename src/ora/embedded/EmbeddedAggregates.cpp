@@ -14,7 +14,38 @@
 #include <algorithm>
 #include <cmath>
 
+// A square root to the 38 digits of NUMBER: Newton's steps from the double's 15.
+EmbeddedNumber EmbeddedAggregates::SquareRoot(const EmbeddedNumber& v)
+{
+    if (v.IsZero())
+        return v;
+    EmbeddedNumber x = EmbeddedNumber::FromDouble(std::sqrt(v.ToDouble()));
+    const EmbeddedNumber two(2);
+    for (int i = 0; i < 4; ++i)
+        x = (x + v / x) / two;
+    return x;
+}
+
+// n * sum(x^2) - sum(x)^2 over n * (n - 1): one division, so sums of few digits stay exact.
+std::optional<EmbeddedNumber> EmbeddedAggregates::Variance(const QVector<EmbeddedNumber>& values)
+{
+    if (values.isEmpty())
+        return std::nullopt;
+    if (values.size() == 1)
+        return EmbeddedNumber();
+    EmbeddedNumber sum, squares;
+    for (const EmbeddedNumber& x : values) {
+        sum = sum + x;
+        squares = squares + x * x;
+    }
+    const EmbeddedNumber n(qint64(values.size()));
+    return (n * squares - sum * sum) / (n * (n - EmbeddedNumber(1)));
+}
+
 namespace {
+constexpr auto SquareRoot = &EmbeddedAggregates::SquareRoot;
+constexpr auto Variance = &EmbeddedAggregates::Variance;
+
 void ResultError(sqlite3_context* c, const OraError& e)
 {
     const QByteArray b = e.Description().toUtf8();
@@ -54,34 +85,6 @@ void NumbersInverse(sqlite3_context* c, int, sqlite3_value** a)
     Numbers* s = EmbeddedAggregates::State<Numbers>(c, false);
     if (s && !s->failed && sqlite3_value_type(a[0]) != SQLITE_NULL && !s->values.isEmpty())
         s->values.removeFirst();
-}
-
-// A square root to the 38 digits of NUMBER: Newton's steps from the double's 15.
-EmbeddedNumber SquareRoot(const EmbeddedNumber& v)
-{
-    if (v.IsZero())
-        return v;
-    EmbeddedNumber x = EmbeddedNumber::FromDouble(std::sqrt(v.ToDouble()));
-    const EmbeddedNumber two(2);
-    for (int i = 0; i < 4; ++i)
-        x = (x + v / x) / two;
-    return x;
-}
-
-// n * sum(x^2) - sum(x)^2 over n * (n - 1): one division, so sums of few digits stay exact.
-std::optional<EmbeddedNumber> Variance(const QVector<EmbeddedNumber>& values)
-{
-    if (values.isEmpty())
-        return std::nullopt;
-    if (values.size() == 1)
-        return EmbeddedNumber();
-    EmbeddedNumber sum, squares;
-    for (const EmbeddedNumber& x : values) {
-        sum = sum + x;
-        squares = squares + x * x;
-    }
-    const EmbeddedNumber n(qint64(values.size()));
-    return (n * squares - sum * sum) / (n * (n - EmbeddedNumber(1)));
 }
 
 // The sample form has no value for one row; the population form divides by n.

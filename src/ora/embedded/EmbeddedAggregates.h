@@ -1,5 +1,11 @@
 #pragma once
 
+#include "ora/embedded/EmbeddedNumber.h"
+
+#include <QVector>
+
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_context;
 
@@ -22,6 +28,9 @@ public:
             *slot = new T;
         return *slot;
     }
+    // VARIANCE of the values (0 for one, nothing for none) and a square root, to NUMBER's digits.
+    static std::optional<EmbeddedNumber> Variance(const QVector<EmbeddedNumber>& values);
+    static EmbeddedNumber SquareRoot(const EmbeddedNumber& v);
     // SQLite's room of the aggregate's context, bytes long when first asked.
     static void* Context(sqlite3_context* c, int bytes);
 };

@@ -687,7 +687,7 @@ QDateTime EmbeddedDateTime::ParseDate(const QString& text, const QString& model)
 QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QString& model, qint64& nanosOut, int& zoneOut, QString* regionOut,
                                       bool* zoneGivenOut)
 {
-    QString region;
+    QString region, abbreviation;
     const QString fmt = !model.isEmpty() ? Expanded(model)
                         : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZR")
                                         : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
@@ -823,7 +823,7 @@ QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QStri
         } else if (n == QLatin1String("TZD")) {
             if (code != 188)
                 throw FormatNotRecognized();
-            letters(); // a region's daylight saving name: the offsets here have none to check it by
+            abbreviation = letters(); // tells a region's repeated hour apart
         } else if (n == QLatin1String("TZH")) {
             if (code != 188)
                 throw FormatNotRecognized();
@@ -843,7 +843,10 @@ QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QStri
             if (code != 188)
                 throw FormatNotRecognized();
             const QString w = letters();
-            if (w == QLatin1String("UTC") || w == QLatin1String("GMT") || w == QLatin1String("Z")) {
+            if (w == QLatin1String("UTC") || w == QLatin1String("GMT")) {
+                region = w; // regions too, shown by their names
+                zoneGiven = true;
+            } else if (w == QLatin1String("Z")) {
                 zoneGiven = true;
             } else if (w.isEmpty()) {
                 const auto v = number(2, true);
@@ -1019,8 +1022,11 @@ QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QStri
     const bool local = code == 188 && !zoneGiven;
     const QDateTime wall = local ? QDateTime(date, QTime(hour, minute, second)) : QDateTime(date, QTime(hour, minute, second), QTimeZone::utc());
     int zone = zoneGiven ? zoneSign * (zoneHour * 3600 + zoneMinute * 60) : local ? wall.offsetFromUtc() : 0;
-    if (!region.isEmpty())
-        zone = EmbeddedTimeZone::OffsetAtWall(EmbeddedTimeZone::Zone{region, 0}, wall);
+    if (!region.isEmpty()) {
+        const EmbeddedTimeZone::Zone z{region, 0};
+        const auto picked = abbreviation.isEmpty() ? std::nullopt : EmbeddedTimeZone::OffsetAtWall(z, wall, abbreviation);
+        zone = picked ? *picked : EmbeddedTimeZone::OffsetAtWall(z, wall);
+    }
     if (regionOut)
         *regionOut = region;
     if (zoneGivenOut)

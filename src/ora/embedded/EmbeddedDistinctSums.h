@@ -2,9 +2,10 @@
 
 struct sqlite3;
 
-// SUM(DISTINCT ...) and AVG(DISTINCT ...) over a partition, which SQLite's windows do not
-// take: tvk_sum_distinct(value) and tvk_avg_distinct(value) add each distinct number once, as
-// NUMBER adds. The window is the whole partition, as the server allows no ORDER BY there.
+// SUM, AVG, VARIANCE and STDDEV of DISTINCT values over a partition, which SQLite's windows
+// do not take: tvk_sum_distinct(value), tvk_avg_distinct, tvk_variance_distinct and
+// tvk_stddev_distinct take each distinct number once, as NUMBER adds (the sample forms, 0 for
+// one value). The window is the whole partition, as the server allows no ORDER BY there.
 class EmbeddedDistinctSums {
 public:
     static void Register(sqlite3* db);

@@ -91,6 +91,13 @@ QString EmbeddedExprTypes::DeclaredOf(const Expr& e)
             return e.args[0]->declared;
         break;
     case K::Binary:
+        // A value with a zone moved by an interval keeps its type, and so shows its zone.
+        for (int i = 0; i < 2 && e.args.size() == 2 && e.type == Type::Timestamp; ++i) {
+            const Expr& stamp = *e.args[i];
+            const QString d = stamp.declared.isEmpty() ? EmbeddedTimeZone::DeclaredOf(stamp) : stamp.declared;
+            if (e.args[1 - i]->type == Type::Interval && d.endsWith(QLatin1String("TIME ZONE")))
+                return d;
+        }
         if (e.type == Type::Interval && (e.args[0]->type == Type::Interval || e.args[1]->type == Type::Interval)) {
             for (const auto& a : e.args)
                 if (a->declared.startsWith(QLatin1String("INTERVAL YEAR")))

@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTextLimit.h"
+#include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWindowFrame.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -46,8 +47,7 @@ QString EmbeddedFunctionEmitter::ArgumentConversion(const QString& fn, int i, co
     if (t == Type::Date || t == Type::Timestamp) {
         // A local time zone column's instant is formatted at the session's wall clock.
         const Expr& a = *call.args[i];
-        if (Is(fn, "TO_CHAR") && i == 0 && call.args.size() > 1 && a.kind == Expr::Kind::Name
-            && a.declared.endsWith(QLatin1String("LOCAL TIME ZONE"), Qt::CaseInsensitive))
+        if (Is(fn, "TO_CHAR") && i == 0 && call.args.size() > 1 && EmbeddedTimeZone::IsLocalColumn(a))
             return QStringLiteral("tvk_at_time_zone");
         const bool parsed = Is(fn, "TO_DATE") && i == 0 && call.args.size() > 1;
         return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
@@ -311,8 +311,21 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
             em.Put(QStringLiteral("ora_timestamp_literal("));
             em.Expression(*e.args[0]);
             em.Put(QStringLiteral(")"));
+        } else if (type.startsWith(QLatin1String("TIMESTAMP")) && !type.endsWith(QLatin1String("LOCAL TIME ZONE"))
+                   && (from == Type::Timestamp || from == Type::Date)) {
+            // WITH TIME ZONE keeps a value's own zone and gives one without the session's; plain
+            // TIMESTAMP keeps the wall clock (a local time zone column's in the session's zone).
+            const bool local = EmbeddedTimeZone::IsLocalColumn(*e.args[0]);
+            em.Put(type.endsWith(QLatin1String("TIME ZONE")) ? QStringLiteral("tvk_cast_zoned(") : QStringLiteral("tvk_wall_clock("));
+            em.Put(local ? QStringLiteral("tvk_at_time_zone(") : QString());
+            em.Expression(*e.args[0]);
+            em.Put(local ? QStringLiteral("))") : QStringLiteral(")"));
         } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
             em.Expression(*e.args[0]);
+        } else if (type.startsWith(QLatin1String("INTERVAL")) && (from == Type::Text || from == Type::Interval || from == Type::Null)) {
+            em.Put(QStringLiteral("tvk_cast_interval("));
+            em.Expression(*e.args[0]);
+            em.Put(QStringLiteral(", ") + SqlQuote::Literal(type) + u')');
         } else if (type.startsWith(QLatin1String("RAW"))) {
             throw Unsupported(QStringLiteral("CAST to RAW"), e.pos);
         } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
@@ -345,7 +358,8 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         em.Put(QStringLiteral("tvk_dated_percentile('c', 0.5, "));
         em.Expression(*e.args[0]);
         em.Put(QStringLiteral(", 0)"));
-    } else if ((Is(name, "SUM") || Is(name, "AVG")) && e.over && e.distinct && e.args.size() == 1 && first != Type::Interval) {
+    } else if ((Is(name, "SUM") || Is(name, "AVG") || Is(name, "STDDEV") || Is(name, "VARIANCE")) && e.over && e.distinct
+               && e.args.size() == 1 && first != Type::Interval) {
         // As COUNT: the partition's distinct values, added as NUMBER adds.
         em.Put(QStringLiteral("tvk_%1_distinct(").arg(name.toLower()));
         em.Expression(*e.args[0]);

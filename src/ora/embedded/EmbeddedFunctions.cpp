@@ -148,9 +148,11 @@ void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     const QString s = Text(a[0]).trimmed();
-    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z)$"), QRegularExpression::CaseInsensitiveOption);
-    const bool zoned = zone.match(s).hasMatch() && s.size() > 10;
-    if (!zoned) {
+    // UTC and GMT are regions, kept by name as the others are.
+    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|Z|(UTC|GMT))$"), QRegularExpression::CaseInsensitiveOption);
+    const auto zm = zone.match(s);
+    const bool zoned = zm.hasMatch() && s.size() > 10;
+    if (!zoned || zm.capturedLength(1) > 0) {
         try {
             if (const auto region = EmbeddedTimeZone::RegionLiteral(s)) {
                 ResultText(c, EmbeddedDateTime::Stored(*region));

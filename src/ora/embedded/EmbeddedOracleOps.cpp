@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedTimeZone.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedTextLimit.h"
+#include "ora/embedded/EmbeddedZonedShift.h"
 
 #include <sqlite3.h>
 
@@ -90,10 +91,16 @@ std::optional<QDateTime> EmbeddedOracleOps::DateOf(sqlite3_value* v)
     const int n = sqlite3_value_bytes(v);
     if (const auto d = EmbeddedDateTime::ReadDate(p, n))
         return d;
-    // A TIMESTAMP WITH TIME ZONE is, to a date function, its wall clock in its own zone.
-    int zone = n - 1;
-    while (zone > 19 && p[zone] != ' ')
-        --zone;
+    // A TIMESTAMP WITH TIME ZONE is, to a date function, its wall clock in its own zone; one
+    // given in a region is kept with the region after its offset.
+    const auto lastSpace = [p](int from) {
+        while (from > 19 && p[from] != ' ')
+            --from;
+        return from;
+    };
+    int zone = lastSpace(n - 1);
+    if (zone > 19 && p[zone + 1] != '+' && p[zone + 1] != '-')
+        zone = lastSpace(zone - 1);
     if (zone <= 19 || (p[zone + 1] != '+' && p[zone + 1] != '-'))
         return std::nullopt;
     return EmbeddedDateTime::ReadDate(p, zone);
@@ -300,6 +307,10 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
             at = *d;
         } else {
             throw InconsistentTypes("DATE", "CHAR");
+        }
+        if (stamp && from->TypeCode() == 188) {
+            ResultText(c, EmbeddedDateTime::Stored(EmbeddedZonedShift::Shift(*from, *interval, sign)));
+            return;
         }
         qint64 nanos = from ? from->Nanoseconds() : 0;
         if (interval->TypeCode() == 189) {

@@ -982,15 +982,19 @@ EmbeddedSqlTree::Type EmbeddedSqlEmitter::Beside(const QVector<EmbeddedSqlTree::
 }
 
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
-// by the session's date format.
+// by the session's date format. A local time zone column in arithmetic is the session's wall clock.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
     // A bind's value has no type of its own until it meets one: text then converts too, though
     // a DATE bound stays that date.
     const bool bind = e.kind == Expr::Kind::Bind && e.type == Type::Unknown;
     const bool text = e.type == Type::Text || bind;
-    if (text && (other == Type::Number || other == Type::Date)) {
-        Put(other == Type::Number ? QStringLiteral("ora_num(") : bind ? QStringLiteral("to_date(") : QStringLiteral("ora_text_date("));
+    const bool local = other == Type::Number && EmbeddedTimeZone::IsLocalColumn(e);
+    if (local || (text && (other == Type::Number || other == Type::Date))) {
+        Put(local                   ? QStringLiteral("tvk_at_time_zone(")
+            : other == Type::Number ? QStringLiteral("ora_num(")
+            : bind                  ? QStringLiteral("to_date(")
+                                    : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;

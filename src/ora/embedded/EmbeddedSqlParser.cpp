@@ -1239,11 +1239,16 @@ QString EmbeddedSqlParser::TypeName()
     if (Peek().kind != Kind::Word)
         Fail(902, "invalid datatype");
     ++m_at;
-    while (Peek().kind == Kind::Word && !IsWord("AS") && (IsWord("PRECISION") || IsWord("VARYING") || IsWord("WITH")
-                                                        || IsWord("LOCAL") || IsWord("TIME") || IsWord("ZONE")
-                                                        || IsWord("TO") || IsWord("SECOND") || IsWord("MONTH") || IsWord("DAY") || IsWord("YEAR")))
-        ++m_at;
-    if (TakePunct("(")) {
+    // A precision may come before the words that follow: TIMESTAMP(3) WITH TIME ZONE, DAY(2) TO SECOND(6).
+    for (;;) {
+        if (Peek().kind == Kind::Word && !IsWord("AS") && (IsWord("PRECISION") || IsWord("VARYING") || IsWord("WITH")
+                                                         || IsWord("LOCAL") || IsWord("TIME") || IsWord("ZONE")
+                                                         || IsWord("TO") || IsWord("SECOND") || IsWord("MONTH") || IsWord("DAY") || IsWord("YEAR"))) {
+            ++m_at;
+            continue;
+        }
+        if (!TakePunct("("))
+            break;
         while (!AtEnd() && !IsPunct(")"))
             ++m_at;
         ExpectPunct(")", 907, "missing right parenthesis");

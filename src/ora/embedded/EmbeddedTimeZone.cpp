@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedFunctionValues.h"
 #include "ora/embedded/EmbeddedInstantOrder.h"
+#include "ora/embedded/EmbeddedIntervalCast.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -143,6 +144,18 @@ void WallClock(sqlite3_context* c, int n, sqlite3_value** a)
     });
 }
 
+// CAST(value AS TIMESTAMP WITH TIME ZONE): a value with a zone keeps it, region and all; one
+// without takes the session's.
+void CastZoned(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    Guarded(c, n, a, [&] {
+        const auto t = Stamp(a[0]);
+        if (!t)
+            throw Inconsistent("TIMESTAMP WITH TIME ZONE", "CHAR");
+        return t->TypeCode() == 188 ? *t : EmbeddedTimeZone::AtWall(t->DateTime(), t->Nanoseconds(), EmbeddedTimeZone::Session(c));
+    });
+}
+
 // A value written to a WITH LOCAL TIME ZONE column, kept as an instant: one without a zone is
 // a wall clock of the session's zone; the region is not kept. A text that holds no timestamp
 // goes in as it is.
@@ -270,6 +283,28 @@ int EmbeddedTimeZone::OffsetAtInstant(const Zone& zone, qint64 utcSeconds)
     return tz.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
 }
 
+std::optional<int> EmbeddedTimeZone::OffsetAtWall(const Zone& zone, const QDateTime& wall, const QString& abbreviation)
+{
+    if (zone.region.isEmpty())
+        return std::nullopt;
+    const QTimeZone tz(zone.region.toLatin1());
+    const QDateTime w(wall.date(), wall.time(), QTimeZone::utc());
+    bool exists = false;
+    // The offsets half a day either side: a wall clock has at most these two.
+    for (const int side : {-12 * 3600, 12 * 3600}) {
+        const int offset = tz.offsetFromUtc(w.addSecs(side));
+        const QDateTime instant = w.addSecs(-offset);
+        if (tz.offsetFromUtc(instant) != offset)
+            continue;
+        exists = true;
+        if (tz.abbreviation(instant).compare(abbreviation, Qt::CaseInsensitive) == 0)
+            return offset;
+    }
+    if (!exists)
+        throw OraError::Server(1878, QStringLiteral("specified field not found in datetime or interval"));
+    return std::nullopt;
+}
+
 OraDateTimeValue EmbeddedTimeZone::AtWall(const QDateTime& wall, qint64 nanos, const Zone& zone)
 {
     const QDateTime w(wall.date(), wall.time(), QTimeZone::utc());
@@ -293,13 +328,25 @@ qint64 EmbeddedTimeZone::UtcSeconds(const OraDateTimeValue& value, const Zone& o
 
 std::optional<OraDateTimeValue> EmbeddedTimeZone::RegionLiteral(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2}\\s+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,9})?)?)\\s+([A-Za-z][\\w/+-]*)$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4}-\\d{1,2}-\\d{1,2}\\s+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,9})?)?)\\s+([A-Za-z][\\w/+-]*)(?:\\s+([A-Za-z]+))?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     const Zone zone = Named(m.captured(2));
     const OraDateTimeValue wall = OraDateTimeValue::Parse(187, m.captured(1));
-    return AtWall(wall.DateTime(), wall.Nanoseconds(), zone);
+    if (m.captured(3).isEmpty())
+        return AtWall(wall.DateTime(), wall.Nanoseconds(), zone);
+    const auto offset = OffsetAtWall(zone, wall.DateTime(), m.captured(3));
+    if (!offset)
+        throw OraError::Server(1861, QStringLiteral("literal does not match format string"));
+    const QDateTime w(wall.DateTime().date(), wall.DateTime().time(), QTimeZone::utc());
+    return OraDateTimeValue::FromParts(188, w, wall.Nanoseconds(), *offset).WithRegion(zone.region);
+}
+
+bool EmbeddedTimeZone::IsLocalColumn(const EmbeddedSqlTree::Expr& e)
+{
+    return e.kind == EmbeddedSqlTree::Expr::Kind::Name && e.declared.endsWith(QLatin1String("LOCAL TIME ZONE"), Qt::CaseInsensitive);
 }
 
 bool EmbeddedTimeZone::IsZoneField(const QString& field)
@@ -458,10 +505,12 @@ void EmbeddedTimeZone::Register(sqlite3* db)
     add("tvk_at_time_zone", 2, AtTimeZone, false);
     add("tvk_at_time_zone", 1, AtTimeZone, false);
     add("tvk_wall_clock", 1, WallClock);
+    add("tvk_cast_zoned", 1, CastZoned, false);
     add("tvk_local_zone", 1, LocalZone, false);
     add("tz_offset", 1, TzOffset, false);
     add("tvk_sessiontimezone", 0, SessionTimeZone, false);
     add("tvk_dbtimezone", 0, DbTimeZone);
     add("tvk_extract_zone", 2, ExtractZone);
     EmbeddedInstantOrder::Register(db);
+    EmbeddedIntervalCast::Register(db);
 }

@@ -31,6 +31,10 @@ public:
     // at an instant.
     static int OffsetAtWall(const Zone& zone, const QDateTime& wall);
     static int OffsetAtInstant(const Zone& zone, qint64 utcSeconds);
+    // The offset of a region's wall clock whose daylight saving abbreviation ("PDT") is given,
+    // which tells the two times of the hour clocks repeat when summer time ends; nothing when
+    // the region shows no such abbreviation then. ORA-01878 for a time its clocks skip.
+    static std::optional<int> OffsetAtWall(const Zone& zone, const QDateTime& wall, const QString& abbreviation);
 
     // A TIMESTAMP WITH TIME ZONE of the wall clock in the zone.
     static OraDateTimeValue AtWall(const QDateTime& wall, qint64 nanos, const Zone& zone);
@@ -39,9 +43,13 @@ public:
     // The value's instant in seconds since the epoch (a value without a zone: its wall clock
     // in the zone given).
     static qint64 UtcSeconds(const OraDateTimeValue& value, const Zone& otherwise);
-    // TIMESTAMP '... US/Pacific': the literal's text when it ends with a region; nothing when
-    // it does not.
+    // TIMESTAMP '... US/Pacific [PDT]': the literal's text when it ends with a region, perhaps
+    // followed by its abbreviation; nothing when it does not. ORA-01861 for an abbreviation the
+    // region does not show at that time.
     static std::optional<OraDateTimeValue> RegionLiteral(const QString& text);
+
+    // A column declared WITH LOCAL TIME ZONE, whose kept instant reads in the session's zone.
+    static bool IsLocalColumn(const EmbeddedSqlTree::Expr& e);
 
     // TIMEZONE_HOUR, TIMEZONE_MINUTE, TIMEZONE_REGION, TIMEZONE_ABBR of a value with a zone.
     static bool IsZoneField(const QString& field);
