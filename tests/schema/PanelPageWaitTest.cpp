@@ -14,6 +14,7 @@
 #include "schema/ucIndex.h"
 #include "schema/ucTableDetail.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
@@ -122,6 +123,7 @@ TEST(PanelPageWait, WhatTheUserDoesWhileAPageWaitsForTheSessionComesAfterIt)
             QTest::qWait(50);
             statementsWhileWaiting = statements;
             pageWhileWaiting = PageText(panel, c.page);
+            PictureFolder::Shot(*w, QString("pagewait_%1_%2_waiting.png").arg(c.kind, c.page.left(4)));
             slow.Release();
         });
         meanwhile.start(0);
@@ -140,6 +142,7 @@ TEST(PanelPageWait, WhatTheUserDoesWhileAPageWaitsForTheSessionComesAfterIt)
         EXPECT_FALSE(Shows(last, c.page, c.first)) << last.left(120).toStdString();
         EXPECT_EQ(list->lvObjects->currentIndex().row(), second.row());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        PictureFolder::Shot(*w, QString("pagewait_%1_%2_after.png").arg(c.kind, c.page.left(4)));
         w->close();
     }
 }
