@@ -1,11 +1,13 @@
-// The owner, schema and tablespace lists of the DDL editors on the demo instance while another
+// The owner, schema and tablespace lists of the DDL editors and windows on the demo instance while another
 // thread holds the session, as a slow statement does: the editor opens at once, its lists
 // fill once the session is free, a choice made before they arrive stays, and an editor closed
 // meanwhile takes no answer.
 #include "common/BindParameters.h"
 #include "schema/LookupCombo.h"
 #include "schema/SchemaWindowKinds.h"
+#include "platform/WorkerThread.h"
 #include "schema/frmCreateIndex.h"
+#include "schema/frmCreateMView.h"
 #include "schema/frmCreateSynonym.h"
 #include "schema/frmCreateTable.h"
 #include "schema/ucMView.h"
@@ -55,7 +57,16 @@ std::unique_ptr<QWidget> CreateDialog(const OraDatabasePtr& db, const QStringLis
     return d;
 }
 
-QVector<Editor> Editors()
+// The materialized view window on the session's worker, as the main window opens it.
+std::unique_ptr<QWidget> MViewWindow(const OraDatabasePtr& db, WorkerThread* worker)
+{
+    auto w = std::make_unique<frmCreateMView>();
+    w->SetWorker(worker);
+    w->InitControl(db, "DEMO", QString(), "DEMO", "SYSTEM");
+    return w;
+}
+
+QVector<Editor> Editors(WorkerThread* sessionWorker)
 {
     return {
         {"Create Table", false, [](const OraDatabasePtr& db) { return CreateDialog<frmCreateTable>(db, {"DEMO", "DEMO"}); },
@@ -76,6 +87,12 @@ QVector<Editor> Editors()
              auto* d = static_cast<frmCreateSynonym*>(w);
              return QVector<Lookup>{{d->cmbOwner, "SCOTT", "SCOTT", kUsers, {}}, {d->cmbUser, "", "DEMO", kUsers, {}}};
          }},
+        {"Create Materialized View", true, [sessionWorker](const OraDatabasePtr& db) { return MViewWindow(db, sessionWorker); },
+         [](QWidget* w) {
+             ucMView* v = static_cast<frmCreateMView*>(w)->ucMView1;
+             return QVector<Lookup>{{v->cmbOwner, "DEMO", "DEMO", kUsers, {}},
+                                    {v->cmbTablespace, "", "<Default>", kTablespaces, {"<Default>"}}};
+         }},
     };
 }
 
@@ -88,12 +105,13 @@ protected:
     RecordingDialogs dialogs;
     QuietMainWindowHost host;
     OraDatabasePtr system = Logon("system/manager");
+    WorkerThread sessionWorker;
 };
 } // namespace
 
 TEST_F(HeldEditorLookups, TheEditorOpensAtOnceAndItsListsFillOnceTheSessionIsFreeKeepingWhatWasChosen)
 {
-    for (const Editor& e : Editors()) {
+    for (const Editor& e : Editors(&sessionWorker)) {
         SCOPED_TRACE(e.what);
         std::unique_ptr<QWidget> w;
         QVector<Lookup> lookups;
@@ -132,7 +150,7 @@ TEST_F(HeldEditorLookups, TheEditorOpensAtOnceAndItsListsFillOnceTheSessionIsFre
 
 TEST_F(HeldEditorLookups, AnEditorClosedWhileItsListsWaitTakesNoAnswer)
 {
-    for (const Editor& e : Editors()) {
+    for (const Editor& e : Editors(&sessionWorker)) {
         SCOPED_TRACE(e.what);
         int answers = 0;
         std::unique_ptr<QWidget> w = e.opensHeld ? nullptr : e.open(system);
