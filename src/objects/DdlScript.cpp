@@ -1,13 +1,21 @@
 #include "objects/DdlScript.h"
 
+#include "common/BindParameters.h"
 #include "common/ScriptOptions.h"
+#include "common/Versions.h"
 #include "objects/PanelFetch.h"
+#include "ora/OraCall.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSqlStmt.h"
+#include "ora/core/OraError.h"
 #include "platform/WaitCursor.h"
-
-#include <QCoreApplication>
+#include "platform/WorkerThread.h"
 
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 DdlScript::Options DdlScript::ReadOptions()
 {
@@ -87,24 +95,95 @@ QString DdlScript::Generate(const QString& owner, const QString& names, const QS
     return script;
 }
 
-QString DdlScript::RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
-                              const QString& objectType, OraSqlStmtPtr* lastTransform)
+QString DdlScript::RunQuietly(WorkerThread& worker, const OraDatabasePtr& panelDb, const QString& owner, const QString& names,
+                              const QString& objectType, const QString& tooOld, OraSqlStmtPtr* lastTransform)
 {
+    // held here: the panel may let go of its database while the script runs
+    const OraDatabasePtr db = panelDb;
     const Options options = ReadOptions();
-    for (const auto& t : TransformParams()) {
-        const PanelFetch f = PanelFetch::Execute(worker, db, TransformStatement(t.first, On(options, t.second)));
-        // a failed transform leaves the one before it kept
-        if (lastTransform && f.ok && f.statementObject)
-            *lastTransform = f.statementObject;
-    }
-    const auto fetch = [&](const QString& o, const QString& name, const QString& type, const QString& dependent) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        WaitCursor wait;
-        const PanelFetch f = PanelFetch::Run(worker, db,
-                                             {DdlQuery(!dependent.isEmpty()),
-                                              {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dependent},
-                                               {QStringLiteral("name"), name}, {QStringLiteral("owner"), o}}});
-        return f.ok ? f.rows.value(0).value(0) : QString();
+    const auto none = [](const QString&, const QString&, const QString&, const QString&) { return QString(); };
+    if (!db)
+        return Generate(owner, names, objectType, options, none);
+    struct Step {
+        QString statement;
+        OraCall call;
+        PanelFetch fetch;
+        bool bound = true;
+        bool executed = false;
     };
-    return Generate(owner, names, objectType, options, fetch);
+    std::vector<Step> transforms;
+    for (const auto& t : TransformParams()) {
+        Step s;
+        s.statement = TransformStatement(t.first, On(options, t.second));
+        s.call = db->CallFor(s.statement);
+        transforms.push_back(std::move(s));
+    }
+    // Which queries the script makes does not hang on their answers: they are all made here,
+    // each with its binds, and run as one request. The host so sees the session busy from the
+    // first to the last and never lets the panel go between two of them.
+    std::vector<Step> reads;
+    Generate(owner, names, objectType, options, [&](const QString& o, const QString& name, const QString& type, const QString& dependent) {
+        Step s;
+        try {
+            for (const auto& b : QVector<QPair<QString, QString>>{{QStringLiteral("otype"), type},
+                                                                 {QStringLiteral("dtype"), dependent},
+                                                                 {QStringLiteral("name"), name},
+                                                                 {QStringLiteral("owner"), o}})
+                RebindParameter(db, b.first, OraValue(b.second), 1);
+            s.call = db->CallFor(DdlQuery(!dependent.isEmpty()));
+        } catch (const OraError&) {
+            s.bound = false;
+        }
+        reads.push_back(std::move(s));
+        return QString();
+    });
+    bool ran = false;
+    bool old = false;
+    {
+        WaitCursor wait;
+        ran = worker.Run([&] {
+            // the version too waits its turn here: read on the window's thread it would stop
+            // the window until the session is free
+            if ((old = GetRDBMSMajorVersion(db) < 9))
+                return;
+            // a broken call (the window closing) ends the script: what is left is not wanted
+            bool broken = false;
+            for (Step& s : transforms) {
+                try {
+                    db->ExecuteSQL(s.call);
+                    s.executed = true;
+                    s.fetch.ok = s.call.ServerErr() == 0;
+                } catch (const OraError& e) {
+                    s.fetch.error = e.Description();
+                } catch (const std::exception& e) {
+                    s.fetch.error = QString::fromLocal8Bit(e.what());
+                }
+                if ((broken = s.fetch.error.startsWith(QLatin1String("ORA-01013"))))
+                    return;
+            }
+            for (Step& s : reads) {
+                if (broken || !s.bound)
+                    continue;
+                PanelFetch::Read(db, s.call, s.fetch, nullptr);
+                broken = s.fetch.error.startsWith(QLatin1String("ORA-01013"));
+            }
+        });
+    }
+    if (!ran)
+        return Generate(owner, names, objectType, options, none);
+    if (old)
+        return tooOld;
+    for (Step& s : transforms) {
+        PanelFetch::Keep(db, s.call, s.fetch);
+        // a failed transform leaves the one before it kept
+        if (lastTransform && s.executed && s.fetch.ok)
+            *lastTransform = std::make_shared<OraSqlStmt>(db, s.statement, 2);
+    }
+    std::size_t next = 0;
+    return Generate(owner, names, objectType, options, [&](const QString&, const QString&, const QString&, const QString&) {
+        Step& s = reads[next++];
+        if (s.bound)
+            PanelFetch::Keep(db, s.call, s.fetch);
+        return s.fetch.ok ? s.fetch.rows.value(0).value(0) : QString();
+    });
 }

@@ -33,8 +33,9 @@ public:
     static QString Generate(const QString& owner, const QString& names, const QString& objectType, const Options& options,
                             const Fetch& fetch);
     // The stored switches' transforms set, then the script generated, every statement run on
-    // worker without a busy signal to the panel's host; window messages run before each fetch.
-    // lastTransform, when given, takes the statement object of the last transform that ran.
+    // worker as one request, without a busy signal to the panel's host; tooOld instead, and
+    // nothing run, on a server older than version 9. lastTransform, when given, takes the
+    // statement object of the last transform that ran.
     static QString RunQuietly(WorkerThread& worker, const OraDatabasePtr& db, const QString& owner, const QString& names,
-                              const QString& objectType, OraSqlStmtPtr* lastTransform = nullptr);
+                              const QString& objectType, const QString& tooOld, OraSqlStmtPtr* lastTransform = nullptr);
 };

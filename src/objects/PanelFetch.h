@@ -57,6 +57,7 @@ struct PanelFetch {
 
 private:
     friend class FetchChain; // runs several reads as one request
+    friend class DdlScript;  // and so does the Script tab's text
     static void Read(const OraDatabasePtr& db, OraCall& call, PanelFetch& f, const std::function<void(OraDynaset&)>& each);
     static void Keep(const OraDatabasePtr& db, const OraCall& call, PanelFetch& f);
 };

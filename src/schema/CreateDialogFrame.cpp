@@ -3,10 +3,12 @@
 #include "common/DialogOpeners.h"
 #include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
+#include "common/RunBreaker.h"
 #include "controls/editor/rtCM.h"
 #include "objects/PanelFetch.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
+#include "platform/SessionQueue.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -44,7 +46,16 @@ CreateDialogFrame::CreateDialogFrame(const QString& name, const QString& helpPag
     top->addWidget(stackHost, 1);
 }
 
-CreateDialogFrame::~CreateDialogFrame() = default;
+CreateDialogFrame::~CreateDialogFrame()
+{
+    // A statement the dialog waits for further up the stack is waited for. A list read behind
+    // the dialog holds nothing of it: the dialog goes at once, the read is broken off from a
+    // thread of its own until it has ended, and the worker ends on its own after it.
+    if (m_worker->IsHeld() || !m_worker->IsRunning())
+        return;
+    RunBreaker::Until(oraDatabase, m_worker->SharedQueue(), m_worker->Queue().LastToken());
+    m_worker->EndOnItsOwn();
+}
 
 const QStringList CreateDialogFrame::kSizeUnits{QStringLiteral("M Bytes"), QStringLiteral("K Bytes")};
 

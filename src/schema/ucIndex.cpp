@@ -5,7 +5,6 @@
 #include "common/DialogOpeners.h"
 #include "common/MainOptions.h"
 #include "common/SqlNames.h"
-#include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -567,10 +566,6 @@ void ucIndex::DisIndex()
         if (!f.ok)
             Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
     } else if (key == QLatin1String("Script")) {
-        if (GetRDBMSMajorVersion(oraDatabase) < 9) {
-            rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this version. --"));
-            return;
-        }
         GenerateIndexScript();
     }
 }
@@ -582,7 +577,8 @@ void ucIndex::GenerateIndexScript()
     emit CheckMultiSelect(&names, 0);
     if (names.isEmpty())
         names = sObject;
-    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("INDEX")));
+    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("INDEX"),
+                                            QStringLiteral(" -- Script is not supported in this version. --")));
 }
 
 // ---------------------------------------------------------------------- lists and fields

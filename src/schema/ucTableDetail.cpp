@@ -8,7 +8,6 @@
 #include "common/PendingRows.h"
 #include "common/ProgramState.h"
 #include "common/ResultFillers.h"
-#include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGridRoutines.h"
 #include "controls/grid/ucMyGrid.h"
@@ -708,13 +707,9 @@ void ucTableDetail::DisTable()
             ucEditFlexTable->hide();
         if (ucTableFilter1)
             ucTableFilter1->hide();
-        if (GetRDBMSMajorVersion(oraDatabase) < 9) {
-            rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this Oracle Database Version. --"));
-        } else {
-            isScripting = true;
-            LoadScript();
-            isScripting = false;
-        }
+        isScripting = true;
+        LoadScript();
+        isScripting = false;
     } else if (key == QLatin1String("Dependencies")) {
         LoadDependencies();
     }
@@ -808,7 +803,9 @@ void ucTableDetail::LoadScript()
     if (names.isEmpty())
         names = sObject;
     // quietly: the script's many small queries give the host no busy state
-    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE"), &sqldynaset));
+    rtbFrame->SetText(DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, QStringLiteral("TABLE"),
+                                            QStringLiteral(" -- Script is not supported in this Oracle Database Version. --"),
+                                            &sqldynaset));
 }
 
 void ucTableDetail::AutosizeCols(FlexGrid* myGrid, int lFirstCol, int lLastCol, bool bCheckFont)

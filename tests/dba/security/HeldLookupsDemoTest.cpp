@@ -7,6 +7,8 @@
 #include "dba/security/UserGeneralPage.h"
 #include "dba/security/frmGrant.h"
 #include "dba/security/ucUser.h"
+#include "dba/security/TabPanel.h"
+#include "dba/security/ucUserObjects.h"
 #include "ora/OraSession.h"
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
@@ -198,3 +200,41 @@ TEST_F(HeldLookups, TheGeneralPagesChoicesMadeBeforeTheListsArriveAreKept)
     delete u;
 }
 
+
+// The Object tab's schema list read behind what holds the session: the tab stays live, and a
+// schema typed meanwhile stays and is the entry selected once the list is back.
+TEST_F(HeldLookups, TheObjectTabsSchemaListFillsOnceTheSessionIsFreeKeepingWhatWasTyped)
+{
+    TabPanels::Register("Object", [](QWidget* parent) { return static_cast<TabPanel*>(new ucUserObjects(parent)); });
+    QWidget window;
+    auto* u = new ucUser(&window);
+    // the security window's worker, as the window hands it
+    u->SetWorker(&opener);
+    u->SetDatabase(system);
+    u->InitObject("USER", "EDIT");
+    Settled(u);
+    EXPECT_TRUE(u->SelectName("SCOTT"));
+    Settled(u);
+    u->SelectTab("Object");
+    Settled(u);
+    auto* p = dynamic_cast<ucUserObjects*>(u->Panels()->Panel("Object"));
+    ASSERT_NE(p, nullptr);
+    {
+        HeldSession slow(system->Session());
+        p->cmbUser->showPopup();
+        EXPECT_TRUE(p->cmbUser->IsLoading());
+        EXPECT_TRUE(p->cmbUser->lineEdit()->isReadOnly());
+        EXPECT_TRUE(p->cmbType->isEnabled()) << "the tab stays live";
+        p->cmbUser->setEditText("DEMO");
+        EXPECT_TRUE(slow.Holding());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !p->cmbUser->IsLoading(); }));
+    p->cmbUser->hidePopup();
+    EXPECT_FALSE(p->cmbUser->lineEdit()->isReadOnly());
+    EXPECT_EQ(ComboItems(p->cmbUser), FirstColumn(system, "select username from all_users order by 1"));
+    EXPECT_EQ(p->cmbUser->currentText(), "DEMO");
+    EXPECT_EQ(p->cmbUser->currentIndex(), p->cmbUser->findText("DEMO"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    delete u;
+    TabPanels::Register("Object", nullptr);
+}

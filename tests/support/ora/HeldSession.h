@@ -20,9 +20,11 @@ public:
         std::future<void> started = held.get_future();
         m_thread = std::thread([this, session, &held] {
             std::lock_guard<OraCallMutex> lock(session->CallMutex());
+            m_holding = true;
             held.set_value();
             for (int i = 0; i < 10000 && !m_release; ++i)
                 QThread::msleep(1);
+            m_holding = false;
         });
         started.wait();
     }
@@ -35,8 +37,11 @@ public:
     HeldSession& operator=(const HeldSession&) = delete;
 
     void Release() { m_release = true; }
+    // Still held: neither released nor run out of time.
+    bool Holding() const { return m_holding; }
 
 private:
     std::atomic<bool> m_release{false};
+    std::atomic<bool> m_holding{false};
     std::thread m_thread;
 };
