@@ -5,6 +5,7 @@
 #include "common/ImageLists.h"
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
+#include "common/RunBreaker.h"
 #include "common/ObjectKinds.h"
 #include "common/SessionRoutines.h"
 #include "objects/KindTabStrip.h"
@@ -377,10 +378,10 @@ void frmViewObj::closeEvent(QCloseEvent* e)
 {
     if (!m_closed && (m_busy > 0 || m_worker->IsRunning())) {
         // A panel waits for its statement further up the stack: releasing it now would
-        // pull the panel from under that wait. Stop the statement and close when it ends.
+        // pull the panel from under that wait. Stop the statement and close when it ends;
+        // a statement still waiting for the session is broken as soon as it has it.
         m_closeWhenIdle = true;
-        if (oraDatabase)
-            oraDatabase->CancelOn(m_worker->Queue().ThreadId());
+        RunBreaker::Until(oraDatabase, m_worker->SharedQueue(), m_worker->Queue().LastToken());
         e->ignore();
         return;
     }

@@ -11,12 +11,14 @@
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraCallMutex.h"
+#include "ora/core/OraError.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/PopupMenu.h"
 #include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
 
 #include <QFile>
@@ -189,6 +191,45 @@ TEST(ObjectBrowser, ClosingTheWindowDuringALoadClosesItOnceTheLoadHasReturned)
     EXPECT_TRUE(w.isNull());
     // The stopped load says nothing: nobody is left to read it.
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    delete w.data();
+}
+
+TEST(ObjectBrowser, ClosedWhileItsStatementWaitsForTheSessionTheStatementIsBrokenOnceItHasIt)
+{
+    RecordingDialogs dialogs;
+    const OraDatabasePtr db = Demo();
+    QPointer<frmViewObj> w = new frmViewObj;
+    w->oraDatabase = db;
+    w->oraSession = db->Session();
+    w->username = "DEMO";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    w->show();
+    std::atomic<bool> broken{false};
+    {
+        HeldSession other(db->Session());
+        // Hours of work unless broken; it waits for the session another call holds.
+        w->SessionWorker().Start([db, &broken] {
+            try {
+                db->CreateSql("CREATE TABLE close_wait_t AS SELECT COUNT(*) n FROM employees a, employees b,"
+                              " employees c, employees d, employees e, employees f, employees g, employees h",
+                              2);
+            } catch (const OraError& e) {
+                broken = e.ServerCode() == 1013;
+            }
+        });
+        QTest::qWait(50);
+        w->close();
+        ASSERT_FALSE(w.isNull()); // not while the statement is under way
+        // A break sent now finds no statement of the window's running; it must come again.
+        QTest::qWait(100);
+    }
+    for (int i = 0; i < 2000 && w; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(w.isNull()) << "the statement ran on after the window was closed";
+    EXPECT_TRUE(broken);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM user_tables WHERE table_name = 'CLOSE_WAIT_T'"), QStringList{"0"});
     delete w.data();
 }
 
