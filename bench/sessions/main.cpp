@@ -44,6 +44,8 @@ double ListFill(ucSessionList& list)
     list.Refresh();
     list.WaitUntilIdle();
     list.Grid()->grab();
+    // Its window's own repaint is the list's: left over, it would fall to the next measure.
+    QCoreApplication::processEvents();
     return t.elapsed();
 }
 
@@ -77,6 +79,8 @@ double BareFill(ucMyGrid3& grid, const OraDatabasePtr& db, const QString& sql)
     grid.AutosizeCols(50);
     grid.SetRedraw(true);
     grid.grab();
+    // The same for the bare grid's window, which the list's wait for its worker paid before.
+    QCoreApplication::processEvents();
     return t.elapsed();
 }
 

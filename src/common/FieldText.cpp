@@ -175,8 +175,18 @@ QString GetFieldText(OraDynaset& dynaset, int index, const QString& name)
         return QString();
     try {
         OraField& f = index >= 0 ? dynaset.Fields()[index] : dynaset.Fields()[name];
+        const int type = f.OraIDataType();
+        if (ShowsOwnText(type)) {
+            // The rule below for these types, read once and for the plain kinds with no value
+            // made on the way: a list reads every field of every row through here.
+            QString text;
+            if (dynaset.CurrentPlainText(f.Index(), text))
+                return text;
+            const OraValue v = f.Value();
+            return v.GetKind() == OraValue::Kind::Null ? QString() : ValueText(v);
+        }
         const FieldValue value(f);
-        return FieldDisplayText(value, f.OraIDataType());
+        return FieldDisplayText(value, type);
     } catch (const std::exception& e) {
         return Describe(e);
     }

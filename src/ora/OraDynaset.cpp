@@ -263,6 +263,20 @@ OraValue OraDynaset::CurrentValue(int column) const
     return CachedValue(column);
 }
 
+bool OraDynaset::CurrentPlainText(int column, QString& out) const
+{
+    if (m_eof || m_bof || m_pos < m_firstCached || m_pos >= m_firstCached + m_rows.Size())
+        Fail(NoCurrentRow());
+    if (m_editMode && column < m_changed.size() && m_changed[column])
+        return false;
+    int columns = 0;
+    const bool strip = column >= 0 && column < int(m_strip.size()) && m_strip[size_t(column)];
+    const bool plain = m_rows.PlainText(int(m_pos - m_firstCached), column, out, &columns, strip);
+    if (column < 0 || column >= columns)
+        Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
+    return plain;
+}
+
 OraValue OraDynaset::CachedValue(int column) const
 {
     // One named result and one way out, so that the value is made where the caller takes it

@@ -82,6 +82,9 @@ public:
 
     // For OraField.
     OraValue CurrentValue(int column) const;
+    // CurrentValue (column).ToInvariantString () of a NULL, a whole number or a text, with no
+    // value made on the way; false for a value of another kind.
+    bool CurrentPlainText(int column, QString& out) const;
     void SetPendingValue(int column, const OraValue& v);
 
 private:

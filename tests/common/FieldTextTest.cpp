@@ -5,6 +5,10 @@
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraLobLocator.h"
+#include "ora/OraParameters.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +123,69 @@ TEST_F(FieldTextFixture, MarkersOfFields)
         EXPECT_EQ(out, "x" + c.expected.toUtf8()) << c.type << " " << c.expected.toStdString();
     }
     EXPECT_EQ(QString("<CLOB-NULL>    ").size(), 15);
+}
+
+namespace {
+
+// One row of every kind a list shows, read through a real driver: each column's text, and the
+// writers' UTF-8 form of it appended to what is there.
+void ExpectRowTexts(const OraDatabasePtr& db, const QString& create, const QStringList& expected)
+{
+    gOO4OMajorVersion = 19;
+    QLocale::setDefault(QLocale::c());
+    db->ExecuteSQL(create);
+    db->Parameters().Add("d", OraValue(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))), OraParamDir::Input, OraType::Date);
+    db->Parameters().Add("m", OraValue(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), OraParamDir::Input, OraType::Date);
+    const auto stamp = std::make_shared<OraDateTimeValue>(OraDateTimeValue::Parse(OraType::TimeStamp, "2024-03-05 10:20:30.5"));
+    db->Parameters().Add("t", OraValue::FromDateTime(stamp), OraParamDir::Input, OraType::TimeStamp);
+    db->ExecuteSQL("INSERT INTO FT_ROW VALUES (42, 2.5, -7.25, 0.5, 12345678901234567890123, -90071992547409, :d, :m, :t, "
+                   "'M\u00fcller \u65e5\u672c', NULL, 'lob text', NULL)");
+    auto dyn = db->CreateDynaset("SELECT * FROM FT_ROW", OraDyn::ReadOnly);
+    ASSERT_FALSE(dyn->IsEOF()) << db->LastServerErrText().toStdString();
+    ASSERT_EQ(dyn->Fields().Count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(GetFieldText(*dyn, i), expected[i]) << dyn->Fields()[i].Name().toStdString();
+        QByteArray out("x");
+        AppendFieldTextUtf8(*dyn, i, out);
+        EXPECT_EQ(out, "x" + expected[i].toUtf8()) << dyn->Fields()[i].Name().toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+class FieldTextOdbc : public OdbcFixture {};
+
+} // namespace
+
+TEST(FieldTextDemo, EveryKindOfValueShowsItsText)
+{
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    ExpectRowTexts(db,
+                   "CREATE TABLE FT_ROW (A NUMBER, B NUMBER, C NUMBER, D NUMBER, E NUMBER, F NUMBER(20), G DATE, H DATE, "
+                   "T TIMESTAMP, I VARCHAR2(40), J VARCHAR2(10), K CLOB, L CLOB)",
+                   {"42", "2.5", "-7.25", ".5", "12345678901234567890123", "-90071992547409", "5 Mar 2024 10:20:30",
+                    "5 Mar 2024", "2024-03-05 10:20:30.500000", "M\u00fcller \u65e5\u672c", "", "<CLOB-SIZE 0.00M>    ", "<CLOB-NULL>    "});
+    // While a row is edited its changed fields show what Update will write, the others the row.
+    auto dyn = db->CreateDynaset("SELECT A, I, J FROM FT_ROW");
+    ASSERT_FALSE(dyn->IsEOF());
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue("neu"));
+    dyn->Fields()[2].SetValue(OraValue(qint64(7)));
+    EXPECT_EQ(GetFieldText(*dyn, 0), "42");
+    EXPECT_EQ(GetFieldText(*dyn, 1), "neu");
+    EXPECT_EQ(GetFieldText(*dyn, 2), "7");
+    dyn->CancelUpdate();
+    EXPECT_EQ(GetFieldText(*dyn, 1), "M\u00fcller \u65e5\u672c");
+    dyn.reset();
+    db->ExecuteSQL("DROP TABLE FT_ROW");
+}
+
+TEST_F(FieldTextOdbc, EveryKindOfValueShowsItsText)
+{
+    ExpectRowTexts(db,
+                   "create table FT_ROW (a number, b number, c number, d number, e number, f integer, g date, h date, "
+                   "t timestamp, i varchar(40), j varchar(10), k clob, l clob)",
+                   {"42", "2.5", "-7.25", "0.5", "1.23456789012346e+22", "-90071992547409", "5 Mar 2024 10:20:30",
+                    "5 Mar 2024", "2024-03-05 10:20:30.500000000", "M\u00fcller \u65e5\u672c", "", "<CLOB-SIZE 0.00M>    ", "<CLOB-NULL>    "});
 }
 
 TEST_F(FieldTextFixture, DateTimeFollowsTheClientVersion)

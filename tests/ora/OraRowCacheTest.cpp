@@ -130,3 +130,49 @@ TEST(OraRowCache, ADateCellIsKeptAsItsTimeAndSkippedPast)
     EXPECT_EQ(cache.Value(0, 0).ToDateTime(), when);
     EXPECT_TRUE(cache.Row(0)[0] == OraValue(when));
 }
+
+TEST(OraRowCache, PlainTextsReadWithoutAValueAndOtherKindsLeftToValue)
+{
+    const QVector<OraValue> row = Values();
+    OraRowCache cache;
+    cache.Append(row);
+    // Every column in order, each read as plain text where it is one and by value where not:
+    // a column refused must still be found by Value without losing the place.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int c = 0; c < row.size(); ++c) {
+            const OraValue::Kind kind = row[c].GetKind();
+            const bool plain = kind == OraValue::Kind::Null || kind == OraValue::Kind::Integer
+                || (kind == OraValue::Kind::Text && row[c].ToInvariantString().isValidUtf16());
+            QString text = QStringLiteral("unchanged");
+            int columns = 0;
+            EXPECT_EQ(cache.PlainText(0, c, text, &columns), plain) << c;
+            EXPECT_EQ(columns, row.size());
+            if (plain)
+                EXPECT_EQ(text, row[c].ToInvariantString()) << c;
+            else
+                EXPECT_TRUE(cache.Value(0, c) == row[c]) << c;
+            // The second pass reads each column twice over, out of order.
+            if (pass == 1)
+                EXPECT_TRUE(cache.Value(0, c) == row[c]) << c;
+        }
+    }
+    QString text = QStringLiteral("x");
+    EXPECT_TRUE(cache.PlainText(0, 3, text));
+    EXPECT_EQ(text, QString::number(std::numeric_limits<qint64>::max()));
+
+    std::vector<OraRowCache::Cell> cells(2);
+    const QByteArray utf8 = QStringLiteral("Gr\u00FC\u00DFe  ").toUtf8();
+    cells[0].kind = OraRowCache::Cell::Utf8;
+    cells[0].text = utf8.constData();
+    cells[0].bytes = utf8.size();
+    cells[1].kind = OraRowCache::Cell::Utf8;
+    cells[1].text = "   ";
+    cells[1].bytes = 3;
+    cache.AppendCells(cells);
+    EXPECT_TRUE(cache.PlainText(1, 0, text, nullptr, true));
+    EXPECT_EQ(text, QStringLiteral("Gr\u00FC\u00DFe"));
+    EXPECT_TRUE(cache.PlainText(1, 1, text, nullptr, true));
+    EXPECT_EQ(text, QString());
+    EXPECT_TRUE(cache.PlainText(1, 0, text));
+    EXPECT_EQ(text, QStringLiteral("Gr\u00FC\u00DFe  "));
+}

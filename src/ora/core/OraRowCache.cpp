@@ -2,6 +2,7 @@
 
 #include "platform/Varint.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -262,30 +263,77 @@ int OraRowCache::Columns(int i) const
     return n;
 }
 
-OraValue OraRowCache::Value(int i, int column, int* columns, bool stripBlanks) const
+const char* OraRowCache::Seek(int i, int column, int* columns) const
 {
-    const Ref& ref = m_rows[size_t(i)];
     const char* p = nullptr;
     int n = 0;
     if (i == m_lastRow && column == m_lastColumn + 1 && column < m_lastCount) {
         p = m_lastEnd;
         n = m_lastCount;
     } else {
-        p = Locate(ref, column, &n);
+        p = Locate(m_rows[size_t(i)], column, &n);
     }
     if (columns)
         *columns = n;
     if (!p) {
         m_lastRow = -1;
-        return OraValue();
+        return nullptr;
     }
     m_lastRow = i;
-    m_lastColumn = column;
     m_lastCount = n;
+    return p;
+}
+
+OraValue OraRowCache::Value(int i, int column, int* columns, bool stripBlanks) const
+{
+    const char* p = Seek(i, column, columns);
+    if (!p)
+        return OraValue();
+    m_lastColumn = column;
     m_lastEnd = p;
     // Decoded straight into the result, which moving it out of a local would cost for every
     // value read; the record position moves on as it is decoded.
-    return Decode(ref, m_lastEnd, stripBlanks);
+    return Decode(m_rows[size_t(i)], m_lastEnd, stripBlanks);
+}
+
+bool OraRowCache::PlainText(int i, int column, QString& out, int* columns, bool stripBlanks) const
+{
+    const char* p = Seek(i, column, columns);
+    if (!p) {
+        out = QString();
+        return true;
+    }
+    const quint8 tag = quint8(*p);
+    if (tag != kNull && tag != kInteger && tag != kLatin1 && tag != kUtf8) {
+        // Left where Value of the same column finds it without a search.
+        m_lastColumn = column - 1;
+        m_lastEnd = p;
+        return false;
+    }
+    ++p;
+    switch (tag) {
+    case kNull:
+        out = QString();
+        break;
+    case kInteger: {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, UnZigZag(Varint::Get(p)));
+        out = QString::fromLatin1(digits, r.ptr - digits);
+        break;
+    }
+    default: {
+        qsizetype n = qsizetype(Varint::Get(p));
+        const char* text = p;
+        p += n;
+        if (stripBlanks)
+            while (n > 0 && text[n - 1] == ' ')
+                --n;
+        out = tag == kLatin1 ? QString::fromLatin1(text, n) : QString::fromUtf8(text, n);
+    }
+    }
+    m_lastColumn = column;
+    m_lastEnd = p;
+    return true;
 }
 
 void OraRowCache::Replace(int i, const QVector<OraValue>& row)

@@ -34,6 +34,9 @@ public:
     // stripBlanks: a text comes without its trailing blanks. Texts come as they are stored,
     // made QStrings when they are read. Reading a row's columns in order costs no search.
     OraValue Value(int i, int column, int* columns = nullptr, bool stripBlanks = false) const;
+    // Value (...).ToInvariantString () of a NULL, a whole number or a text, read from the record
+    // with no value made on the way; false, and nothing read, for a value of another kind.
+    bool PlainText(int i, int column, QString& out, int* columns = nullptr, bool stripBlanks = false) const;
     void Replace(int i, const QVector<OraValue>& row);
     void Remove(int i);
     void RemoveFirst(int n);
@@ -49,6 +52,8 @@ private:
     // The start of the record's value column, or nullptr; count gets the row's columns.
     const char* Locate(const Ref& ref, int column, int* count) const;
     OraValue Decode(const Ref& ref, const char*& p, bool stripBlanks = false) const;
+    // The record position of column of row i, the next one read in order costing no search.
+    const char* Seek(int i, int column, int* columns) const;
 
     std::vector<Ref> m_rows;
     PageArena m_pages;

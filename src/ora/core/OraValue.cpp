@@ -274,7 +274,15 @@ OraValue OraValue::FromVariant(const QVariant& v)
 
 QString OraValue::ToString() const
 {
-    return ToString(QLocale());
+    // Only these read the locale: the others are spared making one, for every value of a fetch.
+    switch (m_kind) {
+    case Kind::Double:
+    case Kind::Decimal:
+    case Kind::Date:
+        return ToString(QLocale());
+    default:
+        return ToInvariantString();
+    }
 }
 
 QString OraValue::ToString(const QLocale& loc) const
@@ -364,8 +372,13 @@ QString OraValue::ToInvariantString() const
     case Kind::Text:
     case Kind::Decimal:
         return Text();
-    case Kind::Integer:
-        return QString::number(m_num.i);
+    case Kind::Integer: {
+        // The digits written here and widened once: QString::number goes through the locale's
+        // number formatter.
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, m_num.i);
+        return QString::fromLatin1(digits, r.ptr - digits);
+    }
     case Kind::Double:
         return PlainNumber(m_num.d, QLatin1Char('.'));
     case Kind::Date:
