@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,7 +65,6 @@ struct ucSessionList::Command {
 
 // What a refresh needs to know of the connection, read on the worker.
 struct ucSessionList::Init {
-    OraDatabasePtr db; // the connection it is read on
     bool canView = true;
     QString version;
 };
@@ -263,6 +263,7 @@ void ucSessionList::Refresh()
             FinishRefresh();
         StartNext();
     };
+    PostedOn(db);
     m_runToken = m_worker->Queue().Post(this, [r = run, db] {
         // The list's values go with its statement: other jobs share the database.
         OraCall call(r->sql);
@@ -305,6 +306,7 @@ void ucSessionList::StartNext()
                 FinishCommand();
             StartNext();
         };
+        PostedOn(command->db);
         m_worker->Queue().Post(this, [c = command] {
             OraCall call(c->sql);
             try {
@@ -537,7 +539,6 @@ void ucSessionList::InitControl(const QString& user)
     }
     // Read where the session's other statements run, so the window never waits for them.
     auto init = std::make_shared<Init>();
-    init->db = oraDatabase;
     m_init = init;
     SessionQueue::Request request;
     request.owner = this;
@@ -554,7 +555,19 @@ void ucSessionList::InitControl(const QString& user)
         m_version = init->version;
         StartNext();
     };
+    PostedOn(oraDatabase);
     m_worker->Queue().Post(std::move(request));
+}
+
+void ucSessionList::PostedOn(const OraDatabasePtr& db)
+{
+    m_postedOn.erase(std::remove_if(m_postedOn.begin(), m_postedOn.end(),
+                                    [&db](const std::weak_ptr<OraDatabase>& w) {
+                                        const OraDatabasePtr d = w.lock();
+                                        return !d || d == db;
+                                    }),
+                     m_postedOn.end());
+    m_postedOn.push_back(db);
 }
 
 void ucSessionList::BreakOffRefresh()
@@ -576,16 +589,13 @@ void ucSessionList::Shut()
     m_autoInterval = 0;
     SessionQueue& queue = m_worker->Queue();
     const quint64 last = queue.LastToken();
-    // What runs may be on a connection given up meanwhile: the break goes to each, and lands
-    // only where the worker's statement runs.
-    QVector<OraDatabasePtr> dbs;
-    for (const OraDatabasePtr& db : {m_run ? m_run->db : OraDatabasePtr(), m_command ? m_command->db : OraDatabasePtr(),
-                                     m_init ? m_init->db : OraDatabasePtr(), oraDatabase})
-        if (db && !dbs.contains(db))
-            dbs << db;
     queue.Cancel(this);
-    for (const OraDatabasePtr& db : dbs)
-        RunBreaker::Until(db, m_worker->SharedQueue(), last);
+    // What runs may be on a connection given up meanwhile: the break goes to each still in
+    // use, and lands only where the worker's statement runs.
+    for (const std::weak_ptr<OraDatabase>& w : m_postedOn)
+        if (const OraDatabasePtr db = w.lock())
+            RunBreaker::Until(db, m_worker->SharedQueue(), last);
+    m_postedOn.clear();
     m_run.reset();
     m_command.reset();
     m_queued.clear();

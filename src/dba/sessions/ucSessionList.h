@@ -126,6 +126,7 @@ private:
     // Runs a statement of a command on the worker, behind a running refresh; the server's
     // answer is shown when it is done.
     void RunCommand(const QString& sql);
+    void PostedOn(const OraDatabasePtr& db);
     void PauseTimer();
     void ResumeTimer();
     double GroupSum(int heading) const;
@@ -143,6 +144,9 @@ private:
     std::shared_ptr<Init> m_init;       // the version and right being read; the latest counts
     bool m_refreshDue = false;          // a refresh asked for another list meanwhile
     bool m_shut = false;
+    // The connections work was posted on, for the break at the end; held weakly, as the work
+    // holds what it runs on.
+    std::vector<std::weak_ptr<OraDatabase>> m_postedOn;
     bool m_drawFailureShown = false;    // one message per fill, never from inside the painting
     std::unique_ptr<WaitCursor> m_wait;
     std::unique_ptr<PopupMenu> sessionMenu;
