@@ -9,6 +9,7 @@
 #include "dba/sessions/frmViewSess.h"
 #include "dba/sessions/ucSessionList.h"
 #include "ora/OraCallMutex.h"
+#include "ora/OraSession.h"
 #include "platform/OutlivingThreads.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
@@ -34,7 +35,7 @@ TEST(SessionWindowClose, ClosedWhileItsRefreshWaitsBehindTheDetailsSampleItGoesA
     RecordingDialogs dialogs;
     ucSessionDetailFrame::Register();
     const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
-    const OraDatabasePtr db = Logon("system/manager");
+    OraDatabasePtr db = Logon("system/manager");
     auto* w = new frmViewSess;
     w->username = "SYSTEM";
     w->servername = "DEMO";
@@ -79,4 +80,8 @@ TEST(SessionWindowClose, ClosedWhileItsRefreshWaitsBehindTheDetailsSampleItGoesA
     Pump(50);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(OutlivingThreads::WaitForAll(std::chrono::seconds(30)));
+    // Nothing holds the session any more: one that lived on would end in the next test's instance.
+    const std::weak_ptr<OraSession> session = db->Session();
+    db.reset();
+    EXPECT_TRUE(WaitFor([&] { return session.expired(); }, 30000));
 }

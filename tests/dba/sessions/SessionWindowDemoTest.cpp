@@ -8,6 +8,7 @@
 #include "dba/sessions/frmViewSess.h"
 #include "dba/sessions/ucSessionList.h"
 #include "ora/OraCallMutex.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/OutlivingThreads.h"
 #include "platform/ProgramFolder.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -57,6 +59,14 @@ protected:
         w->oraDatabase = db;
         w->username = user;
         w->ResetSQLConnection();
+    }
+    // Whether nothing holds the connection's session any more once the test lets go of it:
+    // a session that lived on would end inside the next test's instance.
+    static bool Released(OraDatabasePtr& db)
+    {
+        const std::weak_ptr<OraSession> session = db->Session();
+        db.reset();
+        return WaitFor([&] { return session.expired(); }, 30000);
     }
     static bool Waits(const OraDatabasePtr& db, int ms = 10000)
     {
@@ -105,7 +115,8 @@ TEST_F(SessionWindowDemo, ClosedOrDeletedWhileItsListWaitsOrRunsItGoesAtOnceAndI
                     *failure = OraError::TextOf(e);
                 }
             });
-            ASSERT_TRUE(WaitFor([&] { return w->List()->Worker()->IsRunning(); }, 10000));
+            const std::thread::id worker = w->List()->Worker()->Queue().ThreadId();
+            ASSERT_TRUE(WaitFor([&] { return db->Session()->CallMutex().WhileHeldBy(worker, [] {}); }, 10000));
         }
         w->ToolbarClick("Refresh");
         if (c.held)
@@ -136,6 +147,7 @@ TEST_F(SessionWindowDemo, ClosedOrDeletedWhileItsListWaitsOrRunsItGoesAtOnceAndI
         held.reset();
         Pump(50);
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        EXPECT_TRUE(Released(db));
     }
     // The workers ended on their own, not at the program's end.
     EXPECT_TRUE(OutlivingThreads::WaitForAll(std::chrono::seconds(30)));
@@ -178,7 +190,7 @@ TEST_F(SessionWindowDemo, OpensAndReconnectsAtOnceWithItsSessionHeldAndListsByTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
-        const OraDatabasePtr system = Logon("system/manager"), demo = Logon("demo/demo");
+        OraDatabasePtr system = Logon("system/manager"), demo = Logon("demo/demo");
         auto heldSystem = std::make_unique<HeldSession>(system->Session());
         auto heldDemo = std::make_unique<HeldSession>(demo->Session());
         QObject timers; // only for an open that waits: the test must end all the same
@@ -189,6 +201,7 @@ TEST_F(SessionWindowDemo, OpensAndReconnectsAtOnceWithItsSessionHeldAndListsByTh
         QElapsedTimer t;
         t.start();
         std::unique_ptr<frmViewSess> w(c.open(system, demo));
+        ASSERT_TRUE(w);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         EXPECT_LT(t.elapsed(), 4000) << "the window read on its own thread";
         EXPECT_TRUE(WaitFor([&] { return system->Session()->CallMutex().Waiting() + demo->Session()->CallMutex().Waiting() > 0; }, 3000))
@@ -211,5 +224,8 @@ TEST_F(SessionWindowDemo, OpensAndReconnectsAtOnceWithItsSessionHeldAndListsByTh
         }
         heldSystem.reset();
         heldDemo.reset();
+        w.reset();
+        EXPECT_TRUE(Released(system));
+        EXPECT_TRUE(Released(demo));
     }
 }
