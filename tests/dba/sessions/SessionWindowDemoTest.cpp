@@ -127,7 +127,10 @@ TEST_F(SessionWindowDemo, ClosedOrDeletedWhileItsListWaitsOrRunsItGoesAtOnceAndI
             if (held)
                 held->Release();
         });
-        QTimer::singleShot(15000, &timers, [db] { db->Cancel(); });
+        QTimer::singleShot(15000, &timers, [weak = std::weak_ptr<OraDatabase>(db)] {
+            if (const OraDatabasePtr d = weak.lock())
+                d->Cancel();
+        });
         QPointer<frmViewSess> alive(w);
         QElapsedTimer t;
         t.start();
