@@ -106,6 +106,21 @@ void WhileTheSessionIsHeld(const OraDatabasePtr& db, ucObjFm& p, const std::func
     first();
     slow.Release();
 }
+
+// An object window on db, shown, as the program opens one.
+frmViewObj* ShownObjectWindow(const OraDatabasePtr& db)
+{
+    auto* w = new frmViewObj;
+    w->oraDatabase = db;
+    w->oraSession = db->Session();
+    w->username = "DEMO";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    w->resize(900, 600);
+    w->show();
+    return w;
+}
+
 } // namespace
 
 TEST(ObjectBrowser, AListAskedForWhileTheSessionIsHeldWaitsAndOnlyTheLatestShows)
@@ -163,14 +178,7 @@ TEST(ObjectBrowser, ClosingTheWindowDuringALoadClosesItOnceTheLoadHasReturned)
     AddSequences(20000);
     const OraDatabasePtr db = Demo();
     // As the program makes it: the window deletes itself when it closes.
-    QPointer<frmViewObj> w = new frmViewObj;
-    w->oraDatabase = db;
-    w->oraSession = db->Session();
-    w->username = "DEMO";
-    w->servername = "DEMO";
-    w->ResetSQLConnection();
-    w->resize(900, 600);
-    w->show();
+    QPointer<frmViewObj> w = ShownObjectWindow(db);
     ASSERT_EQ(w->TabStrip1->tabText(8), "SEQUENCE");
 
     bool closedDuringLoad = false;
@@ -198,13 +206,7 @@ TEST(ObjectBrowser, ClosedWhileItsStatementWaitsForTheSessionTheStatementIsBroke
 {
     RecordingDialogs dialogs;
     const OraDatabasePtr db = Demo();
-    QPointer<frmViewObj> w = new frmViewObj;
-    w->oraDatabase = db;
-    w->oraSession = db->Session();
-    w->username = "DEMO";
-    w->servername = "DEMO";
-    w->ResetSQLConnection();
-    w->show();
+    QPointer<frmViewObj> w = ShownObjectWindow(db);
     std::atomic<bool> broken{false};
     {
         HeldSession other(db->Session());
