@@ -313,22 +313,7 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
             return;
         }
         qint64 nanos = from ? from->Nanoseconds() : 0;
-        if (interval->TypeCode() == 189) {
-            const QDate moved = at.date().addMonths(int(sign * interval->IntervalAmount()));
-            if (moved.day() != at.date().day())
-                throw OraError::Server(1839, QStringLiteral("date not valid for month specified"));
-            at.setDate(moved);
-        } else {
-            constexpr qint64 second = 1000000000;
-            const qint64 total = nanos + sign * interval->IntervalAmount();
-            qint64 seconds = total / second;
-            nanos = total % second;
-            if (nanos < 0) {
-                nanos += second;
-                --seconds;
-            }
-            at = at.addSecs(seconds);
-        }
+        EmbeddedZonedShift::Move(at, nanos, *interval, sign);
         if (stamp)
             ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::FromParts(from->TypeCode(), at, nanos, from->ZoneOffsetSeconds())));
         else
