@@ -39,6 +39,19 @@ void Skip(const char*& p)
         break;
     }
 }
+
+// A stored text's bytes, p moved past them; a blank is one byte in both forms, never part of
+// another character.
+qsizetype TextBytes(const char*& p, bool stripBlanks, const char*& text)
+{
+    qsizetype n = qsizetype(Varint::Get(p));
+    text = p;
+    p += n;
+    if (stripBlanks)
+        while (n > 0 && text[n - 1] == ' ')
+            --n;
+    return n;
+}
 } // namespace
 
 void OraRowCache::Clear()
@@ -203,13 +216,8 @@ OraValue OraRowCache::Decode(const Ref& ref, const char*& p, bool stripBlanks) c
     case kLatin1:
     case kUtf8: {
         const bool latin1 = quint8(p[-1]) == kLatin1;
-        qsizetype n = qsizetype(Varint::Get(p));
-        const char* text = p;
-        p += n;
-        // A blank is one byte in both forms, never part of another character.
-        if (stripBlanks)
-            while (n > 0 && text[n - 1] == ' ')
-                --n;
+        const char* text;
+        const qsizetype n = TextBytes(p, stripBlanks, text);
         return OraValue::FromStoredText(m_pages.Share(ref, text), n, latin1);
     }
     case kAside: {
@@ -322,12 +330,8 @@ bool OraRowCache::PlainText(int i, int column, QString& out, int* columns, bool 
         break;
     }
     default: {
-        qsizetype n = qsizetype(Varint::Get(p));
-        const char* text = p;
-        p += n;
-        if (stripBlanks)
-            while (n > 0 && text[n - 1] == ' ')
-                --n;
+        const char* text;
+        const qsizetype n = TextBytes(p, stripBlanks, text);
         out = tag == kLatin1 ? QString::fromLatin1(text, n) : QString::fromUtf8(text, n);
     }
     }
