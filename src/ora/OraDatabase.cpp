@@ -317,6 +317,10 @@ void OraDatabase::KeepOutcomeOf(const OraCall& call)
 
 QString OraDatabase::RDBMSVersion()
 {
+    // Known without a call, it never waits for a statement another window runs.
+    if (m_connection)
+        if (const auto known = m_connection->KnownBanner())
+            return *known;
     std::lock_guard<OraCallMutex> lock(m_session->CallMutex());
     return m_connection->ServerBanner();
 }

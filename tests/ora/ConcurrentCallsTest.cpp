@@ -11,6 +11,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/OdbcFixture.h"
 
 #include <QMutex>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -100,6 +102,25 @@ void EightJobsAndTheOwner(const OraDatabasePtr& db, const QString& good, const Q
     EXPECT_EQ(db->LastServerErrText(), QString());
 }
 
+// The server's banner read while another thread holds the session for as long as the read
+// may take: it comes at once, the same text as a read of the free session.
+void ExpectTheBannerWhileTheSessionIsHeld(const OraDatabasePtr& db, const QString& expected)
+{
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        std::lock_guard<OraCallMutex> lock(db->Session()->CallMutex());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto banner = std::async(std::launch::async, [db] { return db->RDBMSVersion(); });
+    const bool atOnce = banner.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(atOnce) << "the banner waited for the statement holding the session";
+    EXPECT_EQ(banner.get(), expected);
+}
+
 } // namespace
 
 TEST(ConcurrentCalls, EightJobsOnTheDemoInstanceEachGetTheirOwnRowsAndErrors)
@@ -114,6 +135,19 @@ TEST_F(Odbc, EightJobsEachGetTheirOwnRowsAndErrors)
     db->ExecuteSQL(QStringLiteral("create table one (x integer)"));
     db->ExecuteSQL(QStringLiteral("insert into one values (1)"));
     EightJobsAndTheOwner(db, QStringLiteral("select :v, :tag from one"), QStringLiteral("select %1 from one where :v > 0 and :tag is not null"));
+}
+
+TEST(ConcurrentCalls, TheServersBannerIsReadWithoutWaitingForTheSession)
+{
+    OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    ExpectTheBannerWhileTheSessionIsHeld(db, Rows(db, "SELECT banner FROM v$version").value(0));
+}
+
+TEST_F(Odbc, TheServersBannerOnceReadIsReadWithoutWaitingForTheSession)
+{
+    const QString first = db->RDBMSVersion();
+    ASSERT_FALSE(first.isEmpty());
+    ExpectTheBannerWhileTheSessionIsHeld(db, first);
 }
 
 TEST(ConcurrentCalls, ACallKeepsItsOutputsWarningAndBindsToItself)

@@ -52,6 +52,9 @@ public:
 
     // The banner line as V$VERSION gives it.
     virtual QString ServerBanner() = 0;
+    // The banner when the connection knows it without asking the server, so that reading it
+    // needs no turn on the session; nothing when only a call can tell.
+    virtual std::optional<QString> KnownBanner() { return std::nullopt; }
     // "19.0.0.0.0"
     virtual QString ServerVersion() = 0;
     virtual QString UserName() const = 0;

@@ -69,6 +69,8 @@ public:
     void HoldCallEnds(bool hold) override;
     void GuardWith(std::weak_ptr<OraCallLock> lock) override;
     QString ServerBanner() override;
+    // The instance's own, read without the connection.
+    std::optional<QString> KnownBanner() override { return ServerBanner(); }
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
     OraTypeDescPtr DescribeType(const QString& name) override;

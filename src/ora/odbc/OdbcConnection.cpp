@@ -607,10 +607,19 @@ void OdbcConnection::Cancel()
         SQLCancel(st);
 }
 
+std::optional<QString> OdbcConnection::KnownBanner()
+{
+    std::lock_guard<std::mutex> lock(m_bannerMutex);
+    if (m_banner.isEmpty())
+        return std::nullopt;
+    return m_banner;
+}
+
 QString OdbcConnection::ServerBanner()
 {
-    if (!m_banner.isEmpty())
-        return m_banner;
+    if (const auto known = KnownBanner())
+        return *known;
+    QString banner;
     // The server's own banner when it answers V$VERSION.
     SQLHSTMT st = nullptr;
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st))) {
@@ -620,17 +629,19 @@ QString OdbcConnection::ServerBanner()
             SQLCHAR text[512] = {0};
             SQLLEN ind = 0;
             if (SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_CHAR, text, sizeof(text), &ind)) && ind > 0)
-                m_banner = QString::fromUtf8(reinterpret_cast<char*>(text)).trimmed();
+                banner = QString::fromUtf8(reinterpret_cast<char*>(text)).trimmed();
         }
         SQLFreeHandle(SQL_HANDLE_STMT, st);
     }
-    if (m_banner.isEmpty()) {
+    if (banner.isEmpty()) {
         // In the banner's form, so that the release number reads as from the server's.
         SQLCHAR name[256] = {0};
         SQLSMALLINT len = 0;
         SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof(name), &len);
-        m_banner = QStringLiteral("%1 Release %2 - Production").arg(QString::fromUtf8(reinterpret_cast<char*>(name)), ServerVersion());
+        banner = QStringLiteral("%1 Release %2 - Production").arg(QString::fromUtf8(reinterpret_cast<char*>(name)), ServerVersion());
     }
+    std::lock_guard<std::mutex> lock(m_bannerMutex);
+    m_banner = banner;
     return m_banner;
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // One ODBC connection (unixODBC). Placeholders ":name" go to the driver as "?", bound in
 // the order they stand (OdbcStatementText), each with its own type (OdbcParams); output and
@@ -33,6 +34,7 @@ public:
     std::optional<OraError> TakeWarning() override;
     void Cancel() override;
     QString ServerBanner() override;
+    std::optional<QString> KnownBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
 
@@ -72,7 +74,8 @@ private:
     bool m_inTrans = false;
     std::atomic<quint64> m_transactionEnds{0};
     std::optional<OraError> m_warning;
-    QString m_banner;
+    QString m_banner; // read once; written under the session's lock, guarded for KnownBanner
+    std::mutex m_bannerMutex;
     bool m_oracle = false;
     std::shared_ptr<OdbcHandle> m_handle;
     QHash<QString, TableType> m_tableTypes;

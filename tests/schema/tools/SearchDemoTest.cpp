@@ -76,7 +76,7 @@ protected:
     frmViewAllObject w;
 };
 
-TEST(SearchWindowDemo, TheVersionIsAskedBehindAHeldSessionAndTheScriptBoxFollowsItsAnswer)
+TEST(SearchWindowDemo, TheWindowShowsWhileTheSessionIsHeldAndTheScriptBoxFollowsTheVersion)
 {
     ImageLists::Register();
     RecordingDialogs dialogs;
@@ -84,12 +84,12 @@ TEST(SearchWindowDemo, TheVersionIsAskedBehindAHeldSessionAndTheScriptBoxFollows
     ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
     w.resize(1400, 900);
     {
-        // the window shows and stays live while another statement keeps the session
+        // the window shows and stays live while another statement keeps the session, and the
+        // instance's version needs no turn on it
         HeldSession slow(w.oraDatabase->Session());
         w.show();
-        Pump(30);
-        EXPECT_TRUE(w.Busy());
-        EXPECT_FALSE(w.ShowScriptBox()->isEnabled());
+        EXPECT_TRUE(WaitFor([&] { return w.ShowScriptBox()->isEnabled(); }));
+        EXPECT_TRUE(slow.Holding());
     }
     ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     EXPECT_TRUE(w.ShowScriptBox()->isVisible());
