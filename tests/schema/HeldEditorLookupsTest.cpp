@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QPointer>
 
@@ -194,6 +195,9 @@ TEST_F(HeldEditorLookups, WhatHangsOnAnAnswerWaitsGreyedAndFollowsItKeepingWhatW
         index->txtTBName->setText("SALES_IX");
         table->txtTBName->setText("T_HELD");
         EXPECT_TRUE(slow.Holding()) << "a dialog waited for the session";
+        table->TabStrip1->setCurrentIndex(2);
+        Pump(50);
+        PictureFolder::Shot(*table, "heldlookups_Create_Table_partitions_waiting.png");
     }
     ASSERT_TRUE(WaitFor([&] { return table->frmPartitions->optList->isEnabled(); }));
     ASSERT_TRUE(WaitFor([&] { return !index->cmbUserTable->IsLoading(); }));
@@ -207,4 +211,6 @@ TEST_F(HeldEditorLookups, WhatHangsOnAnAnswerWaitsGreyedAndFollowsItKeepingWhatW
     EXPECT_TRUE(index->frmPartitions->optRange->isChecked());
     EXPECT_TRUE(index->frmPartitions->optLocal->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    PictureFolder::Shot(*table, "heldlookups_Create_Table_partitions_after.png");
+    PictureFolder::Shot(*index, "heldlookups_Create_Index_SALES_after.png");
 }
