@@ -37,6 +37,7 @@ void LookupCombo::LoadList()
         FetchChain chain(read->db);
         chain.Add(read->query, read->fallback, read->fallbackOn);
         const quint64 token = ++m_token;
+        m_loadError.clear();
         if (!m_loading) {
             m_hadFocus = hasFocus();
             m_loading = true;
