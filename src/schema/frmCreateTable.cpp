@@ -39,14 +39,14 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QPointer>
-
-#include <memory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 using R = CreateTableRules;

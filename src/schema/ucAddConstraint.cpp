@@ -241,7 +241,6 @@ void ucAddConstraint::Build()
     ucScript1->setAutoFillBackground(true);
     ucScript1->hide();
 
-    // the lists
     // the lists are read behind the panel; a failure shows the server's text
     const auto read = [this](const PanelQuery& q) -> std::optional<LookupCombo::Read> {
         if (!oraDatabase)
