@@ -343,7 +343,7 @@ std::optional<LookupCombo::Read> CreateDialogFrame::NamesRead(const QString& sql
     if (!oraDatabase)
         return std::nullopt;
     return LookupCombo::Read{m_worker.get(), oraDatabase, PanelQuery{sql, {}}, PanelQuery{fallback, {}},
-                             extra.isEmpty() ? QStringList() : QStringList{extra}, {}};
+                             extra.isEmpty() ? QStringList() : QStringList{extra}, {}, -1};
 }
 
 std::optional<QStringList> CreateDialogFrame::Names(const QString& sql, const QVector<QPair<QString, QString>>& binds)

@@ -37,6 +37,7 @@ void LookupCombo::LoadList()
         FetchChain chain(read->db);
         chain.Add(read->query, read->fallback, read->fallbackOn);
         const quint64 token = ++m_token;
+        m_loadError.clear();
         if (!m_loading) {
             m_hadFocus = hasFocus();
             m_loading = true;
@@ -46,18 +47,25 @@ void LookupCombo::LoadList()
         disconnect(m_workerGone);
         // a worker that goes drops what waits on it without an answer
         m_workerGone = connect(m_worker, &QObject::destroyed, this, [this] { EndLoad(true, false); });
-        chain.Post(*m_worker, this, kLoadKind, [this, token, extra = read->extra](const QVector<PanelFetch>& fetches) {
+        chain.Post(*m_worker, this, kLoadKind,
+                   [this, token, extra = read->extra, dataColumn = read->dataColumn](const QVector<PanelFetch>& fetches) {
             if (token != m_token)
                 return;
             const PanelFetch f = fetches.value(0);
             if (!f.ok) {
+                m_loadError = f.error;
                 EndLoad(true, false);
                 return;
             }
+            m_loadError.clear();
             QStringList items;
-            for (const QStringList& r : f.rows)
+            QStringList data;
+            for (const QStringList& r : f.rows) {
                 items << r.value(0);
-            Fill(items + extra);
+                if (dataColumn >= 0)
+                    data << r.value(dataColumn);
+            }
+            Fill(items + extra, data);
             EndLoad(true, true);
         });
         return;
@@ -70,10 +78,12 @@ void LookupCombo::LoadList()
     Fill(*items);
 }
 
-void LookupCombo::Fill(const QStringList& items)
+void LookupCombo::Fill(const QStringList& items, const QStringList& data)
 {
     const QString shown = currentText();
     addItems(items);
+    for (int i = 0; i < data.size(); ++i)
+        setItemData(i, data[i]);
     const int listed = shown.isEmpty() ? -1 : findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     setCurrentIndex(listed);
     if (listed < 0)

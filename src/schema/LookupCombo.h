@@ -35,6 +35,7 @@ public:
         PanelQuery fallback; // runs in the query's place when that fails; empty: none
         QStringList extra;   // entries after the rows
         QString fallbackOn;  // the failure's text starts so for the fallback to run; empty: any
+        int dataColumn = -1; // >= 0: each row's entry carries that column's text as its item data
     };
     // nullopt: nothing to read now (the next drop-down asks again).
     using Reader = std::function<std::optional<Read>()>;
@@ -50,6 +51,8 @@ public:
     // Drops a load on its way; the list and the text stay as they are.
     void CancelLoad();
     bool IsLoading() const { return m_loading; }
+    // The failure's text of the last queued load that failed; empty after one that did not.
+    const QString& LoadError() const { return m_loadError; }
     void showPopup() override;
     // The combo's text with whether it is an entry of its list, exactly (then it is written
     // as it is, else by the CREATE dialogs' rule).
@@ -60,7 +63,7 @@ signals:
     void Loaded(bool ok);
 
 private:
-    void Fill(const QStringList& items);
+    void Fill(const QStringList& items, const QStringList& data = {});
     // Greys the combo and holds its text during a load. Its enabled state stays the window's:
     // a window may enable or disable it meanwhile.
     void Grey(bool on);
@@ -77,4 +80,5 @@ private:
     QPointer<WorkerThread> m_worker;  // of the load on its way
     QMetaObject::Connection m_workerGone;
     quint64 m_token = 0;
+    QString m_loadError;
 };

@@ -63,7 +63,11 @@ frmCreateIndex::frmCreateIndex(QWidget* parent)
     connect(frmPartitions->optRange, &QRadioButton::clicked, this, [this] { m_kind.choice = Choice::Global; });
 }
 
-frmCreateIndex::~frmCreateIndex() = default;
+frmCreateIndex::~frmCreateIndex()
+{
+    // the worker goes before the combo does, and ends its load with an answer this no longer takes
+    disconnect(cmbUserTable, &LookupCombo::Loaded, this, nullptr);
+}
 
 QWidget* frmCreateIndex::BuildGeneral()
 {
@@ -83,17 +87,23 @@ QWidget* frmCreateIndex::BuildGeneral()
     cmbUser = new LookupCombo(frame);
     cmbUser->setObjectName(QStringLiteral("cmbUser"));
     cmbUser->SetReader(schemas);
-    cmbUserTable = new QComboBox(frame);
+    cmbUserTable = new LookupCombo(frame);
     cmbUserTable->setObjectName(QStringLiteral("cmbUserTable"));
-    cmbUserTable->setEditable(true);
-    cmbUserTable->setInsertPolicy(QComboBox::NoInsert);
+    // the schema's tables, each with its PARTITIONED text, read behind the dialog
+    cmbUserTable->SetReader([this] {
+        std::optional<LookupCombo::Read> read = NamesRead(
+            QStringLiteral("select table_name, partitioned from all_tables where owner = :owner order by table_name"));
+        if (read) {
+            read->query.binds = {{QStringLiteral("owner"), cmbUser->currentText()}};
+            read->dataColumn = 1;
+        }
+        return read;
+    });
+    connect(cmbUserTable, &LookupCombo::Loaded, this, &frmCreateIndex::TableListLoaded);
     picture3->addRow(QStringLiteral("Schema:"), cmbUser);
     picture3->addRow(QStringLiteral("Table:"), cmbUserTable);
     fv->addLayout(picture3);
-    connect(cmbUser, &QComboBox::activated, this, [this] {
-        LoadTableList(QString());
-        TableChanged();
-    });
+    connect(cmbUser, &QComboBox::activated, this, [this] { LoadTableList(QString(), true); });
     connect(cmbUserTable, &QComboBox::activated, this, &frmCreateIndex::TableChanged);
 
     msFlexCols = new QTableWidget(1, 2, frame);
@@ -235,20 +245,54 @@ std::optional<QStringList> frmCreateIndex::Tablespaces()
     return *names << QStringLiteral("<DEFAULT>");
 }
 
-void frmCreateIndex::LoadTableList(const QString& table)
+void frmCreateIndex::LoadTableList(const QString& table, bool thenChange)
 {
-    cmbUserTable->clear();
+    cmbUserTable->ClearList();
     cmbUserTable->setEditText(QString());
-    const auto rows = ShownRows(QStringLiteral("select table_name, partitioned from all_tables where owner = :owner order by table_name"),
-                                {{QStringLiteral("owner"), cmbUser->currentText()}});
-    if (!rows)
+    m_listedTable = table;
+    m_changeAfterList = thenChange;
+    m_tableListAsked = true;
+    cmbUserTable->LoadList();
+    if (cmbUserTable->IsLoading()) {
+        WaitForTables(true);
         return;
-    for (const QStringList& r : *rows)
-        cmbUserTable->addItem(r.value(0), r.value(1) == QLatin1String("YES") ? 1 : 0);
+    }
+    // nothing to read it from: the list stays empty
+    m_tableListAsked = false;
+    if (thenChange)
+        TableChanged();
+}
+
+void frmCreateIndex::WaitForTables(bool on)
+{
+    // what the table change resets waits for it, so that nothing entered meanwhile is lost
+    for (QWidget* w : std::initializer_list<QWidget*>{msFlexCols, chkUnique, chkBitmap, chkReverse, frmPartitions})
+        w->setEnabled(!on);
+}
+
+void frmCreateIndex::TableListLoaded(bool ok)
+{
+    if (!m_tableListAsked)
+        return; // a drop-down read the list again: it selects nothing
+    m_tableListAsked = false;
+    WaitForTables(false);
+    if (!ok) {
+        Dialogs::Get().MsgBox(cmbUserTable->LoadError(), Mb::OKOnly, QString(), this);
+    } else {
+        for (int i = 0; i < cmbUserTable->count(); ++i)
+            cmbUserTable->setItemData(i, cmbUserTable->itemData(i).toString() == QLatin1String("YES") ? 1 : 0);
+        SelectListedTable();
+    }
+    if (m_changeAfterList)
+        TableChanged();
+}
+
+void frmCreateIndex::SelectListedTable()
+{
     if (cmbUserTable->count() == 0)
         return;
     // the exact name, letter case and all; none: nothing is selected
-    const int at = table.isEmpty() ? 0 : cmbUserTable->findText(table, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int at = m_listedTable.isEmpty() ? 0 : cmbUserTable->findText(m_listedTable, Qt::MatchExactly | Qt::MatchCaseSensitive);
     cmbUserTable->setCurrentIndex(at);
     if (at >= 0) {
         TableChanged(); // reads the table's columns too

@@ -30,15 +30,16 @@ public:
     // table preselected by its exact name (the first table when none is given).
     void InitObject(const QStringList& arguments) override;
 
-    // Fills the table list of the schema in cmbUser and selects table (the first when empty).
-    void LoadTableList(const QString& table);
+    // Reads the table list of the schema in cmbUser behind the dialog and, once it is back,
+    // selects table (the first when empty); thenChange runs the table change after that too.
+    void LoadTableList(const QString& table, bool thenChange = false);
     // The chosen table's change: its columns, the kind cleared, Global selected.
     void TableChanged();
     IndexDesign Design();
     QString GetCreateSQL() override;
 
     LookupCombo* cmbUser = nullptr;
-    QComboBox* cmbUserTable = nullptr;
+    LookupCombo* cmbUserTable = nullptr;
     QTableWidget* msFlexCols = nullptr;
     QCheckBox *chkUnique = nullptr, *chkBitmap = nullptr, *chkReverse = nullptr;
     PartitionPage* frmPartitions = nullptr;
@@ -48,6 +49,10 @@ private:
     // The tablespace list with "<DEFAULT>".
     std::optional<QStringList> Tablespaces();
     void LoadColumns();
+    void TableListLoaded(bool ok);
+    void SelectListedTable();
+    // Greys what the table change resets while the table list is read.
+    void WaitForTables(bool on);
     void LoadLocalPartitions();
     // Applies the rule's outcome to the check boxes, the choices and the partition page.
     void Apply();
@@ -59,6 +64,9 @@ private:
     void CommitColumns();
 
     CellPicker* m_columnPicker = nullptr;
+    QString m_listedTable;         // the table to select once the list is back
+    bool m_changeAfterList = false; // a schema choice: the table change runs once more after it
+    bool m_tableListAsked = false;
     QVector<QStringList> FlxGd; // the chosen table's columns: {name, data type}, by name
     IndexKindRules::State m_kind;
     bool m_applying = false;

@@ -12,6 +12,7 @@
 #include "ora/OraFields.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
+#include "platform/SessionQueue.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -45,8 +46,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 using R = CreateTableRules;
+constexpr int kVersionRead = 1; // only the latest read of the version matters
 const QString kYes = QStringLiteral("Yes");
 const QColor kEditing(255, 255, 192);
 const QColor kShown(192, 255, 192);
@@ -349,7 +353,14 @@ void frmCreateTable::InitObject(const QStringList& arguments)
     cmbOwner->ClearList();
     cmbOwner->setEditText(sUser);
     frmPartitions->MonthView1->setSelectedDate(QDate::currentDate());
-    frmPartitions->optList->setEnabled(GetRDBMSMajorVersion(oraDatabase) >= 9);
+    // list partitioning waits, greyed, for the server's version, read behind the dialog
+    frmPartitions->optList->setEnabled(false);
+    if (oraDatabase) {
+        auto major = std::make_shared<int>(0);
+        m_worker->Queue().Post(
+            this, [db = oraDatabase, major] { *major = GetRDBMSMajorVersion(db); },
+            [this, major] { frmPartitions->optList->setEnabled(*major >= 9); }, kVersionRead);
+    }
     cmbTablespace->ClearList();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
     ResetStorage();

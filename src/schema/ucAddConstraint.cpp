@@ -45,18 +45,12 @@ public:
         if (completer())
             completer()->setCaseSensitivity(Qt::CaseSensitive);
     }
-    bool Locked() const { return lineEdit() && lineEdit()->isReadOnly(); }
-    // Runs once the list was first read.
-    std::function<void()> firstList;
+    bool Locked() const { return !IsLoading() && lineEdit() && lineEdit()->isReadOnly(); }
     void showPopup() override
     {
         if (Locked() || m_busy())
             return;
-        const bool first = count() == 0;
-        LoadList();
-        if (first && count() > 0 && firstList)
-            firstList();
-        QComboBox::showPopup();
+        LookupCombo::showPopup();
     }
 
 protected:
@@ -247,13 +241,27 @@ void ucAddConstraint::Build()
     ucScript1->setAutoFillBackground(true);
     ucScript1->hide();
 
-    // the lists
-    cmbSchema->SetLoader([this] { return Names({ConstraintQueries::Schemas(), {}}); });
-    cmbRefSchema->SetLoader([this] { return Names({ConstraintQueries::Schemas(), {}}); });
+    // the lists are read behind the panel; a failure shows the server's text
+    const auto read = [this](const PanelQuery& q) -> std::optional<LookupCombo::Read> {
+        if (!oraDatabase)
+            return std::nullopt;
+        return LookupCombo::Read{&m_run.Worker(), oraDatabase, q, {}, {}, {}, -1};
+    };
+    cmbSchema->SetReader([read] { return read({ConstraintQueries::Schemas(), {}}); });
+    cmbRefSchema->SetReader([read] { return read({ConstraintQueries::Schemas(), {}}); });
+    cmbTable->SetReader([this, read] { return read(ConstraintQueries::Tables(ConstraintBuilder::Written(ComboName(cmbSchema)))); });
+    cmbRefTable->SetReader(
+        [this, read] { return read(ConstraintQueries::Tables(ConstraintBuilder::Written(ComboName(cmbRefSchema)))); });
+    for (LookupCombo* c : {cmbSchema, cmbRefSchema, cmbTable, cmbRefTable})
+        connect(c, &LookupCombo::Loaded, this, [this, c](bool ok) {
+            if (!ok && !c->LoadError().isEmpty())
+                Dialogs::Get().MsgBox(c->LoadError(), Mb::OKOnly, QString(), this);
+        });
     // a first list of the referenced schemas starts at the constraint's own
-    static_cast<ConstraintCombo*>(cmbRefSchema)->firstList = [this] { SetConstraintComboText(cmbRefSchema, cmbSchema->currentText()); };
-    cmbTable->SetLoader([this] { return Names(ConstraintQueries::Tables(ConstraintBuilder::Written(ComboName(cmbSchema)))); });
-    cmbRefTable->SetLoader([this] { return Names(ConstraintQueries::Tables(ConstraintBuilder::Written(ComboName(cmbRefSchema)))); });
+    connect(cmbRefSchema, &LookupCombo::Loaded, this, [this](bool ok) {
+        if (ok && cmbRefSchema->count() > 0)
+            SetConstraintComboText(cmbRefSchema, cmbSchema->currentText());
+    });
     connect(cmbType, &QComboBox::activated, this, [this](int i) { PickType(cmbType->itemText(i)); });
     connect(cmbSchema, &QComboBox::activated, this, [this] { PickSchema(); });
     connect(cmbRefSchema, &QComboBox::activated, this, [this] { PickRefSchema(); });
@@ -301,10 +309,9 @@ void ucAddConstraint::InitControl(const OraDatabasePtr& database, const QString&
 void ucAddConstraint::Clear()
 {
     m_describeAgain = false;
-    for (QComboBox* c : {static_cast<QComboBox*>(cmbSchema), static_cast<QComboBox*>(cmbTable),
-                         static_cast<QComboBox*>(cmbRefSchema), static_cast<QComboBox*>(cmbRefTable)}) {
+    for (LookupCombo* c : {cmbSchema, cmbTable, cmbRefSchema, cmbRefTable}) {
         const QSignalBlocker b(c);
-        c->clear();
+        c->ClearList();
         c->setEditText(QString());
     }
     txtName->clear();
@@ -361,14 +368,14 @@ void ucAddConstraint::PickType(const QString& type)
 void ucAddConstraint::PickSchema()
 {
     const QSignalBlocker b(cmbTable);
-    cmbTable->clear();
+    cmbTable->ClearList();
     cmbTable->setEditText(QString());
 }
 
 void ucAddConstraint::PickRefSchema()
 {
     const QSignalBlocker b(cmbRefTable);
-    cmbRefTable->clear();
+    cmbRefTable->ClearList();
     cmbRefTable->setEditText(QString());
 }
 

@@ -12,7 +12,11 @@
 #include "platform/WorkerThread.h"
 #include "schema/ConstraintBuilder.h"
 #include "schema/ConstraintQueries.h"
+#include "common/BindParameters.h"
 #include "schema/LookupCombo.h"
+#include "support/EventWait.h"
+#include "support/PictureFolder.h"
+#include "support/ora/HeldSession.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmAddConstraint.h"
 #include "schema/ucTableDetail.h"
@@ -40,6 +44,14 @@
 #include <utility>
 
 namespace {
+// Drops the list down and closes it again once it has been read behind the panel.
+void DropDown(LookupCombo* c)
+{
+    c->showPopup();
+    EXPECT_TRUE(WaitFor([c] { return !c->IsLoading(); }));
+    c->hidePopup();
+}
+
 const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 5, 7));
 
 ConstraintName Typed(const QString& t) { return {t, false}; }
@@ -260,6 +272,37 @@ protected:
     RecordingDialogs dialogs;
 };
 
+TEST_F(ScriptedAddConstraint, TheListsAreReadBehindThePanelAndAFailureShowsTheServersText)
+{
+    driver->OnQuery("select username from sys.all_users order by 1", QStringList{"USERNAME"}, {{OraValue("APP")}, {OraValue("DEMO")}});
+    driver->OnError("SELECT table_name FROM all_tables where owner=:owner  order by 1", 942, "table or view does not exist");
+    auto p = Panel(db, "DEMO", "");
+    p->show();
+    // the window's thread owns the binds, as the panel's first statement makes it in the program
+    ParameterNames(db);
+    {
+        // another call holds the session: the drop-down waits for its list, the panel stays live
+        HeldSession slow(db->Session());
+        p->cmbRefSchema->showPopup();
+        EXPECT_TRUE(p->cmbRefSchema->IsLoading());
+        EXPECT_EQ(p->cmbRefSchema->count(), 0);
+        EXPECT_TRUE(slow.Holding()) << "the panel waited for the session";
+        PictureFolder::Shot(*p, "add_constraint_list_waiting.png");
+    }
+    ASSERT_TRUE(WaitFor([&] { return !p->cmbRefSchema->IsLoading(); }));
+    PictureFolder::Shot(*p, "add_constraint_list_after.png");
+    p->cmbRefSchema->hidePopup();
+    EXPECT_EQ(p->cmbRefSchema->count(), 2);
+    // the referenced schema starts at the constraint's own once its list is back
+    EXPECT_EQ(p->cmbRefSchema->currentText(), "DEMO");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+
+    DropDown(p->cmbTable);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(p->cmbTable->count(), 0);
+}
+
 TEST_F(ScriptedAddConstraint, ListsPickersAndCreateSendWhatTheFieldsSay)
 {
     driver->OnQuery("select username from sys.all_users order by 1", QStringList{"USERNAME"}, {{OraValue("APP")}, {OraValue("DEMO")}});
@@ -270,18 +313,15 @@ TEST_F(ScriptedAddConstraint, ListsPickersAndCreateSendWhatTheFieldsSay)
     driver->OnQuery(columns, QStringList{"COLUMN_NAME"}, {{OraValue("ID")}, {OraValue("Part No")}});
     auto p = Panel(db, "", "");
     p->show();
-    p->cmbSchema->showPopup();
-    p->cmbSchema->hidePopup();
+    DropDown(p->cmbSchema);
     EXPECT_EQ(p->cmbSchema->count(), 2);
     p->cmbSchema->setCurrentIndex(0);
     emit p->cmbSchema->activated(0);
-    p->cmbTable->showPopup();
-    p->cmbTable->hidePopup();
+    DropDown(p->cmbTable);
     EXPECT_EQ(driver->LastStatement().sql, "SELECT table_name FROM all_tables where owner=:owner  order by 1");
     p->cmbTable->setCurrentIndex(0); // "Orders": picked, so written as it is
     // the referenced schema starts at the constraint's own once its list is read
-    p->cmbRefSchema->showPopup();
-    p->cmbRefSchema->hidePopup();
+    DropDown(p->cmbRefSchema);
     EXPECT_EQ(p->cmbRefSchema->currentText(), "APP");
 
     PickType(*p, "PRIMARY");
@@ -671,8 +711,7 @@ TEST_F(DemoAddConstraint, HostsShowTheConstraintAndOpenTheWindowOnTheirConnectio
     EXPECT_EQ(w->ucAddConstraint1->sessionWorker, worker.get());
     worker.reset();
     EXPECT_EQ(w->ucAddConstraint1->sessionWorker, nullptr);
-    w->ucAddConstraint1->cmbTable->showPopup();
-    w->ucAddConstraint1->cmbTable->hidePopup();
+    DropDown(w->ucAddConstraint1->cmbTable);
     EXPECT_GT(w->ucAddConstraint1->cmbTable->count(), 3);
     for (frmAddConstraint* f : windows)
         f->close();
@@ -728,8 +767,7 @@ TEST_F(OdbcAddConstraint, DescribesAForeignKeyToAnotherSchemaAndListsTables)
     EXPECT_TRUE(p->chkCascade->isChecked());
 
     auto e = Panel(db, "APP", "");
-    e->cmbTable->showPopup();
-    e->cmbTable->hidePopup();
+    DropDown(e->cmbTable);
     QStringList tables;
     for (int i = 0; i < e->cmbTable->count(); ++i)
         tables << e->cmbTable->itemText(i);

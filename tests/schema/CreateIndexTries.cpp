@@ -60,7 +60,7 @@ TEST(CreateIndexTries, FromTheDbaMenuOnDemo)
     frmCreateIndex* d = nullptr;
     WaitFor([&] { return (d = frame.findChild<frmCreateIndex*>()) != nullptr; }, 15000);
     ASSERT_NE(d, nullptr);
-    Pump(300);
+    ASSERT_TRUE(WaitFor([&] { return !d->cmbUserTable->IsLoading(); }));
     d->cmbUserTable->setCurrentIndex(d->cmbUserTable->findText("EMPLOYEES"));
     emit d->cmbUserTable->activated(d->cmbUserTable->currentIndex());
     Pump(200);

@@ -4,6 +4,7 @@
 // meanwhile takes no answer.
 #include "common/BindParameters.h"
 #include "schema/LookupCombo.h"
+#include "schema/PartitionPage.h"
 #include "schema/SchemaWindowKinds.h"
 #include "platform/WorkerThread.h"
 #include "schema/frmCreateIndex.h"
@@ -19,7 +20,11 @@
 #include "support/ora/DemoQueries.h"
 #include "support/ora/HeldSession.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -38,16 +43,16 @@ struct Lookup {
 
 struct Editor {
     const char* what;
-    bool opensHeld; // false: it reads from the session on the window's thread as it opens
     std::function<std::unique_ptr<QWidget>(const OraDatabasePtr&)> open;
     std::function<QVector<Lookup>(QWidget*)> lookups;
 };
 
 const QString kUsers = "select username from sys.all_users order by 1";
 const QString kTablespaces = "select tablespace_name from sys.dba_tablespaces order by 1";
+const QString kDemoTables = "select table_name from all_tables where owner = 'DEMO' order by table_name";
 
 template <class D>
-std::unique_ptr<QWidget> CreateDialog(const OraDatabasePtr& db, const QStringList& arguments)
+std::unique_ptr<D> CreateDialog(const OraDatabasePtr& db, const QStringList& arguments)
 {
     auto d = std::make_unique<D>();
     d->sUser = "DEMO";
@@ -69,25 +74,26 @@ std::unique_ptr<QWidget> MViewWindow(const OraDatabasePtr& db, WorkerThread* wor
 QVector<Editor> Editors(WorkerThread* sessionWorker)
 {
     return {
-        {"Create Table", false, [](const OraDatabasePtr& db) { return CreateDialog<frmCreateTable>(db, {"DEMO", "DEMO"}); },
+        {"Create Table", [](const OraDatabasePtr& db) { return CreateDialog<frmCreateTable>(db, {"DEMO", "DEMO"}); },
          [](QWidget* w) {
              auto* d = static_cast<frmCreateTable*>(w);
              return QVector<Lookup>{{d->cmbOwner, "SCOTT", "SCOTT", kUsers, {}},
                                     {d->cmbTablespace, "", "<DEFAULT>", kTablespaces, {"<DEFAULT>"}}};
          }},
-        {"Create Index", false, [](const OraDatabasePtr& db) { return CreateDialog<frmCreateIndex>(db, {"DEMO", "DEMO"}); },
+        {"Create Index", [](const OraDatabasePtr& db) { return CreateDialog<frmCreateIndex>(db, {"EMPLOYEES", "DEMO", "DEMO"}); },
          [](QWidget* w) {
              auto* d = static_cast<frmCreateIndex*>(w);
              return QVector<Lookup>{{d->cmbOwner, "", "DEMO", kUsers, {}},
                                     {d->cmbTablespace, "USERS", "USERS", kTablespaces, {"<DEFAULT>"}},
-                                    {d->cmbUser, "SCOTT", "SCOTT", kUsers, {}}};
+                                    {d->cmbUser, "SCOTT", "SCOTT", kUsers, {}},
+                                    {d->cmbUserTable, "", "EMPLOYEES", kDemoTables, {}}};
          }},
-        {"Create Synonym", true, [](const OraDatabasePtr& db) { return CreateDialog<frmCreateSynonym>(db, {"DEMO", "DEMO"}); },
+        {"Create Synonym", [](const OraDatabasePtr& db) { return CreateDialog<frmCreateSynonym>(db, {"DEMO", "DEMO"}); },
          [](QWidget* w) {
              auto* d = static_cast<frmCreateSynonym*>(w);
              return QVector<Lookup>{{d->cmbOwner, "SCOTT", "SCOTT", kUsers, {}}, {d->cmbUser, "", "DEMO", kUsers, {}}};
          }},
-        {"Create Materialized View", true, [sessionWorker](const OraDatabasePtr& db) { return MViewWindow(db, sessionWorker); },
+        {"Create Materialized View", [sessionWorker](const OraDatabasePtr& db) { return MViewWindow(db, sessionWorker); },
          [](QWidget* w) {
              ucMView* v = static_cast<frmCreateMView*>(w)->ucMView1;
              return QVector<Lookup>{{v->cmbOwner, "DEMO", "DEMO", kUsers, {}},
@@ -115,12 +121,9 @@ TEST_F(HeldEditorLookups, TheEditorOpensAtOnceAndItsListsFillOnceTheSessionIsFre
         SCOPED_TRACE(e.what);
         std::unique_ptr<QWidget> w;
         QVector<Lookup> lookups;
-        if (!e.opensHeld)
-            w = e.open(system);
         {
             HeldSession slow(system->Session());
-            if (!w)
-                w = e.open(system);
+            w = e.open(system);
             EXPECT_TRUE(slow.Holding()) << "the editor waited for the session to open";
             w->show();
             lookups = e.lookups(w.get());
@@ -153,11 +156,10 @@ TEST_F(HeldEditorLookups, AnEditorClosedWhileItsListsWaitTakesNoAnswer)
     for (const Editor& e : Editors(&sessionWorker)) {
         SCOPED_TRACE(e.what);
         int answers = 0;
-        std::unique_ptr<QWidget> w = e.opensHeld ? nullptr : e.open(system);
+        std::unique_ptr<QWidget> w;
         {
             HeldSession slow(system->Session());
-            if (!w)
-                w = e.open(system);
+            w = e.open(system);
             for (const Lookup& l : e.lookups(w.get())) {
                 QObject::connect(l.combo, &LookupCombo::Loaded, [&answers](bool ok) { answers += ok ? 1 : 0; });
                 l.combo->LoadList();
@@ -172,4 +174,43 @@ TEST_F(HeldEditorLookups, AnEditorClosedWhileItsListsWaitTakesNoAnswer)
         EXPECT_EQ(answers, 0);
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     }
+}
+
+TEST_F(HeldEditorLookups, WhatHangsOnAnAnswerWaitsGreyedAndFollowsItKeepingWhatWasTyped)
+{
+    std::unique_ptr<frmCreateTable> table;
+    std::unique_ptr<frmCreateIndex> index;
+    {
+        HeldSession slow(system->Session());
+        table = CreateDialog<frmCreateTable>(system, {"DEMO", "DEMO"});
+        index = CreateDialog<frmCreateIndex>(system, {"SALES", "DEMO", "DEMO"});
+        table->show();
+        index->show();
+        // list partitioning waits for the server's version
+        EXPECT_FALSE(table->frmPartitions->optList->isEnabled());
+        // what the table change resets waits for the table list
+        for (QWidget* w : std::initializer_list<QWidget*>{index->msFlexCols, index->chkUnique, index->chkBitmap,
+                                                          index->chkReverse, index->frmPartitions})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        index->txtTBName->setText("SALES_IX");
+        table->txtTBName->setText("T_HELD");
+        EXPECT_TRUE(slow.Holding()) << "a dialog waited for the session";
+        table->TabStrip1->setCurrentIndex(2);
+        Pump(50);
+        PictureFolder::Shot(*table, "heldlookups_Create_Table_partitions_waiting.png");
+    }
+    ASSERT_TRUE(WaitFor([&] { return table->frmPartitions->optList->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return !index->cmbUserTable->IsLoading(); }));
+    EXPECT_EQ(table->txtTBName->text(), "T_HELD");
+    EXPECT_EQ(index->txtTBName->text(), "SALES_IX");
+    EXPECT_EQ(index->cmbUserTable->currentText(), "SALES");
+    for (QWidget* w : std::initializer_list<QWidget*>{index->msFlexCols, index->chkUnique, index->chkBitmap,
+                                                      index->chkReverse, index->frmPartitions})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // the table change ran with the list's partitioned flag: SALES offers Local
+    EXPECT_TRUE(index->frmPartitions->optRange->isChecked());
+    EXPECT_TRUE(index->frmPartitions->optLocal->isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    PictureFolder::Shot(*table, "heldlookups_Create_Table_partitions_after.png");
+    PictureFolder::Shot(*index, "heldlookups_Create_Index_SALES_after.png");
 }

@@ -5,6 +5,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateTable.h"
 #include "Typing.h"
+#include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
@@ -68,7 +69,8 @@ TEST_F(PartitionPageDemo, ARangePartitionedTableFromTheTablePage)
     PartitionPage* page = d.frmPartitions;
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->optRange->isChecked());
-    EXPECT_TRUE(page->optList->isEnabled()); // the demo reports a version above 8
+    // the demo reports a version above 8, read behind the dialog
+    EXPECT_TRUE(WaitFor([&] { return page->optList->isEnabled(); }));
 
     Type(d.txtTBName, "pt_dialog");
     d.FlxGd->setItem(0, 0, new QTableWidgetItem("ID"));

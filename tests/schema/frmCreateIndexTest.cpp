@@ -7,6 +7,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateIndex.h"
 #include "Typing.h"
+#include "support/EventWait.h"
 #include "support/PictureFolder.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
@@ -65,6 +66,7 @@ protected:
         d->oraDatabase = db;
         d->oraSession = db->Session();
         d->InitObject(arguments);
+        EXPECT_TRUE(WaitFor([&] { return !d->cmbUserTable->IsLoading(); }));
         return d;
     }
     RecordingDialogs dialogs;
@@ -180,6 +182,7 @@ TEST_F(CreateIndexScripted, TablePreselectedByItsExactNameAndTheTextTypedIsTheTe
     d.oraDatabase = db;
     d.oraSession = db->Session();
     d.InitObject({"ORDERS", "SRV", "APP"});
+    ASSERT_TRUE(WaitFor([&] { return !d.cmbUserTable->IsLoading(); }));
     // letter case counts: the second entry, which is partitioned
     EXPECT_EQ(d.cmbUserTable->currentIndex(), 1);
     EXPECT_TRUE(d.frmPartitions->optLocal->isEnabled());
@@ -215,9 +218,30 @@ TEST_F(CreateIndexScripted, TablePreselectedByItsExactNameAndTheTextTypedIsTheTe
     none.oraDatabase = db;
     none.oraSession = db->Session();
     none.InitObject({"orders_x", "SRV", "APP"});
+    ASSERT_TRUE(WaitFor([&] { return !none.cmbUserTable->IsLoading(); }));
     EXPECT_EQ(none.cmbUserTable->currentIndex(), -1);
     EXPECT_FALSE(none.frmPartitions->optRange->isChecked());
     EXPECT_FALSE(none.frmPartitions->optLocal->isChecked());
+}
+
+TEST_F(CreateIndexScripted, AFailedTableListIsShownAndLeavesTheListEmpty)
+{
+    const QString tables = "select table_name, partitioned from all_tables where owner = :owner order by table_name";
+    driver->OnError(tables, 942, "table or view does not exist");
+    frmCreateIndex d;
+    d.sUser = "APP";
+    d.oraDatabase = db;
+    d.oraSession = db->Session();
+    d.InitObject({"ORDERS", "SRV", "APP"});
+    ASSERT_TRUE(WaitFor([&] { return !d.cmbUserTable->IsLoading(); }));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(d.cmbUserTable->count(), 0);
+    EXPECT_EQ(d.cmbUserTable->currentText(), "");
+    // nothing waits any more: the index's own controls are live again
+    EXPECT_TRUE(d.msFlexCols->isEnabled());
+    EXPECT_TRUE(d.chkUnique->isEnabled());
+    EXPECT_FALSE(d.frmPartitions->optRange->isChecked());
 }
 
 namespace {
