@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -103,6 +104,49 @@ QTextTable* TableAfter(QTextDocument& doc, int position)
 }
 
 bool Near(qreal a, qreal b) { return std::abs(a - b) < 0.01; }
+
+// A line with its cell text left out: two lines alike here go in with the same formats.
+QString TagOf(const QString& line)
+{
+    if (!line.startsWith(QLatin1String("<td ")))
+        return line;
+    return line.left(line.indexOf(QLatin1Char('>')) + 1);
+}
+
+// A cell's text when the browser shows it exactly as written, after its four escapes: no
+// spaces to fold, no markup. False for any other cell.
+bool PlainCellText(const QString& line, QString& text)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('>'));
+    const qsizetype close = line.size() - 5;
+    if (open < 0 || close <= open + 1 || !QStringView(line).mid(close).startsWith(QLatin1String("</td>")))
+        return false;
+    const QStringView raw = QStringView(line).mid(open + 1, close - open - 1);
+    if (raw.front() == QLatin1Char(' ') || raw.back() == QLatin1Char(' ') || raw.contains(QLatin1String("  ")))
+        return false;
+    text.clear();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar ch = raw[i];
+        if (ch.unicode() < 0x20 || (ch.isSpace() && ch != QLatin1Char(' ')) || ch == QLatin1Char('<') || ch == QLatin1Char('>'))
+            return false;
+        if (ch != QLatin1Char('&')) {
+            text += ch;
+            continue;
+        }
+        static const std::pair<const char*, char> kEscapes[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&amp;", '&'}};
+        bool known = false;
+        for (const auto& [escape, plain] : kEscapes)
+            if (raw.mid(i).startsWith(QLatin1String(escape))) {
+                text += QLatin1Char(plain);
+                i += qsizetype(std::strlen(escape)) - 1;
+                known = true;
+                break;
+            }
+        if (!known)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -329,18 +373,100 @@ void ReportPageLoader::Insert(const Piece& p)
         m_next = int(m_pieces.size());
         return;
     }
-    QTextDocument scratch;
-    Prepare(scratch, *m_doc);
-    scratch.setHtml(PieceHtml(t, p.from, p.to));
-    if (QTextTable* piece = TablesInOrder(scratch).value(0))
-        SetTableFormat(*piece, t.widths, t.topMargin);
+    std::unique_ptr<QTextDocument> fresh;
+    QTextDocument* scratch = Refill(t, p);
+    if (!scratch) {
+        fresh = std::make_unique<QTextDocument>();
+        fresh->setDefaultFont(m_doc->defaultFont());
+        fresh->setHtml(PieceHtml(t, p.from, p.to));
+        if (QTextTable* piece = TablesInOrder(*fresh).value(0))
+            SetTableFormat(*piece, t.widths, t.topMargin);
+        scratch = fresh.get();
+    }
     const int end = t.last->lastPosition();
     m_addedAt = m_doc->documentLayout()->frameBoundingRect(t.last).bottom();
     QTextCursor at(m_doc);
     at.setPosition(end + 1);
-    at.insertFragment(QTextDocumentFragment(&scratch));
+    at.insertFragment(QTextDocumentFragment(scratch));
     if (QTextTable* added = TableAfter(*m_doc, end))
         t.last = added;
+    if (fresh)
+        KeepModel(t, p, std::move(fresh));
+}
+
+// The kept piece with this piece's cell texts put in, when its lines differ from the kept
+// one's in those texts alone; null otherwise.
+QTextDocument* ReportPageLoader::Refill(Table& t, const Piece& p)
+{
+    if (!t.model)
+        return nullptr;
+    QStringList tags;
+    QStringList texts;
+    QString text;
+    for (int r = p.from; r < p.to; ++r)
+        for (const QString& line : t.rows[r]) {
+            tags << TagOf(line);
+            if (line.startsWith(QLatin1String("<td "))) {
+                if (!PlainCellText(line, text))
+                    return nullptr;
+                texts << text;
+            }
+        }
+    if (tags != t.modelTags)
+        return nullptr;
+    QTextTable* table = TablesInOrder(*t.model).value(0);
+    if (!table || texts.size() != table->rows() * table->columns())
+        return nullptr;
+    QTextCursor edit(t.model.get());
+    edit.beginEditBlock();
+    for (int k = 0; k < texts.size(); ++k) {
+        const QTextTableCell cell = table->cellAt(k / table->columns(), k % table->columns());
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        c.insertText(texts[k], t.modelFormats[k]);
+    }
+    edit.endEditBlock();
+    return t.model.get();
+}
+
+// Keeps a piece built from its text when each of its cells is one run of plain text, so
+// that putting another piece's texts into it gives what that piece's text would.
+void ReportPageLoader::KeepModel(Table& t, const Piece& p, std::unique_ptr<QTextDocument> doc)
+{
+    t.model.reset();
+    QTextTable* table = TablesInOrder(*doc).value(0);
+    if (!table)
+        return;
+    QStringList tags;
+    QVector<QTextCharFormat> formats;
+    QString text;
+    int k = 0;
+    for (int r = p.from; r < p.to; ++r)
+        for (const QString& line : t.rows[r]) {
+            tags << TagOf(line);
+            if (!line.startsWith(QLatin1String("<td ")))
+                continue;
+            if (!PlainCellText(line, text))
+                return;
+            const int row = k / table->columns(), column = k % table->columns();
+            ++k;
+            if (row >= table->rows())
+                return;
+            const QTextTableCell cell = table->cellAt(row, column);
+            const QTextBlock block = cell.firstCursorPosition().block();
+            if (block.position() + block.length() - 1 != cell.lastCursorPosition().position())
+                return; // more than one block
+            QTextBlock::iterator run = block.begin();
+            if (run.atEnd() || run.fragment().text() != text || !(++run).atEnd())
+                return;
+            formats << block.begin().fragment().charFormat();
+        }
+    if (k != table->rows() * table->columns())
+        return;
+    doc->setUndoRedoEnabled(false);
+    t.model = std::move(doc);
+    t.modelTags = tags;
+    t.modelFormats = formats;
 }
 
 bool ReportPageLoader::Step()

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QTextLength>
 #include <QTextFrame>
+#include <QTextCharFormat>
 #include <QVector>
+
+#include <memory>
 
 class QTextDocument;
 class QTextTable;
@@ -49,6 +52,11 @@ private:
         QVector<QTextLength> widths;
         double topMargin = 0;
         QPointer<QTextFrame> last; // the last piece in the document; gone with the document's text
+        // The last piece built from its text, kept to build the next one by putting that
+        // one's cell texts into it: reading a piece's text costs more than the rest of a step.
+        std::shared_ptr<QTextDocument> model;
+        QStringList modelTags;                 // its lines without their cell texts
+        QVector<QTextCharFormat> modelFormats; // its cells' text formats, row by row
     };
     struct Piece {
         int table = 0;
@@ -57,6 +65,8 @@ private:
     bool Measure(Table& t, QTextTable& shown);
     QString PieceHtml(const Table& t, int from, int to) const;
     void Insert(const Piece& p);
+    QTextDocument* Refill(Table& t, const Piece& p);
+    void KeepModel(Table& t, const Piece& p, std::unique_ptr<QTextDocument> doc);
 
     QTextDocument* m_doc = nullptr;
     QVector<Table> m_tables;

@@ -33,12 +33,17 @@ protected:
 
     // Two long tables of the table form with a short one and a record between them; the
     // widest texts of the first come late, so its first rows alone would give other widths.
+    // Among the later rows are a text whose spaces the browser folds and one that reads as an
+    // escape once it is put in, which must not be read a second time.
     QString WritePage()
     {
         QVector<QVector<OraValue>> first, second, shortRows;
         for (int i = 1; i <= 450; ++i)
             first.push_back({OraValue(QString::number(i)),
-                             OraValue(i == 430 ? QString("a much longer text than any before it") : "t " + QString::number(i % 7)),
+                             OraValue(i == 430   ? QString("a much longer text than any before it")
+                                      : i == 326 ? QString("two  spaces") // the browser shows one
+                                      : i == 426 ? QString("&#65; as written")
+                                                 : "t " + QString::number(i % 7)),
                              i % 50 == 0 ? OraValue() : OraValue(QString::number(i * 1.25, 'f', 2)),
                              OraValue(QString(i > 400 ? "x < y & z" : "p"))});
         for (int i = 1; i <= 420; ++i)
