@@ -1,8 +1,12 @@
 #include "platform/WaitCursor.h"
 
 #include <QGuiApplication>
+#include <QThread>
 
-WaitCursor::WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+WaitCursor::WaitCursor()
+    // The pointer is the user-interface thread's: work on a worker shows none.
+    : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
+           && QThread::currentThread() == QCoreApplication::instance()->thread())
 {
     if (m_on)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

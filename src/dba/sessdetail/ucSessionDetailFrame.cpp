@@ -410,13 +410,12 @@ void ucSessionDetailFrame::SetTimeOpt(const QString& option)
 
 void ucSessionDetailFrame::CancelWork()
 {
-    const bool running = !m_worker->Queue().IsIdle();
     m_worker->Queue().Cancel(this);
     m_panel->CancelLoads();
     if (m_sqlDetails)
         m_sqlDetails->CancelLoads();
-    if (running && oraDatabase)
-        oraDatabase->CancelOn(m_worker->Queue().ThreadId());
+    // Sent until it lands: a sample waiting for its session has nothing to break yet.
+    RunBreaker::Until(oraDatabase, m_worker->SharedQueue(), m_worker->Queue().LastToken());
     m_busy = false;
     m_request.clear();
     m_tabs->setEnabled(true);

@@ -667,11 +667,11 @@ void frmViewSess::closeEvent(QCloseEvent* e)
     if (!m_closed) {
         m_closed = true;
         Timer1->stop();
-        // The running queries are broken off; a command of the user's ends first.
+        // Nothing is waited for: what the panels asked for is dropped or broken off, and ends
+        // without the window.
         if (ucSessionDetailFrame1)
             ucSessionDetailFrame1->CancelWork();
-        ucSessionList1->BreakOffRefresh();
-        ucSessionList1->WaitUntilIdle();
+        ucSessionList1->Shut();
         MainWindowHost* host = MainWindowHost::Get();
         if (host && fidx > 0)
             host->DelTab(QString::number(fidx));

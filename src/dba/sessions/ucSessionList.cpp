@@ -1,6 +1,7 @@
 #include "dba/sessions/ucSessionList.h"
 
 #include "common/Clipboard.h"
+#include "common/RunBreaker.h"
 #include "common/FieldText.h"
 #include "common/SessionRoutines.h"
 #include "common/Versions.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +63,20 @@ struct ucSessionList::Command {
     std::atomic<bool> done{false};
 };
 
+// What a refresh needs to know of the connection, read on the worker.
+struct ucSessionList::Init {
+    bool canView = true;
+    QString version;
+};
+
+namespace {
+
+// Only the latest read of the version and right matters: a newer one takes the place of one
+// still waiting.
+constexpr int kInitKind = 1;
+
+} // namespace
+
 ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
 {
     lbGroup = new QLabel(QStringLiteral("Group By:"), this);
@@ -76,7 +92,8 @@ ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::m
     ucMyGrid->SetStretchLastColumnToFit(true);
     ucMyGrid->SetShowGroupCount(true);
     ucMyGrid->SetSelectionAlphaBlend(true);
-    connect(m_worker.get(), &WorkerThread::Finished, this, &ucSessionList::WorkerDone);
+    // Its work holds what it reads into and the connection only: the list may go while it runs.
+    m_worker->EndOnItsOwn();
     connect(Timer1, &QTimer::timeout, this, [this] {
         // Off while its refresh runs, on again when the rows are in.
         Timer1->stop();
@@ -106,10 +123,8 @@ ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::m
 
 ucSessionList::~ucSessionList()
 {
-    // The running query ends before what it reads into goes.
+    Shut();
     m_worker.reset();
-    m_run.reset();
-    m_command.reset();
 }
 
 // ---- state for the host ------------------------------------------------------------------
@@ -121,13 +136,13 @@ bool ucSessionList::IsRefreshing() const
 
 bool ucSessionList::IsBusy() const
 {
-    return m_run || m_command || !m_queued.empty() || m_refreshDue;
+    return m_run || m_command || m_init || !m_queued.empty() || m_refreshDue;
 }
 
 void ucSessionList::WaitUntilIdle()
 {
     while (IsBusy()) {
-        if (!m_run && !m_command) {
+        if (!m_run && !m_command && !m_init) {
             StartNext();
             if (!m_run && !m_command)
                 break;
@@ -155,7 +170,7 @@ void ucSessionList::PauseTimer()
 
 void ucSessionList::ResumeTimer()
 {
-    if (m_autoInterval > 0 && m_modal == 0 && !m_run && !m_command && !Timer1->isActive())
+    if (m_autoInterval > 0 && m_modal == 0 && !m_shut && !m_run && !m_command && !Timer1->isActive())
         Timer1->start(m_autoInterval);
 }
 
@@ -201,6 +216,13 @@ QString ucSessionList::Choice(const QString& kind, const SessionListQuery::Text&
 
 void ucSessionList::Refresh()
 {
+    if (m_shut)
+        return;
+    if (m_init) {
+        // What the query is made of and whether it may run are on their way.
+        m_refreshDue = true;
+        return;
+    }
     if (!m_canViewSessions) {
         NoPrivilege();
         return;
@@ -214,15 +236,9 @@ void ucSessionList::Refresh()
             m_refreshDue = CurrentChoice() != m_run->choice;
         return;
     }
-    if (m_worker->IsRunning()) {
-        // The last job's thread is ending: this one starts a moment later.
-        m_refreshDue = true;
-        QTimer::singleShot(1, this, &ucSessionList::StartNext);
-        return;
-    }
     m_refreshDue = false;
     emit AutoRefreshDetail(0);
-    auto run = std::make_unique<Run>();
+    auto run = std::make_shared<Run>();
     run->kind = AskRefreshType();
     if (!oraDatabase) {
         emit Refreshed();
@@ -239,11 +255,16 @@ void ucSessionList::Refresh()
     for (const auto& b : text.binds)
         run->identity += QLatin1Char('\n') + b.second;
     m_wait = std::make_unique<WaitCursor>();
-    Run* r = run.get();
-    m_run = std::move(run);
+    m_run = run;
     PauseTimer();
     const OraDatabasePtr db = oraDatabase;
-    m_worker->Start([r, db] {
+    const auto finished = [this, run] {
+        if (m_run == run)
+            FinishRefresh();
+        StartNext();
+    };
+    PostedOn(db);
+    m_runToken = m_worker->Queue().Post(this, [r = run, db] {
         // The list's values go with its statement: other jobs share the database.
         OraCall call(r->sql);
         for (const auto& b : r->binds)
@@ -267,43 +288,26 @@ void ucSessionList::Refresh()
             r->error = OraError::TextOf(e);
         }
         r->done = true;
-    });
-}
-
-void ucSessionList::WorkerDone()
-{
-    // The signal of a job taken already by a wait finds the next one still running.
-    const bool done = (m_run && m_run->done) || (m_command && m_command->done);
-    if (!done)
-        return;
-    if (m_worker->IsRunning()) {
-        // The job has returned and its thread is ending: a moment later it can be taken.
-        QTimer::singleShot(1, this, &ucSessionList::WorkerDone);
-        return;
-    }
-    if (m_run)
-        FinishRefresh();
-    else
-        FinishCommand();
-    StartNext();
+    }, finished);
 }
 
 void ucSessionList::StartNext()
 {
-    if (m_run || m_command)
+    if (m_shut || m_run || m_command)
         return;
-    if (m_worker->IsRunning()) {
-        // The last job's thread is ending: its next one starts a moment later.
-        QTimer::singleShot(1, this, &ucSessionList::StartNext);
-        return;
-    }
     if (!m_queued.empty()) {
-        m_command = std::move(m_queued.front());
+        const std::shared_ptr<Command> command = m_queued.front();
         m_queued.erase(m_queued.begin());
-        Command* c = m_command.get();
+        m_command = command;
         m_wait = std::make_unique<WaitCursor>();
         PauseTimer();
-        m_worker->Start([c] {
+        const auto finished = [this, command] {
+            if (m_command == command)
+                FinishCommand();
+            StartNext();
+        };
+        PostedOn(command->db);
+        m_worker->Queue().Post(this, [c = command] {
             OraCall call(c->sql);
             try {
                 c->db->ExecuteSQL(call);
@@ -314,10 +318,10 @@ void ucSessionList::StartNext()
             if (!call.ServerErrText().isEmpty())
                 c->answer = call.ServerErrText();
             c->done = true;
-        });
+        }, finished);
         return;
     }
-    if (m_refreshDue) {
+    if (m_refreshDue && !m_init) {
         m_refreshDue = false;
         Refresh();
     }
@@ -325,7 +329,7 @@ void ucSessionList::StartNext()
 
 void ucSessionList::FinishCommand()
 {
-    const std::unique_ptr<Command> c = std::move(m_command);
+    const std::shared_ptr<Command> c = std::move(m_command);
     m_wait.reset();
     if (!c->answer.isEmpty())
         Ask(c->answer, Mb::OKOnly);
@@ -334,7 +338,7 @@ void ucSessionList::FinishCommand()
 
 void ucSessionList::FinishRefresh()
 {
-    const std::unique_ptr<Run> r = std::move(m_run);
+    const std::shared_ptr<Run> r = std::move(m_run);
     m_wait.reset();
     if (r->stale) {
         ResumeTimer();
@@ -528,9 +532,42 @@ QString ucSessionList::Serial() const
 void ucSessionList::InitControl(const QString& user)
 {
     m_canViewSessions = true;
-    if (!user.isEmpty() && !CanSelectAnyTable(oraDatabase, user))
-        m_canViewSessions = false;
-    m_version = oraDatabase ? GetRDBMSVersion(oraDatabase) : QString();
+    m_init.reset(); // an answer on its way for an earlier connection counts for nothing
+    if (!oraDatabase || m_shut) {
+        m_version.clear();
+        return;
+    }
+    // Read where the session's other statements run, so the window never waits for them.
+    auto init = std::make_shared<Init>();
+    m_init = init;
+    SessionQueue::Request request;
+    request.owner = this;
+    request.kind = kInitKind;
+    request.work = [init, db = oraDatabase, user] {
+        init->canView = user.isEmpty() || CanSelectAnyTable(db, user);
+        init->version = GetRDBMSVersion(db);
+    };
+    request.done = [this, init] {
+        if (m_init != init)
+            return;
+        m_init.reset();
+        m_canViewSessions = init->canView;
+        m_version = init->version;
+        StartNext();
+    };
+    PostedOn(oraDatabase);
+    m_worker->Queue().Post(std::move(request));
+}
+
+void ucSessionList::PostedOn(const OraDatabasePtr& db)
+{
+    m_postedOn.erase(std::remove_if(m_postedOn.begin(), m_postedOn.end(),
+                                    [&db](const std::weak_ptr<OraDatabase>& w) {
+                                        const OraDatabasePtr d = w.lock();
+                                        return !d || d == db;
+                                    }),
+                     m_postedOn.end());
+    m_postedOn.push_back(db);
 }
 
 void ucSessionList::BreakOffRefresh()
@@ -539,8 +576,32 @@ void ucSessionList::BreakOffRefresh()
     if (!m_run || m_run->done)
         return;
     m_run->stale = true;
-    if (m_run->db)
-        m_run->db->CancelOn(m_worker->Queue().ThreadId());
+    // Sent until it lands: a query that still waits for its session has nothing to break yet.
+    RunBreaker::Until(m_run->db, m_worker->SharedQueue(), m_runToken);
+}
+
+void ucSessionList::Shut()
+{
+    if (m_shut)
+        return;
+    m_shut = true;
+    Timer1->stop();
+    m_autoInterval = 0;
+    SessionQueue& queue = m_worker->Queue();
+    const quint64 last = queue.LastToken();
+    queue.Cancel(this);
+    // What runs may be on a connection given up meanwhile: the break goes to each still in
+    // use, and lands only where the worker's statement runs.
+    for (const std::weak_ptr<OraDatabase>& w : m_postedOn)
+        if (const OraDatabasePtr db = w.lock())
+            RunBreaker::Until(db, m_worker->SharedQueue(), last);
+    m_postedOn.clear();
+    m_run.reset();
+    m_command.reset();
+    m_queued.clear();
+    m_init.reset();
+    m_refreshDue = false;
+    m_wait.reset();
 }
 
 void ucSessionList::ResetConnection(const OraDatabasePtr& db, const QString& user)
@@ -660,7 +721,7 @@ void ucSessionList::Toolbar1_ButtonClick(const QString& key)
 
 void ucSessionList::RunCommand(const QString& sql)
 {
-    if (!oraDatabase)
+    if (!oraDatabase || m_shut)
         return;
     auto c = std::make_unique<Command>();
     c->db = oraDatabase;

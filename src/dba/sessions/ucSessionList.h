@@ -26,7 +26,8 @@ class ucMyGrid3;
 // A refresh composes its query here and runs it with every row read on a worker; the grid
 // is filled when the worker is done. A request meanwhile is dropped, unless it asks for
 // another list (tab, filter, grouping), which then runs once the running one ends; kill and
-// trace run on the worker too, behind the running refresh.
+// trace run on the worker too, behind the running refresh. The server's version and the
+// user's right are read on the worker as well, and a refresh waits for them.
 class ucSessionList : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +47,8 @@ public:
     void Enable(bool on);
     QString sid() const;
     QString Serial() const;
-    // Checks the user's right to read the session views.
+    // Reads the server's version and the user's right to read the session views, behind the
+    // window; a refresh asked for meanwhile runs once they are back.
     void InitControl(const QString& user);
     QList<QWidget*> GetControls() const;
     void ChangeGroupDropDown();
@@ -55,14 +57,17 @@ public:
 
     // The context menu at a point of the grid (twips), as a right click there opens it.
     void ShowMenu(double x, double y);
-    // Whether a refresh runs; the wait for it and for the commands and the refresh queued
-    // behind it (events keep running meanwhile).
+    // Whether a refresh runs; for tests, the wait for it, for the version and right being
+    // read and for the commands and the refresh queued behind them (events keep running).
     bool IsRefreshing() const;
     bool IsBusy() const;
     void WaitUntilIdle();
-    // The running list query is broken off and its rows dropped (the window closes or
-    // changes its connection); a command of the user's runs to its end.
+    // The running list query is broken off and its rows dropped (the connection changes or
+    // the automatic refresh stops); a command of the user's runs to its end.
     void BreakOffRefresh();
+    // The window closes: what waits is dropped, what runs is broken off without a wait for
+    // it, and nothing more comes back to the list.
+    void Shut();
 
     bool CanViewSessions() const { return m_canViewSessions; }
     bool ShowTotals() const { return m_showTotals; }
@@ -73,6 +78,7 @@ public:
     ucMyGrid3* Grid() const { return ucMyGrid; }
     QComboBox* GroupCombo() const { return cmbGroup; }
     QTimer* Timer() const { return Timer1; }
+    WorkerThread* Worker() const { return m_worker.get(); }
 
     // Draws a cell's bar (the grid's DrawMyImage); public for the benchmark.
     void DrawCell(int row, int col, QPainter* p, int x, int y, int w, int h, bool& noText, int& rightIndent);
@@ -95,6 +101,7 @@ protected:
 private:
     struct Run;
     struct Command;
+    struct Init;
 
     QString AskRefreshType();
     SessionListQuery::Text Compose(const QString& kind) const;
@@ -102,7 +109,6 @@ private:
     // refresh now would list.
     QString Choice(const QString& kind, const SessionListQuery::Text& text) const;
     QString CurrentChoice();
-    void WorkerDone();
     void FinishRefresh();
     void FinishCommand();
     void StartNext();
@@ -120,6 +126,7 @@ private:
     // Runs a statement of a command on the worker, behind a running refresh; the server's
     // answer is shown when it is done.
     void RunCommand(const QString& sql);
+    void PostedOn(const OraDatabasePtr& db);
     void PauseTimer();
     void ResumeTimer();
     double GroupSum(int heading) const;
@@ -129,10 +136,17 @@ private:
     ucMyGrid3* ucMyGrid = nullptr;
     QTimer* Timer1 = nullptr;
     std::unique_ptr<WorkerThread> m_worker;
-    std::unique_ptr<Run> m_run;         // the refresh on the worker
-    std::unique_ptr<Command> m_command; // the command on the worker
-    std::vector<std::unique_ptr<Command>> m_queued; // commands waiting for the worker
+    // Shared with the work, which may end after the list has gone.
+    std::shared_ptr<Run> m_run;         // the refresh on the worker
+    quint64 m_runToken = 0;
+    std::shared_ptr<Command> m_command; // the command on the worker
+    std::vector<std::shared_ptr<Command>> m_queued; // commands waiting for the worker
+    std::shared_ptr<Init> m_init;       // the version and right being read; the latest counts
     bool m_refreshDue = false;          // a refresh asked for another list meanwhile
+    bool m_shut = false;
+    // The connections work was posted on, for the break at the end; held weakly, as the work
+    // holds what it runs on.
+    std::vector<std::weak_ptr<OraDatabase>> m_postedOn;
     bool m_drawFailureShown = false;    // one message per fill, never from inside the painting
     std::unique_ptr<WaitCursor> m_wait;
     std::unique_ptr<PopupMenu> sessionMenu;

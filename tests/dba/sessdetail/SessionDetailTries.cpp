@@ -19,6 +19,8 @@
 #include "dba/topsql/frmSQLAdv.h"
 #include "logon/LoginForm.h"
 #include "mainwindow/MDIForm1.h"
+#include "ora/OraCallMutex.h"
+#include "ora/OraSession.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
@@ -39,10 +41,15 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QThread>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <cstdio>
+#include <thread>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -238,6 +245,106 @@ TEST(SessionDetailTries, ArrowKeysHeldThroughTheListDuringRefreshesThenTheWindow
     for (const auto& d : dialogs.shown)
         shown << d.text;
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" / ").toStdString();
+}
+
+// The list refreshing on its own every second while the arrow keys are held through it, then
+// the window closed during a sample with the session held by another call: no key waits for a
+// refresh, no box, and the window goes at once.
+TEST(SessionDetailTries, TheListRefreshingEverySecondUnderHeldArrowKeysThenClosedDuringASample)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder::Seed();
+    LoadEventClasses();
+    RegisterSessionWindowKinds();
+    ucSessionDetailFrame::Register();
+    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
+    auto frame = std::make_unique<MDIForm1>();
+    frame->resize(1500, 950);
+    frame->show();
+    frmViewSess* w = OpenSessionWindowAsSystem(*frame);
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    ucSessionDetailFrame* details = FrameOf(w);
+    ASSERT_NE(details, nullptr);
+    std::vector<OraDatabasePtr> others;
+    for (int i = 0; i < 5; ++i)
+        others.push_back(Logon("demo/demo"));
+    w->ToolbarClick("Refresh");
+    w->List()->WaitUntilIdle();
+    ucMyGrid3* grid = w->List()->Grid();
+    ASSERT_GT(grid->rows(), 5);
+    int refreshed = 0;
+    QObject::connect(w->List(), &ucSessionList::Refreshed, w, [&] { ++refreshed; });
+    // A second: faster than the menu offers, as a busy user's clicks come.
+    w->List()->AutoRefresh("1000", "Header");
+
+    grid->SetRow(1);
+    grid->NotifyMouseUp(1, 0, 10, 10);
+    grid->setFocus();
+    // Down to the end and up again, a key every 30 ms, through three refreshes of the list.
+    qint64 slowest = 0;
+    QElapsedTimer t, all;
+    all.start();
+    Qt::Key key = Qt::Key_Down;
+    int keys = 0;
+    while (refreshed < 3 && all.elapsed() < 60000) {
+        if (grid->Row() >= grid->rows())
+            key = Qt::Key_Up;
+        else if (grid->Row() <= 1)
+            key = Qt::Key_Down;
+        t.start();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        slowest = std::max(slowest, t.elapsed());
+        ++keys;
+        Pump(30);
+    }
+    EXPECT_GE(refreshed, 3) << "the list refreshed on its own meanwhile";
+    EXPECT_LT(slowest, 4000) << "a key waited for a statement";
+    PictureFolder::Shot(*frame, "sessdetail_7_arrows_under_refresh.png");
+    details->WaitUntilIdle();
+    w->List()->WaitUntilIdle();
+    Pump(300);
+    const int row = grid->Row();
+    if (row > 0 && !grid->RowIsGroup(row))
+        EXPECT_EQ(details->LastSID(), grid->TextMatrix(row, 1).toInt()) << "the details show the row picked last";
+    PictureFolder::Shot(*frame, "sessdetail_8_after_arrows_under_refresh.png");
+
+    // Closed during a sample that waits for the session, the list's refresh behind it.
+    const OraDatabasePtr db = w->oraDatabase;
+    std::promise<void> go;
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        const std::lock_guard<OraCallMutex> lock(db->Session()->CallMutex());
+        go.set_value();
+        for (int i = 0; i < 10000 && !release; ++i)
+            QThread::msleep(1);
+    });
+    go.get_future().wait();
+    details->RefreshDetails(-1, -1);
+    w->ToolbarClick("Refresh");
+    WaitFor([&] { return db->Session()->CallMutex().Waiting() > 1; }, 10000);
+    const QPointer<QMdiSubWindow> alive(sub);
+    t.start();
+    sub->close();
+    WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return alive.isNull();
+    }, 10000);
+    const qint64 closing = t.elapsed();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_LT(closing, 4000) << "the close waited for the held session";
+    release = true;
+    holder.join();
+    Pump(200);
+    PictureFolder::Shot(*frame, "sessdetail_9_closed_under_refresh.png");
+    QStringList shown;
+    for (const auto& d : dialogs.shown)
+        shown << d.text;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" / ").toStdString();
+    std::printf("%d keys, slowest %lld ms, %d refreshes, close %lld ms\n", keys, static_cast<long long>(slowest),
+                refreshed, static_cast<long long>(closing));
 }
 
 // An advisor run started from the details while the list and the details refresh on their

@@ -33,6 +33,7 @@ protected:
         db = Logon("system/manager");
         list.oraDatabase = db;
         list.InitControl("SYSTEM");
+        list.WaitUntilIdle();
         QObject::connect(&list, &ucSessionList::GetRefreshType, [this](QString& key) { key = kind; });
         QObject::connect(&list, &ucSessionList::UpdateSessionStatus,
                          [this](const QString& a, const QString& i, const QString& l) { status = {a, i, l}; });
@@ -185,6 +186,7 @@ TEST_F(DemoList, TraceAnswersTheServersErrorAndAUserWithoutTheRightIsTold)
     ucSessionList demo;
     demo.oraDatabase = Logon("demo/demo");
     demo.InitControl("DEMO");
+    demo.WaitUntilIdle();
     EXPECT_FALSE(demo.CanViewSessions());
     demo.Refresh();
     EXPECT_EQ(dialogs.Last().text, "You do not have sufficient privileges to view session information!");

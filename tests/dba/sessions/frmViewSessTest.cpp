@@ -85,6 +85,7 @@ protected:
         w->oraDatabase = db;
         w->resize(1000, 700);
         w->Show();
+        w->List()->WaitUntilIdle();
         driver->ClearCalls();
         return w;
     }

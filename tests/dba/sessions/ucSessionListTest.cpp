@@ -64,6 +64,7 @@ protected:
         driver->OnQuery(CanSelectAnyTableSql(), QStringList{"COUNT(*)"}, {{"1"}});
         list.oraDatabase = db;
         list.InitControl("SCOTT");
+        list.WaitUntilIdle();
         QObject::connect(&list, &ucSessionList::GetRefreshType, [this](QString& key) { key = kind; });
         QObject::connect(&list, &ucSessionList::UpdateSessionStatus,
                          [this](const QString& a, const QString& i, const QString& l) { status = {a, i, l}; });
@@ -175,6 +176,7 @@ TEST_F(SessionList, WithoutTheRightEveryCommandSaysSoAndRunsNothing)
 {
     driver->OnQuery(CanSelectAnyTableSql(), QStringList{"COUNT(*)"}, {{"0"}});
     list.InitControl("DEMO");
+    list.WaitUntilIdle();
     driver->ClearCalls();
     for (const char* key : {"Refresh", "Filter", "Kill", "Total"}) {
         list.Toolbar1_ButtonClick(key);
