@@ -1028,3 +1028,31 @@ TEST_F(FrameDemo, TheFirstClickAndReconnectAsReturnAtOnceWithTheSessionHeld)
     }
     EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
 }
+
+// A grid tab's statement is bound by the server's version: asked for before the version is
+// back, it waits for it, so SID 1 of an old server reads no events even then.
+TEST_F(FrameDemo, AnEventsTabAskedForBeforeTheVersionIsBackIsBoundByIt)
+{
+    EmbeddedInstance::Get().SetVersion("9.2.0.1.0");
+    ucSessionDetailFrame own;
+    OraDatabasePtr system = Logon("system/manager");
+    {
+        HeldSession slow(system);
+        own.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+        own.SelectTab("Events");
+        own.RefreshDetails(1, -1);
+        ASSERT_TRUE(WaitFor([&] { return system->Session()->CallMutex().Waiting() > 0; }, 3000));
+    }
+    own.WaitUntilIdle();
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+    EXPECT_EQ(own.LastSID(), 1);
+    EXPECT_EQ(own.MSFlexGrid2()->TextMatrix(0, 1), "") << "the events of SID 1 were read";
+
+    // On a newer server the same request reads them.
+    ucSessionDetailFrame newer;
+    newer.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+    newer.SelectTab("Events");
+    newer.RefreshDetails(1, -1);
+    newer.WaitUntilIdle();
+    EXPECT_NE(newer.MSFlexGrid2()->TextMatrix(0, 1), "");
+}
