@@ -350,7 +350,9 @@ void ucSessDetails::InitControl(const QString& pUser)
     init->db = oraDatabase;
     init->user = pUser;
     if (!oraDatabase) {
+        // Without a database the right cannot be checked: only a nameless user passes.
         init->read = true;
+        init->canView = pUser.isEmpty();
         ApplyInit(*init);
         return;
     }
