@@ -69,7 +69,38 @@ QLabel* Link(const QString& text, QWidget* parent)
     return l;
 }
 
+// Only the latest read of the version and right matters: a newer one takes the place of one
+// still waiting.
+constexpr int kInitKind = 2;
+
+const char kNoRight[] = "You do not have sufficient privileges to view session information!";
+
 } // namespace
+
+// The server's version and the user's right, read on the worker for one connection. The first
+// job of the worker that needs them reads them; the answer is applied on the panel's thread.
+struct ucSessDetails::Init {
+    OraDatabasePtr db;
+    QString user;
+    bool read = false; // touched by the worker only
+    bool canView = true;
+    QString version;
+
+    void Read()
+    {
+        if (read)
+            return;
+        read = true;
+        try {
+            canView = user.isEmpty() || CanSelectAnyTable(db, user);
+        } catch (const std::exception&) {
+        }
+        try {
+            version = GetRDBMSVersion(db);
+        } catch (const std::exception&) {
+        }
+    }
+};
 
 ucSessDetails::ucSessDetails(QWidget* parent) : QWidget(parent)
 {
@@ -310,13 +341,39 @@ void ucSessDetails::Message(const QString& text)
 
 void ucSessDetails::InitControl(const QString& pUser)
 {
-    if (m_initialised)
+    m_initUser = pUser;
+    m_initAsked = true;
+    if (m_initialised || (m_init && m_init->db == oraDatabase))
         return;
     m_canView = true;
-    if (!pUser.isEmpty() && !CanSelectAnyTable(oraDatabase, pUser)) {
-        m_canView = false;
+    auto init = std::make_shared<Init>();
+    init->db = oraDatabase;
+    init->user = pUser;
+    if (!oraDatabase) {
+        // Without a database the right cannot be checked: only a nameless user passes.
+        init->read = true;
+        init->canView = pUser.isEmpty();
+        ApplyInit(*init);
         return;
     }
+    // Read where the session's other statements run, so the window never waits for them.
+    m_init = init;
+    WorkerJob::Start(
+        *m_worker, this, [init] { init->Read(); },
+        [this, init] {
+            if (m_init != init)
+                return;
+            m_init.reset();
+            ApplyInit(*init);
+        },
+        kInitKind);
+}
+
+void ucSessDetails::ApplyInit(const Init& init)
+{
+    m_canView = init.canView;
+    if (!m_canView)
+        return;
     m_classTabs->blockSignals(true);
     while (m_classTabs->count())
         m_classTabs->removeTab(0);
@@ -326,16 +383,19 @@ void ucSessDetails::InitControl(const QString& pUser)
     }
     m_classTabs->setCurrentIndex(0);
     m_classTabs->blockSignals(false);
-    m_version = oraDatabase ? GetRDBMSVersion(oraDatabase) : QString();
+    m_version = init.version;
     m_adv->setVisible(MajorNumber(m_version, 0) > 9);
     m_initialised = true;
 }
 
 void ucSessDetails::ResetConnection(const OraDatabasePtr& db, const QString& pUser)
 {
+    // Nothing of the connection given up comes back to the panel.
+    CancelLoads();
     oraDatabase = db;
     m_lastSid = 0;
     m_initialised = false;
+    m_init.reset();
     InitControl(pUser);
 }
 
@@ -344,35 +404,62 @@ bool ucSessDetails::IsBusy() const
     return m_busy;
 }
 
-bool ucSessDetails::Load(qint32 sid, qint32 serial, std::function<void()> done, std::function<void()> more,
-                         QObject* owner, int kind)
+bool ucSessDetails::Load(qint32 sid, qint32 serial, std::function<void()> done,
+                         std::function<void(const QString& version)> more, QObject* owner, int kind)
 {
     if (!m_canView) {
-        Message(QStringLiteral("You do not have sufficient privileges to view session information!"));
+        Message(QString::fromLatin1(kNoRight));
         return false;
     }
     if (sid < 0)
         sid = m_lastSid;
     if (sid <= 0 || !oraDatabase)
         return false;
+    // The read of the version and right was dropped with the panel's work: asked again.
+    if (!m_initialised && !m_init && m_initAsked)
+        InitControl(m_initUser);
     m_sampler.setCaptureSql(isShowCurrentSQL);
     m_sampler.Prepare(sid, serial);
     const SessionSampler::Request request = m_sampler.NextRequest(sid);
     auto sample = std::make_shared<SessionSampler::Sample>();
+    auto denied = std::make_shared<bool>(false);
     const OraDatabasePtr db = oraDatabase;
     const QString version = m_version;
+    // Behind the read of the version and right on the worker: nothing is sampled without them.
+    const std::shared_ptr<Init> init = m_init;
     m_busy = true;
     auto wait = std::make_shared<WaitCursor>();
     const bool started = WorkerJob::Start(
         *m_worker, owner ? owner : this,
-        [db, request, version, sample, more] {
-            *sample = SessionSampler::Read(db, request, version);
+        [db, request, version, sample, more, init, denied] {
+            QString v = version;
+            if (init) {
+                init->Read();
+                if (!init->canView) {
+                    *denied = true;
+                    return;
+                }
+                v = init->version;
+            }
+            *sample = SessionSampler::Read(db, request, v);
             if (more)
-                more();
+                more(v);
         },
-        [this, sid, sample, done, wait]() mutable {
+        [this, sid, sample, done, wait, init, denied]() mutable {
             wait.reset();
             m_busy = false;
+            // Its own answer may have been dropped with a superseded request.
+            if (init && m_init == init) {
+                m_init.reset();
+                ApplyInit(*init);
+            }
+            if (*denied) {
+                m_canView = false;
+                Message(QString::fromLatin1(kNoRight));
+                if (done)
+                    done();
+                return;
+            }
             m_lastSid = sid;
             m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
             if (!sample->textError.isEmpty())
@@ -398,6 +485,8 @@ void ucSessDetails::CancelLoads()
 {
     m_worker->Queue().Cancel(this);
     m_busy = false;
+    // Its answer is dropped too: the next sample asks again.
+    m_init.reset();
 }
 
 void ucSessDetails::ShowWaiting(const QString& text)
@@ -439,7 +528,7 @@ void ucSessDetails::ShowView(int mode)
 {
     m_mode = mode;
     if (!m_canView) {
-        Message(QStringLiteral("You do not have sufficient privileges to view session information!"));
+        Message(QString::fromLatin1(kNoRight));
         return;
     }
     if (mode == 0) {

@@ -41,15 +41,17 @@ public:
     bool isShowCurrentSQL = true;
 
     void SetWorker(WorkerThread* worker);
-    // Once: the privilege check, the statistics list and the wait-class tabs.
+    // Once: the wait-class tabs; the privilege check and the server's version are read on the
+    // worker, and a sample asked for meanwhile waits behind them there.
     void InitControl(const QString& pUser);
     void ResetConnection(const OraDatabasePtr& db, const QString& pUser);
     // One sample of the session (a negative SID: the last one); more runs on the worker
-    // after it, in the same job, and done on this thread afterwards (also after a failure).
+    // after it, in the same job, with the server's version, and done on this thread
+    // afterwards (also after a failure, and when the right to the views turns out missing).
     // A sample asked for while another runs waits its turn; one of owner's of a kind other
     // than 0 replaces its waiting one, whose done is then dropped. False, with nothing
     // started, without a session or without the right to the views.
-    bool Load(qint32 sid, qint32 serial, std::function<void()> done, std::function<void()> more = {},
+    bool Load(qint32 sid, qint32 serial, std::function<void()> done, std::function<void(const QString& version)> more = {},
               QObject* owner = nullptr, int kind = 0);
     // Shows what the panel waits for in place of the time of the last sample.
     void ShowWaiting(const QString& text);
@@ -60,6 +62,10 @@ public:
     // "Total" selects the running totals, anything else the growth since the last sample.
     void SetTimeOpt(const QString& pOpt);
     bool IsBusy() const;
+    // Whether the user may read the session views, as far as known (true while being read).
+    bool CanView() const { return m_canView; }
+    // The server's version and the user's right are on their way.
+    bool IsInitPending() const { return m_init != nullptr; }
     // The status picture idx (0 active, 1 inactive, 2 locked) becomes picture; another idx
     // fails with std::out_of_range.
     void SetPicture(const QPixmap& picture, int idx);
@@ -98,7 +104,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    struct Init;
+
     void Build();
+    void ApplyInit(const Init& init);
     void Message(const QString& text);
     void LoadStatisticList();
     void ShowGeneral();
@@ -119,6 +128,9 @@ private:
     bool m_statListRead = false;
     QStringList m_statNames; // of sess_stat.xml, read once per window
     QString m_version;
+    std::shared_ptr<Init> m_init; // the version and right on their way, for this connection
+    QString m_initUser;
+    bool m_initAsked = false;
     int m_mode = -1;
     qint32 m_lastSid = 0;
     double m_topTotal = 0;

@@ -3,7 +3,6 @@
 #include "common/ColorThemes.h"
 #include "common/FieldText.h"
 #include "common/ImageLists.h"
-#include "common/Versions.h"
 #include "controls/grid/ucMyGrid.h"
 #include "dba/sessdetail/ucSessDetails.h"
 #include "common/RunBreaker.h"
@@ -179,8 +178,6 @@ void ucSessionDetailFrame::InitControl(const OraSessionPtr& session, const OraDa
         m_panel->password = pwd;
         m_panel->servername = server;
         m_panel->ColorIndex = colorIndex;
-        if (m_version.isEmpty() && db)
-            m_version = GetRDBMSVersion(db);
     } catch (const std::exception&) {
     }
 }
@@ -199,7 +196,7 @@ bool ucSessionDetailFrame::IsBusy() const
 void ucSessionDetailFrame::WaitUntilIdle()
 {
     WorkerJob::WaitUntilShown(m_worker.get(), [this]() -> bool {
-        return m_busy || !m_worker->Queue().IsIdle() || m_panel->IsBusy() || (m_sqlDetails && m_sqlDetails->IsBusy());
+        return m_busy || !m_worker->Queue().IsIdle() || m_panel->IsBusy() || m_panel->IsInitPending() || (m_sqlDetails && m_sqlDetails->IsBusy());
     });
 }
 
@@ -228,13 +225,16 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
     auto result = std::make_shared<GridResult>();
     const OraDatabasePtr db = oraDatabase;
     const SessionDetailTabs::Tab t = *tab;
-    const qint32 bound = SessionDetailTabs::BoundSid(t, sid, m_version);
-    std::function<void()> more;
+    // The version comes with the sample: it may still be on its way to the panel.
+    std::function<void(const QString&)> more;
     if (t.kind == SessionDetailTabs::Rows || t.kind == SessionDetailTabs::Record) {
-        if (bound > 0 || t.key != QLatin1String("Events"))
-            more = [db, t, bound, result] { ReadGrid(db, t, bound, *result); };
+        more = [db, t, sid, result](const QString& version) {
+            const qint32 bound = SessionDetailTabs::BoundSid(t, sid, version);
+            if (bound > 0 || t.key != QLatin1String("Events"))
+                ReadGrid(db, t, bound, *result);
+        };
     } else if (t.kind == SessionDetailTabs::CurrentSql) {
-        more = [db, sid, result] { ReadCurrentAddress(db, sid, *result); };
+        more = [db, sid, result](const QString&) { ReadCurrentAddress(db, sid, *result); };
     }
     const bool queued = m_busy;
     m_busy = true;
@@ -243,6 +243,11 @@ void ucSessionDetailFrame::RefreshDetails(qint32 sid, qint32 serial)
     const auto done = [this, t, result] {
         m_busy = false;
         m_request.clear();
+        if (!m_panel->CanView()) {
+            // The panel has told the user of the missing right.
+            m_tabs->setEnabled(true);
+            return;
+        }
         if (t.kind == SessionDetailTabs::Panel) {
             m_panel->ShowView(t.view);
         } else if (t.kind == SessionDetailTabs::CurrentSql) {
@@ -437,7 +442,6 @@ void ucSessionDetailFrame::ResetConnection(const OraDatabasePtr& db, const QStri
     try {
         m_panel->oraSession = oraSession;
         m_panel->ResetConnection(db, user);
-        m_version = db ? GetRDBMSVersion(db) : QString();
     } catch (const std::exception& e) {
         Message(QString::fromUtf8(e.what()));
     }

@@ -85,5 +85,4 @@ private:
     qint32 m_lastSid = 0;
     bool m_busy = false;
     QString m_request; // the SID and tab on their way
-    QString m_version;
 };

@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -921,4 +922,137 @@ TEST(SessionHistoryView, TheGripTheColourAndTheChecks)
         EXPECT_EQ(painted, row.ticked) << qPrintable(row.label);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The first click and Reconnect As with the session held by another call: both return at
+// once, and the details fill once the session is free, by the answers of the connection given
+// last, with the version and right read behind the window.
+TEST_F(FrameDemo, TheFirstClickAndReconnectAsReturnAtOnceWithTheSessionHeld)
+{
+    const QString noRight = "You do not have sufficient privileges to view session information!";
+    struct Case {
+        const char* name;
+        const char* version;
+        // On a free connection before the sessions are held; may be empty.
+        std::function<void(ucSessionDetailFrame&, const OraDatabasePtr& free)> before;
+        // With both sessions held.
+        std::function<void(ucSessionDetailFrame&, const OraDatabasePtr& system, const OraDatabasePtr& demo)> act;
+        bool canView;
+        bool advisor; // the link shows on a server above 9
+    };
+    const auto firstUse = [this](ucSessionDetailFrame& f, const OraDatabasePtr& free) {
+        f.InitControl(free->Session(), free, "SYSTEM", -1, "DEMO", "manager");
+        f.RefreshDetails(waiterSid, -1);
+        f.WaitUntilIdle();
+    };
+    const Case cases[] = {
+        {"first click as SYSTEM", "19.0.0.0.0", {},
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr& system, const OraDatabasePtr&) {
+             f.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         true, true},
+        {"first click on an old server", "9.2.0.1.0", {},
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr& system, const OraDatabasePtr&) {
+             f.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         true, false},
+        {"first click as DEMO", "19.0.0.0.0", {},
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr&, const OraDatabasePtr& demo) {
+             f.InitControl(demo->Session(), demo, "DEMO", -1, "DEMO", "demo");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         false, true},
+        {"Reconnect As SYSTEM", "19.0.0.0.0", firstUse,
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr& system, const OraDatabasePtr&) {
+             f.ResetConnection(system, "SYSTEM");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         true, true},
+        {"Reconnect As DEMO, then at once SYSTEM", "19.0.0.0.0", firstUse,
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr& system, const OraDatabasePtr& demo) {
+             f.ResetConnection(demo, "DEMO");
+             f.RefreshDetails(waiterSid, -1);
+             f.ResetConnection(system, "SYSTEM");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         true, true},
+        {"Reconnect As SYSTEM, then at once DEMO", "19.0.0.0.0", firstUse,
+         [this](ucSessionDetailFrame& f, const OraDatabasePtr& system, const OraDatabasePtr& demo) {
+             f.ResetConnection(system, "SYSTEM");
+             f.RefreshDetails(waiterSid, -1);
+             f.ResetConnection(demo, "DEMO");
+             f.RefreshDetails(waiterSid, -1);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmbeddedInstance::Get().SetVersion(c.version);
+        dialogs.shown.clear();
+        ucSessionDetailFrame own;
+        ucSessDetails* panel = own.ucSessDetails1();
+        if (c.before) {
+            c.before(own, Logon("system/manager"));
+            ASSERT_EQ(panel->msfD()->TextMatrix(1, 1), QString::number(waiterSid));
+            panel->msfD()->setTextMatrix(1, 1, QString()); // so the fill below shows
+        }
+        OraDatabasePtr system = Logon("system/manager"), demo = Logon("demo/demo");
+        auto heldSystem = std::make_unique<HeldSession>(system);
+        auto heldDemo = std::make_unique<HeldSession>(demo);
+        QElapsedTimer t;
+        t.start();
+        c.act(own, system, demo);
+        EXPECT_LT(t.elapsed(), 4000) << "the window read on its own thread";
+        EXPECT_TRUE(WaitFor([&] { return system->Session()->CallMutex().Waiting() + demo->Session()->CallMutex().Waiting() > 0; }, 3000));
+        Pump(50);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        EXPECT_TRUE(panel->msfD()->TextMatrix(1, 1).isEmpty());
+        heldSystem->Release();
+        heldDemo->Release();
+        own.WaitUntilIdle();
+        Pump(50);
+        EXPECT_EQ(panel->CanView(), c.canView);
+        EXPECT_TRUE(own.TabStrip1()->isEnabled());
+        if (c.canView) {
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+            EXPECT_EQ(panel->msfD()->TextMatrix(1, 1), QString::number(waiterSid));
+            EXPECT_EQ(panel->oraDatabase, system);
+            EXPECT_EQ(!panel->lbadv()->isHidden(), c.advisor);
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.Last().text, noRight);
+            EXPECT_TRUE(panel->msfD()->TextMatrix(1, 1).isEmpty());
+        }
+    }
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+}
+
+// A grid tab's statement is bound by the server's version: asked for before the version is
+// back, it waits for it, so SID 1 of an old server reads no events even then.
+TEST_F(FrameDemo, AnEventsTabAskedForBeforeTheVersionIsBackIsBoundByIt)
+{
+    EmbeddedInstance::Get().SetVersion("9.2.0.1.0");
+    ucSessionDetailFrame own;
+    OraDatabasePtr system = Logon("system/manager");
+    {
+        HeldSession slow(system);
+        own.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+        own.SelectTab("Events");
+        own.RefreshDetails(1, -1);
+        ASSERT_TRUE(WaitFor([&] { return system->Session()->CallMutex().Waiting() > 0; }, 3000));
+    }
+    own.WaitUntilIdle();
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+    EXPECT_EQ(own.LastSID(), 1);
+    EXPECT_EQ(own.MSFlexGrid2()->TextMatrix(0, 1), "") << "the events of SID 1 were read";
+
+    // On a newer server the same request reads them.
+    ucSessionDetailFrame newer;
+    newer.InitControl(system->Session(), system, "SYSTEM", -1, "DEMO", "manager");
+    newer.SelectTab("Events");
+    newer.RefreshDetails(1, -1);
+    newer.WaitUntilIdle();
+    EXPECT_NE(newer.MSFlexGrid2()->TextMatrix(0, 1), "");
 }
