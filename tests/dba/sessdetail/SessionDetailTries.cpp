@@ -81,25 +81,49 @@ frmViewSess* OpenSessionWindowAsSystem(MDIForm1& frame)
     return w;
 }
 
+// The session window opened as above, maximized in a main window of its own, with its detail
+// frame; what a try registers is let go after the main window has gone.
+struct SessionWindowTry {
+    SessionWindowTry()
+    {
+        ProgramFolder::Seed();
+        LoadEventClasses();
+        RegisterSessionWindowKinds();
+        ucSessionDetailFrame::Register();
+    }
+    // False when the window or its frame did not come.
+    bool Open()
+    {
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(1500, 950);
+        frame->show();
+        w = OpenSessionWindowAsSystem(*frame);
+        sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+        if (!sub)
+            return false;
+        sub->showMaximized();
+        details = FrameOf(w);
+        return details != nullptr;
+    }
+
+    RecordingDialogs dialogs;
+    const std::shared_ptr<void> unregister{nullptr, [](void*) { SessionDetailPanel::Register(nullptr); }};
+    std::unique_ptr<MDIForm1> frame;
+    frmViewSess* w = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    ucSessionDetailFrame* details = nullptr;
+};
+
 } // namespace
 
 TEST(SessionDetailTries, TheWaitingSessionAsSystemSeesIt)
 {
-    RecordingDialogs dialogs;
-    ProgramFolder::Seed();
-    LoadEventClasses();
-    RegisterSessionWindowKinds();
-    ucSessionDetailFrame::Register();
-    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
-    auto frame = std::make_unique<MDIForm1>();
-    frame->resize(1500, 950);
-    frame->show();
-    frmViewSess* w = OpenSessionWindowAsSystem(*frame);
-    ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    ucSessionDetailFrame* details = FrameOf(w);
-    ASSERT_NE(details, nullptr) << "the window hosts the detail frame";
+    SessionWindowTry session;
+    ASSERT_TRUE(session.Open());
+    const RecordingDialogs& dialogs = session.dialogs;
+    MDIForm1* frame = session.frame.get();
+    frmViewSess* w = session.w;
+    ucSessionDetailFrame* details = session.details;
 
     auto holderSession = OraSession::Create();
     auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
@@ -174,22 +198,13 @@ TEST(SessionDetailTries, TheWaitingSessionAsSystemSeesIt)
 
 TEST(SessionDetailTries, ArrowKeysHeldThroughTheListDuringRefreshesThenTheWindowClosedDuringASample)
 {
-    RecordingDialogs dialogs;
-    ProgramFolder::Seed();
-    LoadEventClasses();
-    RegisterSessionWindowKinds();
-    ucSessionDetailFrame::Register();
-    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
-    auto frame = std::make_unique<MDIForm1>();
-    frame->resize(1500, 950);
-    frame->show();
-    frmViewSess* w = OpenSessionWindowAsSystem(*frame);
-    ASSERT_NE(w, nullptr);
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    sub->showMaximized();
-    ucSessionDetailFrame* details = FrameOf(w);
-    ASSERT_NE(details, nullptr);
+    SessionWindowTry session;
+    ASSERT_TRUE(session.Open());
+    const RecordingDialogs& dialogs = session.dialogs;
+    MDIForm1* frame = session.frame.get();
+    frmViewSess* w = session.w;
+    QMdiSubWindow* sub = session.sub;
+    ucSessionDetailFrame* details = session.details;
 
     // A few more sessions to walk through.
     std::vector<OraDatabasePtr> others;
@@ -252,22 +267,13 @@ TEST(SessionDetailTries, ArrowKeysHeldThroughTheListDuringRefreshesThenTheWindow
 // refresh, no box, and the window goes at once.
 TEST(SessionDetailTries, TheListRefreshingEverySecondUnderHeldArrowKeysThenClosedDuringASample)
 {
-    RecordingDialogs dialogs;
-    ProgramFolder::Seed();
-    LoadEventClasses();
-    RegisterSessionWindowKinds();
-    ucSessionDetailFrame::Register();
-    const std::shared_ptr<void> unregister(nullptr, [](void*) { SessionDetailPanel::Register(nullptr); });
-    auto frame = std::make_unique<MDIForm1>();
-    frame->resize(1500, 950);
-    frame->show();
-    frmViewSess* w = OpenSessionWindowAsSystem(*frame);
-    ASSERT_NE(w, nullptr);
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    sub->showMaximized();
-    ucSessionDetailFrame* details = FrameOf(w);
-    ASSERT_NE(details, nullptr);
+    SessionWindowTry session;
+    ASSERT_TRUE(session.Open());
+    const RecordingDialogs& dialogs = session.dialogs;
+    MDIForm1* frame = session.frame.get();
+    frmViewSess* w = session.w;
+    QMdiSubWindow* sub = session.sub;
+    ucSessionDetailFrame* details = session.details;
     std::vector<OraDatabasePtr> others;
     for (int i = 0; i < 5; ++i)
         others.push_back(Logon("demo/demo"));
@@ -307,8 +313,9 @@ TEST(SessionDetailTries, TheListRefreshingEverySecondUnderHeldArrowKeysThenClose
     w->List()->WaitUntilIdle();
     Pump(300);
     const int row = grid->Row();
-    if (row > 0 && !grid->RowIsGroup(row))
+    if (row > 0 && !grid->RowIsGroup(row)) {
         EXPECT_EQ(details->LastSID(), grid->TextMatrix(row, 1).toInt()) << "the details show the row picked last";
+    }
     PictureFolder::Shot(*frame, "sessdetail_8_after_arrows_under_refresh.png");
 
     // Closed during a sample that waits for the session, the list's refresh behind it.
