@@ -105,6 +105,15 @@ struct SessionWindowTry {
         details = FrameOf(w);
         return details != nullptr;
     }
+    // Five more sessions to walk through, listed.
+    ucMyGrid3* ListedWithFiveMore()
+    {
+        for (int i = 0; i < 5; ++i)
+            others.push_back(Logon("demo/demo"));
+        w->ToolbarClick("Refresh");
+        w->List()->WaitUntilIdle();
+        return w->List()->Grid();
+    }
 
     RecordingDialogs dialogs;
     const std::shared_ptr<void> unregister{nullptr, [](void*) { SessionDetailPanel::Register(nullptr); }};
@@ -112,6 +121,7 @@ struct SessionWindowTry {
     frmViewSess* w = nullptr;
     QMdiSubWindow* sub = nullptr;
     ucSessionDetailFrame* details = nullptr;
+    std::vector<OraDatabasePtr> others;
 };
 
 } // namespace
@@ -206,13 +216,7 @@ TEST(SessionDetailTries, ArrowKeysHeldThroughTheListDuringRefreshesThenTheWindow
     QMdiSubWindow* sub = session.sub;
     ucSessionDetailFrame* details = session.details;
 
-    // A few more sessions to walk through.
-    std::vector<OraDatabasePtr> others;
-    for (int i = 0; i < 5; ++i)
-        others.push_back(Logon("demo/demo"));
-    w->ToolbarClick("Refresh");
-    w->List()->WaitUntilIdle();
-    ucMyGrid3* grid = w->List()->Grid();
+    ucMyGrid3* grid = session.ListedWithFiveMore();
     ASSERT_GT(grid->rows(), 5);
 
     // Automatic refresh of the details, and a faster tick of the user's own on top of it.
@@ -274,12 +278,7 @@ TEST(SessionDetailTries, TheListRefreshingEverySecondUnderHeldArrowKeysThenClose
     frmViewSess* w = session.w;
     QMdiSubWindow* sub = session.sub;
     ucSessionDetailFrame* details = session.details;
-    std::vector<OraDatabasePtr> others;
-    for (int i = 0; i < 5; ++i)
-        others.push_back(Logon("demo/demo"));
-    w->ToolbarClick("Refresh");
-    w->List()->WaitUntilIdle();
-    ucMyGrid3* grid = w->List()->Grid();
+    ucMyGrid3* grid = session.ListedWithFiveMore();
     ASSERT_GT(grid->rows(), 5);
     int refreshed = 0;
     QObject::connect(w->List(), &ucSessionList::Refreshed, w, [&] { ++refreshed; });
