@@ -165,6 +165,16 @@ protected:
         ScriptedFixture::SetUp();
         RegisterSchemaWindowKinds();
     }
+    // d opened on table for APP, as the object window opens it; true once its table list is back.
+    bool Open(frmCreateIndex& d, const QString& table)
+    {
+        d.sUser = "APP";
+        d.oraDatabase = db;
+        d.oraSession = db->Session();
+        d.InitObject({table, "SRV", "APP"});
+        return WaitFor([&] { return !d.cmbUserTable->IsLoading(); });
+    }
+
     RecordingDialogs dialogs;
     QuietMainWindowHost host;
 };
@@ -178,11 +188,7 @@ TEST_F(CreateIndexScripted, TablePreselectedByItsExactNameAndTheTextTypedIsTheTe
                     {{OraValue("Orders"), OraValue("NO")}, {OraValue("ORDERS"), OraValue("YES")}, {OraValue("T1"), OraValue("NO")}});
     driver->OnQuery(columns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{OraValue("ID"), OraValue("NUMBER")}});
     frmCreateIndex d;
-    d.sUser = "APP";
-    d.oraDatabase = db;
-    d.oraSession = db->Session();
-    d.InitObject({"ORDERS", "SRV", "APP"});
-    ASSERT_TRUE(WaitFor([&] { return !d.cmbUserTable->IsLoading(); }));
+    ASSERT_TRUE(Open(d, "ORDERS"));
     // letter case counts: the second entry, which is partitioned
     EXPECT_EQ(d.cmbUserTable->currentIndex(), 1);
     EXPECT_TRUE(d.frmPartitions->optLocal->isEnabled());
@@ -214,11 +220,7 @@ TEST_F(CreateIndexScripted, TablePreselectedByItsExactNameAndTheTextTypedIsTheTe
 
     // a name given that no entry holds selects nothing
     frmCreateIndex none;
-    none.sUser = "APP";
-    none.oraDatabase = db;
-    none.oraSession = db->Session();
-    none.InitObject({"orders_x", "SRV", "APP"});
-    ASSERT_TRUE(WaitFor([&] { return !none.cmbUserTable->IsLoading(); }));
+    ASSERT_TRUE(Open(none, "orders_x"));
     EXPECT_EQ(none.cmbUserTable->currentIndex(), -1);
     EXPECT_FALSE(none.frmPartitions->optRange->isChecked());
     EXPECT_FALSE(none.frmPartitions->optLocal->isChecked());
@@ -229,11 +231,7 @@ TEST_F(CreateIndexScripted, AFailedTableListIsShownAndLeavesTheListEmpty)
     const QString tables = "select table_name, partitioned from all_tables where owner = :owner order by table_name";
     driver->OnError(tables, 942, "table or view does not exist");
     frmCreateIndex d;
-    d.sUser = "APP";
-    d.oraDatabase = db;
-    d.oraSession = db->Session();
-    d.InitObject({"ORDERS", "SRV", "APP"});
-    ASSERT_TRUE(WaitFor([&] { return !d.cmbUserTable->IsLoading(); }));
+    ASSERT_TRUE(Open(d, "ORDERS"));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
     EXPECT_EQ(d.cmbUserTable->count(), 0);
