@@ -17,6 +17,7 @@
 #include <thread>
 #include "schema/tools/frmRecycle.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 #include "support/ora/HeldSession.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
@@ -214,6 +215,9 @@ TEST(RecycleBinDemo, TheSearchReadsItsOwnPatternWhateverTheSharedBindsHoldMeanwh
     ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     EXPECT_EQ(RowsNamed(w, "BINWIN_S", 0).size(), 1);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    w.resize(900, 420);
+    w.show();
+    PictureFolder::Shot(w, "recycle_search.png");
     demo->ExecuteSQL("PURGE RECYCLEBIN");
 }
 
