@@ -1,6 +1,5 @@
 #include "objects/DdlScript.h"
 
-#include "common/BindParameters.h"
 #include "common/ScriptOptions.h"
 #include "common/Versions.h"
 #include "objects/PanelFetch.h"
@@ -125,12 +124,13 @@ QString DdlScript::RunQuietly(WorkerThread& worker, const OraDatabasePtr& panelD
     Generate(owner, names, objectType, options, [&](const QString& o, const QString& name, const QString& type, const QString& dependent) {
         Step s;
         try {
+            // the binds go with the call only: nothing is left behind for the session's others
+            s.call.SetSql(DdlQuery(!dependent.isEmpty()));
             for (const auto& b : QVector<QPair<QString, QString>>{{QStringLiteral("otype"), type},
                                                                  {QStringLiteral("dtype"), dependent},
                                                                  {QStringLiteral("name"), name},
                                                                  {QStringLiteral("owner"), o}})
-                RebindParameter(db, b.first, OraValue(b.second), 1);
-            s.call = db->CallFor(DdlQuery(!dependent.isEmpty()));
+                s.call.Bind(b.first, OraValue(b.second), 1);
         } catch (const OraError&) {
             s.bound = false;
         }

@@ -1,6 +1,5 @@
 #include "objects/ObjectCommands.h"
 
-#include "common/BindParameters.h"
 #include "common/DialogOpeners.h"
 #include "common/FieldText.h"
 #include "common/ObjectKinds.h"
@@ -277,8 +276,6 @@ std::optional<QString> ObjectCommands::SelectedIndexTable()
     const OraDatabasePtr db = p.oraDatabase;
     if (index.isEmpty() || !db)
         return QString();
-    RebindParameter(db, QStringLiteral("owner"), OraValue(p.sUser), 1);
-    RebindParameter(db, QStringLiteral("index_name"), OraValue(index), 1);
     QString table;
     // the worker's statement brings its own binds: other jobs share the database
     OraCall call(QStringLiteral("SELECT TABLE_NAME FROM ALL_INDEXES WHERE OWNER = :owner AND INDEX_NAME = :index_name"),
@@ -292,7 +289,6 @@ std::optional<QString> ObjectCommands::SelectedIndexTable()
             // no table: the dialog starts without one
         }
     });
-    db->Parameters().Remove(QStringLiteral("index_name"));
     if (run == ucObjFm::WorkerRun::Gone)
         return std::nullopt;
     return table;

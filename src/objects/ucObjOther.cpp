@@ -680,21 +680,19 @@ void ucObjOther::LoadScript()
 {
     if (!rtbFrame)
         return;
-    if (GetRDBMSMajorVersion(oraDatabase) < 9) {
-        rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this version. --"));
-        return;
-    }
-    const DdlScript::Options options = DdlScript::ReadOptions();
-    for (const auto& t : DdlScript::TransformParams())
-        m_run.Execute(DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
     const QString names = SelectedNames(m_kind).join(u'\t');
-    const auto fetch = [this](const QString& owner, const QString& name, const QString& type, const QString& dep) {
-        const PanelFetch f = m_run.Fetch({DdlScript::DdlQuery(!dep.isEmpty()),
-                                    {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dep},
-                                     {QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}}});
-        return f.ok ? f.rows.value(0).value(0) : QString();
-    };
-    rtbFrame->SetText(DdlScript::Generate(sUser, names, sType, options, fetch));
+    // The version, the transforms and the reads as one request on the worker: the window stays
+    // live while the session is held, and a close breaks the statement running then and ends
+    // the script there instead of waiting for every read still to come.
+    emit Executing(true);
+    QString script;
+    {
+        InputHold hold(m_run.HoldScope());
+        script = DdlScript::RunQuietly(m_run.Worker(), oraDatabase, sUser, names, sType,
+                                       QStringLiteral(" -- Script is not supported in this version. --"));
+    }
+    emit Executing(false);
+    rtbFrame->SetText(script);
 }
 
 void ucObjOther::ShowDependencyTab()

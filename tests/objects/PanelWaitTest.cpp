@@ -13,6 +13,7 @@
 #include "support/ora/HeldSession.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -200,4 +201,49 @@ TEST(PanelWait, ARowClickedWithTheMouseShowsItsOwnCode)
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     w->close();
+}
+
+// The window closed while the sequence panel's script waits for the session: the window stays
+// live meanwhile (nothing of the script runs on its thread), and goes once the session is free.
+TEST(PanelWait, ClosingTheWindowWhileAScriptWaitsForTheSessionClosesIt)
+{
+    RecordingDialogs dialogs;
+    ucObjOther::Register();
+    const OraDatabasePtr db = Demo();
+    auto w = ShownWindow(db, 1000, 640);
+    int tab = -1;
+    for (int i = 0; i < w->TabStrip1->count(); ++i)
+        if (w->TabStrip1->tabText(i) == "SEQUENCE")
+            tab = i;
+    ASSERT_GE(tab, 0);
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(tab).center());
+    ucObjFm* list = w->Panel(8);
+    ASSERT_NE(list, nullptr);
+    Click(*list, "EMP_SEQ");
+    const QPointer<ucObjOther> panel = dynamic_cast<ucObjOther*>(list->DetailPanelShown());
+    ASSERT_FALSE(panel.isNull());
+    panel->SelectTab("Info");
+    int open = 0;
+    bool closed = false, heldAtClose = false;
+    QObject::connect(panel, &DetailPanel::Executing, [&](bool on) { open += on ? 1 : -1; });
+    {
+        HeldSession slow(db->Session());
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (open == 0)
+                return;
+            meanwhile.stop();
+            closed = true;
+            heldAtClose = slow.Holding();
+            w->close();
+            slow.Release();
+        });
+        meanwhile.start(0);
+        panel->SelectTab("Script");
+        ASSERT_TRUE(closed);
+    }
+    EXPECT_TRUE(heldAtClose) << "the window stood still until the session was free";
+    PumpUntil([&] { return !w->isVisible(); });
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 }

@@ -10,10 +10,12 @@
 #include "objects/DdlScript.h"
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
+#include "ora/OraParameters.h"
 #include "common/BindParameters.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/RegistryStore.h"
+#include "platform/WorkerThread.h"
 #include "platform/Twips.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -564,6 +566,17 @@ TEST_F(PanelFixture, ScriptNeedsVersionNineAndComesAsAClob)
     EXPECT_EQ(old, " -- Script is not supported in this version. --");
     p.SelectTab("Script");
     EXPECT_TRUE(p.rtbFrame->Text().contains("SYNONYM \"DEMO\".\"EMP\" FOR \"DEMO\".\"EMPLOYEES\";")) << p.rtbFrame->Text();
+}
+
+TEST_F(PanelFixture, AScriptLeavesTheSessionsSharedBindsAsItFoundThem)
+{
+    // a bind of another panel under one of the script's names
+    RebindParameter(db, "owner", OraValue(QStringLiteral("SOMEONE")), 1);
+    WorkerThread worker;
+    const QString script = DdlScript::RunQuietly(worker, db, "DEMO", "EMP_SEQ", "SEQUENCE", "old");
+    EXPECT_TRUE(script.contains("CREATE SEQUENCE")) << script.toStdString();
+    EXPECT_EQ(ParameterNames(db), QStringList{"owner"});
+    EXPECT_EQ(db->Parameters()["owner"].Value().ToString(), "SOMEONE");
 }
 
 TEST_F(PanelFixture, FailedTriggerReadAddsOneLineBreak)

@@ -106,7 +106,6 @@ QString CellOf(const QVector<QStringList>& rows, int row, int col) { return rows
 frmStorage::frmStorage(QWidget* parent) : ToolWindow(QStringLiteral("Storage"), parent)
 {
     setObjectName(QStringLiteral("frmStorage"));
-    SetDynasetOptions(4);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(Twips::ToPixelsX(50), Twips::ToPixelsY(50), Twips::ToPixelsX(50), Twips::ToPixelsY(50));
     Picture1 = new ToolSplitter(Qt::Horizontal, 100, this);

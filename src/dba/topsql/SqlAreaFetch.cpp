@@ -11,20 +11,6 @@
 
 #include <functional>
 
-void SqlAreaFetch::Bind(const OraDatabasePtr& db, const QVector<QPair<QString, QString>>& binds)
-{
-    if (!db)
-        return;
-    for (const auto& b : binds) {
-        try {
-            db->Parameters().Remove(b.first);
-        } catch (const std::exception&) {
-            // none of that name yet
-        }
-        db->Parameters().Add(b.first, OraValue(b.second), OraParamDir::Input);
-    }
-}
-
 namespace {
 SqlAreaFetch Read(const OraDatabasePtr& db, const std::function<OraDynasetPtr()>& open, int maxRows)
 {
@@ -62,13 +48,5 @@ SqlAreaFetch SqlAreaFetch::Run(const OraDatabasePtr& db, const QString& sql, con
         for (const auto& b : binds)
             call.Bind(b.first, OraValue(b.second), OraParamDir::Input);
         return db->CreateDynaset(call, OraDyn::NoBlankStrip);
-    }, maxRows);
-}
-
-SqlAreaFetch SqlAreaFetch::Run(const OraDatabasePtr& db, const QString& sql, int maxRows)
-{
-    return Read(db, [&] {
-        db->LastServerErrReset();
-        return db->CreateDynaset(sql, OraDyn::NoBlankStrip);
     }, maxRows);
 }

@@ -19,8 +19,4 @@ struct SqlAreaFetch {
     // A worker's form: the binds (input text values) go with the statement and touch nothing
     // of the database; maxRows 0 reads every row.
     static SqlAreaFetch Run(const OraDatabasePtr& db, const QString& sql, const Binds& binds, int maxRows = 0);
-    // The thread that owns the database's binds: they are set on it (removed first, added as
-    // input), and Run reads them.
-    static void Bind(const OraDatabasePtr& db, const Binds& binds);
-    static SqlAreaFetch Run(const OraDatabasePtr& db, const QString& sql, int maxRows = 0);
 };

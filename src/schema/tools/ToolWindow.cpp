@@ -3,7 +3,6 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
-#include "common/FieldText.h"
 #include "common/MainWindowHost.h"
 #include "common/RunBreaker.h"
 #include "objects/FetchChain.h"
@@ -210,26 +209,6 @@ void ToolWindow::Supersede(int kind)
         m_latest->Next(kind);
 }
 
-QString ToolWindow::Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields,
-                          QVector<int>* types)
-{
-    rows.clear();
-    if (!oraDatabase)
-        return QStringLiteral("Not connected.");
-    if (!BeginCall())
-        return RunningText();
-    PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, query);
-    EndCall();
-    if (!f.ran)
-        return RunningText();
-    rows = std::move(f.rows);
-    if (fields)
-        *fields = f.fields;
-    if (types)
-        *types = f.types;
-    return f.ok ? QString() : f.error;
-}
-
 void ToolWindow::Fetch(const PanelQuery& query, std::function<void(const QString&, const PanelFetch&)> done, int kind)
 {
     // The statement and its binds are made on the worker: the session may be held meanwhile.
@@ -239,75 +218,6 @@ void ToolWindow::Fetch(const PanelQuery& query, std::function<void(const QString
                      if (done)
                          done(!failure.isEmpty() ? failure : read->ok ? QString() : read->error, *read);
                  });
-}
-
-QString ToolWindow::GetRecordSet(const QString& sql, int mode) { return GetRecordSet(sql, mode, m_dynaset); }
-
-QString ToolWindow::GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into)
-{
-    Q_UNUSED(mode);
-    OraDynasetPtr opened;
-    const int options = m_dynasetOptions;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) { opened = db->CreateDynaset(sql, options); });
-    if (failure.isEmpty())
-        into = opened;
-    return failure;
-}
-
-QString ToolWindow::ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields)
-{
-    rows.clear();
-    const int options = m_dynasetOptions;
-    OraDynasetPtr opened;
-    const QString failure = RunOnSession([&](const OraDatabasePtr& db) {
-        opened = db->CreateDynaset(sql, options);
-        OraDynaset& dyn = *opened;
-        const int n = dyn.Fields().Count();
-        if (fields) {
-            fields->clear();
-            for (int i = 0; i < n; ++i)
-                fields->append(dyn.Fields()[i].Name());
-        }
-        for (; !dyn.IsEOF(); dyn.MoveNext()) {
-            QStringList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(GetFieldText(dyn, i));
-            rows.append(row);
-        }
-    });
-    if (opened)
-        m_dynaset = opened;
-    return failure;
-}
-
-void ToolWindow::ReadRows(const QString& sql, std::function<void(const QString&, const QVector<QStringList>&)> done)
-{
-    const int options = m_dynasetOptions;
-    struct Read {
-        OraDynasetPtr opened;
-        QVector<QStringList> rows;
-    };
-    auto read = std::make_shared<Read>();
-    RunOnSession(
-        [sql, options, read](const OraDatabasePtr& db) {
-            read->opened = db->CreateDynaset(sql, options);
-            OraDynaset& dyn = *read->opened;
-            const int n = dyn.Fields().Count();
-            for (; !dyn.IsEOF(); dyn.MoveNext()) {
-                QStringList row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    row.append(GetFieldText(dyn, i));
-                read->rows.append(row);
-            }
-        },
-        [this, read, done = std::move(done)](const QString& failure) {
-            if (read->opened)
-                m_dynaset = read->opened;
-            if (done)
-                done(failure, read->rows);
-        });
 }
 
 void ToolWindow::SetWorkingControls(const QList<QWidget*>& controls)

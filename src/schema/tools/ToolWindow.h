@@ -39,29 +39,14 @@ public:
     QString reConnect() override;
     OraDynasetPtr sqldynaset() const override { return m_dynaset; }
 
-    // Opens sql as the window's result set on the session's worker: "" and the rows in
-    // sqldynaset, else the server's text (else the failure's description), sqldynaset then
-    // keeping the previous result. mode 0 is the only mode: open the query's rows.
-    QString GetRecordSet(const QString& sql, int mode = 0);
-    // The same into a result set of the caller's (a tree and a grid keep theirs apart).
-    QString GetRecordSet(const QString& sql, int mode, OraDynasetPtr& into);
-    // GetRecordSet, then every row read as display text on the worker (fields, when given,
-    // takes the column names); a failure part way keeps the rows read so far.
-    QString ReadRows(const QString& sql, QVector<QStringList>& rows, QStringList* fields = nullptr);
-    // The same queued, as the queued RunOnSession: done gets what failed ("" when nothing) and
-    // the rows read, on the window's thread.
-    void ReadRows(const QString& sql, std::function<void(const QString& failure, const QVector<QStringList>& rows)> done);
-    // A dictionary query with its binds, every row as display text and a CLOB in full, on the
-    // session's worker as RunOnSession runs it: "" or what failed. The window's result set
-    // stays as it was.
-    QString Fetch(const PanelQuery& query, QVector<QStringList>& rows, QStringList* fields = nullptr,
-                  QVector<int>* types = nullptr);
-    // The same queued, as the queued RunOnSession: done gets "" or what failed, and the read.
+    // A dictionary query with its binds, every row as display text and a CLOB in full, queued
+    // as the queued RunOnSession runs it: done gets "" or what failed, and the read. The
+    // window's result set stays as it was.
     void Fetch(const PanelQuery& query, std::function<void(const QString& failure, const PanelFetch& read)> done,
                int kind = 0);
     // Any database work on the session's worker, the window live and the working controls
-    // locked: "" when it ran through, else what failed (as GetRecordSet). work gets the
-    // window's database and must not touch widgets.
+    // locked: "" when it ran through, else the server's text (else the failure's
+    // description). work gets the window's database and must not touch widgets.
     QString RunOnSession(const std::function<void(const OraDatabasePtr&)>& work);
     // The same without waiting: work is queued behind what the window asked for before and
     // done gets "" or what failed on the window's thread once it has ended; the working
@@ -97,8 +82,6 @@ signals:
     void BusyChanged(bool busy);
 
 protected:
-    // Options of the result sets GetRecordSet opens (0; the storage window 4, read-only).
-    void SetDynasetOptions(int options) { m_dynasetOptions = options; }
     // A result set opened otherwise (with RunOnSession) as the window's own.
     void SetResultSet(const OraDynasetPtr& rows) { m_dynaset = rows; }
     // The controls LockObject disables.
@@ -118,7 +101,6 @@ private:
     OraDynasetPtr m_dynaset;
     QList<QPointer<QWidget>> m_working;
     QPointer<QWidget> m_focused; // the control that had the focus when the controls were locked
-    int m_dynasetOptions = 0;
     int m_calls = 0;     // requests of the window waiting or running on the worker
     int m_waiting = 0;   // of them, those whose caller waits on this window's stack
     bool m_closed = false;

@@ -1,6 +1,5 @@
 #include "schema/tools/frmRecycle.h"
 
-#include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "common/DialogOpeners.h"
@@ -8,8 +7,8 @@
 #include "common/Versions.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraParameters.h"
-#include "ora/core/OraValue.h"
+#include "objects/PanelFetch.h"
+#include "objects/PanelQuery.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "schema/tools/SortListView.h"
@@ -150,16 +149,10 @@ void frmRecycle::ReadList(int tab, int major, const QString& filter)
         Dialogs::Get().MsgBox(RecycleBinStatements::TooOldText(), Mb::OKOnly, QString(), this);
         return;
     }
-    ClearParameters(oraDatabase);
-    try {
-        RebindParameter(oraDatabase, RecycleBinStatements::PatternBind(),
-                        OraValue(RecycleBinStatements::Pattern(filter)), 1);
-    } catch (const std::exception& e) {
-        Say(FailureText(oraDatabase, e));
-        return;
-    }
-    ReadRows(tab == 0 ? RecycleBinStatements::UserQuery() : RecycleBinStatements::DbaQuery(),
-             [this, tab](const QString& failure, const QVector<QStringList>& rows) { FillList(tab, failure, rows); });
+    // The pattern travels with the call: the shared bind list may change meanwhile.
+    const PanelQuery query{tab == 0 ? RecycleBinStatements::UserQuery() : RecycleBinStatements::DbaQuery(),
+                           {{RecycleBinStatements::PatternBind(), RecycleBinStatements::Pattern(filter)}}};
+    Fetch(query, [this, tab](const QString& failure, const PanelFetch& read) { FillList(tab, failure, read.rows); });
 }
 
 void frmRecycle::FillList(int tab, const QString& failure, const QVector<QStringList>& rows)

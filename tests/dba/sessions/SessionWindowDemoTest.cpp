@@ -232,3 +232,31 @@ TEST_F(SessionWindowDemo, OpensAndReconnectsAtOnceWithItsSessionHeldAndListsByTh
         EXPECT_TRUE(Released(demo));
     }
 }
+
+// The automatic refresh of the list switched Off while its sample waits for the held session:
+// the sample is broken once it runs, nothing of it reaches the list, and no box comes up.
+TEST_F(SessionWindowDemo, SwitchingTheAutomaticRefreshOffBreaksTheRunningSample)
+{
+    OraDatabasePtr db = Logon("system/manager");
+    frmViewSess* w = Open(db, "SYSTEM");
+    w->List()->WaitUntilIdle();
+    ASSERT_TRUE(w->List()->CanViewSessions());
+    w->ChooseAutoRefresh("5s");
+    ASSERT_EQ(w->List()->Grid()->rows(), 0);
+    {
+        HeldSession held(db->Session());
+        w->ToolbarClick("Refresh");
+        ASSERT_TRUE(Waits(db));
+        w->ChooseAutoRefresh("Off");
+    }
+    w->List()->WaitUntilIdle();
+    Pump(50);
+    EXPECT_EQ(w->List()->Grid()->rows(), 0) << "the sample ran on after the refresh was switched off";
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    // Asked for again, the list fills: the break was the sample's alone.
+    w->ToolbarClick("Refresh");
+    w->List()->WaitUntilIdle();
+    EXPECT_GT(w->List()->Grid()->rows(), 0);
+    delete w;
+    EXPECT_TRUE(Released(db));
+}

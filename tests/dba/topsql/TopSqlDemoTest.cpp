@@ -5,6 +5,7 @@
 #include "controls/editor/rtCM.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "controls/shared/KeyedToolbar.h"
 #include "dba/plan/ucPlan.h"
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlAreaFetch.h"
@@ -37,7 +38,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 
 #include <atomic>
@@ -87,8 +90,7 @@ protected:
     // Bound, so that the query's own text does not hold the statement's.
     QString AddressOf(const QString& sql)
     {
-        SqlAreaFetch::Bind(sys, {{"sqltext", sql}});
-        return SqlAreaFetch::Run(sys, "SELECT ADDRESS FROM V$SQLAREA WHERE SQL_TEXT = :sqltext").rows.value(0).value(0);
+        return SqlAreaFetch::Run(sys, "SELECT ADDRESS FROM V$SQLAREA WHERE SQL_TEXT = :sqltext", {{"sqltext", sql}}).rows.value(0).value(0);
     }
     RecordingDialogs dialogs;
     OraDatabasePtr sys, demo;
@@ -205,14 +207,13 @@ TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
     EXPECT_EQ(stats[1], "1|||||");
 
     // What the plan statistics tab reads: every line paired with its own figures.
-    SqlAreaFetch::Bind(sys, {{"stid", address}});
-    const SqlAreaFetch f = SqlAreaFetch::Run(sys, PlanStatSql::Query(false));
+    const SqlAreaFetch f = SqlAreaFetch::Run(sys, PlanStatSql::Query(false), {{"stid", address}});
     ASSERT_FALSE(f.failed) << f.error.toStdString();
     ASSERT_EQ(f.rows.size(), explained.size());
     ucPlanStat stat;
     QString error;
     ASSERT_TRUE(stat.Fill(f, error)) << error.toStdString();
-    const SqlAreaFetch last = SqlAreaFetch::Run(sys, PlanStatSql::Query(true));
+    const SqlAreaFetch last = SqlAreaFetch::Run(sys, PlanStatSql::Query(true), {{"stid", address}});
     ASSERT_FALSE(last.failed) << last.error.toStdString();
     EXPECT_EQ(last.rows.size(), f.rows.size());
 }
@@ -437,6 +438,46 @@ TEST_F(TopSqlDemo, TheFirstStatementLoadsAlsoWhenTheFillEndsWhileTheWorkerIsWait
     EXPECT_EQ(w->Details()->CurrentSQLAddress(), AddressOf(join));
     EXPECT_EQ(w->Details()->Figure("Executions"), "2") << w->Details()->StatusText()->text().toStdString();
     EXPECT_EQ(w->Details()->StatusText()->text(), "");
+    w->close();
+}
+
+// A refresh and an Enter in the search asked while the list's query runs wait their turn with
+// the status saying so, and the list then shows what the last one asked for.
+TEST_F(TopSqlDemo, ARefreshAndAnEnterAskedDuringAQueryAreDoneAfterIt)
+{
+    const QString join = Join();
+    Rows(demo, join);
+    frmTopSQL* w = new frmTopSQL;
+    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
+    w->resize(1400, 900);
+    w->Show();
+    ucTopSQLList* list = w->List();
+    const QString waiting = "Refreshing when the running query ends ...";
+    QStringList statusMeanwhile;
+    {
+        HeldSession slow(list->oraDatabase->Session());
+        list->SetSearch("NO STATEMENT HAS THIS TEXT");
+        list->Refresh();
+        ASSERT_TRUE(list->IsRefreshing());
+        statusMeanwhile << list->StatusText()->text();
+        list->Toolbar()->Button("refresh")->click();
+        statusMeanwhile << list->StatusText()->text();
+        list->SetSearch(join.section("'", 1, 1));
+        QTest::keyClick(list->txtSearch(), Qt::Key_Return);
+        statusMeanwhile << list->StatusText()->text();
+        EXPECT_EQ(list->Grid()->rows(), 0);
+    }
+    EXPECT_EQ(statusMeanwhile, QStringList({"", waiting, waiting}));
+    const auto shown = [&] {
+        for (int r = 1; r <= list->Grid()->rows(); ++r)
+            if (list->Grid()->TextMatrix(r, 2) == join)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !list->IsRefreshing() && shown(); }));
+    EXPECT_EQ(list->Grid()->rows(), 1);
+    EXPECT_EQ(list->StatusText()->text(), "");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();
     w->close();
 }
 

@@ -56,9 +56,8 @@ protected:
 
 TEST_F(TopSqlOverOdbc, PlanLinesPairWithTheirOwnFiguresOfTheNewestChild)
 {
-    SqlAreaFetch::Bind(db, {{"stid", "A1"}});
     for (const bool last : {false, true}) {
-        const SqlAreaFetch f = SqlAreaFetch::Run(db, PlanStatSql::Query(last));
+        const SqlAreaFetch f = SqlAreaFetch::Run(db, PlanStatSql::Query(last), {{"stid", "A1"}});
         ASSERT_FALSE(f.failed) << f.error.toStdString();
         ucPlanStat stat;
         QString error;
@@ -86,8 +85,8 @@ TEST_F(TopSqlOverOdbc, PlanLinesPairWithTheirOwnFiguresOfTheNewestChild)
 
 TEST_F(TopSqlOverOdbc, TheGeneralPagesFiguresAndText)
 {
-    SqlAreaFetch::Bind(db, {{SqlFigures::AddressBind(), "A1"}});
-    const SqlAreaFetch f = SqlAreaFetch::Run(db, SqlFigures::Query(19), 1);
+    const SqlAreaFetch::Binds a1{{SqlFigures::AddressBind(), "A1"}};
+    const SqlAreaFetch f = SqlAreaFetch::Run(db, SqlFigures::Query(19), a1, 1);
     ASSERT_FALSE(f.failed) << f.error.toStdString();
     ASSERT_EQ(f.rows.size(), 1);
     const SqlFigures::Result r = SqlFigures::Compute(f.rows[0], 19);
@@ -97,15 +96,14 @@ TEST_F(TopSqlOverOdbc, TheGeneralPagesFiguresAndText)
         if (fig.key == "CPU" || fig.key == "Buffer Gets")
             cpu << fig.total + "/" + fig.perExec;
     EXPECT_EQ(cpu, QStringList({"10/3.33", "000:00:05.00/000:00:01.67"}));
-    const SqlAreaFetch text = SqlAreaFetch::Run(db, SqlFigures::TextQuery());
+    const SqlAreaFetch text = SqlAreaFetch::Run(db, SqlFigures::TextQuery(), a1);
     ASSERT_FALSE(text.failed) << text.error.toStdString();
     QStringList pieces;
     for (const QStringList& row : text.rows)
         pieces << row.value(0);
     EXPECT_EQ(SqlFigures::StatementText(pieces, false), "select *\nfrom emp");
     // Nothing for an address the area does not hold.
-    SqlAreaFetch::Bind(db, {{SqlFigures::AddressBind(), "B2"}});
-    EXPECT_TRUE(SqlAreaFetch::Run(db, SqlFigures::Query(19), 1).rows.isEmpty());
+    EXPECT_TRUE(SqlAreaFetch::Run(db, SqlFigures::Query(19), {{SqlFigures::AddressBind(), "B2"}}, 1).rows.isEmpty());
 }
 
 } // namespace

@@ -40,7 +40,17 @@ public:
         button = new QPushButton(QStringLiteral("Go"), this);
         SetWorkingControls({button});
     }
+    // A query opened by the waiting call on the worker.
+    QString Open(const QString& sql)
+    {
+        OraDynasetPtr rows;
+        const QString failure = RunOnSession([&](const OraDatabasePtr& db) { rows = db->CreateDynaset(sql, 0); });
+        if (rows)
+            opened = rows;
+        return failure;
+    }
     QPushButton* button;
+    OraDynasetPtr opened;
 };
 
 struct RecordingHost : QuietMainWindowHost {
@@ -71,25 +81,16 @@ struct BoxesLogon : LogonHost {
     QString server = "DEMO", user = "system", pass = "manager";
 };
 
-TEST(ToolWindowFrame, AFailedQueryGivesTheServersTextAndKeepsTheLastResult)
+TEST(ToolWindowFrame, AFailedCallGivesTheServersTextAndFreesTheControls)
 {
     Probe w;
     w.oraDatabase = Logon();
-    EXPECT_EQ(w.GetRecordSet("select 'first' from dual"), "");
-    const OraDynasetPtr first = w.sqldynaset();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(w.GetRecordSet("select * from no_such_table_here"), "ORA-00942: table or view does not exist");
-    EXPECT_EQ(w.sqldynaset(), first);
+    EXPECT_EQ(w.Open("select 'first' from dual"), "");
+    EXPECT_EQ(w.Open("select * from no_such_table_here"), "ORA-00942: table or view does not exist");
     EXPECT_TRUE(w.button->isEnabled());
-    EXPECT_EQ(w.GetRecordSet("select 'second' x from dual"), "");
-    ASSERT_NE(w.sqldynaset(), first);
-    EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "second");
-
-    // A result set of the caller's own is filled instead of the window's.
-    OraDynasetPtr own;
-    EXPECT_EQ(w.GetRecordSet("select 'third' from dual", 0, own), "");
-    EXPECT_TRUE(own);
-    EXPECT_NE(w.sqldynaset(), own);
+    EXPECT_FALSE(w.Busy());
+    EXPECT_EQ(w.Open("select 'second' x from dual"), "");
+    EXPECT_EQ(w.opened->Fields()[0].Value().ToInvariantString(), "second");
 }
 
 TEST(ToolWindowFrame, AFailureWithoutTheServersTextGivesItsOwnDescription)
@@ -122,14 +123,14 @@ TEST(ToolWindowFrame, AQueryRunsOnTheWorkerWithTheWindowLiveAndItsControlsLocked
         busyMeanwhile = w.Busy() && w.QueryReconnect();
         looked = true;
     });
-    EXPECT_EQ(w.GetRecordSet("select slow from dual"), "");
+    EXPECT_EQ(w.Open("select slow from dual"), "");
     EXPECT_TRUE(looked);
     EXPECT_TRUE(lockedMeanwhile);
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(w.button->isEnabled());
     EXPECT_FALSE(w.Busy());
-    EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "done");
+    EXPECT_EQ(w.opened->Fields()[0].Value().ToInvariantString(), "done");
 }
 
 TEST(ToolWindowFrame, ClosingDuringALongQueryBreaksTheQueryAndCloses)
@@ -157,7 +158,7 @@ TEST(ToolWindowFrame, ClosingDuringALongQueryBreaksTheQueryAndCloses)
         ranOn = true;
         db->Cancel();
     });
-    const QString failure = w->GetRecordSet("select count(*) from employees a, employees b, employees c, employees d,"
+    const QString failure = w->Open("select count(*) from employees a, employees b, employees c, employees d,"
                                             " employees e, employees f, employees g, employees h");
     EXPECT_FALSE(ranOn);
     EXPECT_TRUE(hiddenAtOnce);
@@ -202,7 +203,7 @@ TEST(ToolWindowFrame, RequestsMadeDuringAQueryRunAfterItInTheOrderAsked)
     QString second = "not run";
     QTimer::singleShot(0, &w, [&] {
         QTimer::singleShot(30, [&] { release = true; });
-        second = w.GetRecordSet("select count(*) from tw_first");
+        second = w.Open("select count(*) from tw_first");
         order << "second:" + second;
     });
     w.RunOnSession([](const OraDatabasePtr& d) { d->CreateSql("INSERT INTO tw_first VALUES (1)", 2); },
@@ -215,7 +216,7 @@ TEST(ToolWindowFrame, RequestsMadeDuringAQueryRunAfterItInTheOrderAsked)
     EXPECT_FALSE(w.Busy());
     EXPECT_TRUE(w.button->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(w.sqldynaset()->Fields()[0].Value().ToInvariantString(), "1");
+    EXPECT_EQ(w.opened->Fields()[0].Value().ToInvariantString(), "1");
 }
 
 TEST(ToolWindowFrame, ClosingDuringQueuedRequestsBreaksTheRunningOneAndDropsTheRest)
@@ -273,7 +274,7 @@ TEST(ToolWindowFrame, ALoadLeavesItsWindowActive)
     Pump(20);
     ASSERT_EQ(area.activeSubWindow(), two);
     second->oraDatabase = Logon();
-    EXPECT_EQ(second->GetRecordSet("select 1 from dual"), "");
+    EXPECT_EQ(second->Open("select 1 from dual"), "");
     Pump(20);
     EXPECT_EQ(area.activeSubWindow(), two);
     EXPECT_TRUE(second->button->hasFocus());

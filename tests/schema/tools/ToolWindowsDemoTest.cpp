@@ -2,7 +2,9 @@
 // the older version restored by its name in the bin through the Execute dialog, the other
 // purged; open_cursors set for memory and file and read back, processes refused for memory
 // and kept in the parameter file.
+#include "common/BindParameters.h"
 #include "common/ImageLists.h"
+#include "ora/core/OraValue.h"
 #include "controls/editor/ucScript.h"
 #include "controls/grid/ucMyGrid.h"
 #include "schema/batch/BatchDialogs.h"
@@ -11,9 +13,11 @@
 #include "controls/grid/ucMyGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include "schema/tools/frmRecycle.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 #include "support/ora/HeldSession.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
@@ -178,6 +182,42 @@ TEST(RecycleBinDemo, TheListIsAskedForWithoutWaitingAndFillsOnceTheStatementsBef
     ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
     EXPECT_EQ(RowsNamed(w, "BINWIN_Q", 0), QStringList{version + " TABLE"});
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    demo->ExecuteSQL("PURGE RECYCLEBIN");
+}
+
+TEST(RecycleBinDemo, TheSearchReadsItsOwnPatternWhateverTheSharedBindsHoldMeanwhile)
+{
+    ImageLists::Register();
+    RecordingDialogs dialogs;
+    const OraDatabasePtr demo = Logon();
+    demo->ExecuteSQL("CREATE TABLE BINWIN_S (ID NUMBER)");
+    demo->ExecuteSQL("DROP TABLE BINWIN_S");
+
+    frmRecycle w;
+    ASSERT_EQ(w.Loaddb("DEMO", "demo", "demo"), "");
+    // the version read, then a job that holds the worker: the list's read waits behind it
+    w.SearchBox()->setText("BINWIN_S");
+    w.ToolbarClick("search");
+    std::atomic<bool> started{false}, release{false};
+    w.RunOnSession(
+        [&](const OraDatabasePtr&) {
+            started = true;
+            while (!release)
+                std::this_thread::yield();
+        },
+        nullptr);
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    QCoreApplication::processEvents(); // the version's answer: the list's read is asked for
+    // another panel of the session puts its own value under the same name meanwhile
+    ClearParameters(w.oraDatabase);
+    RebindParameter(w.oraDatabase, "name_pattern", OraValue(QStringLiteral("%NO_SUCH_NAME%")), 1);
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return !w.Busy(); }));
+    EXPECT_EQ(RowsNamed(w, "BINWIN_S", 0).size(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w.resize(900, 420);
+    w.show();
+    PictureFolder::Shot(w, "recycle_search.png");
     demo->ExecuteSQL("PURGE RECYCLEBIN");
 }
 
