@@ -92,6 +92,19 @@ protected:
     {
         return SqlAreaFetch::Run(sys, "SELECT ADDRESS FROM V$SQLAREA WHERE SQL_TEXT = :sqltext", {{"sqltext", sql}}).rows.value(0).value(0);
     }
+    // The Top SQL window as SYSTEM on DEMO, shown; nothing when the logon failed.
+    frmTopSQL* ShownWindow()
+    {
+        auto* w = new frmTopSQL;
+        if (w->Loaddb("DEMO", "SYSTEM", "manager") != "") {
+            delete w;
+            return nullptr;
+        }
+        w->resize(1400, 900);
+        w->Show();
+        return w;
+    }
+
     RecordingDialogs dialogs;
     OraDatabasePtr sys, demo;
 };
@@ -374,10 +387,8 @@ TEST_F(TopSqlDemo, TheWindowShowsTheListsFirstStatementAfterARefresh)
 {
     const QString join = Join();
     Rows(demo, join);
-    frmTopSQL* w = new frmTopSQL;
-    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
-    w->resize(1400, 900);
-    w->Show();
+    frmTopSQL* w = ShownWindow();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->SplitterTopTwips(), 3000);
     EXPECT_EQ(w->List()->Grid()->rows(), 0); // empty until the user refreshes
     w->List()->SetSearch(join.section("'", 1, 1));
@@ -414,10 +425,8 @@ TEST_F(TopSqlDemo, TheFirstStatementLoadsAlsoWhenTheFillEndsWhileTheWorkerIsWait
     const QString join = Join();
     Rows(demo, join);
     Rows(demo, join);
-    frmTopSQL* w = new frmTopSQL;
-    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
-    w->resize(1400, 900);
-    w->Show();
+    frmTopSQL* w = ShownWindow();
+    ASSERT_NE(w, nullptr);
     w->List()->SetSearch(join.section("'", 1, 1));
     w->List()->Refresh();
     // What a dialog opened while the window waits for its worker does: its own event loop
@@ -447,10 +456,8 @@ TEST_F(TopSqlDemo, ARefreshAndAnEnterAskedDuringAQueryAreDoneAfterIt)
 {
     const QString join = Join();
     Rows(demo, join);
-    frmTopSQL* w = new frmTopSQL;
-    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
-    w->resize(1400, 900);
-    w->Show();
+    frmTopSQL* w = ShownWindow();
+    ASSERT_NE(w, nullptr);
     ucTopSQLList* list = w->List();
     const QString waiting = "Refreshing when the running query ends ...";
     QStringList statusMeanwhile;
