@@ -53,6 +53,9 @@ int main(int argc, char** argv)
         sqlite3* raw = nullptr;
         sqlite3_open_v2(EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO")).toUtf8().constData(), &raw,
                         SQLITE_OPEN_READONLY, nullptr);
+        // As a session's connection has it: the translator looks there for temporary tables.
+        sqlite3_exec(raw, ("ATTACH DATABASE '" + EmbeddedInstance::Get().CatalogFile().toUtf8() + "' AS tvkcat").constData(),
+                     nullptr, nullptr, nullptr);
         QVector<QString> statements;
         for (int i = 0; i < count; ++i)
             statements << Statement(i);

@@ -118,6 +118,8 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
         const QString schema = !owner.isEmpty() ? owner : !m_default.isEmpty() ? m_default : m_ownUpper;
         if (schema != m_ownUpper && !m_schemas.contains(schema))
             return QString();
+        if (!m_tempTables.Has(schema, table))
+            return QString(); // most tables: no look-up of the catalogue each time
         return EmbeddedTempTables::SessionRows(m_db, schema == m_ownUpper ? QStringLiteral("main") : SqlQuote::Name(schema), schema, table);
     };
     EmbeddedSqlBinder::Bind(

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedTempTableList.h"
 
 #include <QHash>
 #include <QSet>
@@ -61,6 +62,7 @@ private:
     QStringList Databases(const QString& owner) const;
 
     sqlite3* m_db;
+    EmbeddedTempTableList m_tempTables{m_db};
     EmbeddedSqlBinder::Synonyms m_synonyms;
     EmbeddedSqlBinder::Outer m_outer;
     // Binds a parsed statement with the session's catalogue (type names, the

@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedTempTableList.h"
 
 #include <sqlite3.h>
 
@@ -353,7 +354,11 @@ void EmbeddedTempTables::Run(const Session& s, const QString& sql)
 {
     t_running = true;
     struct Reset {
-        ~Reset() { t_running = false; }
+        ~Reset()
+        {
+            t_running = false;
+            EmbeddedTempTableList::Changed(); // also after a failure: its rollback comes before the next look-up
+        }
     } reset;
     const QVector<Token> t = L::Tokens(sql);
     CheckReferences(s.db, s.schema, t);
