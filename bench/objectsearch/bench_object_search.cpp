@@ -100,8 +100,10 @@ int main(int argc, char** argv)
         const auto answered = [&w] {
             QElapsedTimer waited;
             waited.start();
+            // Blocking, not spinning: pinned to one processor, a spinning wait would take the
+            // worker's time (the stall timer's ticks wake it meanwhile).
             while (w.Busy() && waited.elapsed() < 120000)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             QApplication::processEvents(); // the grid paints, if it has not yet
         };
         const qint64 ms = BenchTiming::WithStall(
