@@ -4,6 +4,8 @@
 // primary key, with and without Auto Commit, and with 20 bad rows among them: each beside
 // the clean Auto Commit run into the keyed table.
 #include "BenchHome.h"
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "import/ImportRun.h"
 #include "import/InsertStatement.h"
 #include "import/TextSource.h"
@@ -144,7 +146,8 @@ int main(int argc, char** argv)
         std::printf("sqlite3: %lld rows in %.2f s, %.0f rows/s\n", static_cast<long long>(rows), Seconds(sqliteNs),
                     double(rows) / Seconds(sqliteNs));
         const double ratio = double(importNs) / double(sqliteNs);
-        std::printf("ratio %.2f (target 2.5 or less: %s)\n", ratio, ratio <= 2.5 ? "holds" : "misses");
+        bool fast = ratio <= 2.5;
+        std::printf("ratio %.2f (target 2.5 or less: %s)\n", ratio, BenchVerdict::Of(fast));
 
         // The keyed table: Auto Commit, one transaction, and 20 bad rows in each.
         const qint64 bad = qMin<qint64>(20, rows / 2);
@@ -178,14 +181,16 @@ int main(int argc, char** argv)
             // One transaction within 1.5 times the first; bad rows within 1.1 times the same
             // run without them.
             const double against = c.failed ? double(run.ns) / double(c.autoCommit ? baseNs : clean[1]) : double(run.ns) / double(baseNs);
-            if (n > 1)
-                std::printf(" (target %s: %s)", c.failed ? "1.1 x the run without them" : "1.5 x",
-                            against <= (c.failed ? 1.1 : 1.5) ? "holds" : "misses");
+            if (n > 1) {
+                const bool held = against <= (c.failed ? 1.1 : 1.5);
+                fast = fast && held;
+                std::printf(" (target %s: %s)", c.failed ? "1.1 x the run without them" : "1.5 x", BenchVerdict::Of(held));
+            }
             std::printf("\n");
             if (!c.failed)
                 clean[n - 1] = run.ns;
         }
-        return 0;
+        return BenchSmoke::Exit(true, fast);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", OraError::TextOf(e).toUtf8().constData());
         return 2;
