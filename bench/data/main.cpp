@@ -7,7 +7,9 @@
 #include "data/grid/ucEditFlex.h"
 
 #include "BenchHome.h"
+#include "BenchSmoke.h"
 #include "BenchTable.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -145,9 +147,11 @@ int main(int argc, char** argv)
 
         auto ratio = [&](double v) { return cliTime > 0 ? v / cliTime : -1.0; };
         // Without sqlite3 to compare with, a ratio is not known and no target is judged.
-        auto holds = [](double v, double target) { return v < 0 ? "not known" : v <= target ? "holds" : "misses"; };
+        auto holds = [](double v, double target) { return v < 0 ? "not known" : BenchVerdict::Of(v <= target); };
+        auto met = [](double v, double target) { return v < 0 || v <= target; };
+        bool fast = first < 0.2 && met(ratio(toLast), 2) && met(ratio(scroll), 2.0);
         std::printf("dynaset %s\n", noCache ? "without cache" : "with cache");
-        std::printf("first rows shown:     %.3f s (target under 0.2 s: %s)\n", first, first < 0.2 ? "holds" : "misses");
+        std::printf("first rows shown:     %.3f s (target under 0.2 s: %s)\n", first, BenchVerdict::Of(first < 0.2));
         std::printf("Last to row %lld:   %.3f s, ratio to sqlite3 %.2f (target at most 2: %s); peak memory %.1f MB\n",
                     static_cast<long long>(lastShown), toLast, ratio(toLast), holds(ratio(toLast), 2), Mb(peakLast));
         std::printf("dragging through every block: %lld rows loaded in %lld scroll steps, %.3f s, ratio to sqlite3 %.2f"
@@ -158,14 +162,16 @@ int main(int argc, char** argv)
             std::printf("sqlite3 to null:      %.3f s\n", cliTime);
         std::printf("grid cell store:      %.1f MB\n", Mb(qint64(grid.GetFlex()->Store().MemoryBytes())));
         std::printf("peak memory:          %.1f MB above %.1f MB before the query\n", Mb(peak - before), Mb(before));
-        if (raw > 0)
+        if (raw > 0) {
+            const bool small = double(peak - before) / raw < 3;
+            fast = fast && small;
             std::printf("raw data (sqlite3 output): %.1f MB; peak growth / raw %.2f with every row in the grid, %.2f"
                         " after Last (target under 3: %s)\n",
-                        Mb(raw), double(peak - before) / raw, double(peakLast) / raw,
-                        double(peak - before) / raw < 3 ? "holds" : "misses");
+                        Mb(raw), double(peak - before) / raw, double(peakLast) / raw, BenchVerdict::Of(small));
+        }
+        return BenchSmoke::Exit(true, fast);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -2,6 +2,8 @@
 // VARCHAR2, and a CHAR whose values are padded again) and copies the same rows with CREATE
 // TABLE ... AS SELECT, in the same run, through the database layer.
 #include "BenchHome.h"
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -44,14 +46,10 @@ int main(int argc, char** argv)
         std::printf("copy:    %lld rows by CREATE TABLE AS SELECT in %.3f s\n", static_cast<long long>(rows), copy);
         std::printf("modify:  VARCHAR2 widened in %.3f s, CHAR widened (values padded) in %.3f s\n", varying, fixed);
         const double ratio = modify / copy;
-        std::printf("ratio:   %.2f (slower MODIFY / copy; target at most 3)\n", ratio);
-        if (ratio > 3) {
-            std::fprintf(stderr, "MODIFY took %.2f times the copy: more than 3\n", ratio);
-            return 1;
-        }
+        std::printf("ratio:   %.2f (slower MODIFY / copy; target at most 3: %s)\n", ratio, BenchVerdict::Of(ratio <= 3));
+        return BenchSmoke::Exit(true, ratio <= 3);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -5,7 +5,9 @@
 #include "data/export/ExportRun.h"
 
 #include "BenchHome.h"
+#include "BenchSmoke.h"
 #include "BenchTable.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -77,16 +79,18 @@ int main(int argc, char** argv)
         const auto [time, exported] = timed(nullptr);
         std::printf("export of %lld rows to CSV: %.3f s, %.1f MB\n", static_cast<long long>(exported), time,
                     QFileInfo(o.file).size() / 1048576.0);
+        // Without sqlite3 to compare with, the target is not judged.
+        const bool fast = cliTime < 0 || time <= 2 * cliTime;
         if (cliTime >= 0)
-            std::printf("sqlite3 -csv to a file:    %.3f s, %.1f MB; ratio %.2f (target at most 2)\n", cliTime,
-                        cliSize / 1048576.0, time / cliTime);
+            std::printf("sqlite3 -csv to a file:    %.3f s, %.1f MB; ratio %.2f (target at most 2: %s)\n", cliTime,
+                        cliSize / 1048576.0, time / cliTime, BenchVerdict::Of(fast));
         QLabel status;
         status.show();
         const double windowed = timed(&status).first;
         std::printf("the same with a status label painted: %.3f s\n", windowed);
+        return BenchSmoke::Exit(true, fast);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -1,6 +1,7 @@
 // Fills the general grid with 100,000 rows of 10 columns, then sorts it by a numeric and a
 // text column, printing the time of each step. Targets: fill under 1 s, each sort under 0.3 s.
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "controls/grid/GridSortValue.h"
 #include "controls/grid/ucMyGrid.h"
 
@@ -117,9 +118,9 @@ int main(int argc, char** argv)
     correct = Holds(grid, data) && correct;
 
     std::printf("rows %d x cols %d\n", rows, cols);
-    std::printf("fill          %6lld ms (target < 1000)\n", (long long)fill);
-    std::printf("sort numeric  %6lld ms (target < 300)\n", (long long)sortNumeric);
-    std::printf("sort text     %6lld ms (target < 300)\n", (long long)sortText);
+    std::printf("fill          %6lld ms (target < 1000: %s)\n", (long long)fill, BenchVerdict::Of(fill < 1000));
+    std::printf("sort numeric  %6lld ms (target < 300: %s)\n", (long long)sortNumeric, BenchVerdict::Of(sortNumeric < 300));
+    std::printf("sort text     %6lld ms (target < 300: %s)\n", (long long)sortText, BenchVerdict::Of(sortText < 300));
     std::printf("sort date     %6lld ms\n", (long long)sortDate);
     if (!correct)
         std::fprintf(stderr, "the grid does not hold the rows it was given, or a sort lost their order\n");

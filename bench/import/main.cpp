@@ -5,6 +5,7 @@
 // the clean Auto Commit run into the keyed table.
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "import/ImportRun.h"
 #include "import/InsertStatement.h"
 #include "import/TextSource.h"
@@ -145,8 +146,8 @@ int main(int argc, char** argv)
         std::printf("sqlite3: %lld rows in %.2f s, %.0f rows/s\n", static_cast<long long>(rows), Seconds(sqliteNs),
                     double(rows) / Seconds(sqliteNs));
         const double ratio = double(importNs) / double(sqliteNs);
-        std::printf("ratio %.2f (target 2.5 or less: %s)\n", ratio, ratio <= 2.5 ? "holds" : "misses");
         bool fast = ratio <= 2.5;
+        std::printf("ratio %.2f (target 2.5 or less: %s)\n", ratio, BenchVerdict::Of(fast));
 
         // The keyed table: Auto Commit, one transaction, and 20 bad rows in each.
         const qint64 bad = qMin<qint64>(20, rows / 2);
@@ -181,12 +182,12 @@ int main(int argc, char** argv)
             // run without them.
             const double against = c.failed ? double(run.ns) / double(c.autoCommit ? baseNs : clean[1]) : double(run.ns) / double(baseNs);
             if (n > 1) {
-                const bool holds = against <= (c.failed ? 1.1 : 1.5);
+                const bool held = against <= (c.failed ? 1.1 : 1.5);
+                fast = fast && held;
                 if (c.failed)
-                    std::printf(" (%.2f x the run without them; target 1.1 x: %s)", against, holds ? "holds" : "misses");
+                    std::printf(" (%.2f x the run without them; target 1.1 x: %s)", against, BenchVerdict::Of(held));
                 else
-                    std::printf(" (target 1.5 x: %s)", holds ? "holds" : "misses");
-                fast = fast && holds;
+                    std::printf(" (target 1.5 x: %s)", BenchVerdict::Of(held));
             }
             std::printf("\n");
             if (!c.failed)

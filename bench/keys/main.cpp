@@ -2,6 +2,8 @@
 // layer, and compares with SQLite making its own keyed copy of the same table (CREATE TABLE
 // ... AS SELECT, then CREATE UNIQUE INDEX) in the same file, in the same run.
 #include "BenchHome.h"
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -65,10 +67,11 @@ int main(int argc, char** argv)
         std::printf("layer:   ALTER TABLE ... ADD PRIMARY KEY over %lld rows in %.3f s\n", static_cast<long long>(rows), ours);
         std::printf("sqlite:  CREATE TABLE ... AS SELECT + CREATE UNIQUE INDEX over %lld rows in %.3f s\n", static_cast<long long>(rows),
                     theirs);
-        std::printf("ratio:   %.2f (layer time / sqlite time; target at most 1.5)\n", ours / theirs);
+        const bool fast = ours / theirs <= 1.5;
+        std::printf("ratio:   %.2f (layer time / sqlite time; target at most 1.5: %s)\n", ours / theirs, BenchVerdict::Of(fast));
+        return BenchSmoke::Exit(true, fast);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -5,6 +5,8 @@
 // set well under a frame (16 ms).
 //
 //   bench_chart [sets]     (default 1000)
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "monitor/QtChartPainter.h"
 #include "monitor/RecordingPainter.h"
 #include "monitor/chart/ChartSurface.h"
@@ -250,6 +252,7 @@ int main(int argc, char** argv)
     std::printf("%d sets of %zu charts, %zu primitives a set\n", sets, charts.size(), primitives);
     std::printf("  chart control: %.3f ms a set (data, redraw, paint)\n", chartMs);
     std::printf("  bare QPainter: %.3f ms a set (the same primitives)\n", bareMs);
-    std::printf("  ratio %.2f (target 1.5 or less); a set takes %.1f%% of a 60 Hz frame\n", ratio, chartMs / 16.67 * 100);
-    return 0;
+    std::printf("  ratio %.2f (target 1.5 or less: %s); a set takes %.1f%% of a 60 Hz frame\n", ratio,
+                BenchVerdict::Of(ratio <= 1.5), chartMs / 16.67 * 100);
+    return BenchSmoke::Exit(true, ratio <= 1.5);
 }

@@ -4,6 +4,7 @@
 // equal its query after each refresh.
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
         std::printf("complete refresh of %lld master rows: %.3f s\n", static_cast<long long>(rows), complete);
         std::printf("fast refresh after %lld single-row changes (%s log rows): %.3f s\n", static_cast<long long>(changes),
                     logged.toUtf8().constData(), fast);
-        std::printf("ratio:   %.2f (fast / complete; target at most 0.5)\n", fast / complete);
+        std::printf("ratio:   %.2f (fast / complete; target at most 0.5: %s)\n", fast / complete,
+                    BenchVerdict::Of(fast <= 0.5 * complete));
         std::printf("view equals its query after both refreshes: %s\n", correct ? "yes" : "NO");
         db->ExecuteSQL(QStringLiteral("drop materialized view bench_mv"));
         db->ExecuteSQL(QStringLiteral("drop materialized view log on bench_master"));

@@ -2,6 +2,8 @@
 // through the database layer, taking every value of every row, and compares with a bare
 // sqlite3_step loop reading every column in this process and with the sqlite3 command-line
 // tool printing the same rows.
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -100,19 +102,20 @@ int main(int argc, char** argv)
                     static_cast<long long>(check), ours, n / ours);
         std::printf("bare:    %lld rows (%lld values, %lld) in %.3f s = %.0f rows/s\n", static_cast<long long>(bare),
                     static_cast<long long>(bareCheck), static_cast<long long>(sink), floor, bare / floor);
-        const auto holds = [](double ratio, double target) { return ratio <= target ? "holds" : "misses"; };
+        const bool nearBare = ours / floor <= 1.10;
         std::printf("ratio:   %.2f (layer time / bare loop time; target at most 1.10: %s)\n", ours / floor,
-                    holds(ours / floor, 1.10));
+                    BenchVerdict::Of(nearBare));
         if (cli.isEmpty()) {
             std::printf("sqlite3: not found on PATH\n");
-            return 0;
+            return BenchSmoke::Exit(true, nearBare);
         }
+        const bool nearCli = ours / theirs <= 1.5;
         std::printf("sqlite3: %lld rows in %.3f s = %.0f rows/s\n", static_cast<long long>(rows), theirs, rows / theirs);
         std::printf("ratio:   %.2f (layer time / sqlite3 time; target at most 1.5: %s)\n", ours / theirs,
-                    holds(ours / theirs, 1.5));
+                    BenchVerdict::Of(nearCli));
+        return BenchSmoke::Exit(true, nearBare && nearCli);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

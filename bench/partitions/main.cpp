@@ -3,6 +3,8 @@
 // has its local index on SALE_DATE and one on AMOUNT), in the same run, through the
 // database layer: what lies between the two is the partitioning's own cost.
 #include "BenchHome.h"
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -48,11 +50,12 @@ int main(int argc, char** argv)
         }
         std::printf("partitioned: %lld rows into SALES in %.3f s\n", static_cast<long long>(rows), partitioned);
         std::printf("plain:       %lld rows into a plain table with the same indexes in %.3f s\n", static_cast<long long>(rows), plain);
+        const bool fast = partitioned / plain <= 1.5;
         std::printf("ratio:       %.2f (partitioned time / plain time; target at most 1.5: %s)\n", partitioned / plain,
-                    partitioned / plain <= 1.5 ? "holds" : "misses");
+                    BenchVerdict::Of(fast));
+        return BenchSmoke::Exit(true, fast);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

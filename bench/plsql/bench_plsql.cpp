@@ -8,6 +8,7 @@
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
@@ -141,15 +142,15 @@ int main(int argc, char** argv)
         db->ExecuteSQL(QStringLiteral("drop procedure bench_dbg"));
 
         const double loopRatio = plsql / steps, rowRatio = forLoop / layer, debugRatio = debugInfo / plain;
-        std::printf("scalar loop, %lld iterations: PL/SQL %.3f s, sqlite3_step %.3f s, ratio %.2f (target 1.0)\n",
-                    static_cast<long long>(iterations), plsql, steps, loopRatio);
-        std::printf("cursor FOR loop, %lld rows: PL/SQL %.3f s, layer fetch %.3f s, ratio %.2f (target 1.3)\n",
-                    static_cast<long long>(iterations), forLoop, layer, rowRatio);
-        std::printf("package body of %lld lines compiled in %.3f s (target 0.5 s)\n", static_cast<long long>(body.count(u'\n') + 1),
-                    compile);
+        std::printf("scalar loop, %lld iterations: PL/SQL %.3f s, sqlite3_step %.3f s, ratio %.2f (target 1.0: %s)\n",
+                    static_cast<long long>(iterations), plsql, steps, loopRatio, BenchVerdict::Of(loopRatio <= 1.0));
+        std::printf("cursor FOR loop, %lld rows: PL/SQL %.3f s, layer fetch %.3f s, ratio %.2f (target 1.3: %s)\n",
+                    static_cast<long long>(iterations), forLoop, layer, rowRatio, BenchVerdict::Of(rowRatio <= 1.3));
+        std::printf("package body of %lld lines compiled in %.3f s (target 0.5 s: %s)\n",
+                    static_cast<long long>(body.count(u'\n') + 1), compile, BenchVerdict::Of(compile < 0.5));
         std::printf("scalar loop in a procedure, %lld iterations: with debug information %.3f s, without %.3f s, ratio %.3f"
-                    " (target 1.05)\n",
-                    static_cast<long long>(iterations), debugInfo, plain, debugRatio);
+                    " (target 1.05: %s)\n",
+                    static_cast<long long>(iterations), debugInfo, plain, debugRatio, BenchVerdict::Of(debugRatio <= 1.05));
         std::printf("results %s (sink %lld)\n", correct ? "correct" : "WRONG", static_cast<long long>(sink));
         return BenchSmoke::Exit(correct, loopRatio <= 1.0 && rowRatio <= 1.3 && compile < 0.5 && debugRatio <= 1.05);
     } catch (const OraError& e) {

@@ -5,6 +5,7 @@
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
@@ -91,10 +92,11 @@ int main(int argc, char** argv)
         Quietly(db, QStringLiteral("drop table bench_src"));
 
         const double forallRatio = forallOnly / setInsert, bulkRatio = bulk / layer;
-        std::printf("FORALL of %lld rows: %.3f s (its arrays filled in %.3f s more), INSERT ... SELECT %.3f s, ratio %.2f (target 1.5)\n",
-                    static_cast<long long>(inserted), forallOnly, filling, setInsert, forallRatio);
-        std::printf("BULK COLLECT of %lld rows: %.3f s, layer fetch %.3f s, ratio %.2f (target 1.2)\n", static_cast<long long>(collected),
-                    bulk, layer, bulkRatio);
+        std::printf("FORALL of %lld rows: %.3f s (its arrays filled in %.3f s more), INSERT ... SELECT %.3f s, ratio %.2f"
+                    " (target 1.5: %s)\n",
+                    static_cast<long long>(inserted), forallOnly, filling, setInsert, forallRatio, BenchVerdict::Of(forallRatio <= 1.5));
+        std::printf("BULK COLLECT of %lld rows: %.3f s, layer fetch %.3f s, ratio %.2f (target 1.2: %s)\n",
+                    static_cast<long long>(collected), bulk, layer, bulkRatio, BenchVerdict::Of(bulkRatio <= 1.2));
         std::printf("results %s\n", correct ? "correct" : "WRONG");
         return BenchSmoke::Exit(correct, forallRatio <= 1.5 && bulkRatio <= 1.2);
     } catch (const OraError& e) {

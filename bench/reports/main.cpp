@@ -9,7 +9,9 @@
 #include "reports/ReportPageWriter.h"
 
 #include "BenchHome.h"
+#include "BenchSmoke.h"
 #include "BenchTable.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
     BenchHome home;
-    bool correct = true;
+    bool correct = true, fast = true;
     try {
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         BenchTable::Fill(*db, rows, QStringLiteral("'a < b & c ' || mod(i, 97)"), QStringLiteral("'plain'"));
@@ -94,9 +96,11 @@ int main(int argc, char** argv)
         }
         std::printf("table page of %lld rows x 10 columns: %.3f s, %.1f MB\n", static_cast<long long>(rows),
                     Median(ours), QFileInfo(path).size() / 1048576.0);
-        if (!theirs.empty())
+        if (!theirs.empty()) {
+            fast = Median(ours) / Median(theirs) <= 2;
             std::printf("sqlite3 -html to /dev/null:          %.3f s; ratio %.2f (target at most 2: %s)\n", Median(theirs),
-                        Median(ours) / Median(theirs), Median(ours) / Median(theirs) <= 2 ? "holds" : "misses");
+                        Median(ours) / Median(theirs), BenchVerdict::Of(fast));
+        }
 
         const bool pageOnly = argc > 2 && QByteArray(argv[2]) == "page";
         for (qint64 n : {1000, 10000}) {
@@ -140,13 +144,15 @@ int main(int argc, char** argv)
             browse(false, &atOnce);
             // A page of 10,000 rows is to show within a second.
             std::printf("browser shows %lld rows: %.3f s", static_cast<long long>(n), shownIn);
-            if (n == 10000)
-                std::printf(" (target under 1 s: %s)", shownIn < 1 ? "holds" : "misses");
+            if (n == 10000) {
+                fast = fast && shownIn < 1;
+                std::printf(" (target under 1 s: %s)", BenchVerdict::Of(shownIn < 1));
+            }
             std::printf("; whole page in %.3f s; the whole page at once, as before: %.3f s\n", wholeIn, atOnce);
         }
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return correct ? 0 : 1;
+    return BenchSmoke::Exit(correct, fast);
 }

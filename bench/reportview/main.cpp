@@ -11,7 +11,9 @@
 #include "reports/ReportPageWriter.h"
 
 #include "BenchHome.h"
+#include "BenchSmoke.h"
 #include "BenchTable.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -59,7 +61,7 @@ void Print(const char* what, const Figures& f, bool& holds)
     const bool ok = f.mean < 16 && f.over == 0;
     holds = holds && ok;
     std::printf("  %-34s %4d frames: mean %6.1f ms, worst %6.1f ms, %d over 50 ms (target mean under 16, none over 50: %s)\n",
-                what, f.frames, f.mean, f.worst, f.over, ok ? "holds" : "misses");
+                what, f.frames, f.mean, f.worst, f.over, BenchVerdict::Of(ok));
 }
 
 double Elapsed(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -184,5 +186,5 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("targets %s\n", holds ? "hold" : "miss");
-    return 0;
+    return BenchSmoke::Exit(true, holds);
 }

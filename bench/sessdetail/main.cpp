@@ -6,6 +6,7 @@
 //   bench_sessdetail [samples] [columns]
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "dba/sessions/SessionSampler.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -67,9 +68,10 @@ void SampleBench(int samples, bool& correct, bool& fast)
         alone.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double o = Median(ours), a = Median(alone), ratio = o / std::max(0.001, a);
-    std::printf("one sample of a demo session: %.2f ms, its result sets alone %.2f ms, ratio %.2f (limit 1.30)\n", o, a, ratio);
-    correct = correct && sampler.SessionTable().rows() == std::min(samples + 1, SessionSampler::kMaxSampleRows);
     fast = ratio <= 1.3;
+    std::printf("one sample of a demo session: %.2f ms, its result sets alone %.2f ms, ratio %.2f (limit 1.30: %s)\n", o, a, ratio,
+                BenchVerdict::Of(fast));
+    correct = correct && sampler.SessionTable().rows() == std::min(samples + 1, SessionSampler::kMaxSampleRows);
 }
 
 double Append(clsMyTable& t, int times)
@@ -109,9 +111,9 @@ void HistoryBench(int columns, bool& correct, bool& fast)
     // caches' noise (the empty history's first rows are fresh allocations).
     const double f = *std::min_element(full.begin(), full.end()), e = *std::min_element(empty.begin(), empty.end()),
                  ratio = f / std::max(1.0, e);
-    std::printf("append to a history of %d columns: full %.0f ns, empty %.0f ns, ratio %.2f (least of 25 runs each; limit 1.20)\n", columns, f, e,
-                ratio);
     fast = ratio <= 1.2;
+    std::printf("append to a history of %d columns: full %.0f ns, empty %.0f ns, ratio %.2f (least of 25 runs each; limit 1.20: %s)\n", columns, f, e,
+                ratio, BenchVerdict::Of(fast));
 }
 
 } // namespace

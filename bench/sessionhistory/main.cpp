@@ -4,6 +4,7 @@
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -47,8 +48,8 @@ int main(int argc, char** argv)
     EmbeddedSessionSampler::SetEnabled(true);
     const double ratio = on / std::max(1.0, off);
     const int samples = One(db, QStringLiteral("SELECT COUNT(*) FROM V$ACTIVE_SESSION_HISTORY WHERE SESSION_ID = ") + sid).toInt();
-    std::printf("%d statements on DEMO: sampling %.0f ms, not sampling %.0f ms, ratio %.3f (limit 1.02); %d samples\n",
-                round * 10, on, off, ratio, samples);
+    std::printf("%d statements on DEMO: sampling %.0f ms, not sampling %.0f ms, ratio %.3f (limit 1.02: %s); %d samples\n",
+                round * 10, on, off, ratio, BenchVerdict::Of(ratio <= 1.02), samples);
     // A second on end in a call is sampled; the rounds with sampling on took that long.
     const bool correct = samples > 0 || on < 5000;
     return BenchSmoke::Exit(correct, ratio <= 1.02);

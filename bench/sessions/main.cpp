@@ -7,6 +7,7 @@
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
+#include "BenchVerdict.h"
 #include "common/ImageLists.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/sessions/SessionListQuery.h"
@@ -116,10 +117,11 @@ void SessionListBench(int sessions, bool& correct, bool& fast)
         theirs.push_back(BareFill(bare, db, sql));
     }
     const double o = Median(ours), t = Median(theirs), ratio = o / std::max(1.0, t);
-    std::printf("session list, %d sessions: list %.0f ms, bare grid %.0f ms, ratio %.2f (limit 1.50)\n", sessions, o, t, ratio);
+    fast = ratio <= 1.5;
+    std::printf("session list, %d sessions: list %.0f ms, bare grid %.0f ms, ratio %.2f (limit 1.50: %s)\n", sessions, o, t, ratio,
+                BenchVerdict::Of(fast));
     std::fflush(stdout);
     correct = list.Grid()->rows() == sessions;
-    fast = ratio <= 1.5;
 }
 
 int Rows(const OraDatabasePtr& db, const QString& sql)
@@ -151,10 +153,10 @@ void PublisherBench(int statements, bool& correct, bool& fast)
     for (double v : stopped)
         off += v;
     const double ratio = on / std::max(1.0, off);
-    std::printf("%d statements on DEMO: publisher running %.0f ms, stopped %.0f ms, ratio %.3f (limit 1.05)\n", round * 5, on,
-                off, ratio);
-    correct = Rows(db, QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1")) == 1;
     fast = ratio <= 1.05;
+    std::printf("%d statements on DEMO: publisher running %.0f ms, stopped %.0f ms, ratio %.3f (limit 1.05: %s)\n", round * 5, on,
+                off, ratio, BenchVerdict::Of(fast));
+    correct = Rows(db, QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1")) == 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A generated script of short statements split and dispatched against the demo instance,
 // as a script run sends them: statements per second, and the share the splitter takes.
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "sql/engine/ScriptSplitter.h"
@@ -150,8 +151,8 @@ int main(int argc, char** argv)
         std::printf("split:      %8.1f ms (%.0f statements/s)\n", splitNs / 1e6, pieces.size() / (splitNs / 1e9));
         std::printf("first word: %8.1f ms (inside the dispatch)\n", wordNs / 1e6);
         std::printf("dispatch:   %8.1f ms\n", runNs / 1e6);
-        std::printf("overall:    %.0f statements/s; the splitter's share %.1f %% (%s 10 %%)\n",
-                    pieces.size() / (total / 1e9), splitShare, splitShare < 10.0 ? "under" : "OVER");
+        std::printf("overall:    %.0f statements/s; the splitter's share %.1f %% (target under 10 %%: %s)\n",
+                    pieces.size() / (total / 1e9), splitShare, BenchVerdict::Of(splitShare < 10.0));
         (void)words;
         return BenchSmoke::Exit(failed == 0, splitShare < 10.0);
     } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 // the full run over the time of the half run (linear cost gives about 2). The target, at
 // least 100 MB/s of wall time for each routine, is printed beside its figure.
 
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "controls/sqltext/SqlFormatter.h"
 #include "common/SqlTokenizer.h"
 #include "controls/sqltext/StatementSplitter.h"
@@ -296,6 +298,7 @@ int main(int argc, char** argv)
                 "cpu ratio", "target");
 
     double formatterMbS = 0, formatterCpuMbS = 0;
+    bool fast = true;
     const struct {
         const char* name;
         void (*run)(const QString&);
@@ -303,9 +306,10 @@ int main(int argc, char** argv)
     for (const auto& r : routines) {
         const Timing th = Best(5, [&] { r.run(half); });
         const Timing tf = Best(5, [&] { r.run(full); });
+        const bool held = fullMb / tf.wall >= targetMbS;
+        fast = fast && held;
         std::printf("%-12s %10.1f %10.3f %10.2f %10.1f %10.2f   at least %.0f MB/s: %s\n", r.name, fullMb / tf.wall,
-                    tf.wall, tf.wall / th.wall, fullMb / tf.cpu, tf.cpu / th.cpu, targetMbS,
-                    fullMb / tf.wall >= targetMbS ? "holds" : "misses");
+                    tf.wall, tf.wall / th.wall, fullMb / tf.cpu, tf.cpu / th.cpu, targetMbS, BenchVerdict::Of(held));
         if (QLatin1String(r.name) == QLatin1String("formatter")) {
             formatterMbS = fullMb / tf.wall;
             formatterCpuMbS = fullMb / tf.cpu;
@@ -315,7 +319,7 @@ int main(int argc, char** argv)
     (void)halfMb;
 
     if (!external)
-        return 0;
+        return BenchSmoke::Exit(true, fast);
 
     QTemporaryDir tmp;
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
@@ -354,5 +358,5 @@ int main(int argc, char** argv)
                     qPrintable(e.name), rate, t.wall, cpuRate, formatterMbS / rate, formatterCpuMbS / cpuRate);
         std::fflush(stdout);
     }
-    return 0;
+    return BenchSmoke::Exit(true, fast);
 }

@@ -4,6 +4,8 @@
 // mix and for the short query's own translation.
 //
 //   bench_sqltranslate [statements]
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -101,11 +103,12 @@ int main(int argc, char** argv)
         std::printf("short query:  %.1f us each through the layer\n", perQuery * 1e6);
         std::printf("mix share:    %.1f %% (translating a statement of the mix / running the short query)\n",
                     100.0 * perStatement / perQuery);
-        std::printf("short alone:  %.1f us to translate, %.1f %% of running it (target under 5 %%)\n",
-                    translateShort / count * 1e6, 100.0 * translateShort / count / perQuery);
+        const double shortShare = 100.0 * translateShort / count / perQuery;
+        std::printf("short alone:  %.1f us to translate, %.1f %% of running it (target under 5 %%: %s)\n",
+                    translateShort / count * 1e6, shortShare, BenchVerdict::Of(shortShare < 5));
+        return BenchSmoke::Exit(true, shortShare < 5);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

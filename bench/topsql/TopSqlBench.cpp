@@ -5,6 +5,7 @@
 //   bench_topsql [statements]   (each side; 10,000 when not given)
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
@@ -64,8 +65,8 @@ int main(int argc, char** argv)
     const int each = round * 5;
     const double ratio = on / std::max(1.0, off);
     std::printf("%d distinct queries on DEMO with the shared SQL area: %.0f ms (%.3f ms a statement);"
-                " without: %.0f ms (%.3f ms a statement); ratio %.3f (limit 1.30)\n",
-                each, on, on / each, off, off / each, ratio);
+                " without: %.0f ms (%.3f ms a statement); ratio %.3f (limit 1.30: %s)\n",
+                each, on, on / each, off, off / each, ratio, BenchVerdict::Of(ratio <= 1.3));
     OraDatabasePtr sys = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
     const auto count = [&](const QString& sql) {
         auto dyn = sys->CreateDynaset(sql, OraDyn::ReadOnly);

@@ -1,6 +1,8 @@
 // A value search over many generated tables on the demo instance, beside the same column-list
 // and count statements run back to back through the database layer: the search's own cost
 // (worker, signals, predicate building) is what lies between the two.
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "companion/RptCommon.h"
 #include "ora/OraCall.h"
 #include "ora/OraDatabase.h"
@@ -90,15 +92,14 @@ int main(int argc, char** argv)
 
         std::printf("statements back to back: %.3f s, %lld objects with matches\n", direct, static_cast<long long>(matches));
         std::printf("value search:            %.3f s, %lld objects with matches\n", search, static_cast<long long>(found));
-        std::printf("ratio %.3f (target 1.1 or less)\n", search / direct);
+        const double ratio = search / direct;
+        std::printf("ratio %.3f (target 1.1 or less: %s)\n", ratio, BenchVerdict::Of(ratio <= 1.1));
         // Each generated table holds the text once it has that many rows: a search that
         // finds none of them found nothing right, however alike both runs are.
         const qint64 expected = rows >= 4242 ? tables : 0;
-        if (matches < expected) {
+        if (matches < expected)
             std::fprintf(stderr, "expected at least %lld objects with matches\n", static_cast<long long>(expected));
-            return 1;
-        }
-        return found == matches ? 0 : 1;
+        return BenchSmoke::Exit(matches >= expected && found == matches, ratio <= 1.1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", OraError::TextOf(e).toUtf8().constData());
         return 2;

@@ -2,6 +2,7 @@
 // through FillGridFromSQL, then sorts by a numeric and a text column, printing each time.
 // Targets: fill under 1 s, each sort under 0.3 s.
 #include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "objects/MyGridFillTarget.h"
 
 #include "common/ResultFillers.h"
@@ -55,8 +56,9 @@ int main(int argc, char** argv)
     const qint64 sortText = t.elapsed();
 
     std::printf("rows %d x cols %d (grid holds %d)\n", rows, grid.cols(), grid.rows());
-    std::printf("fill through FillGridFromSQL %6lld ms (target < 1000)\n", (long long)fill);
-    std::printf("sort numeric                 %6lld ms (target < 300)\n", (long long)sortNumeric);
-    std::printf("sort text                    %6lld ms (target < 300)\n", (long long)sortText);
+    std::printf("fill through FillGridFromSQL %6lld ms (target < 1000: %s)\n", (long long)fill, BenchVerdict::Of(fill < 1000));
+    std::printf("sort numeric                 %6lld ms (target < 300: %s)\n", (long long)sortNumeric,
+                BenchVerdict::Of(sortNumeric < 300));
+    std::printf("sort text                    %6lld ms (target < 300: %s)\n", (long long)sortText, BenchVerdict::Of(sortText < 300));
     return BenchSmoke::Exit(grid.rows() == rows, fill < 1000 && sortNumeric < 300 && sortText < 300);
 }

@@ -4,6 +4,8 @@
 // times the bare grid.
 //
 //   bench_bar_list [rows]     (default 5000)
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "monitor/bars/ucHMBar.h"
 #include "platform/OleColor.h"
@@ -120,6 +122,7 @@ int main(int argc, char** argv)
     std::printf("bar list: %d rows, %d pages of %d rows (best of %d rounds)\n", rows, pages, g->VisibleRows(), rounds);
     std::printf("  bar list  %7.3f ms per page\n", bestList / pages);
     std::printf("  bare grid %7.3f ms per page\n", bestBare / pages);
-    std::printf("  ratio %.2f (target 1.50 or less)\n", bestList / bestBare);
-    return 0;
+    const double ratio = bestList / bestBare;
+    std::printf("  ratio %.2f (target 1.50 or less: %s)\n", ratio, BenchVerdict::Of(ratio <= 1.5));
+    return BenchSmoke::Exit(true, ratio <= 1.5);
 }

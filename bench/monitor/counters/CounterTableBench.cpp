@@ -4,6 +4,8 @@
 // what the work itself costs. Target: the table within 2 times the bare copy.
 //
 //   bench_counter_table [refreshes]     (default 20000)
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "monitor/counters/CounterRows.h"
 #include "monitor/counters/clsTable.h"
 
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
                 refreshes, rounds, sink);
     std::printf("  table: LoadRec and every rate   %8.2f us per refresh\n", tableUs);
     std::printf("  bare:  copy and subtract        %8.2f us per refresh\n", bareUs);
-    std::printf("  ratio %.2f (target 2.00 or less)\n", tableUs / bareUs);
-    return 0;
+    const double ratio = tableUs / bareUs;
+    std::printf("  ratio %.2f (target 2.00 or less: %s)\n", ratio, BenchVerdict::Of(ratio <= 2));
+    return BenchSmoke::Exit(true, ratio <= 2);
 }

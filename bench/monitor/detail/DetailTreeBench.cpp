@@ -5,6 +5,8 @@
 //
 //   bench_detail_tree [rounds]     (default 20: the best of each side, in turns, so that a busy
 //                                  machine shows in neither figure)
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "monitor/counters/CounterRows.h"
 #include "monitor/counters/clsTable.h"
 #include "monitor/detail/ucDetailStat.h"
@@ -147,6 +149,7 @@ int main(int argc, char** argv)
                 kStats, kEvents, kClasses, kFunctions, nodes, rounds);
     std::printf("  rebuild: four branches, sorted and filtered  %8.2f ms\n", bestTree / 1e6);
     std::printf("  bare:    the same texts into a tree widget   %8.2f ms\n", bestBare / 1e6);
-    std::printf("  ratio %.2f (target 2.00 or less)\n", double(bestTree) / double(bestBare));
-    return 0;
+    const double ratio = double(bestTree) / double(bestBare);
+    std::printf("  ratio %.2f (target 2.00 or less: %s)\n", ratio, BenchVerdict::Of(ratio <= 2));
+    return BenchSmoke::Exit(true, ratio <= 2);
 }

@@ -6,6 +6,8 @@
 // within 3 times. For reference, the engine with the file looked at for every evaluation.
 //
 //   bench_kpi_gauges [refreshes]     (default 20000)
+#include "BenchSmoke.h"
+#include "BenchVerdict.h"
 #include "monitor/counters/CounterRows.h"
 #include "monitor/counters/clsTable.h"
 #include "monitor/kpi/KpiEngine.h"
@@ -149,8 +151,9 @@ int main(int argc, char** argv)
                 kGauges, kStats, kEvents, refreshes, rounds, sink);
     std::printf("  engine: GetKPIValue, file looked at once       %8.2f us per refresh\n", engineUs);
     std::printf("  direct: the same arithmetic over the tables    %8.2f us per refresh\n", directUs);
-    std::printf("  ratio %.2f (target 3.00 or less: %s)\n", engineUs / directUs, engineUs / directUs <= 3 ? "holds" : "misses");
+    const double ratio = engineUs / directUs;
+    std::printf("  ratio %.2f (target 3.00 or less: %s)\n", ratio, BenchVerdict::Of(ratio <= 3));
     std::printf("  engine, file looked at for every evaluation    %8.2f us per refresh (%.2f times, no target)\n", eachUs,
                 eachUs / directUs);
-    return 0;
+    return BenchSmoke::Exit(true, ratio <= 3);
 }

@@ -8,6 +8,7 @@
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "BenchTiming.h"
+#include "BenchVerdict.h"
 
 #include "companion/CompanionCommandLine.h"
 #include "monitor/counters/clsTable.h"
@@ -128,6 +129,6 @@ int main(int argc, char** argv)
     std::printf("  refresh: worker, then seven tables   %8.2f ms per cycle\n", cycleMs);
     std::printf("  bare: seven statements through ora/  %8.2f ms per cycle on a worker\n", bareMs);
     std::printf("                                       %8.2f ms per cycle on the main thread\n", hereMs);
-    std::printf("  ratio %.2f (target 1.10 or less)%s\n", ratio, correct ? "" : "  RESULTS WRONG");
+    std::printf("  ratio %.2f (target 1.10 or less: %s)%s\n", ratio, BenchVerdict::Of(ratio <= 1.1), correct ? "" : "  RESULTS WRONG");
     return BenchSmoke::Exit(correct, ratio <= 1.1);
 }

@@ -1,0 +1,3 @@
+#include "BenchVerdict.h"
+
+const char* BenchVerdict::Of(bool held) { return held ? "holds" : "misses"; }
