@@ -550,3 +550,98 @@ TEST(EmbeddedPlsqlContract, DbmsSqlBindsAndDefinesArrays)
     }
     db->ExecuteSQL(QStringLiteral("drop table ds_arr"));
 }
+
+// A query that says before the call how many rows it takes of a pipelined function stops it
+// there: the next PIPE ROW raises NO_DATA_NEEDED, which a handler may take and which, let out,
+// ends the function with what it piped. Functions that never end by themselves show it.
+TEST(EmbeddedPlsqlContract, APipelinedFunctionStopsWhereTheQueryTakesNoMoreRows)
+{
+    auto db = Logon();
+    for (const char* ddl :
+         {"create or replace type stop_nums as table of number", "create table stop_kept (n number)",
+          "create or replace function stop_up(n number) return stop_nums pipelined is i number := n;"
+          " begin loop pipe row(i); i := i + 1; end loop; end;",
+          "create or replace function stop_told return stop_nums pipelined is i number := 0;"
+          " begin loop pipe row(i + 1); i := i + 1; end loop;"
+          " exception when no_data_needed then dbms_output.put_line('stopped after ' || i); raise; end;",
+          "create or replace function stop_few(n number) return stop_nums pipelined is"
+          " begin for i in 1 .. n loop pipe row(i); end loop; dbms_output.put_line('ran to the end');"
+          " exception when no_data_needed then dbms_output.put_line('stopped'); end;",
+          "create or replace package stop_pkg is type r is record (n number, half number); type t is table of r;"
+          " function up return t pipelined; end;",
+          "create or replace package body stop_pkg is function up return t pipelined is v r; begin v.n := 0;"
+          " loop v.n := v.n + 1; v.half := v.n / 2; pipe row(v); end loop; end; end;"})
+        db->ExecuteSQL(QString::fromUtf8(ddl));
+    db->Parameters().Add(QStringLiteral("n"), OraValue(3), OraParamDir::Input, OraType::Number);
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } cases[] = {
+        {"select * from table(stop_up(1)) where rownum <= 3", {"1", "2", "3"}},
+        {"select column_value from stop_up(10) where rownum < 3", {"10", "11"}},
+        {"select * from table(stop_up(5)) where rownum = 1", {"5"}},
+        {"select * from table(stop_up(1)) where rownum < 2.5", {"1", "2"}},
+        {"select * from table(stop_up(1)) where rownum <= :n", {"1", "2", "3"}},
+        {"select * from table(stop_up(1)) fetch first 2 rows only", {"1", "2"}},
+        {"select * from table(stop_up(1)) offset 2 rows fetch next :n rows only", {"3", "4", "5"}},
+        {"select * from table(stop_up(1)) offset 1.5 rows fetch next 2.5 rows only", {"2", "3"}},
+        {"select * from table(stop_up(1)) where rownum <= 4 fetch first 9 rows only", {"1", "2", "3", "4"}},
+        {"select * from table(stop_up(1)) where rownum <= 0", {}},
+        {"select * from table(stop_up(1)) fetch first 0 rows only", {}},
+        {"select rownum || ':' || column_value from table(stop_up(7)) where rownum <= 2", {"1:7", "2:8"}},
+        // ROWNUM counts rows before they are sorted or grouped.
+        {"select * from table(stop_up(1)) where rownum <= 3 order by 1 desc", {"3", "2", "1"}},
+        {"select count(*), sum(column_value) from table(stop_up(1)) where rownum <= 4", {"4|10"}},
+        // Through sub-queries that only select, and a sub-query with a limit of its own.
+        {"select d from (select column_value * 2 d from table(stop_up(1))) where rownum <= 3", {"2", "4", "6"}},
+        {"select count(*) from (select * from table(stop_up(1)) where rownum <= 5)", {"5"}},
+        {"select n || '/' || half from table(stop_pkg.up) where rownum <= 2", {"1/.5", "2/1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Rows(db, QString::fromUtf8(c.sql)), c.rows);
+    }
+    db->Parameters().Remove(QStringLiteral("n"));
+
+    // The handler's line comes while the cursor opens, before the rows; a limit the block's
+    // variable holds stops it too. Where the query needs more rows than it gives (a condition
+    // before ROWNUM, a sort before FETCH) the function runs to its end as it did.
+    const PlsqlBlocks::Block blocks[] = {
+        {"begin for r in (select * from table(stop_told) where rownum <= 2) loop"
+         " dbms_output.put_line(r.column_value); end loop; end;",
+         "stopped after 2|1|2"},
+        {"declare k pls_integer := 3; begin for r in (select * from table(stop_told) fetch first k rows only) loop"
+         " dbms_output.put_line(r.column_value); end loop; end;",
+         "stopped after 3|1|2|3"},
+        {"declare k number := 2; begin for r in (select * from table(stop_told) where rownum <= k) loop"
+         " dbms_output.put_line(r.column_value); end loop; end;",
+         "stopped after 2|1|2"},
+        {"begin insert into stop_kept select * from table(stop_told) where rownum < 3; dbms_output.put_line(sql%rowcount); end;",
+         "stopped after 2|2"},
+        {"declare n number; begin select count(*) into n from table(stop_few(5)) where rownum <= 2;"
+         " dbms_output.put_line(n); end;",
+         "stopped|2"},
+        {"declare n number; begin select count(*) into n from table(stop_few(5)) where rownum <= 7;"
+         " dbms_output.put_line(n); end;",
+         "ran to the end|5"},
+        {"begin for r in (select * from table(stop_few(6)) where column_value > 2 and rownum <= 2) loop"
+         " dbms_output.put_line(r.column_value); end loop; end;",
+         "ran to the end|3|4"},
+        {"begin for r in (select * from table(stop_few(4)) order by 1 desc fetch first 2 rows only) loop"
+         " dbms_output.put_line(r.column_value); end loop; end;",
+         "ran to the end|4|3"},
+    };
+    PlsqlBlocks::RunAll(db, blocks);
+
+    // A handler's own error reaches the query; the function's NO_DATA_FOUND is as it was.
+    db->ExecuteSQL(QStringLiteral("create or replace function stop_fails return stop_nums pipelined is"
+                                  " begin loop pipe row(1); end loop;"
+                                  " exception when no_data_needed then raise_application_error(-20001, 'cleanup failed'); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace function stop_nodata return stop_nums pipelined is n number;"
+                                  " begin pipe row(1); select 1 into n from dual where 1 = 0; pipe row(2); end;"));
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { Rows(db, QStringLiteral("select * from table(stop_fails) where rownum <= 2")); }, &text), 20001);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ORA-20001: cleanup failed"))) << text.toStdString();
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from table(stop_nodata) where rownum <= 5")),
+              Rows(db, QStringLiteral("select count(*) from table(stop_nodata)")));
+}

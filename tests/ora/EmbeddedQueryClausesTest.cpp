@@ -1,7 +1,9 @@
 // Query clauses a 19c worksheet meets on the demo schema: each line a statement with the rows
 // Oracle gives, or the number of Oracle's error.
 #include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
 #include "ora/OraSession.h"
+#include "support/ora/DemoQueries.h"
 #include "support/ora/SqlContract.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +254,45 @@ TEST(EmbeddedQueryClauses, AQueryRunsTheFunctionsItDeclares)
         {"with \"FUNCTION\" as (select 1 x from dual) select x from \"FUNCTION\"", "1"},
     };
     RunOnDemo(lines);
+}
+
+// ROWNUM against a bind or a fraction lets the whole rows through that its bound allows, also
+// before a sort or a count, under CONNECT BY and beside a number; none for NULL.
+TEST(EmbeddedQueryClauses, RownumAgainstABindOrAFractionCutsTheRows)
+{
+    auto db = Logon();
+    const struct {
+        const char* sql;
+        OraValue n;
+        const char* rows;
+        int code = 0;
+    } cases[] = {
+        {"select count(*) from (select emp_id from employees where rownum <= :n)", OraValue(3), "3"},
+        {"select count(*) from (select emp_id from employees where rownum < :n)", OraValue(3), "2"},
+        {"select count(*) from (select emp_id from employees where rownum <= :n)", OraValue(2.5), "2"},
+        {"select count(*) from (select emp_id from employees where rownum < :n)", OraValue(2.5), "2"},
+        {"select count(*) from (select emp_id from employees where rownum < :n)", OraValue(0.5), "0"},
+        {"select count(*) from (select emp_id from employees where rownum <= :n)", OraValue(-1), "0"},
+        {"select count(*) from (select emp_id from employees where rownum <= :n)", OraValue(), "0"},
+        {"select count(*) from (select emp_id from employees where rownum <= :n and rownum <= 2)", OraValue(5), "2"},
+        {"select count(*) from (select emp_id from employees where rownum <= 2 and rownum < :n)", OraValue(2), "1"},
+        {"select count(*) from (select emp_id from employees where rownum < 2.5)", OraValue(), "2"},
+        {"select count(*) from employees where rownum <= :n", OraValue(4), "4"},
+        {"select max(r) || '/' || count(*) from (select rownum r from employees where rownum <= :n order by emp_id desc)", OraValue(3), "3/3"},
+        {"select count(*) from (select level from dual where rownum <= :n connect by level <= 10)", OraValue(4), "4"},
+        {"select (select emp_id from employees where rownum <= :n) from dual", OraValue(2), nullptr, 1427},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " n=" + c.n.ToInvariantString().toStdString());
+        db->Parameters().Remove(QStringLiteral("n"));
+        db->Parameters().Add(QStringLiteral("n"), c.n, OraParamDir::Input, OraType::Number);
+        if (c.code) {
+            EXPECT_EQ(ErrorCode([&] { Rows(db, QString::fromUtf8(c.sql)); }), c.code);
+            continue;
+        }
+        QString text;
+        QStringList rows;
+        EXPECT_EQ(ErrorCode([&] { rows = Rows(db, QString::fromUtf8(c.sql)); }, &text), 0) << text.toStdString();
+        EXPECT_EQ(rows.join(u';'), QString::fromUtf8(c.rows));
+    }
 }

@@ -112,7 +112,7 @@ QVector<QPair<QString, QString>> EmbeddedAutonomousDml::Called(const QByteArray&
 {
     QVector<QPair<QString, QString>> called;
     for (const Word& w : Words(sql)) {
-        if (w.text != "TVK_PLSQL" && w.text != "TVK_PLSQL_DET")
+        if (w.text != "TVK_PLSQL" && w.text != "TVK_PLSQL_DET" && w.text != "TVK_PLSQL_ROWS")
             continue;
         int i = SkipBlanks(sql, w.end);
         if (i >= sql.size() || sql[i] != '(')

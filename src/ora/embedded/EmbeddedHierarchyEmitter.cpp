@@ -259,8 +259,10 @@ void EmbeddedHierarchyEmitter::Hierarchy(const Query& q)
             em.Expression(*kept[i]);
         }
     }
-    if (limit >= 0)
-        em.Put((generator ? QStringLiteral(" LIMIT %2) %1") : QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1")).arg(a).arg(limit));
+    if (limit >= 0) {
+        em.Put(generator ? QString() : QStringLiteral(" ORDER BY %1.tvk_ord").arg(a));
+        EmbeddedRowLimitEmitter(em).Rownum(q, limit, QStringLiteral(") ") + a);
+    }
     if (!q.groupBy.isEmpty()) {
         em.Put(QStringLiteral(" GROUP BY "));
         em.List(q.groupBy);

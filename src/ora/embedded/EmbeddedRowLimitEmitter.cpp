@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 qint64 EmbeddedRowLimitEmitter::RownumLimit(const Query& q, Conditions* kept)
 {
     // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
@@ -26,6 +28,13 @@ qint64 EmbeddedRowLimitEmitter::RownumLimit(const Query& q, Conditions* kept)
             bool ok = false;
             const qint64 n = c->args[1]->text.toLongLong(&ok);
             const QString& op = c->text;
+            // ROWNUM < 2.5 lets two rows through, as ROWNUM <= 2.5 does.
+            bool real = false;
+            const double d = ok ? 0 : c->args[1]->text.toDouble(&real);
+            if (real && std::abs(d) < 1e15 && (Is(op, "<=") || Is(op, "<"))) {
+                take(qint64(Is(op, "<=") ? std::floor(d) : std::ceil(d) - 1));
+                continue;
+            }
             if (ok && Is(op, "<=")) {
                 take(n);
                 continue;
@@ -49,10 +58,58 @@ qint64 EmbeddedRowLimitEmitter::RownumLimit(const Query& q, Conditions* kept)
                 continue;
             }
         }
+        if (IsBound(*c)) {
+            take(kByBind);
+            continue;
+        }
         if (kept)
             kept->push_back(c);
     }
     return limit;
+}
+
+bool EmbeddedRowLimitEmitter::IsBound(const Expr& c)
+{
+    return c.kind == Expr::Kind::Compare && c.quantifier.isEmpty() && c.args[0]->kind == Expr::Kind::Name
+           && Is(c.args[0]->text, "pseudo:ROWNUM") && c.args[1]->kind == Expr::Kind::Bind && (Is(c.text, "<=") || Is(c.text, "<"));
+}
+
+void EmbeddedRowLimitEmitter::Rownum(const Query& q, qint64 limit, const QString& after)
+{
+    em.Put(QStringLiteral(" LIMIT "));
+    Conditions conditions, bound;
+    if (q.where)
+        Conjuncts(q.where.get(), conditions);
+    for (const Expr* c : conditions)
+        if (IsBound(*c))
+            bound.push_back(c);
+    const bool least = bound.size() + (limit != kByBind ? 1 : 0) > 1;
+    if (least)
+        em.Put(QStringLiteral("min("));
+    if (limit != kByBind || bound.isEmpty())
+        em.Put(QString::number(limit) + QLatin1String(bound.isEmpty() ? "" : ", "));
+    for (int i = 0; i < bound.size(); ++i) {
+        // Whole rows: ROWNUM <= v lets trunc(v) through, ROWNUM < v one fewer where v is whole;
+        // none for NULL or less than one.
+        const auto value = [&] {
+            em.Put(QStringLiteral("CAST(ora_num("));
+            em.Expression(*bound[i]->args[1]);
+            em.Put(QStringLiteral(") AS INTEGER)"));
+        };
+        em.Put(QLatin1String(i ? ", " : "") + QStringLiteral("coalesce(max(0, "));
+        value();
+        if (Is(bound[i]->text, "<")) {
+            em.Put(QStringLiteral(" - (ora_num("));
+            em.Expression(*bound[i]->args[1]);
+            em.Put(QStringLiteral(") = "));
+            value();
+            em.Put(QStringLiteral(")"));
+        }
+        em.Put(QStringLiteral("), 0)"));
+    }
+    if (least)
+        em.Put(QStringLiteral(")"));
+    em.Put(after);
 }
 
 // OFFSET and FETCH FIRST: LIMIT and OFFSET, counted over the sorted rows for PERCENT and

@@ -3,6 +3,8 @@
 #include "ora/embedded/EmbeddedEmitterTools.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
+#include <limits>
+
 // ROWNUM limits and FETCH FIRST ... ROWS as the emitter writes them.
 class EmbeddedRowLimitEmitter : private EmbeddedEmitterTools {
 public:
@@ -10,8 +12,16 @@ public:
 
     void RowLimit(const EmbeddedSqlTree::Query& q);
     // The limit a ROWNUM condition of the query sets, -1 without one; kept: the other conditions.
+    // A bind's bound is known only as the statement runs: then the limit is kByBind, or the
+    // least of the numbers where some are.
     static qint64 RownumLimit(const EmbeddedSqlTree::Query& q, Conditions* kept);
+    static constexpr qint64 kByBind = std::numeric_limits<qint64>::max();
+    // " LIMIT " and the rows the query's ROWNUM conditions let through (limit as RownumLimit
+    // gave it), then after.
+    void Rownum(const EmbeddedSqlTree::Query& q, qint64 limit, const QString& after = QString());
 
 private:
+    // ROWNUM <= :n or ROWNUM < :n.
+    static bool IsBound(const EmbeddedSqlTree::Expr& condition);
     EmbeddedSqlEmitter& em;
 };

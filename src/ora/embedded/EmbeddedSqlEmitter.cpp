@@ -683,7 +683,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             OrderBy(q.orderBy, &q);
     }
     if (limit >= 0 && !early)
-        Put(QStringLiteral(" LIMIT ") + QString::number(limit));
+        EmbeddedRowLimitEmitter(*this).Rownum(q, limit);
 }
 
 void EmbeddedSqlEmitter::Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set)
@@ -707,7 +707,7 @@ void EmbeddedSqlEmitter::Body(const Query& q, const Conditions& kept, qint64 ear
         Put(QStringLiteral("(WITH tvk_n AS MATERIALIZED (SELECT * FROM "));
         FromItem(f);
         where();
-        Put(QStringLiteral(" LIMIT %1) SELECT * FROM tvk_n)").arg(earlyLimit));
+        EmbeddedRowLimitEmitter(*this).Rownum(q, earlyLimit, QStringLiteral(") SELECT * FROM tvk_n)"));
         if (!f.alias.isEmpty()) {
             Put(u' ');
             PutPart(f.alias, f.alias != f.alias.toUpper());

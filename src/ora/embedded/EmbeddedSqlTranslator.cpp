@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedPipedRowLimit.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStatistics.h"
@@ -128,6 +129,7 @@ void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& s
         [this](const QString& owner, const QString& name) { return View(owner, name); }, &around);
     if (casts)
         EmbeddedTypeCast::Check(m_db, s);
+    EmbeddedPipedRowLimit::Apply(s);
 }
 
 QString EmbeddedSqlTranslator::FamilyName(EmbeddedSqlTree::Type t)

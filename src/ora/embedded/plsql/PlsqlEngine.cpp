@@ -5,12 +5,14 @@
 #include "ora/embedded/EmbeddedMethodError.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedPackageRowType.h"
+#include "ora/embedded/EmbeddedPipedRowLimit.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursorExpression.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlObjectType.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
+#include "ora/embedded/plsql/PlsqlPipedRows.h"
 #include "ora/embedded/plsql/PlsqlScalars.h"
 #include "ora/embedded/plsql/PlsqlSessionPackages.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
@@ -131,6 +133,7 @@ void PlsqlEngine::Register()
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
     // The same for a DETERMINISTIC function, which an index may hold.
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql_det", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this, SqlCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_host.Db(), EmbeddedPipedRowLimit::kCall, -1, SQLITE_UTF8, this, SqlCallLimited, nullptr, nullptr, nullptr);
     sqlite3_collation_needed(m_host.Db(), this, CollationNeeded);
     m_triggers->Register();
     m_session->Register();
@@ -659,8 +662,15 @@ void PlsqlEngine::SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv)
     static_cast<PlsqlEngine*>(sqlite3_user_data(c))->FromSql(c, argc, argv);
 }
 
+void PlsqlEngine::SqlCallLimited(sqlite3_context* c, int argc, sqlite3_value** argv)
+{
+    const int given = argc - EmbeddedPipedRowLimit::kAdded;
+    const qint64 rows = given >= 0 ? PlsqlPipedRows::Needed(argv + given) : -1;
+    static_cast<PlsqlEngine*>(sqlite3_user_data(c))->FromSql(c, qMax(0, given), argv, rows);
+}
 
-void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
+
+void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv, qint64 pipeLimit)
 {
     const EmbeddedObjectCodec::Catalogue catalogue(m_host.Db());
     const auto fail = [&](const QString& text) {
@@ -740,7 +750,7 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
                          : PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type));
         if (method && !args.isEmpty())
             Overriding(args[0], owner, name.mid(1).section(u'.', 0, 0), shown, u, routine);
-        const PlsqlValue result = m_memo.Call(m_runtime.Stepping(), argc, argv, [&] { return m_runtime.CallFromSql(*u, *routine, args); });
+        const PlsqlValue result = m_memo.Call(m_runtime.Stepping(), argc, argv, [&] { return m_runtime.CallFromSql(*u, *routine, args, pipeLimit); });
         // A pipelined function's rows of its package's own collection type, as a query reads them.
         if (const OraTypeDescPtr rows = routine->pipelined && !method && name.contains(u'.') && !name.startsWith(u'#')
                                             ? EmbeddedPackageRowType::Of(*routine->returnType, owner, name.section(u'.', 0, 0))

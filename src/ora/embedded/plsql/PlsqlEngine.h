@@ -120,8 +120,11 @@ private:
     PlsqlFrame& Package(const PlsqlRoutine& package) override;
     PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) override { return Unit(owner, name, type); }
     PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) override;
-    void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);
+    // pipeLimit: the rows the query takes of a pipelined function's, -1 for all.
+    void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv, qint64 pipeLimit = -1);
     static void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    // The call of a function whose rows the query takes only so many of (EmbeddedPipedRowLimit).
+    static void SqlCallLimited(sqlite3_context* c, int argc, sqlite3_value** argv);
     qint64 DataVersion();
 
     PlsqlHost& m_host;

@@ -20,6 +20,7 @@
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlPackages.h"
+#include "ora/embedded/plsql/PlsqlPipedRows.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <sqlite3.h>
@@ -177,7 +178,7 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     }
 }
 
-PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args)
+PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args, qint64 pipeLimit)
 {
     const bool query = m_sql.isEmpty() || !m_sql.back();
     ++m_fromSql;
@@ -193,7 +194,7 @@ PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& 
     QVector<std::optional<PlsqlValue>> a(routine.params.size());
     for (int i = 0; i < args.size() && i < a.size(); ++i)
         a[i] = args[i];
-    return Enter(unit, routine, a, nullptr);
+    return Enter(unit, routine, a, nullptr, pipeLimit);
 }
 
 void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots, QVector<PlsqlValue>* kept)
@@ -359,14 +360,9 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
     case SK::Goto:
         m_label = s.name;
         return Flow::Goto;
-    case SK::Pipe: {
-        const PlsqlTypePtr& type = f.routine->returnType;
-        const PlsqlValue v = PlsqlScalars::Assign(type->element, Eval(*s.expr, f), m_formats);
-        if (f.result.GetKind() != PlsqlValue::Kind::Collection)
-            f.result = PlsqlValue::Collection(std::make_shared<PlsqlCollection>(type));
-        f.result.MutableCollection().Append(v);
+    case SK::Pipe:
+        PlsqlPipedRows::Pipe(f, PlsqlScalars::Assign(f.routine->returnType->element, Eval(*s.expr, f), m_formats));
         return Flow::Next;
-    }
     case SK::Return:
         if (s.expr) {
             const PlsqlValue v = Eval(*s.expr, f);
@@ -1084,7 +1080,7 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
 }
 
 PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args,
-                               PlsqlFrame* parent)
+                               PlsqlFrame* parent, qint64 pipeLimit)
 {
     StartCall();
     const auto done = OnExit([this] { EndCall(); });
@@ -1094,6 +1090,7 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
     fr.unit = &unit;
     fr.routine = &r;
     fr.line = r.at.line;
+    fr.pipeLimit = pipeLimit;
     m_frames.push_back(&fr);
     const auto popped = OnExit([this] { m_frames.pop_back(); });
     // A value that does not fit its parameter fails in the caller.
@@ -1110,7 +1107,7 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
                 fr.vars[p.slot] = p.hasDefault ? PlsqlScalars::Assign(p.type, Eval(*p.defaultValue, fr), m_formats)
                                                 : PlsqlScalars::Initial(p.type);
         }
-        Block(*r.body, fr);
+        PlsqlPipedRows::Body(r, [&] { Block(*r.body, fr); });
         if (Q_UNLIKELY(m_watcher))
             m_watcher->Leaving(unit, r.body->end.line, fr);
         if (r.method == QLatin1String("CONSTRUCTOR") && fr.returned)

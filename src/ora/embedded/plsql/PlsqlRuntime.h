@@ -29,6 +29,7 @@ struct PlsqlFrame {
 
     PlsqlValue result;
     bool returned = false;
+    qint64 pipeLimit = -1; // a pipelined function's: the rows the query takes, -1 for all
 };
 
 // Runs compiled units: statements, loops, labels and GOTO, blocks with their declarations,
@@ -80,7 +81,7 @@ public:
     void RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds);
     // A stored function called from a SQL statement, with SQLite's arguments already read.
     // inDml: the statement changes rows, so the function may too.
-    PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
+    PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args, qint64 pipeLimit = -1);
     // A trigger's body or WHEN condition, its first firstSlots (the rows, INSERTING ...) set from
     // firstSlots and given back as the body left them.
     // kept, when given, carries the block's variables from one run to the next (a compound
@@ -153,7 +154,8 @@ private:
     PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);
     // Runs a routine of a unit with its arguments (null where the default applies); the
     // OUT and IN OUT values come back in args.
-    PlsqlValue Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, PlsqlFrame* parent);
+    PlsqlValue Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, PlsqlFrame* parent,
+                     qint64 pipeLimit = -1);
     PlsqlValue Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, const QVector<PlsqlTree::ExprPtr>& operands,
                       PlsqlFrame& caller);
     // DBMS_UTILITY.FORMAT_CALL_STACK's text of the frames running, innermost first.
