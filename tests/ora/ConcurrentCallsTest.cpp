@@ -150,6 +150,14 @@ TEST_F(Odbc, TheServersBannerOnceReadIsReadWithoutWaitingForTheSession)
     ExpectTheBannerWhileTheSessionIsHeld(db, first);
 }
 
+// The first read of a fresh connection too: the banner came with the connection.
+TEST_F(Odbc, AFreshConnectionAnswersTheServersBannerWithoutWaitingForTheSession)
+{
+    const QString expected = OraSession::Create()->OpenDatabase(file, QStringLiteral("tester/secret"))->RDBMSVersion();
+    ASSERT_FALSE(expected.isEmpty());
+    ExpectTheBannerWhileTheSessionIsHeld(db, expected);
+}
+
 TEST(ConcurrentCalls, ACallKeepsItsOutputsWarningAndBindsToItself)
 {
     OraSessionPtr session = OraSession::Create();

@@ -10,8 +10,10 @@
 #include "dba/sessions/SessionCommands.h"
 #include "dba/sessions/frmSessionFilter.h"
 #include "ora/OraCall.h"
+#include "ora/OraCallMutex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
@@ -27,6 +29,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 namespace {
 
 const char* kNoPrivilege = "You do not have sufficient privileges to view session information!";
+const char* kWaiting = "Refreshing when the running query ends ...";
 // OLE colours (blue in the high byte).
 constexpr qint64 kWhite = 0xFFFFFF, kBlue = 0xFF0000, kYellow = 0x00FFFF;
 
@@ -53,6 +57,8 @@ struct ucSessionList::Run {
     QString error;
     bool stale = false; // the list moved to another connection meanwhile
     std::atomic<bool> done{false};
+    // It found the session held by another statement, and has it now.
+    std::atomic<bool> waiting{false}, started{false};
 };
 
 // One kill or trace statement, on the connection it was chosen on.
@@ -82,6 +88,10 @@ ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::m
     lbGroup = new QLabel(QStringLiteral("Group By:"), this);
     cmbGroup = new QComboBox(this);
     cmbGroup->setEditable(false);
+    lbWaiting = new QLabel(this);
+    lbWaiting->setWordWrap(true);
+    lbWaiting->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    lbWaiting->hide();
     ucMyGrid = new ucMyGrid3(this);
     Timer1 = new QTimer(this);
     ucMyGrid->SetRowLevelButton(true);
@@ -218,6 +228,10 @@ void ucSessionList::Refresh()
 {
     if (m_shut)
         return;
+    struct Told {
+        ucSessionList* list;
+        ~Told() { list->ShowWaiting(); }
+    } told{this};
     if (m_init) {
         // What the query is made of and whether it may run are on their way.
         m_refreshDue = true;
@@ -262,9 +276,29 @@ void ucSessionList::Refresh()
         if (m_run == run)
             FinishRefresh();
         StartNext();
+        ShowWaiting();
     };
     PostedOn(db);
-    m_runToken = m_worker->Queue().Post(this, [r = run, db] {
+    const QPointer<ucSessionList> self(this);
+    m_runToken = m_worker->Queue().Post(this, [r = run, db, self] {
+        const auto tell = [self] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+                if (self)
+                    self->ShowWaiting();
+            }, Qt::QueuedConnection);
+        };
+        // Held by another statement (the details' sample, another window's), the session keeps
+        // the refresh waiting, and the window says so until the list has it.
+        OraCallMutex& turn = db->Session()->CallMutex();
+        if (!turn.try_lock()) {
+            r->waiting = true;
+            tell();
+            turn.lock();
+        }
+        const std::lock_guard<OraCallMutex> held(turn, std::adopt_lock);
+        r->started = true;
+        if (r->waiting)
+            tell();
         // The list's values go with its statement: other jobs share the database.
         OraCall call(r->sql);
         for (const auto& b : r->binds)
@@ -305,6 +339,7 @@ void ucSessionList::StartNext()
             if (m_command == command)
                 FinishCommand();
             StartNext();
+            ShowWaiting();
         };
         PostedOn(command->db);
         m_worker->Queue().Post(this, [c = command] {
@@ -325,6 +360,18 @@ void ucSessionList::StartNext()
         m_refreshDue = false;
         Refresh();
     }
+}
+
+void ucSessionList::ShowWaiting()
+{
+    if (m_shut)
+        return;
+    const bool waiting = m_refreshDue || (m_run && !m_run->stale && m_run->waiting && !m_run->started);
+    if (waiting == !lbWaiting->isHidden())
+        return;
+    lbWaiting->setText(waiting ? QString::fromLatin1(kWaiting) : QString());
+    lbWaiting->setVisible(waiting);
+    LayoutControls();
 }
 
 void ucSessionList::FinishCommand()
@@ -554,6 +601,7 @@ void ucSessionList::InitControl(const QString& user)
         m_canViewSessions = init->canView;
         m_version = init->version;
         StartNext();
+        ShowWaiting();
     };
     PostedOn(oraDatabase);
     m_worker->Queue().Post(std::move(request));
@@ -573,11 +621,12 @@ void ucSessionList::PostedOn(const OraDatabasePtr& db)
 void ucSessionList::BreakOffRefresh()
 {
     m_refreshDue = false;
-    if (!m_run || m_run->done)
-        return;
-    m_run->stale = true;
-    // Sent until it lands: a query that still waits for its session has nothing to break yet.
-    RunBreaker::Until(m_run->db, m_worker->SharedQueue(), m_runToken);
+    if (m_run && !m_run->done) {
+        m_run->stale = true;
+        // Sent until it lands: a query that still waits for its session has nothing to break yet.
+        RunBreaker::Until(m_run->db, m_worker->SharedQueue(), m_runToken);
+    }
+    ShowWaiting();
 }
 
 void ucSessionList::Shut()
@@ -686,6 +735,13 @@ void ucSessionList::LayoutControls()
         const int left = lbGroup->x() + lbGroup->width() + Twips::ToPixelsX(10);
         cmbGroup->setGeometry(left, 0, qMax(0, width() - left - Twips::ToPixelsX(20)), cmbGroup->sizeHint().height());
         top = cmbGroup->y() + cmbGroup->height() + Twips::ToPixelsY(20);
+    }
+    if (!lbWaiting->isHidden()) {
+        // Wrapped in a narrow list, so that it is read whole.
+        const int left = Twips::ToPixelsX(40);
+        const int w = qMax(0, width() - 2 * left);
+        lbWaiting->setGeometry(left, top + Twips::ToPixelsY(20), w, lbWaiting->heightForWidth(w));
+        top = lbWaiting->geometry().bottom() + 1 + Twips::ToPixelsY(40);
     }
     ucMyGrid->setGeometry(0, top, width(), qMax(0, height() - top - Twips::ToPixelsY(20)));
 }

@@ -27,7 +27,9 @@ class ucMyGrid3;
 // is filled when the worker is done. A request meanwhile is dropped, unless it asks for
 // another list (tab, filter, grouping), which then runs once the running one ends; kill and
 // trace run on the worker too, behind the running refresh. The server's version and the
-// user's right are read on the worker as well, and a refresh waits for them.
+// user's right are read on the worker as well, and a refresh waits for them. While a refresh
+// waits, for the list's own work or for the session another statement holds, a line above
+// the grid says so.
 class ucSessionList : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +78,8 @@ public:
     double ValueSum() const { return m_valueSum; }
     double ValueMax() const { return m_valueMax; }
     ucMyGrid3* Grid() const { return ucMyGrid; }
+    // What a refresh waits for; hidden once it has started or was dropped.
+    QLabel* WaitingLabel() const { return lbWaiting; }
     QComboBox* GroupCombo() const { return cmbGroup; }
     QTimer* Timer() const { return Timer1; }
     WorkerThread* Worker() const { return m_worker.get(); }
@@ -110,6 +114,8 @@ private:
     QString Choice(const QString& kind, const SessionListQuery::Text& text) const;
     QString CurrentChoice();
     void FinishRefresh();
+    // Shows whether a refresh waits.
+    void ShowWaiting();
     void FinishCommand();
     void StartNext();
     void ReportDrawFailure(const QString& description);
@@ -133,6 +139,7 @@ private:
 
     QLabel* lbGroup = nullptr;
     QComboBox* cmbGroup = nullptr;
+    QLabel* lbWaiting = nullptr;
     ucMyGrid3* ucMyGrid = nullptr;
     QTimer* Timer1 = nullptr;
     std::unique_ptr<WorkerThread> m_worker;

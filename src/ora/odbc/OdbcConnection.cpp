@@ -66,6 +66,9 @@ OdbcConnection::OdbcConnection(const QString& connectionString, const QString& u
     m_oracle = QString::fromUtf8(reinterpret_cast<const char*>(name)).contains(QLatin1String("Oracle"), Qt::CaseInsensitive);
     m_handle = std::make_shared<OdbcHandle>();
     m_handle->dbc = m_dbc;
+    // Read while the connection is still the opener's alone: a version asked later never
+    // waits for a statement another window runs on the session.
+    m_banner = ReadBanner();
 }
 
 OdbcConnection::~OdbcConnection()
@@ -609,16 +612,16 @@ void OdbcConnection::Cancel()
 
 std::optional<QString> OdbcConnection::KnownBanner()
 {
-    std::lock_guard<std::mutex> lock(m_bannerMutex);
-    if (m_banner.isEmpty())
-        return std::nullopt;
     return m_banner;
 }
 
 QString OdbcConnection::ServerBanner()
 {
-    if (const auto known = KnownBanner())
-        return *known;
+    return m_banner;
+}
+
+QString OdbcConnection::ReadBanner()
+{
     QString banner;
     // The server's own banner when it answers V$VERSION.
     SQLHSTMT st = nullptr;
@@ -640,9 +643,7 @@ QString OdbcConnection::ServerBanner()
         SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof(name), &len);
         banner = QStringLiteral("%1 Release %2 - Production").arg(QString::fromUtf8(reinterpret_cast<char*>(name)), ServerVersion());
     }
-    std::lock_guard<std::mutex> lock(m_bannerMutex);
-    m_banner = banner;
-    return m_banner;
+    return banner;
 }
 
 QString OdbcConnection::ServerVersion()

@@ -53,6 +53,8 @@ private:
         int outputs;
     };
     void EndTransaction(bool commit);
+    // V$VERSION's first row, else the driver's name and version in the banner's form.
+    QString ReadBanner();
     static bool Prepare(void* stmt, const QString& text);
     // The driver's row id column of a table (SQLSpecialColumns), empty when it has none.
     QString BestRowId(const QString& owner, const QString& table);
@@ -74,8 +76,7 @@ private:
     bool m_inTrans = false;
     std::atomic<quint64> m_transactionEnds{0};
     std::optional<OraError> m_warning;
-    QString m_banner; // read once; written under the session's lock, guarded for KnownBanner
-    std::mutex m_bannerMutex;
+    QString m_banner; // read once, as the connection is made
     bool m_oracle = false;
     std::shared_ptr<OdbcHandle> m_handle;
     QHash<QString, TableType> m_tableTypes;

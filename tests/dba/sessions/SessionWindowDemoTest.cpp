@@ -15,12 +15,14 @@
 #include "platform/SessionQueue.h"
 #include "platform/WorkerThread.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/FreedSession.h"
 #include "support/ora/HeldSession.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -259,4 +261,67 @@ TEST_F(SessionWindowDemo, SwitchingTheAutomaticRefreshOffBreaksTheRunningSample)
     EXPECT_GT(w->List()->Grid()->rows(), 0);
     delete w;
     EXPECT_TRUE(Released(db));
+}
+
+// A refresh that waits, for the session another statement holds or for the version and right
+// being read behind it, says so above the list until it starts; switching the automatic
+// refresh off drops it, and the text with it.
+TEST_F(SessionWindowDemo, ARefreshThatWaitsSaysSoUntilItStartsOrIsDropped)
+{
+    const QString waiting = "Refreshing when the running query ends ...";
+    struct Case {
+        const char* name;
+        bool heldAtOpen; // the window opens with the session held: its version and right wait
+        bool dropped;    // the automatic refresh is switched off while the refresh waits
+    };
+    const Case cases[] = {
+        {"waiting for the held session", false, false},
+        {"waiting for the version and right", true, false},
+        {"dropped by the automatic refresh switched off", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        OraDatabasePtr db = Logon("system/manager");
+        std::unique_ptr<HeldSession> held;
+        if (c.heldAtOpen)
+            held = std::make_unique<HeldSession>(db->Session());
+        std::unique_ptr<frmViewSess> w(Open(db, "SYSTEM"));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        QLabel* text = w->List()->WaitingLabel();
+        ASSERT_TRUE(text);
+        if (!c.heldAtOpen) {
+            w->List()->WaitUntilIdle();
+            ASSERT_TRUE(w->List()->CanViewSessions());
+            held = std::make_unique<HeldSession>(db->Session());
+        }
+        if (c.dropped)
+            w->ChooseAutoRefresh("5s");
+        EXPECT_FALSE(text->isVisible());
+        w->ToolbarClick("Refresh");
+        ASSERT_TRUE(WaitFor([&] { return text->isVisible(); }, 5000)) << "the refresh waited without a word";
+        EXPECT_EQ(text->text(), waiting);
+        EXPECT_EQ(w->List()->Grid()->rows(), 0);
+        if (!c.heldAtOpen && !c.dropped) {
+            Pump(100);
+            PictureFolder::Shot(*w, "sesswin_refresh_waiting.png");
+        }
+        if (c.dropped) {
+            w->ChooseAutoRefresh("Off");
+            EXPECT_FALSE(text->isVisible()) << "the dropped refresh still said it waited";
+        }
+        held->Release();
+        w->List()->WaitUntilIdle();
+        Pump(50);
+        EXPECT_FALSE(text->isVisible());
+        EXPECT_EQ(text->text(), QString());
+        if (c.dropped)
+            EXPECT_EQ(w->List()->Grid()->rows(), 0) << "the dropped refresh listed";
+        else
+            EXPECT_GT(w->List()->Grid()->rows(), 0) << "the refresh did not run once the session was free";
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        held.reset();
+        w.reset();
+        EXPECT_TRUE(Released(db));
+    }
 }

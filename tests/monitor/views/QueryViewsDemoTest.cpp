@@ -8,7 +8,9 @@
 #include "monitor/bars/ucHMBar.h"
 #include "monitor/bars/ucHRBar.h"
 #include "monitor/shell/MonitorGlobals.h"
+#include "monitor/shell/frmRunSQL.h"
 #include "monitor/views/QueryViews.h"
+#include "monitor/views/frmSQLAdv.h"
 #include "monitor/views/ucFileIO.h"
 #include "monitor/views/ucOthers.h"
 #include "monitor/views/ucRT.h"
@@ -16,7 +18,9 @@
 #include "monitor/views/ucTopSQL.h"
 #include "ora/OraDatabase.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "support/EventWait.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldSession.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -131,6 +135,63 @@ TEST_F(QueryViewsOnDemo, EnterInTheSearchBoxDuringALoadSearchesWhenTheLoadEnds)
     EXPECT_TRUE(listed()) << "the search ran after the load";
     EXPECT_FALSE(top->txtSearch->font().italic());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
+}
+
+// The advisor link clicked while the pane looks a statement up by its sql id, the session held
+// as behind a slow query: the click waits for the pane, which shows that statement's text, and
+// the advisor then tunes that statement, neither the one shown before nor none.
+TEST_F(QueryViewsOnDemo, TheAdvisorLinkClickedWhileThePaneLoadsWaitsAndTunesTheStatementLoaded)
+{
+    const OraDatabasePtr other = Logon("demo/demo"), system = Logon("system/manager");
+    const auto cached = [&](const QString& sql) {
+        Rows(other, sql);
+        return Rows(system, "select sql_id, address from v$sqlarea where sql_text = '" + sql + "'").value(0).split('|');
+    };
+    struct Case {
+        const char* name;
+        const char* before; // the statement the pane shows when the link is clicked
+    };
+    const Case cases[] = {
+        {"nothing shown before", nullptr},
+        {"another statement shown before", "select count(*) from EMPLOYEES where 5 = 5 /* shown before */"},
+    };
+    ucSQLDetail* pane = views.topSql->ucSQLDetail1;
+    const OraDatabasePtr db = gPerfDatabase;
+    ASSERT_TRUE(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        if (c.before) {
+            const QStringList before = cached(c.before);
+            ASSERT_EQ(before.size(), 2);
+            pane->Refresh(before[1]);
+            ASSERT_EQ(pane->rtbSyntaxPF1->Text(), c.before);
+        }
+        const QString marker = QString("select count(*) from EMPLOYEES where 6 = 6 /* advised: %1 */").arg(c.name);
+        const QStringList loaded = cached(marker);
+        ASSERT_EQ(loaded.size(), 2);
+        const QString sqlId = loaded[0];
+        HeldSession held(db->Session());
+        bool openedAtOnce = true;
+        WhenReady(w.get(), [&] { return db->Session()->CallMutex().Waiting() > 0; }, [&] {
+            pane->AdvisorClick();
+            QCoreApplication::processEvents();
+            openedAtOnce = !dialogs.shown.isEmpty() || halvane::frmSQLAdv::Get(w->RunSQL())->isVisible();
+            held.Release();
+        });
+        pane->Refresh(QString(), sqlId);
+        EXPECT_FALSE(openedAtOnce) << "the advisor did not wait for the pane's query";
+        EXPECT_EQ(pane->CurrentSqlId(), sqlId);
+        EXPECT_EQ(pane->rtbSyntaxPF1->Text(), marker);
+        halvane::frmSQLAdv* adv = halvane::frmSQLAdv::Get(w->RunSQL());
+        EXPECT_TRUE(WaitFor([&] { return adv->isVisible() && adv->SqlId() == sqlId; }, 10000))
+            << "the advisor tuned " << adv->SqlId().toStdString() << " for " << sqlId.toStdString();
+        EXPECT_FALSE(adv->txtAdv()->Text().isEmpty() && dialogs.shown.isEmpty()) << "the advisor said nothing";
+        for (const RecordingDialogs::Shown& box : dialogs.shown)
+            EXPECT_NE(box.text, "Please select a SQL statement");
+        EXPECT_EQ(pane->rtbSyntaxPF1->Text(), marker) << "the advisor left the pane's text changed";
+        adv->hide();
+    }
 }
 
 TEST_F(QueryViewsOnDemo, TheFourDatafileTabsShowTheInstancesFiles)
