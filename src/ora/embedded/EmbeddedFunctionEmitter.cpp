@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursorExpression.h"
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTextLimit.h"
@@ -23,6 +24,8 @@ QString EmbeddedFunctionEmitter::ArgumentConversion(const QString& fn, int i, co
     static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD",
                                                "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
     const Type t = call.args[i]->type;
+    if (const QString json = EmbeddedJsonSyntax::ValueConversion(fn, i, call); !json.isEmpty())
+        return json;
     // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
     // value they stand beside.
     int beside = -1;
