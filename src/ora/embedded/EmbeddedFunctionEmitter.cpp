@@ -9,6 +9,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTextLimit.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
+#include "ora/embedded/EmbeddedTimestampBytes.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWindowFrame.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -201,7 +202,15 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         case Type::Blob: code = 23; break;
         case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
         case Type::Timestamp:
-        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
+            // A column's value and a literal's; a zone's or an interval's bytes are not shown.
+            if (x.kind == Expr::Kind::Name && x.scope && !x.declared.contains(QLatin1String("ZONE")))
+                code = EmbeddedTimestampBytes::kColumn;
+            else if (x.kind == Expr::Kind::Literal && EmbeddedTimeZone::DeclaredOf(x) == QLatin1String("TIMESTAMP(9)"))
+                code = EmbeddedTimestampBytes::kComputed;
+            else
+                throw Unsupported(QStringLiteral("%1 of this TIMESTAMP").arg(name), e.pos);
+            break;
+        case Type::Interval: throw Unsupported(QStringLiteral("%1 of an INTERVAL").arg(name), e.pos);
         default: break;
         }
         em.Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));
