@@ -20,6 +20,21 @@ void RunOnDocuments(const SqlLine (&lines)[N])
         db->ExecuteSQL(QStringLiteral("insert into jdoc values (3, null)"));
     });
 }
+
+// A table of dates, made anew before each line, the session's date format back at its start.
+template <size_t N>
+void RunOnDates(const SqlLine (&lines)[N])
+{
+    auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    RunLines(db, lines, Last::QueryIfResult, [&] {
+        DropAll(db, {"drop table jdates"});
+        db->ExecuteSQL(QStringLiteral("alter session set nls_date_format = 'DD-MON-RR'"));
+        db->ExecuteSQL(QStringLiteral("create table jdates (id number, d date)"));
+        db->ExecuteSQL(QStringLiteral("insert into jdates values (1, date '2024-01-15')"));
+        db->ExecuteSQL(QStringLiteral("insert into jdates values (2, to_date('2024-02-29 23:59:58', 'YYYY-MM-DD HH24:MI:SS'))"));
+        db->ExecuteSQL(QStringLiteral("insert into jdates values (3, null)"));
+    });
+}
 } // namespace
 
 TEST(EmbeddedJson, JsonValueFindsOneScalar)
@@ -122,4 +137,23 @@ TEST(EmbeddedJson, JsonAggregatesCollectTheGroup)
         {R"(select json_serialize('{"a":1}') from dual)", nullptr, 3001},
     };
     RunOnDocuments(lines);
+}
+
+// A DATE is written in ISO 8601 whatever the session's date format; a text that looks like a
+// date stays the text it is.
+TEST(EmbeddedJson, GenerationWritesDatesInIso8601)
+{
+    const SqlLine lines[] = {
+        {"select json_object('d' value d) from jdates order by id", R"({"d":"2024-01-15T00:00:00"};{"d":"2024-02-29T23:59:58"};{"d":null})"},
+        {"alter session set nls_date_format = 'DD.MM.YYYY HH24:MI';;"
+         "select json_array(d, d + 1, trunc(d)), json_object('t' value to_char(d)) from jdates where id = 2",
+         R"(["2024-02-29T23:59:58","2024-03-01T23:59:58","2024-02-29T00:00:00"]|{"t":"29.02.2024 23:59"})"},
+        {"select json_object('d' value date '2024-01-15', 'n' value cast(null as date) absent on null),"
+         " json_object('t' value '2024-01-15 00:00:00') from dual",
+         R"({"d":"2024-01-15T00:00:00"}|{"t":"2024-01-15 00:00:00"})"},
+        {"select json_arrayagg(d order by id), json_objectagg(to_char(id) value d) from jdates",
+         R"(["2024-01-15T00:00:00","2024-02-29T23:59:58"]|{"1":"2024-01-15T00:00:00","2":"2024-02-29T23:59:58","3":null})"},
+        {"select json_object('e' value json_object('d' value d)) from jdates where id = 1", R"({"e":{"d":"2024-01-15T00:00:00"}})"},
+    };
+    RunOnDates(lines);
 }

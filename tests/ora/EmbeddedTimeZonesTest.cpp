@@ -429,3 +429,26 @@ TEST(EmbeddedTimeZones, ConversionsThatDoNotFail)
     };
     RunOnDemo(lines, "");
 }
+
+// DUMP and VSIZE of a TIMESTAMP show the bytes the server keeps: a column's in excess-100
+// notation with the nanoseconds big-endian, a literal's year and nanoseconds low byte first.
+TEST(EmbeddedTimeZones, DumpShowsATimestampsKeptBytes)
+{
+    const SqlLine lines[] = {
+        {"create table ts_dump (id number, ts timestamp, tz timestamp with time zone);;"
+         " insert into ts_dump values (1, timestamp '2015-07-31 08:55:06.157047', null);;"
+         " insert into ts_dump values (2, timestamp '2015-07-31 08:55:06', timestamp '2015-07-31 08:55:06 +00:00');;"
+         " insert into ts_dump values (3, null, null);;"
+         " select id, dump(ts), vsize(ts), dump(ts, 16) from ts_dump where id <> 2 order by id",
+         "1|Typ=180 Len=11: 120,115,7,31,9,56,7,9,92,88,216|11|Typ=180 Len=11: 78,73,7,1f,9,38,7,9,5c,58,d8;3|~|~|~"},
+        {"select dump(timestamp '2015-07-31 08:55:06.157047'), vsize(timestamp '2015-07-31 08:55:06.157047') from dual",
+         "Typ=187 Len=20: 223,7,7,31,8,55,6,0,216,88,92,9,0,0,3,0,0,0,0,0|20"},
+        // what the demo does not show says so
+        {"select dump(ts) from ts_dump where id = 2", nullptr, 3001},
+        {"select dump(tz) from ts_dump where id = 2", nullptr, 3001},
+        {"select dump(timestamp '2015-07-31 08:55:06 +00:00') from dual", nullptr, 3001},
+        {"select dump(systimestamp) from dual", nullptr, 3001},
+        {"select vsize(interval '1' day) from dual", nullptr, 3001},
+    };
+    RunOnDemo(lines);
+}

@@ -4,10 +4,12 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursorExpression.h"
+#include "ora/embedded/EmbeddedJsonSyntax.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedTextLimit.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
+#include "ora/embedded/EmbeddedTimestampBytes.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWindowFrame.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -23,6 +25,8 @@ QString EmbeddedFunctionEmitter::ArgumentConversion(const QString& fn, int i, co
     static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "NLS_INITCAP", "LPAD", "RPAD",
                                                "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
     const Type t = call.args[i]->type;
+    if (const QString json = EmbeddedJsonSyntax::ValueConversion(fn, i, call); !json.isEmpty())
+        return json;
     // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
     // value they stand beside.
     int beside = -1;
@@ -198,7 +202,15 @@ void EmbeddedFunctionEmitter::Function(const Expr& e)
         case Type::Blob: code = 23; break;
         case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
         case Type::Timestamp:
-        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
+            // A column's value and a literal's; a zone's or an interval's bytes are not shown.
+            if (x.kind == Expr::Kind::Name && x.scope && !x.declared.contains(QLatin1String("ZONE")))
+                code = EmbeddedTimestampBytes::kColumn;
+            else if (x.kind == Expr::Kind::Literal && EmbeddedTimeZone::DeclaredOf(x) == QLatin1String("TIMESTAMP(9)"))
+                code = EmbeddedTimestampBytes::kComputed;
+            else
+                throw Unsupported(QStringLiteral("%1 of this TIMESTAMP").arg(name), e.pos);
+            break;
+        case Type::Interval: throw Unsupported(QStringLiteral("%1 of an INTERVAL").arg(name), e.pos);
         default: break;
         }
         em.Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));

@@ -25,6 +25,7 @@
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 #include "ora/embedded/EmbeddedTimeZone.h"
+#include "ora/embedded/EmbeddedTimestampBytes.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QDateTime>
@@ -1119,6 +1120,8 @@ QByteArray StoredBytes(int type, sqlite3_value* v)
             return out;
         }
     }
+    if (type == EmbeddedTimestampBytes::kColumn || type == EmbeddedTimestampBytes::kComputed)
+        return EmbeddedTimestampBytes::Of(type, v);
     if (sqlite3_value_type(v) == SQLITE_BLOB)
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     return EmbeddedOracleOps::TextOf(v).toUtf8();

@@ -285,6 +285,18 @@ void Wrap(sqlite3_context* c, int, sqlite3_value** a)
     ResultText(c, QLatin1String(object ? "{" : "[") + EmbeddedOracleOps::TextOf(a[0]) + QLatin1String(object ? "}" : "]"));
 }
 
+// A DATE a generation function writes: ISO 8601, "2024-01-15T00:00:00", whatever the
+// session's date format.
+void IsoDate(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return sqlite3_result_null(c);
+    const auto d = EmbeddedOracleOps::DateOf(a[0]);
+    if (!d)
+        return sqlite3_result_value(c, a[0]);
+    ResultText(c, d->toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+}
+
 void Object(sqlite3_context* c, int argc, sqlite3_value** a)
 {
     Generate(c, argc, a, true);
@@ -309,6 +321,7 @@ void EmbeddedJsonFunctions::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "tvk_json_pair", 4, flags, nullptr, jsonfn::ObjectMember, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_json_wrap", 2, flags, nullptr, jsonfn::Wrap, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_json_array", -1, flags, nullptr, jsonfn::Array, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_json_date", 1, flags, nullptr, jsonfn::IsoDate, nullptr, nullptr, nullptr);
     EmbeddedJsonTable::Register(db);
     EmbeddedJsonDot::Register(db);
 }

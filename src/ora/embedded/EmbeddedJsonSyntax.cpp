@@ -343,6 +343,19 @@ EmbeddedSqlTree::Type EmbeddedJsonSyntax::TypeOf(const Expr& call)
     return Type::Unknown;
 }
 
+QString EmbeddedJsonSyntax::ValueConversion(const QString& fn, int i, const Expr& call)
+{
+    // Where the values stand: tvk_json_object(absent, key, value, is JSON, ...),
+    // tvk_json_array(absent, value, is JSON, ...), tvk_json_member(value, ...) and
+    // tvk_json_pair(key, value, ...).
+    if (call.args[i]->type != EmbeddedSqlTree::Type::Date)
+        return QString();
+    const auto is = [&](const char* name) { return fn.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool value = (is("TVK_JSON_OBJECT") && i >= 2 && (i - 2) % 3 == 0) || (is("TVK_JSON_ARRAY") && i >= 1 && (i - 1) % 2 == 0)
+                       || (is("TVK_JSON_MEMBER") && i == 0) || (is("TVK_JSON_PAIR") && i == 1);
+    return value ? QStringLiteral("tvk_json_date") : QString();
+}
+
 QString EmbeddedJsonSyntax::DotSteps(int from)
 {
     // The members as written (the lexer keeps words in capitals), then any array steps and

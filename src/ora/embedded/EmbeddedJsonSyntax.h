@@ -21,6 +21,9 @@ public:
     QString DotSteps(int from);
     // The type a call made here gives; Unknown for other calls.
     static EmbeddedSqlTree::Type TypeOf(const EmbeddedSqlTree::Expr& call);
+    // The function that writes argument i of such a call as its JSON value wants it
+    // (tvk_json_date for a DATE value); empty for any other argument or call.
+    static QString ValueConversion(const QString& fn, int i, const EmbeddedSqlTree::Expr& call);
 
 private:
     using Expr = EmbeddedSqlTree::Expr;
