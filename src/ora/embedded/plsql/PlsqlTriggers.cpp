@@ -621,12 +621,12 @@ QVector<PlsqlValue> PlsqlTriggers::Slots(const Table&, const Compiled& c, const 
     return firstSlots;
 }
 
-const PlsqlTriggers::Context* PlsqlTriggers::ContextOf(const QString& key) const
+int PlsqlTriggers::StatementOf(const QString& key) const
 {
     for (int i = int(m_statements.size()) - 1; i >= 0; --i)
         if (m_statements[i].key == key)
-            return &m_statements[i];
-    return nullptr;
+            return i;
+    return -1;
 }
 
 bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept)
@@ -775,12 +775,13 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         };
         PlsqlValue oldRow = record(ev == QLatin1Char('I') ? -1 : 3);
         PlsqlValue newRow = record(ev == QLatin1Char('D') ? -1 : ev == QLatin1Char('U') ? 3 + n : 3);
-        const Context* context = ContextOf(owner + u'.' + table);
-        const int statement = context ? int(context - m_statements.constData()) : -1;
+        const int statement = StatementOf(owner + u'.' + table);
         const QString wanted = timing == QLatin1Char('I') ? QStringLiteral("INSTEAD OF") : timing == QLatin1Char('B') ? QStringLiteral("BEFORE")
                                                                                                                      : QStringLiteral("AFTER");
         bool changed = false;
         for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
+            // Read again for each: the statements a trigger runs may move the records.
+            const Context* context = statement >= 0 ? &m_statements.at(statement) : nullptr;
             Trigger& t = *tp;
             const EmbeddedTriggerHeader& h = t.header;
             const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
@@ -946,8 +947,9 @@ void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, co
     // Held: a trigger's own DDL, or another session's, may make the cache forget the table.
     const std::shared_ptr<Table> held = TableOf(owner, table);
     Table& tab = *held;
-    const Context* context = ContextOf(owner + u'.' + table);
+    const int statement = StatementOf(owner + u'.' + table);
     for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
+        const Context* context = statement >= 0 ? &m_statements.at(statement) : nullptr;
         Trigger& t = *tp;
         const EmbeddedTriggerHeader& h = t.header;
         if (!t.enabled)

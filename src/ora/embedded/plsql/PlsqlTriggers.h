@@ -125,7 +125,8 @@ private:
     // Whether a row trigger's firing waits for its statement's end (PlsqlAutonomousFirings).
     bool Waits(const Compiled& c, QChar timing, int statement) const;
     QVector<PlsqlValue> Slots(const Table& table, const Compiled& c, const QString& event, const Context* context) const;
-    const Context* ContextOf(const QString& key) const;
+    // The innermost statement of the table (OWNER.TABLE) in m_statements; -1 when none.
+    int StatementOf(const QString& key) const;
     void FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing);
     void Fire(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
