@@ -69,7 +69,8 @@ void MakeTables(const OraDatabasePtr& db)
              "declare pragma autonomous_transaction;\nbegin :new.c := 'set'; end;"})
         db->ExecuteSQL(QLatin1String(sql));
     ASSERT_EQ(Rows(db, "select count(*) from user_objects where object_name like 'ATR\\_%' escape '\\' and status <> 'VALID'"),
-              QStringList{"0"}) << Rows(db, "select name || ' ' || line || ' ' || position || ' ' || text from user_errors").join(u'\n').toStdString();
+              QStringList{"0"})
+        << Rows(db, "select name || ' ' || line || ': ' || text from user_errors").join(u'\n').toStdString();
 }
 
 void Reset(const OraDatabasePtr& db)
