@@ -148,11 +148,8 @@ TEST(EmbeddedAutonomous, AnAutonomousUnitCommitsApartFromItsCaller)
         // An anonymous block and a package's subprogram with the pragma.
         {"declare pragma autonomous_transaction; begin insert into at_log values ('block'); commit; end;", "", "block", "100"},
         {"begin insert into at_t values (9); at_pkg.log_it('x'); rollback; end;", "", "pkg x", "100"},
-        // Not set aside: a trigger of a statement that is writing when the unit starts.
-        {"begin insert into at_trg_t values (1); end;",
-         "ORA-03001: unimplemented feature\nORA-06512: at \"DEMO.AT_TRG\", line 1\nORA-04088: error during execution of trigger 'DEMO.AT_TRG'\n"
-         "ORA-06512: at line 1",
-         "", "100"},
+        // A trigger's firing runs once its statement has written, in a transaction of its own.
+        {"begin insert into at_trg_t values (1); rollback; end;", "", "trg", "100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);

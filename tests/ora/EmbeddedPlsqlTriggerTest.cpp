@@ -487,3 +487,21 @@ TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
     db->Parameters().Remove(QStringLiteral("k"));
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
+
+// A row trigger whose statement fires triggers of another table leaves the next trigger of
+// its own row knowing the columns its statement sets: the first row's UPDATE OF trigger fires.
+TEST(EmbeddedPlsqlTrigger, AnUpdateOfTriggerFiresAfterATriggerThatRanAStatementOfItsOwn)
+{
+    auto db = Logon();
+    Quietly(db, {"drop table trn_a", "drop table trn_b", "drop table trn_log"});
+    for (const char* sql : {"create table trn_a (id number, c varchar2(10))", "create table trn_b (id number)",
+                            "create table trn_log (m varchar2(40))",
+                            "create trigger trn_b_row after insert on trn_b for each row\nbegin insert into trn_log values ('b' || :new.id); end;",
+                            "create trigger trn_a_row after update on trn_a for each row\nbegin insert into trn_b values (:new.id); end;",
+                            "create trigger trn_a_of after update of c on trn_a for each row\nbegin insert into trn_log values ('c' || :new.id); end;",
+                            "insert into trn_a values (1, 'x')", "insert into trn_a values (2, 'y')"})
+        db->ExecuteSQL(QLatin1String(sql));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trn_a set c = c || '!'")), 2);
+    EXPECT_EQ(Rows(db, "select m from trn_log order by m"), (QStringList{"b1", "b2", "c1", "c2"}));
+    Quietly(db, {"drop table trn_a", "drop table trn_b", "drop table trn_log"});
+}

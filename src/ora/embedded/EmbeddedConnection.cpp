@@ -541,12 +541,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         if (triggers.Redirected() != redirected && out->Columns().isEmpty())
             return std::make_unique<OraNoRowsCursor>(out->RowsAffected() + triggers.Redirected() - redirected);
         return out;
-    } catch (const PlsqlException& e) {
-        undo();
-        throw e.ToOra();
     } catch (...) {
         undo();
-        throw;
+        fired->Failed(nullptr, true);
     }
 }
 

@@ -444,6 +444,8 @@ std::unique_ptr<OraCursor> EmbeddedStatementRun::Run(const QString& written, QVe
                     st = nullptr;
                     conn.Raise(step, sql);
                 }
+                if (changes)
+                    conn.m_plsql->Triggers().ElementWritten();
             } catch (...) {
                 // The error is taken; then only this element's work goes back.
                 sqlite3_finalize(st);

@@ -1366,13 +1366,17 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
         if (st.returning > 0 && !returned)
             for (const auto& t : sql.into)
                 Store(*t, PlsqlValue(), f);
-        m_sqlRan = true;
-        m_sqlRows = sqlite3_changes64(db) + triggers.Redirected() - redirected;
+        // The statement's count, set once its triggers (whose SQL counts too) have run.
+        const qint64 rows = sqlite3_changes64(db) + triggers.Redirected() - redirected;
         if (fired)
             fired->After();
+        m_sqlRan = true;
+        m_sqlRows = rows;
     } catch (...) {
         if (savepoint)
             RunSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
+        if (fired)
+            fired->Failed(p, false);
         throw;
     }
     if (savepoint)

@@ -621,36 +621,53 @@ QVector<PlsqlValue> PlsqlTriggers::Slots(const Table&, const Compiled& c, const 
     return firstSlots;
 }
 
-const PlsqlTriggers::Context* PlsqlTriggers::ContextOf(const QString& key) const
+int PlsqlTriggers::StatementOf(const QString& key) const
 {
     for (int i = int(m_statements.size()) - 1; i >= 0; --i)
         if (m_statements[i].key == key)
-            return &m_statements[i];
-    return nullptr;
+            return i;
+    return -1;
 }
 
 bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept)
 {
+    if (!Passes(t, firstSlots))
+        return false;
+    RunBody(t, firstSlots, context, row, kept);
+    return true;
+}
+
+bool PlsqlTriggers::Passes(Trigger& t, const QVector<PlsqlValue>& firstSlots)
+{
+    const Compiled& c = *t.compiled;
+    if (!c.when)
+        return true;
+    try {
+        QVector<PlsqlValue> w = firstSlots;
+        w.resize(FirstColumnTest + c.tested.size() + 1);
+        // The condition is SQL's, no line of the body: no debugger or profiler sees it.
+        PlsqlRuntime& runtime = m_engine.Runtime();
+        PlsqlRuntime::Watcher* watcher = runtime.GetWatcher();
+        runtime.SetWatcher(nullptr);
+        try {
+            runtime.RunTrigger(*c.when, w);
+        } catch (...) {
+            runtime.SetWatcher(watcher);
+            throw;
+        }
+        runtime.SetWatcher(watcher);
+        const PlsqlValue& r = w.back();
+        return r.GetKind() == PlsqlValue::Kind::Boolean && r.BoolValue();
+    } catch (PlsqlException& ex) {
+        ex.Stack() << QStringLiteral("ORA-04088: error during execution of trigger '%1.%2'").arg(t.owner, t.name);
+        throw;
+    }
+}
+
+void PlsqlTriggers::RunBody(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept)
+{
     const Compiled& c = *t.compiled;
     try {
-        if (c.when) {
-            QVector<PlsqlValue> w = firstSlots;
-            w.resize(FirstColumnTest + c.tested.size() + 1);
-            // The condition is SQL's, no line of the body: no debugger or profiler sees it.
-            PlsqlRuntime& runtime = m_engine.Runtime();
-            PlsqlRuntime::Watcher* watcher = runtime.GetWatcher();
-            runtime.SetWatcher(nullptr);
-            try {
-                runtime.RunTrigger(*c.when, w);
-            } catch (...) {
-                runtime.SetWatcher(watcher);
-                throw;
-            }
-            runtime.SetWatcher(watcher);
-            const PlsqlValue& r = w.back();
-            if (r.GetKind() != PlsqlValue::Kind::Boolean || !r.BoolValue())
-                return false;
-        }
         const bool mutating = row && !(context && context->singleRow);
         const QString key = c.header.tableOwner.isEmpty() ? t.owner + u'.' + c.header.table : c.header.tableOwner + u'.' + c.header.table;
         if (mutating)
@@ -668,7 +685,14 @@ bool PlsqlTriggers::Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Conte
         ex.Stack() << QStringLiteral("ORA-04088: error during execution of trigger '%1.%2'").arg(t.owner, t.name);
         throw;
     }
-    return true;
+}
+
+bool PlsqlTriggers::Waits(const Compiled& c, QChar timing, int statement) const
+{
+    // A BEFORE trigger that sets :NEW must run as its row is written; an INSTEAD OF trigger
+    // writes the row itself.
+    return c.body && c.body->body && c.body->body->autonomous && statement >= 0 && timing != QLatin1Char('I')
+           && !(timing == QLatin1Char('B') && c.assignsNew) && PlsqlAutonomousFirings::CanWait(m_host.Db());
 }
 
 void PlsqlTriggers::CheckMutating(const QStringList& tables) const
@@ -751,11 +775,13 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         };
         PlsqlValue oldRow = record(ev == QLatin1Char('I') ? -1 : 3);
         PlsqlValue newRow = record(ev == QLatin1Char('D') ? -1 : ev == QLatin1Char('U') ? 3 + n : 3);
-        const Context* context = ContextOf(owner + u'.' + table);
+        const int statement = StatementOf(owner + u'.' + table);
         const QString wanted = timing == QLatin1Char('I') ? QStringLiteral("INSTEAD OF") : timing == QLatin1Char('B') ? QStringLiteral("BEFORE")
                                                                                                                      : QStringLiteral("AFTER");
         bool changed = false;
         for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
+            // Read again for each: the statements a trigger runs may move the records.
+            const Context* context = statement >= 0 ? &m_statements.at(statement) : nullptr;
             Trigger& t = *tp;
             const EmbeddedTriggerHeader& h = t.header;
             const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
@@ -780,6 +806,12 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
             firstSlots[NewRow] = newRow;
             firstSlots[OldRow] = oldRow;
+            if (Waits(c, timing, statement)) {
+                // Its WHEN condition is the row's as it is written now.
+                if (Passes(t, firstSlots))
+                    m_firings.Keep(statement, [this, tp, firstSlots]() mutable { RunBody(*tp, firstSlots, nullptr, false, nullptr); });
+                continue;
+            }
             if (Run(t, firstSlots, context, true) && timing == QLatin1Char('B') && c.assignsNew) {
                 newRow = firstSlots[NewRow];
                 changed = true;
@@ -857,6 +889,7 @@ std::unique_ptr<PlsqlTriggers::Statement> PlsqlTriggers::Starting(const QString&
     m_statements.push_back(c);
     auto st = std::unique_ptr<Statement>(new Statement);
     st->m_triggers = this;
+    st->m_index = int(m_statements.size()) - 1;
     st->m_owner = w.owner;
     st->m_table = w.table;
     st->m_event = word;
@@ -865,6 +898,8 @@ std::unique_ptr<PlsqlTriggers::Statement> PlsqlTriggers::Starting(const QString&
 
 PlsqlTriggers::Statement::~Statement()
 {
+    // Left by a path that neither ended nor failed it, they belong to no statement.
+    m_triggers->m_firings.Drop(m_index);
     if (!m_triggers->m_statements.isEmpty())
         m_triggers->m_statements.pop_back();
     if (m_triggers->m_statements.isEmpty())
@@ -878,7 +913,33 @@ void PlsqlTriggers::Statement::Before()
 
 void PlsqlTriggers::Statement::After()
 {
+    m_triggers->m_firings.Run(m_index);
     m_triggers->FireStatement(m_owner, m_table, m_event, QStringLiteral("AFTER"));
+}
+
+void PlsqlTriggers::Statement::Failed(sqlite3_stmt* st, bool client)
+{
+    if (st)
+        sqlite3_reset(st);
+    try {
+        m_triggers->m_firings.Run(m_index);
+        throw;
+    } catch (const PlsqlException& e) {
+        if (client)
+            throw e.ToOra();
+        throw;
+    }
+}
+
+void PlsqlTriggers::ElementWritten()
+{
+    if (m_statements.isEmpty())
+        return;
+    try {
+        m_firings.Run(int(m_statements.size()) - 1);
+    } catch (const PlsqlException& e) {
+        throw e.ToOra();
+    }
 }
 
 void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing)
@@ -886,8 +947,9 @@ void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, co
     // Held: a trigger's own DDL, or another session's, may make the cache forget the table.
     const std::shared_ptr<Table> held = TableOf(owner, table);
     Table& tab = *held;
-    const Context* context = ContextOf(owner + u'.' + table);
+    const int statement = StatementOf(owner + u'.' + table);
     for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
+        const Context* context = statement >= 0 ? &m_statements.at(statement) : nullptr;
         Trigger& t = *tp;
         const EmbeddedTriggerHeader& h = t.header;
         if (!t.enabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/EmbeddedTriggerHeader.h"
+#include "ora/embedded/plsql/PlsqlAutonomousFirings.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
 #include "ora/embedded/plsql/PlsqlErrors.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
@@ -16,6 +17,7 @@ class PlsqlEngine;
 class PlsqlHost;
 struct sqlite3;
 struct sqlite3_context;
+struct sqlite3_stmt;
 struct sqlite3_value;
 
 // The session's DML triggers with PL/SQL bodies: compiled as CREATE TRIGGER and ALTER TRIGGER
@@ -24,7 +26,9 @@ struct sqlite3_value;
 // fires them; a BEFORE row trigger that assigns :NEW has the row written as it left it (the
 // SQLite trigger writes that row instead and drops the original). Statement triggers fire
 // around the statements the session and its PL/SQL run (Starting). While a row trigger runs,
-// its table is mutating (ORA-04091 for the SQL that names it).
+// its table is mutating (ORA-04091 for the SQL that names it). A row trigger with PRAGMA
+// AUTONOMOUS_TRANSACTION that may wait runs once its statement has stepped
+// (PlsqlAutonomousFirings): before the AFTER STATEMENT triggers, or as the statement fails.
 class PlsqlTriggers {
 public:
     PlsqlTriggers(PlsqlHost& host, PlsqlEngine& engine, PlsqlCatalog& catalog);
@@ -63,14 +67,24 @@ public:
         // Raise PlsqlException with the trigger's lines under the error.
         void Before();
         void After();
+        // While the statement's error is handled (its work already undone): the autonomous
+        // row triggers it fired run, and the error of the first that raises is the
+        // statement's (it came first on the server), else the one being handled; as OraError
+        // for a client. st: the statement, when it may still be stepping.
+        [[noreturn]] void Failed(sqlite3_stmt* st, bool client);
 
     private:
         friend class PlsqlTriggers;
         PlsqlTriggers* m_triggers = nullptr;
         QString m_owner, m_table, m_event;
+        int m_index = 0; // in m_statements
     };
     // Null when no trigger is on the table the statement writes.
     std::unique_ptr<Statement> Starting(const QString& oracleSql);
+    // An element of an array's statement has been written: the autonomous row triggers the
+    // innermost statement fired run now, so that one that raises fails that element alone.
+    // Raises OraError.
+    void ElementWritten();
 
     // How many rows the triggers wrote in place of the statement's own (a BEFORE row trigger
     // that changed :NEW, an INSTEAD OF trigger), which SQLite does not count as the statement's.
@@ -106,8 +120,13 @@ private:
     // Whether its WHEN condition let it run.
     // kept: a compound trigger's variables, carried from one timing point to the next.
     bool Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept = nullptr);
+    bool Passes(Trigger& t, const QVector<PlsqlValue>& firstSlots);
+    void RunBody(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row, QVector<PlsqlValue>* kept);
+    // Whether a row trigger's firing waits for its statement's end (PlsqlAutonomousFirings).
+    bool Waits(const Compiled& c, QChar timing, int statement) const;
     QVector<PlsqlValue> Slots(const Table& table, const Compiled& c, const QString& event, const Context* context) const;
-    const Context* ContextOf(const QString& key) const;
+    // The innermost statement of the table (OWNER.TABLE) in m_statements; -1 when none.
+    int StatementOf(const QString& key) const;
     void FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing);
     void Fire(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
@@ -133,4 +152,5 @@ private:
     QVector<PlsqlValue> m_written; // the row a BEFORE trigger left, which tvk_trg_new gives
     QVector<QPair<QString, qint64>> m_writtenRows; // the table and rowid of each row written so, this statement
     qint64 m_redirected = 0;
+    PlsqlAutonomousFirings m_firings;
 };
