@@ -48,7 +48,8 @@ bool RefreshSchedule::Tick(double now)
         m_lastRun = now;
         return false;
     }
-    if (since < m_interval)
+    // A tick a little early counts: waiting for the next would skip a whole period.
+    if (since < m_interval - kEarlyTick)
         return false;
     m_lastRun = now;
     return true;

@@ -21,9 +21,11 @@ public:
     // A menu choice by key: "manual" stops the ticks, a rate key sets the interval from its
     // tag, marks now as the last run and starts the ticks. False for a key that is none of them.
     bool Choose(const QString& key, double now);
-    // One tick: true when a refresh is due; the last run becomes now when it is, or when the
-    // day has turned since the last run (then nothing is due).
+    // One tick: true when a refresh is due, also up to kEarlyTick seconds before the interval
+    // is through (the ten-second timer may fire that early); the last run becomes now when it
+    // is, or when the day has turned since the last run (then nothing is due).
     bool Tick(double now);
+    static constexpr double kEarlyTick = 1.0;
 
     // The refresh button's caption.
     const QString& Caption() const { return m_caption; }

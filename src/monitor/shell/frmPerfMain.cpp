@@ -180,6 +180,7 @@ void frmPerfMain::BuildControls()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10000);
+    Timer1->setTimerType(Qt::PreciseTimer); // a coarse one fires up to half a second early
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     m_frameTimer = new QTimer(this);
     m_frameTimer->setInterval(1000);

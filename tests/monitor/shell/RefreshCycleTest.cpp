@@ -27,6 +27,9 @@ TEST(RefreshSchedule, RatesFirstRunMidnightManualAndHalfAnHour)
     } cases[] = {
         {"30 s: first at T + 30", "30sec", 1000, {1010, 1020, 1030, 1040, 1050, 1060}, {false, false, true, false, false, true}},
         {"10 s: every tick", "10sec", 1000, {1010, 1020, 1030}, {true, true, true}},
+        {"a tick a little early counts: the next would skip a period", "10sec", 1000, {1009.6, 1019.3, 1028.2},
+         {true, true, false}},
+        {"30 s, ticks early", "30sec", 1000, {1009.5, 1019, 1029.2, 1039, 1049, 1058.8}, {false, false, true, false, false, true}},
         {"after midnight the count starts over", "60sec", 86380, {86390, 10, 40, 70}, {false, false, false, true}},
         {"30 minutes", "1800sec", 0, {1790, 1800}, {false, true}},
         {"manual never", "manual", 0, {10, 100000}, {false, false}},
