@@ -141,16 +141,7 @@ TEST(EmbeddedAutonomousDml, AnAutonomousFunctionCalledFromDmlCommitsApartFromThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const QString sql = QString::fromUtf8(c.sql);
-        if (sql.startsWith(QLatin1String("begin")) || sql.startsWith(QLatin1String("declare"))) {
-            EXPECT_EQ(PlsqlBlocks::Run(db, sql), QString::fromUtf8(c.result));
-        } else {
-            db->Session()->BeginTrans();
-            QString error;
-            ErrorCode([&] { db->ExecuteSQL(sql); }, &error);
-            db->Session()->Rollback();
-            EXPECT_EQ(error, QString::fromUtf8(c.result));
-        }
+        EXPECT_EQ(PlsqlBlocks::BlockOrStatement(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.result));
         EXPECT_EQ(Rows(db, "select msg from ad_log order by msg").join(u'|'), QString::fromUtf8(c.log));
         EXPECT_EQ(Rows(db, "select id || c from ad_t order by id").join(u'|'), QString::fromUtf8(c.t));
         reset();

@@ -157,16 +157,7 @@ TEST(EmbeddedAutonomousTrigger, AnAutonomousTriggersFiringsCommitApartFromTheSta
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const QString sql = QString::fromUtf8(c.sql);
-        if (sql.startsWith(QLatin1String("begin")) || sql.startsWith(QLatin1String("declare"))) {
-            EXPECT_EQ(PlsqlBlocks::Run(db, sql), QString::fromUtf8(c.result));
-        } else {
-            db->Session()->BeginTrans();
-            QString error;
-            ErrorCode([&] { db->ExecuteSQL(sql); }, &error);
-            db->Session()->Rollback();
-            EXPECT_EQ(error, QString::fromUtf8(c.result));
-        }
+        EXPECT_EQ(PlsqlBlocks::BlockOrStatement(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.result));
         EXPECT_EQ(Log(db), QString::fromUtf8(c.log));
         EXPECT_EQ(Rows(db, "select id from atr_note order by id").join(u'|'), QString::fromUtf8(c.note));
         EXPECT_EQ(Rows(db, "select id || c from atr_t order by id").join(u'|'), QString::fromUtf8(c.t));

@@ -1095,30 +1095,8 @@ QByteArray StoredBytes(int type, sqlite3_value* v)
     if (type == 2)
         return EmbeddedOracleOps::NumberOf(v)->StoredBytes();
     if (type == 12 || type == 13) {
-        if (const auto d = EmbeddedOracleOps::DateOf(v)) {
-            const QDate day = d->date();
-            const QTime time = d->time();
-            QByteArray out;
-            if (type == 12) {
-                out += char(day.year() / 100 + 100);
-                out += char(day.year() % 100 + 100);
-                out += char(day.month());
-                out += char(day.day());
-                out += char(time.hour() + 1);
-                out += char(time.minute() + 1);
-                out += char(time.second() + 1);
-            } else {
-                out += char(day.year() & 0xff);
-                out += char(day.year() >> 8);
-                out += char(day.month());
-                out += char(day.day());
-                out += char(time.hour());
-                out += char(time.minute());
-                out += char(time.second());
-                out += char(0);
-            }
-            return out;
-        }
+        if (const auto d = EmbeddedOracleOps::DateOf(v))
+            return EmbeddedTimestampBytes::DateParts(d->date(), d->time(), type == 12);
     }
     if (type == EmbeddedTimestampBytes::kColumn || type == EmbeddedTimestampBytes::kComputed)
         return EmbeddedTimestampBytes::Of(type, v);

@@ -25,6 +25,23 @@ QByteArray EmbeddedTimestampBytes::Of(int type, sqlite3_value* v)
     if (type == kColumn) {
         if (nanos == 0)
             throw Unbuilt("a TIMESTAMP without a fraction");
+        out = DateParts(day, time, true);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((nanos >> shift) & 0xff);
+        return out;
+    }
+    out = DateParts(day, time, false);
+    for (int shift = 0; shift <= 24; shift += 8)
+        out += char((nanos >> shift) & 0xff);
+    // No zone: its hour and minute nought, then the kind's 3.
+    out += QByteArray("\0\0\3\0\0\0\0\0", 8);
+    return out;
+}
+
+QByteArray EmbeddedTimestampBytes::DateParts(const QDate& day, const QTime& time, bool column)
+{
+    QByteArray out;
+    if (column) {
         out += char(day.year() / 100 + 100);
         out += char(day.year() % 100 + 100);
         out += char(day.month());
@@ -32,8 +49,6 @@ QByteArray EmbeddedTimestampBytes::Of(int type, sqlite3_value* v)
         out += char(time.hour() + 1);
         out += char(time.minute() + 1);
         out += char(time.second() + 1);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += char((nanos >> shift) & 0xff);
         return out;
     }
     out += char(day.year() & 0xff);
@@ -44,9 +59,5 @@ QByteArray EmbeddedTimestampBytes::Of(int type, sqlite3_value* v)
     out += char(time.minute());
     out += char(time.second());
     out += char(0);
-    for (int shift = 0; shift <= 24; shift += 8)
-        out += char((nanos >> shift) & 0xff);
-    // No zone: its hour and minute nought, then the kind's 3.
-    out += QByteArray("\0\0\3\0\0\0\0\0", 8);
     return out;
 }

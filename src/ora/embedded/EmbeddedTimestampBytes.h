@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
+#include <QTime>
 
 struct sqlite3_value;
 
@@ -15,4 +17,7 @@ public:
     static constexpr int kComputed = 187;
 
     static QByteArray Of(int type, sqlite3_value* v);
+    // The date and time as a column keeps them (7 bytes, DATE's and a TIMESTAMP column's
+    // head) or as a computed value does (8: DATE's Typ=13 and a literal's head).
+    static QByteArray DateParts(const QDate& day, const QTime& time, bool column);
 };

@@ -3,6 +3,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraParameter.h"
 #include "ora/OraParameters.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 
@@ -48,6 +49,23 @@ public:
         if (!failure.isEmpty())
             return failure;
         return lines.join(u'|');
+    }
+
+    // A block's answer as Run gives it; for a statement, its error's text (empty when it ran),
+    // in a transaction of its own that is rolled back.
+    static QString BlockOrStatement(const OraDatabasePtr& db, const QString& sql)
+    {
+        if (sql.startsWith(QLatin1String("begin")) || sql.startsWith(QLatin1String("declare")))
+            return Run(db, sql);
+        db->Session()->BeginTrans();
+        QString failure;
+        try {
+            db->ExecuteSQL(sql);
+        } catch (const OraError& e) {
+            failure = e.Description();
+        }
+        db->Session()->Rollback();
+        return failure;
     }
 
     template <size_t N> static void RunAll(const OraDatabasePtr& db, const Block (&blocks)[N])
