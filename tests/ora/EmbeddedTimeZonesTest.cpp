@@ -441,6 +441,10 @@ TEST(EmbeddedTimeZones, DumpShowsATimestampsKeptBytes)
          " insert into ts_dump values (3, null, null);;"
          " select id, dump(ts), vsize(ts), dump(ts, 16) from ts_dump where id <> 2 order by id",
          "1|Typ=180 Len=11: 120,115,7,31,9,56,7,9,92,88,216|11|Typ=180 Len=11: 78,73,7,1f,9,38,7,9,5c,58,d8;3|~|~|~"},
+        // a DATE's bytes beside them: a column's 7, a computed one's 8
+        {"create table ts_dump_d (d date);; insert into ts_dump_d values (timestamp '2015-07-31 08:55:06');;"
+         " select dump(d), dump(d + 0) from ts_dump_d",
+         "Typ=12 Len=7: 120,115,7,31,9,56,7|Typ=13 Len=8: 223,7,7,31,8,55,6,0"},
         {"select dump(timestamp '2015-07-31 08:55:06.157047'), vsize(timestamp '2015-07-31 08:55:06.157047') from dual",
          "Typ=187 Len=20: 223,7,7,31,8,55,6,0,216,88,92,9,0,0,3,0,0,0,0,0|20"},
         // what the demo does not show says so
