@@ -242,8 +242,9 @@ void ucSessionList::Refresh()
         return;
     }
     if (m_run || m_command || !m_queued.empty()) {
-        // Another tick or click for the list that is being read is dropped; another list
-        // (a tab, the filter, a grouping chosen meanwhile) runs when the worker is free.
+        // Another tick or click for the list that is being read is answered by that read;
+        // another list (a tab, the filter, a grouping chosen meanwhile) runs when the worker
+        // is free.
         if (m_command || !m_queued.empty() || m_refreshDue || m_run->stale)
             m_refreshDue = true;
         else

@@ -95,7 +95,7 @@ protected:
 
 } // namespace
 
-TEST_F(SessionList, ARefreshRunsOnTheWorkerAndARequestMeanwhileIsDropped)
+TEST_F(SessionList, ARefreshRunsOnTheWorkerAndOneAskedMeanwhileForTheSameListIsAnsweredByIt)
 {
     driver->OnQuery(generalSql, GeneralColumns(), {General("17", "42", "SCOTT", "", "ACTIVE")}).action =
         [](QVector<OraBind>&) { QThread::msleep(2000); };
