@@ -231,7 +231,7 @@ bool ReportPageLoader::Refit()
         return false;
     bool changed = false;
     for (Table& t : m_tables) {
-        // A table that fits keeps its own widths at any width it still fits at.
+        // Worked out at this width already; one that fits at both widths comes out unchanged.
         if (t.frames.isEmpty() || !t.frames.first() || Near(t.measuredAt, m_doc->textWidth()))
             continue;
         const Table before = t;
