@@ -220,8 +220,39 @@ bool ReportPageLoader::Attach(QTextDocument& doc)
     for (int k = 0; k < m_tables.size(); ++k) {
         SetTableFormat(*tables[m_tables[k].ordinal], m_tables[k].widths, tables[m_tables[k].ordinal]->format().topMargin());
         m_tables[k].last = tables[m_tables[k].ordinal];
+        m_tables[k].frames = {QPointer<QTextTable>(tables[m_tables[k].ordinal])};
     }
     return true;
+}
+
+bool ReportPageLoader::Refit()
+{
+    if (!m_doc)
+        return false;
+    bool changed = false;
+    for (Table& t : m_tables) {
+        // Worked out at this width already; one that fits at both widths comes out unchanged.
+        if (t.frames.isEmpty() || !t.frames.first() || Near(t.measuredAt, m_doc->textWidth()))
+            continue;
+        const Table before = t;
+        if (!Measure(t, *t.frames.first())) {
+            t = before;
+            continue;
+        }
+        if (t.widths == before.widths && Near(t.topMargin, before.topMargin))
+            continue;
+        // The kept piece has the old widths in it.
+        t.model.reset();
+        for (int k = 0; k < t.frames.size(); ++k)
+            if (QTextTable* frame = t.frames[k])
+                SetTableFormat(*frame, t.widths, k == 0 ? frame->format().topMargin() : t.topMargin);
+        changed = true;
+    }
+    // Laid out again from the top: a table's new format alone leaves what follows it where
+    // the old widths put it.
+    if (changed)
+        m_doc->markContentsDirty(0, m_doc->characterCount());
+    return changed;
 }
 
 // The whole table's column widths, from a table of its header and its widest cells laid
@@ -233,36 +264,39 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     const QTextBlock sample = shown.cellAt(1, 0).firstCursorPosition().block();
     if (sample.begin() != sample.end())
         font = sample.begin().fragment().charFormat().font();
-    const QFontMetricsF fm(font);
-    // Per column, the rows of the widest texts and of the widest words.
-    std::vector<std::vector<std::pair<qreal, int>>> wide(size_t(columns) * 2);
-    for (int r = 0; r < t.rows.size(); ++r) {
-        const QStringList& row = t.rows[r];
-        for (int c = 0; c < columns && c + 1 < row.size() - 1; ++c) {
-            const QString text = CellText(row[c + 1]);
-            const qreal all = fm.horizontalAdvance(text);
-            qreal word = all;
-            if (text.contains(QLatin1Char(' '))) {
-                word = 0;
-                for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    word = std::max(word, fm.horizontalAdvance(w));
-            }
-            const std::pair<qreal, int> keys[2] = {{all, r}, {word, r}};
-            for (int k = 0; k < 2; ++k) {
-                auto& best = wide[size_t(c) * 2 + size_t(k)];
-                if (best.size() == size_t(kCandidates) && keys[k].first <= best.back().first)
-                    continue;
-                best.push_back(keys[k]);
-                std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-                if (best.size() > size_t(kCandidates))
-                    best.pop_back();
+    // The widest cells do not change with the page width: looked for once.
+    std::set<int>& chosen = t.chosen;
+    if (chosen.empty()) {
+        const QFontMetricsF fm(font);
+        // Per column, the rows of the widest texts and of the widest words.
+        std::vector<std::vector<std::pair<qreal, int>>> wide(size_t(columns) * 2);
+        for (int r = 0; r < t.rows.size(); ++r) {
+            const QStringList& row = t.rows[r];
+            for (int c = 0; c < columns && c + 1 < row.size() - 1; ++c) {
+                const QString text = CellText(row[c + 1]);
+                const qreal all = fm.horizontalAdvance(text);
+                qreal word = all;
+                if (text.contains(QLatin1Char(' '))) {
+                    word = 0;
+                    for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        word = std::max(word, fm.horizontalAdvance(w));
+                }
+                const std::pair<qreal, int> keys[2] = {{all, r}, {word, r}};
+                for (int k = 0; k < 2; ++k) {
+                    auto& best = wide[size_t(c) * 2 + size_t(k)];
+                    if (best.size() == size_t(kCandidates) && keys[k].first <= best.back().first)
+                        continue;
+                    best.push_back(keys[k]);
+                    std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                    if (best.size() > size_t(kCandidates))
+                        best.pop_back();
+                }
             }
         }
+        for (const auto& best : wide)
+            for (const auto& b : best)
+                chosen.insert(b.second);
     }
-    std::set<int> chosen;
-    for (const auto& best : wide)
-        for (const auto& b : best)
-            chosen.insert(b.second);
     if (chosen.empty())
         return false;
     QStringList html{kFont, t.open};
@@ -273,9 +307,7 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     html << t.rows[*chosen.rbegin()];
     html << QStringLiteral("</table>");
 
-    // Laid out with room to spare, the table takes its cells' own widths; a table that needs
-    // more room than the page has would be narrowed to fit, differently as the window is
-    // resized, so it is put in whole as before.
+    // Laid out with room to spare, the table takes its cells' own widths.
     QTextDocument probe;
     Prepare(probe, *m_doc);
     probe.setTextWidth(kRoom);
@@ -284,12 +316,19 @@ bool ReportPageLoader::Measure(Table& t, QTextTable& shown)
     if (!table || table->columns() != columns)
         return false;
     probe.documentLayout()->documentSize();
+    if (m_doc->textWidth() < 0)
+        return false;
+    // Narrower than that, the browser narrows the table to the page; the widest cells of
+    // each column give it the same widths as all of them would, at this width.
+    if (probe.documentLayout()->frameBoundingRect(table).right() + m_doc->documentMargin() > m_doc->textWidth()) {
+        probe.setTextWidth(m_doc->textWidth());
+        probe.documentLayout()->documentSize();
+    }
+    t.measuredAt = m_doc->textWidth();
     QVector<qreal> xs;
     for (int c = 0; c < columns; ++c)
         xs << CellX(probe, *table, 1, c);
     const qreal right = probe.documentLayout()->frameBoundingRect(table).right();
-    if (m_doc->textWidth() < 0 || right + m_doc->documentMargin() > m_doc->textWidth())
-        return false;
     // Fixed widths are the steps between columns, the last one up to the table's own right
     // edge; what a fixed width leaves out (padding, spacing) is found by laying it out.
     QVector<qreal> edges = xs;
@@ -388,8 +427,10 @@ void ReportPageLoader::Insert(const Piece& p)
     QTextCursor at(m_doc);
     at.setPosition(end + 1);
     at.insertFragment(QTextDocumentFragment(scratch));
-    if (QTextTable* added = TableAfter(*m_doc, end))
+    if (QTextTable* added = TableAfter(*m_doc, end)) {
         t.last = added;
+        t.frames << added;
+    }
     if (fresh)
         KeepModel(t, p, std::move(fresh));
 }

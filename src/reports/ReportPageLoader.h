@@ -5,13 +5,14 @@
 #include <QStringList>
 #include <QTextLength>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QTextCharFormat>
 #include <QVector>
 
 #include <memory>
+#include <set>
 
 class QTextDocument;
-class QTextTable;
 
 // Puts a page into the window's text document a piece at a time. The text document lays a
 // table out whole, every cell of it measured first, so a page holding a table of 10,000
@@ -21,7 +22,9 @@ class QTextTable;
 // table, pixel for pixel. Everything else of the page goes in as it is.
 //
 // Cut gives the text to show at once; once the document holds it, Attach works out the
-// widths (from a small table of the widest cells of each column); Step adds one piece.
+// widths (from a small table of the widest cells of each column); Step adds one piece. A
+// table wider than the page gets the widths the browser narrows it to at that width; Refit
+// works them out again once the page width changed.
 class ReportPageLoader {
 public:
     static constexpr int kRowsPerPiece = 100;
@@ -37,6 +40,9 @@ public:
     // other text.
     bool Step();
     void Finish();
+    // Works the widths out again after the page width changed, for the pieces in and still
+    // to come; true when any piece was given other widths.
+    bool Refit();
     bool Done() const { return m_next >= m_pieces.size(); }
     // Where, in the document, the last step put its rows: what lies below moved down.
     qreal AddedAt() const { return m_addedAt; }
@@ -52,6 +58,9 @@ private:
         QVector<QTextLength> widths;
         double topMargin = 0;
         QPointer<QTextFrame> last; // the last piece in the document; gone with the document's text
+        QVector<QPointer<QTextTable>> frames; // every piece in the document, the first shown at once
+        qreal measuredAt = -1; // the page width the widths were worked out at
+        std::set<int> chosen;  // the rows of the widest cells of each column
         // The last piece built from its text, kept to build the next one by putting that
         // one's cell texts into it: reading a piece's text costs more than the rest of a step.
         std::shared_ptr<QTextDocument> model;

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -21,6 +22,24 @@ ReportPageView::ReportPageView(QTextBrowser* browser, QObject* parent)
     connect(m_browser, &QTextBrowser::sourceChanged, m_pieces, &QTimer::stop);
     m_pieces->setInterval(0);
     connect(m_pieces, &QTimer::timeout, this, &ReportPageView::AddPieces);
+    m_browser->viewport()->installEventFilter(this);
+}
+
+bool ReportPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The browser gives its document the new width once the resize has gone through.
+    if (event->type() == QEvent::Resize && watched == m_browser->viewport() && !m_refitting) {
+        m_refitting = true;
+        QTimer::singleShot(0, this, &ReportPageView::Refit);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReportPageView::Refit()
+{
+    m_refitting = false;
+    if (m_loader.Refit())
+        m_browser->viewport()->update();
 }
 
 void ReportPageView::ShowPage(const QString& page, const QUrl& base)

@@ -24,11 +24,16 @@ public:
     void Stop();
     bool Whole() const { return m_loader.Done(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void AddPieces();
+    void Refit();
 
     QTextBrowser* m_browser;
     ReportPageLoader m_loader;
     QString m_text;
     QTimer* m_pieces;
+    bool m_refitting = false;
 };

@@ -204,18 +204,62 @@ TEST_F(PageLoader, TheWindowFillsTheLongPageInAndLeavesItsFileAsItWas)
 }
 
 // A table wider than the page is narrowed by the browser to fit, in its own way at each
-// width: such a page is not cut, the caller puts it in whole.
-TEST_F(PageLoader, APageWithATableTooWideForItGoesInWhole)
+// width: its pieces take the narrowed widths, and take them again when the width changes
+// while they come in.
+TEST_F(PageLoader, ATableTooWideForThePageIsNarrowedAsTheWholePageIs)
 {
     const QString page = ReportBrowserText::ForBrowser(WritePage());
-    QTextDocument doc;
-    doc.setTextWidth(200);
-    ReportPageLoader loader;
-    doc.setHtml(loader.Cut(page));
-    EXPECT_FALSE(loader.Attach(doc));
-    EXPECT_TRUE(loader.Done());
-    EXPECT_FALSE(loader.Step());
-    EXPECT_EQ(loader.PendingRows(), 0);
+    const struct {
+        qreal shownAt, resizedTo;
+    } cases[] = {{200, 200}, {200, 700}, {700, 250}, {250, 180}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shownAt << " then " << c.resizedTo);
+        QTextDocument pieces;
+        Prepare(pieces);
+        pieces.setTextWidth(c.shownAt);
+        ReportPageLoader loader;
+        pieces.setHtml(loader.Cut(page));
+        ASSERT_TRUE(loader.Attach(pieces));
+        EXPECT_EQ(loader.PendingRows(), 350 + 320);
+        for (int k = 0; k < 5; ++k)
+            loader.Step();
+        pieces.setTextWidth(c.resizedTo);
+        loader.Refit();
+        loader.Finish();
+        QTextDocument whole;
+        Prepare(whole);
+        whole.setTextWidth(c.resizedTo);
+        whole.setHtml(page);
+        EXPECT_EQ(Text(pieces), Text(whole));
+        QString where;
+        EXPECT_TRUE(SamePixels(whole, pieces, where)) << where.toStdString();
+    }
+}
+
+// The view in a window too narrow for the table: the first rows show at once, and a wider
+// window while the rest comes in gets the table as the whole page would show it there.
+TEST_F(PageLoader, TheViewRefitsANarrowedTableWhenTheWindowWidens)
+{
+    const QString page = WritePage();
+    QTextBrowser browser;
+    ReportPageView view(&browser);
+    browser.resize(260, 400);
+    browser.show();
+    QCoreApplication::processEvents();
+    view.ShowPage(page, QUrl());
+    EXPECT_FALSE(view.Whole());
+    browser.resize(760, 400);
+    for (int turn = 0; turn < 2000 && !view.Whole(); ++turn)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.Whole());
+    QTextDocument whole;
+    whole.setDefaultFont(browser.document()->defaultFont());
+    whole.setDocumentMargin(browser.document()->documentMargin());
+    whole.setTextWidth(browser.document()->textWidth());
+    whole.setHtml(ReportBrowserText::ForBrowser(page));
+    QString where;
+    EXPECT_TRUE(SamePixels(whole, *browser.document(), where)) << where.toStdString();
 }
 
 // The document given other text before the page is whole: the rest is dropped, never put
