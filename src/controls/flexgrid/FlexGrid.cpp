@@ -763,6 +763,18 @@ void FlexGrid::scrollContentsBy(int dx, int dy)
         emit Scroll();
 }
 
+void FlexGrid::updateGeometries()
+{
+    // Rows appended while the bar stood at its end move the row header from the last row's
+    // place to the top row's in this layout, a part of a row. The cells are painted afresh
+    // here; the header would only have its pixels scrolled by that part, which can leave the
+    // row numbers drawn where they were, half a row apart from their cells.
+    const int before = verticalHeader()->offset();
+    QTableView::updateGeometries();
+    if (verticalHeader()->offset() != before)
+        verticalHeader()->viewport()->update();
+}
+
 void FlexGrid::changeEvent(QEvent* e)
 {
     QTableView::changeEvent(e);

@@ -187,6 +187,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* e) override;
+    void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 // The flex grid's scrolling: the rows shown and the row header must sit where Qt's own
 // placement puts them, also right after rows were appended and before any layout.
 #include "controls/flexgrid/FlexGrid.h"
+#include "support/ShownPixels.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -77,6 +80,54 @@ TEST(FlexGridScroll, TopRowAndHeaderSitWhereQtPutsThem)
         EXPECT_EQ(vh->offset(), QtOffset(g));
         g.setRowHidden(5, false);
     }
+}
+
+// A result grid loads 50 more rows whenever its top row nears the end, inside the scroll
+// that got there. The row numbers must stay beside their cells on the screen: while the
+// thumb is dragged to the bottom and rows arrive, after it is let go, after a jump to the
+// last row and after rows were added above and below without a scroll.
+TEST(FlexGridPaint, RowNumbersStayBesideTheirCellsAsRowsArriveDuringADrag)
+{
+    FlexGrid g;
+    g.resize(400, 291); // a partial row at the bottom
+    g.AppendRows(Block(1, 100));
+    QObject::connect(&g, &FlexGrid::Scroll, &g, [&g] {
+        if (g.TopRow() + g.VisibleRows() > g.Rows() - 10)
+            g.AppendRows(Block(g.Rows(), 50));
+    });
+    g.show();
+    QApplication::processEvents();
+    QScrollBar* bar = g.verticalScrollBar();
+    ASSERT_EQ(ShownPixels::Of(g).FirstDifferingLine(), -1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"thumb pressed and dragged half-way", [&] {
+             bar->setSliderDown(true);
+             bar->setSliderPosition(bar->maximum() / 2);
+         }},
+        {"dragged to the bottom", [&] { bar->setSliderPosition(bar->maximum()); }},
+        {"dragged to the new bottom", [&] { bar->setSliderPosition(bar->maximum()); }},
+        {"dragged up a little", [&] { bar->setSliderPosition(bar->maximum() - 3); }},
+        {"dragged to the bottom again", [&] { bar->setSliderPosition(bar->maximum()); }},
+        {"let go", [&] { bar->setSliderDown(false); }},
+        {"to the last row", [&] { g.setTopRow(g.Rows()); }},
+        {"rows added at the bottom", [&] { g.AppendRows(Block(g.Rows(), 50)); }},
+        {"to the last row again", [&] { g.setTopRow(g.Rows()); }},
+        {"a row added at the top", [&] { g.InsertRows(1, Block(0, 1)); }},
+        {"one row up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"a page down to the end", [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(ShownPixels::Of(g).FirstDifferingLine(), -1)
+            << s.what << ": top row " << g.TopRow() << " of " << g.Rows() << ", header offset "
+            << g.verticalHeader()->offset();
+    }
+    EXPECT_GT(g.Rows(), 201) << "the drag loaded more rows";
 }
 
 TEST(FlexGridPaint, CellsLookAsTheStyleDrawsThem)

@@ -12,6 +12,7 @@
 #include "ora/core/OraTypes.h"
 #include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
+#include "support/ShownPixels.h"
 #include "support/ora/ScriptedDriver.h"
 
 #include "platform/PopupMenu.h"
@@ -570,4 +571,33 @@ TEST_F(ResultGrid, FarRecordsAreReadAheadAndShownTheSame)
     grid.GotoRecord(12001);
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid Row"));
     EXPECT_EQ(CurrentRecord(), 12000);
+}
+
+// The thumb dragged to the bottom loads further blocks inside the scroll; the row numbers
+// must stay beside their cells on the screen all the while, after the thumb is let go and
+// after Last and First.
+TEST_F(ResultGrid, RowNumbersStayBesideTheirCellsWhileADragLoadsRows)
+{
+    Load(1234);
+    ShowGrid();
+    QScrollBar* bar = g()->verticalScrollBar();
+    auto expectInPlace = [&](const char* what) {
+        EXPECT_EQ(ShownPixels::Of(grid).FirstDifferingLine(), -1)
+            << what << ": top row " << g()->TopRow() << " of " << g()->Rows() << ", first record " << First();
+    };
+    bar->setSliderDown(true);
+    // Past row 999 the row numbers take a digit more and their column widens.
+    while (Last() < 1100) {
+        bar->setSliderPosition(bar->maximum());
+        expectInPlace("dragged to the bottom");
+    }
+    bar->setSliderPosition(bar->maximum() - 5);
+    expectInPlace("dragged up a little");
+    bar->setSliderDown(false);
+    expectInPlace("let go");
+    grid.LastRec();
+    expectInPlace("after Last");
+    grid.FirstRec();
+    expectInPlace("after First");
+    ExpectRunIsConsistent();
 }
