@@ -11,7 +11,7 @@ namespace {
 enum class Kind : quint8 { Blank, Comment, Quoted, Other };
 
 enum class Kw : quint8 {
-    None, LParen, RParen, Comma,
+    None, LParen, RParen, Comma, Semicolon,
     Select, Case, Between, End, Intersect, Minus, Union, All, From, Where, Having, Order, Group,
     Connect, By, Insert, Update, Into, Dimension, Partition, When, Else, Unique, Ignore,
     Measures, Rules, Values, Returning, Set, And, Or, Model
@@ -174,7 +174,11 @@ Lexed Lex(QStringView text, qint32 from)
             else {
                 kind = Kind::Other;
                 if (end == pos)
-                    kw = c == u'(' ? Kw::LParen : c == u')' ? Kw::RParen : c == u',' ? Kw::Comma : Kw::None;
+                    kw = c == u'(' ? Kw::LParen
+                         : c == u')' ? Kw::RParen
+                         : c == u',' ? Kw::Comma
+                         : c == u';' ? Kw::Semicolon
+                                     : Kw::None;
                 else if (IsIdentChar(c))
                     kw = Classify(s + pos - 1, end - pos + 1);
             }
@@ -327,6 +331,11 @@ private:
     OutBuffer m_out;
     std::vector<Level> m_levels;
     qint32 m_consumed = -1; // the last token any level has taken
+    // Statements one after another: the one that a ";" ends, and whether the next starts a
+    // line. A PL/SQL unit holds its own ";" and runs to the end of the text.
+    enum class Statement : quint8 { First, Open, Ended };
+    Statement m_statement = Statement::First;
+    bool m_codeUnit = false;
 
     qint32 Count() const { return qint32(m_toks.size()) - 1; }
     QStringView Text(qint32 i) const { return QStringView(m_s + m_toks[i].start, m_toks[i + 1].start - m_toks[i].start); }
@@ -379,6 +388,9 @@ private:
         const Token& t = m_toks[cur];
         qint32 i = cur;
         const Kw kw = t.kind == Kind::Other ? t.kw : Kw::None;
+        if (m_statement != Statement::Open && (t.kind == Kind::Other || t.kind == Kind::Quoted) && kw != Kw::Semicolon
+            && m_levels.size() == 1)
+            StartStatement(lv, cur);
 
         switch (kw) {
         case Kw::Select:
@@ -539,6 +551,11 @@ private:
             LineBreak(lv);
             Append(i);
             break;
+        case Kw::Semicolon:
+            Append(i);
+            if (m_levels.size() == 1 && !m_codeUnit && m_statement == Statement::Open)
+                m_statement = Statement::Ended;
+            break;
         default:
             if (t.kind == Kind::Comment) {
                 if (!EndsWithNewLine(Own(lv))) {
@@ -561,6 +578,85 @@ private:
             lv.prev = cur;
         lv.i = i + 1;
         m_consumed = std::max(m_consumed, i);
+    }
+
+    // The upper-cased word at token i; empty for any other token.
+    QString Word(qint32 i) const
+    {
+        if (i >= Count() || m_toks[i].kind != Kind::Other || !IsIdentChar(Text(i).front()))
+            return QString();
+        return Text(i).toString().toUpper();
+    }
+
+    // The next token that is neither blank nor a comment.
+    qint32 NextReal(qint32 i) const
+    {
+        ++i;
+        while (i < Count() && (m_toks[i].kind == Kind::Blank || m_toks[i].kind == Kind::Comment))
+            ++i;
+        return i;
+    }
+
+    // A PL/SQL unit: a block, a stored unit's CREATE, or a query that declares functions.
+    bool IsCodeUnit(qint32 first) const
+    {
+        const QString w = Word(first);
+        if (w == QLatin1String("BEGIN") || w == QLatin1String("DECLARE"))
+            return true;
+        qint32 i = NextReal(first);
+        if (w == QLatin1String("WITH")) {
+            const QString n = Word(i);
+            return n == QLatin1String("FUNCTION") || n == QLatin1String("PROCEDURE");
+        }
+        if (w != QLatin1String("CREATE"))
+            return false;
+        QString n = Word(i);
+        if (n == QLatin1String("OR") || n == QLatin1String("AND")) { // OR REPLACE, AND COMPILE
+            i = NextReal(NextReal(i));
+            n = Word(i);
+        }
+        if (n == QLatin1String("NOFORCE") || n == QLatin1String("EDITIONABLE")
+            || n == QLatin1String("NONEDITIONABLE"))
+            n = Word(NextReal(i));
+        for (const char* k : {"FUNCTION", "JAVA", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE"}) {
+            if (n == QLatin1String(k))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the rule for token i begins a line of its own before the token.
+    bool BreaksBefore(const Level& lv, qint32 i) const
+    {
+        switch (KwAt(i)) {
+        case Kw::Select: case Kw::Case: case Kw::End: case Kw::Intersect: case Kw::Minus:
+        case Kw::Union: case Kw::From: case Kw::Where: case Kw::Having: case Kw::When:
+        case Kw::Else: case Kw::Unique: case Kw::Ignore: case Kw::Measures: case Kw::Rules:
+        case Kw::Or: case Kw::Values: case Kw::Returning: case Kw::Set: case Kw::Into:
+        case Kw::Model:
+            return true;
+        case Kw::And:
+            return !lv.between;
+        case Kw::Insert:
+        case Kw::Update:
+            return KwAt(Next(i)) == Kw::Into;
+        case Kw::Order: case Kw::Group: case Kw::Connect: case Kw::Dimension: case Kw::Partition:
+            return KwAt(Next(i)) == Kw::By;
+        default:
+            return false;
+        }
+    }
+
+    // The first token of a statement; one that follows a ";" goes to a line of its own at
+    // the indent, as the first one stands.
+    void StartStatement(const Level& lv, qint32 cur)
+    {
+        if (m_statement == Statement::Ended && !BreaksBefore(lv, cur)) {
+            Trim(lv);
+            LineBreak(lv);
+        }
+        m_statement = Statement::Open;
+        m_codeUnit = IsCodeUnit(cur);
     }
 
     void ClauseLine(const Level& lv, qint32 i)

@@ -102,6 +102,30 @@ TEST(SqlFormatter, GoldenTexts)
         {"a line comment ended by a lone LF",
          Q("select a -- c\nfrom t"),
          Lines({"select", "  a ", "  -- c", "from", "  t"})},
+        {"a statement after a semicolon starts its own line",
+         Q("select a from t order by a; update t set b = 1 where c = 2"),
+         Lines({"select", "  a ", "from", "  t ", "order by", "  a; ", "update t ", "set", "  b = 1 ", "where",
+                "  c = 2"})},
+        {"SELECT, INSERT and DELETE one after another",
+         Q("select a from t; insert into u values (1);delete from u"),
+         Lines({"select", "  a ", "from", "  t; ", "insert into", "  u ", "values", "  (1);", "delete ", "from", "  u"})},
+        {"an empty statement and one that is no query",
+         Q("update t set a = 1;; commit; delete from t"),
+         Lines({"update t ", "set", "  a = 1;; ", "commit; ", "delete ", "from", "  t"})},
+        {"a comment between two statements keeps its place",
+         Q("select a from t; -- next\nupdate t set b = 1"),
+         Lines({"select", "  a ", "from", "  t; ", "  -- next", "update t ", "set", "  b = 1"})},
+        {"a semicolon in a literal, a quoted name or a comment ends nothing",
+         Q("select 'a; update t' \"b;c\" from t /* d; delete */ where a = 1 -- e; update u\nand b = 2"),
+         Lines({"select", "  'a; update t' \"b;c\" ", "from", "  t ", "  /* d; delete */", "where", "  a = 1 ",
+                "  -- e; update u", "  and b = 2"})},
+        {"a PL/SQL block holds its statements",
+         Q("begin update t set a = 1; delete from u; end; update v set b = 2"),
+         Lines({"begin update t ", "set", "  a = 1; delete ", "from", "  u; ", "end; update v ", "set", "  b = 2"})},
+        {"a stored unit holds its statements",
+         Q("create or replace procedure p is begin delete from t; update t set a = 1; end;"),
+         Lines({"create ", "  or replace procedure p is begin delete ", "from", "  t; update t ", "set", "  a = 1; ",
+                "end;"})},
     };
     for (const Golden& c : cases) {
         const QString got = FormatSQLText(c.input, 1, qint32(c.input.size()), QString());
@@ -120,6 +144,10 @@ TEST(SqlFormatter, IndentRangeAndEmpty)
     EXPECT_EQ(FormatSQLText(Q("xx select a"), 4, 11, QString()), Lines({"select", "  a"}));
     // A clause keyword first begins with a line break.
     EXPECT_EQ(FormatSQLText(Q("from t"), 1, 6, QString()), Lines({"", "from", "  t"}));
+    // A statement after a semicolon starts at the indent.
+    const QString two = Q("select a from t; update t set b = 1");
+    EXPECT_EQ(FormatSQLText(two, 1, qint32(two.size()), Q("    ")),
+              Lines({"select", "      a ", "    from", "      t; ", "    update t ", "    set", "      b = 1"}));
     EXPECT_EQ(FormatSQLText(QString(), 1, 0, QString()), QString());
     EXPECT_EQ(FormatSQLText(q, 9, 3, QString()), QString());
 }
