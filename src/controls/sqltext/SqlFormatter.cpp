@@ -1,5 +1,7 @@
 #include "controls/sqltext/SqlFormatter.h"
 
+#include "controls/sqltext/CodeUnitHead.h"
+
 #include "common/SqlTokenizer.h"
 #include "platform/WaitCursor.h"
 
@@ -610,19 +612,13 @@ private:
         }
         if (w != QLatin1String("CREATE"))
             return false;
-        QString n = Word(i);
-        if (n == QLatin1String("OR") || n == QLatin1String("AND")) { // OR REPLACE, AND COMPILE
-            i = NextReal(NextReal(i));
-            n = Word(i);
-        }
-        if (n == QLatin1String("NOFORCE") || n == QLatin1String("EDITIONABLE")
-            || n == QLatin1String("NONEDITIONABLE"))
-            n = Word(NextReal(i));
-        for (const char* k : {"FUNCTION", "JAVA", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE"}) {
-            if (n == QLatin1String(k))
-                return true;
-        }
-        return false;
+        bool started = false;
+        return CodeUnitHead::AfterCreate([&] {
+            if (started)
+                i = NextReal(i);
+            started = true;
+            return Word(i);
+        });
     }
 
     // Whether the rule for token i begins a line of its own before the token.

@@ -3,6 +3,7 @@
 #include "common/SqlPlusCmds.h"
 #include "common/SqlScan.h"
 #include "common/TextTrim.h"
+#include "controls/sqltext/CodeUnitHead.h"
 #include "sql/engine/SqlPlusCommands.h"
 #include "sql/engine/StatementText.h"
 
@@ -108,25 +109,7 @@ bool ScriptSplitter::IsCreateCodeUnit(const QString& text, int start)
     int pos = start;
     if (UpperWord(text, pos) != QLatin1String("CREATE"))
         return false;
-    QString w = UpperWord(text, pos);
-    if (w == QLatin1String("OR")) {
-        UpperWord(text, pos);
-        w = UpperWord(text, pos);
-    }
-    if (w == QLatin1String("AND")) {
-        UpperWord(text, pos);
-        w = UpperWord(text, pos);
-    }
-    if (w == QLatin1String("NOFORCE"))
-        w = UpperWord(text, pos);
-    // Current servers write their DDL with these.
-    if (w == QLatin1String("EDITIONABLE") || w == QLatin1String("NONEDITIONABLE"))
-        w = UpperWord(text, pos);
-    static const char* const kinds[] = {"FUNCTION", "JAVA", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE"};
-    for (const char* k : kinds)
-        if (w == QLatin1String(k))
-            return true;
-    return false;
+    return CodeUnitHead::AfterCreate([&] { return UpperWord(text, pos); });
 }
 
 bool ScriptSplitter::IsBlankPiece(const QString& piece)

@@ -603,6 +603,14 @@ TEST_F(TopSqlDemo, ClosingDuringAQueryClosesAtOnceThenBreaksItAndEndsTheSession)
 }
 
 
+namespace {
+// What a job posted on a window's worker ended with, set before it says it ended.
+struct JobEnd {
+    QString text = QStringLiteral("<not broken>");
+    std::atomic<bool> ended{false};
+};
+} // namespace
+
 // Each window of the family deleted while what it asked for waits for its session or runs:
 // the delete returns at once, the statement is broken off once it runs though nobody is
 // there to ask again, its result reaches nothing of the window, and the session is free.
@@ -628,11 +636,11 @@ TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSession
     struct Case {
         const char* name;
         // Opens the window and asks for what then waits for the held session, or runs.
-        std::function<QWidget*(OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>& failure)> open;
+        std::function<QWidget*(OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<JobEnd>& failure)> open;
     };
     const Case cases[] = {
         {"Top SQL: a long query and a refresh behind it, the session held",
-         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>& failure) -> QWidget* {
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<JobEnd>& failure) -> QWidget* {
              auto* w = new frmTopSQL;
              EXPECT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
              w->resize(1000, 700);
@@ -640,19 +648,20 @@ TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSession
              w->List()->WaitForRefresh();
              db = w->oraDatabase;
              held = std::make_unique<HeldSession>(db->Session());
-             failure = std::make_shared<QString>("<not broken>");
+             failure = std::make_shared<JobEnd>();
              w->Worker()->Queue().Post(w->List(), [db, failure, hours] {
                  try {
                      Rows(db, hours);
                  } catch (const std::exception& e) {
-                     *failure = OraError::TextOf(e);
+                     failure->text = OraError::TextOf(e);
                  }
+                 failure->ended = true;
              });
              w->List()->Refresh();
              return w;
          }},
         {"the advisor window: a run, the session held",
-         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<QString>&) -> QWidget* {
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>& held, std::shared_ptr<JobEnd>&) -> QWidget* {
              db = Logon("system/manager");
              auto* w = new frmSQLAdv;
              w->oraDatabase = db;
@@ -662,7 +671,7 @@ TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSession
              return w;
          }},
         {"the details window: its advisor tab running",
-         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>&, std::shared_ptr<QString>&) -> QWidget* {
+         [&](OraDatabasePtr& db, std::unique_ptr<HeldSession>&, std::shared_ptr<JobEnd>&) -> QWidget* {
              db = Logon("system/manager");
              auto* w = new frmSQLDetails;
              w->oraDatabase = db;
@@ -680,7 +689,7 @@ TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSession
         SCOPED_TRACE(c.name);
         OraDatabasePtr db;
         std::unique_ptr<HeldSession> held;
-        std::shared_ptr<QString> failure;
+        std::shared_ptr<JobEnd> failure;
         QWidget* w = c.open(db, held, failure);
         ASSERT_TRUE(db);
         const bool waiting = held != nullptr;
@@ -700,8 +709,11 @@ TEST_F(TopSqlDemo, AWindowDeletedWhileItsQueryWaitsOrRunsGoesAtOnceAndItsSession
             held->Release();
         }
         EXPECT_TRUE(FreedWithin(db, 60000)) << "the query went on after the window was deleted";
-        if (failure)
-            EXPECT_TRUE(failure->startsWith("ORA-01013")) << failure->toStdString();
+        if (failure) {
+            // The session is free as the statement unwinds, before the job has taken its error.
+            EXPECT_TRUE(WaitFor([&] { return failure->ended.load(); }, 30000));
+            EXPECT_TRUE(failure->text.startsWith("ORA-01013")) << failure->text.toStdString();
+        }
         held.reset();
         Pump(50);
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
